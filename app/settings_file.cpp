@@ -1,0 +1,287 @@
+#include "app/settings_file.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <unistd.h>
+#include <optional>
+#include <string_view>
+
+#include "app/program.h"
+#include "text/cp932.h"
+#include "text/file_text.h"
+
+namespace roviva::app {
+namespace {
+
+using text::Encoding;
+
+constexpr std::size_t kReadLimit = 254;
+
+// One line of the file as bytes, with its line end kept apart so untouched lines are copied exactly.
+struct RawLine {
+  std::string_view body;
+  std::string_view end;
+};
+
+std::size_t UnitOf(Encoding e) { return e == Encoding::Utf16LeBom || e == Encoding::Utf16BeBom ? 2 : 1; }
+
+std::size_t BomLength(Encoding e) {
+  return e == Encoding::Utf8Bom ? 3 : (e == Encoding::Utf16LeBom || e == Encoding::Utf16BeBom) ? 2 : 0;
+}
+
+std::vector<RawLine> SplitRaw(std::string_view bytes, Encoding e) {
+  std::vector<RawLine> lines;
+  const std::size_t u = UnitOf(e);
+  const std::size_t low = e == Encoding::Utf16BeBom ? 1 : 0;
+  auto is = [&](std::size_t i, char ch) {
+    return u == 1 ? bytes[i] == ch : (bytes[i + low] == ch && bytes[i + 1 - low] == '\0');
+  };
+  std::size_t start = 0, i = 0;
+  while (i + u <= bytes.size()) {
+    if (is(i, '\r') || is(i, '\n')) {
+      std::size_t endLen = u;
+      if (is(i, '\r') && i + 2 * u <= bytes.size() && is(i + u, '\n')) endLen = 2 * u;
+      lines.push_back({bytes.substr(start, i - start), bytes.substr(i, endLen)});
+      i += endLen;
+      start = i;
+    } else {
+      i += u;
+    }
+  }
+  if (start < bytes.size()) lines.push_back({bytes.substr(start), {}});
+  return lines;
+}
+
+Text DecodeLine(std::string_view raw, Encoding e) {
+  // Decoding a single line: prefix a BOM for the UTF-16 forms so the rule picks the byte order.
+  std::string b;
+  if (e == Encoding::Utf16LeBom) b = "\xFF\xFE";
+  if (e == Encoding::Utf16BeBom) b = "\xFE\xFF";
+  if (e == Encoding::Utf8 || e == Encoding::Utf8Bom) b = "\xEF\xBB\xBF";
+  b.append(raw);
+  return text::DecodeFileBytes(b).text;
+}
+
+bool IsBlank(char32_t c) { return c == U' ' || c == U'\t'; }
+
+Text TrimBlanks(TextView t) {
+  std::size_t b = 0, e = t.size();
+  while (b < e && IsBlank(t[b])) ++b;
+  while (e > b && IsBlank(t[e - 1])) --e;
+  return Text(t.substr(b, e - b));
+}
+
+bool SameName(TextView a, TextView b) { return text::UpperAscii(a) == text::UpperAscii(b); }
+
+// Returns the section name when the line opens a section.
+std::optional<Text> SectionOf(TextView line) {
+  Text t = TrimBlanks(line);
+  if (t.size() < 2 || t.front() != U'[') return std::nullopt;
+  const std::size_t close = t.find(U']');
+  if (close == Text::npos) return std::nullopt;
+  return TrimBlanks(TextView(t).substr(1, close - 1));
+}
+
+// Splits a key line into its key and value; nothing when the line holds no "=".
+std::optional<std::pair<Text, Text>> KeyOf(TextView line) {
+  const std::size_t eq = line.find(U'=');
+  if (eq == TextView::npos) return std::nullopt;
+  return std::pair{TrimBlanks(line.substr(0, eq)), TrimBlanks(line.substr(eq + 1))};
+}
+
+Text SectionName(TextView section) { return section.empty() ? text::FromUtf8(Program().name) : Text(section); }
+
+struct ParsedFile {
+  std::string bytes;
+  Encoding encoding = Encoding::Cp932;
+  std::vector<RawLine> raw;
+  std::vector<Text> lines;
+};
+
+std::optional<ParsedFile> Load(const std::string& path) {
+  auto bytes = text::ReadFileBytes(path);
+  if (!bytes) return std::nullopt;
+  ParsedFile f;
+  f.bytes = std::move(*bytes);
+  f.encoding = text::DetectEncoding(f.bytes);
+  // A file with no byte of 0x80 or more is the same in code page 932 and UTF-8: keep it 932.
+  f.raw = SplitRaw(std::string_view(f.bytes).substr(BomLength(f.encoding)), f.encoding);
+  f.lines.reserve(f.raw.size());
+  for (const RawLine& r : f.raw) f.lines.push_back(DecodeLine(r.body, f.encoding));
+  return f;
+}
+
+std::string_view LineEndOf(const ParsedFile& f) {
+  for (const RawLine& r : f.raw)
+    if (!r.end.empty()) return r.end;
+  return {};
+}
+
+}  // namespace
+
+Text ReadSettingFrom(const std::string& file, TextView section, TextView key) {
+  const std::string& path = file.empty() ? Program().settingsPath : file;
+  auto bytes = text::ReadFileBytes(path);
+  if (!bytes) return {};
+  const Encoding e = text::DetectEncoding(*bytes);
+  const Text wanted = SectionName(section);
+  bool inSection = false;
+  for (const RawLine& r : SplitRaw(std::string_view(*bytes).substr(BomLength(e)), e)) {
+    // Decode only what can matter: section heads and lines inside the wanted section.
+    const Text line = DecodeLine(r.body, e);
+    if (auto s = SectionOf(line)) {
+      inSection = SameName(*s, wanted);
+      continue;
+    }
+    if (!inSection) continue;
+    auto kv = KeyOf(line);
+    if (!kv || kv->first.empty() || kv->first.front() == U';') continue;
+    if (SameName(kv->first, key)) {
+      Text v = std::move(kv->second);
+      if (v.size() > kReadLimit) v.resize(kReadLimit);
+      return v;
+    }
+  }
+  return {};
+}
+
+Text ReadSetting(TextView section, TextView key) { return ReadSettingFrom("", section, key); }
+
+int WriteSettingsTo(const std::string& file, const std::vector<SettingWrite>& writes) {
+  const std::string& path = file.empty() ? Program().settingsPath : file;
+  std::optional<ParsedFile> loaded = Load(path);
+  if (!loaded) {
+    // Only a missing file is created; one that exists but cannot be read is left alone.
+    if (::access(path.c_str(), F_OK) == 0) return 0;
+    loaded.emplace();
+  }
+  ParsedFile& f = *loaded;
+  // Untouched lines keep their bytes; a changed or added line is encoded anew.
+  struct Line {
+    Text text;
+    bool untouched = false;
+    std::string body;  // bytes of an untouched line
+    std::string end;   // its line end as it stood (empty for the last line without one)
+  };
+  std::vector<Line> lines;
+  lines.reserve(f.raw.size() + writes.size() * 2);
+  for (std::size_t i = 0; i < f.raw.size(); ++i)
+    lines.push_back({f.lines[i], true, std::string(f.raw[i].body), std::string(f.raw[i].end)});
+  const std::string_view endBytes = LineEndOf(f);
+  const bool lfOnly = endBytes == "\n" || endBytes == std::string_view("\n\0", 2) || endBytes == std::string_view("\0\n", 2);
+  const Text newline = lfOnly ? Text(U"\n") : Text(U"\r\n");
+  auto added = [](Text t) { return Line{std::move(t), false, {}, {}}; };
+
+  for (const SettingWrite& w : writes) {
+    const Text section = SectionName(w.section);
+    std::optional<std::size_t> head, lastKey;
+    bool done = false;
+    for (std::size_t i = 0; i < lines.size() && !done; ++i) {
+      if (auto s = SectionOf(lines[i].text)) {
+        if (head) break;
+        if (SameName(*s, section)) head = lastKey = i;
+        continue;
+      }
+      if (!head) continue;
+      if (!TrimBlanks(lines[i].text).empty()) lastKey = i;
+      auto kv = KeyOf(lines[i].text);
+      if (kv && SameName(kv->first, w.key)) {
+        lines[i] = added(w.key + U"=" + w.value);
+        done = true;
+      }
+    }
+    if (done) continue;
+    if (head) {
+      lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(*lastKey) + 1, added(w.key + U"=" + w.value));
+    } else {
+      lines.push_back(added(U"[" + section + U"]"));
+      lines.push_back(added(w.key + U"=" + w.value));
+    }
+  }
+
+  Encoding target = f.bytes.empty() ? Encoding::Cp932 : f.encoding;
+  if (target == Encoding::Cp932) {
+    for (const Line& l : lines)
+      if (!l.untouched && !text::EncodeCp932(l.text)) {
+        target = Encoding::Utf8Bom;  // code page 932 cannot hold it: the whole file moves to UTF-8
+        break;
+      }
+  }
+  const bool transcode = target != f.encoding && !f.bytes.empty();
+  auto encodeBody = [&](TextView t) {
+    const Encoding e = target == Encoding::Utf8Bom ? Encoding::Utf8 : target;
+    std::string b = *text::EncodeText(t, e);
+    if (e == Encoding::Utf16LeBom || e == Encoding::Utf16BeBom) b.erase(0, 2);
+    return b;
+  };
+  std::string out;
+  out.reserve(f.bytes.size() + 256);
+  if (target == Encoding::Utf8Bom) out += "\xEF\xBB\xBF";
+  if (target == Encoding::Utf16LeBom) out += "\xFF\xFE";
+  if (target == Encoding::Utf16BeBom) out += "\xFE\xFF";
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const Line& l = lines[i];
+    const bool last = i + 1 == lines.size();
+    if (l.untouched) {
+      out += transcode ? encodeBody(l.text) : l.body;
+      // The old last line gets a line end once something follows it.
+      if (!l.end.empty())
+        out += transcode ? encodeBody(l.end == "\n" ? Text(U"\n") : newline) : l.end;
+      else if (!last)
+        out += encodeBody(newline);
+    } else {
+      out += encodeBody(l.text);
+      out += encodeBody(newline);
+    }
+  }
+  return text::WriteFileAtomically(path, out) ? 1 : 0;
+}
+
+int WriteSettings(const std::vector<SettingWrite>& writes) { return WriteSettingsTo("", writes); }
+
+int WriteSetting(TextView section, TextView key, TextView value) {
+  return WriteSettings({{Text(section), Text(key), Text(value)}});
+}
+
+double NumberValue(TextView t) {
+  std::size_t i = 0;
+  while (i < t.size() && (t[i] == U' ' || t[i] == U'\t' || t[i] == U'\r' || t[i] == U'\n')) ++i;
+  if (i + 1 < t.size() && t[i] == U'&' && (t[i + 1] == U'H' || t[i + 1] == U'h')) {
+    // "&H" hexadecimal, as colours are stored; eight digits read as a signed 32-bit value.
+    std::uint64_t v = 0;
+    std::size_t digits = 0;
+    for (i += 2; i < t.size() && digits < 16; ++i, ++digits) {
+      const char32_t c = t[i];
+      int d = c >= U'0' && c <= U'9' ? int(c - U'0') : c >= U'A' && c <= U'F' ? int(c - U'A' + 10)
+                                       : c >= U'a' && c <= U'f' ? int(c - U'a' + 10) : -1;
+      if (d < 0) break;
+      v = v * 16 + static_cast<std::uint64_t>(d);
+    }
+    if (digits > 4 && digits <= 8) return static_cast<double>(static_cast<std::int32_t>(static_cast<std::uint32_t>(v)));
+    if (digits <= 4) return static_cast<double>(static_cast<std::int16_t>(static_cast<std::uint16_t>(v)));
+    return static_cast<double>(v);
+  }
+  std::string s;
+  if (i < t.size() && (t[i] == U'-' || t[i] == U'+')) s += static_cast<char>(t[i++]);
+  bool any = false;
+  while (i < t.size() && text::IsAsciiDigit(t[i])) s += static_cast<char>(t[i++]), any = true;
+  if (i < t.size() && t[i] == U'.') {
+    s += '.';
+    ++i;
+    while (i < t.size() && text::IsAsciiDigit(t[i])) s += static_cast<char>(t[i++]), any = true;
+  }
+  if (!any) return 0;
+  if (i < t.size() && (t[i] == U'E' || t[i] == U'e' || t[i] == U'D' || t[i] == U'd')) {
+    std::string ex = "e";
+    std::size_t j = i + 1;
+    if (j < t.size() && (t[j] == U'-' || t[j] == U'+')) ex += static_cast<char>(t[j++]);
+    bool expDigits = false;
+    while (j < t.size() && text::IsAsciiDigit(t[j]) && ex.size() < 8) ex += static_cast<char>(t[j++]), expDigits = true;
+    if (expDigits) s += ex;
+  }
+  const double v = std::strtod(s.c_str(), nullptr);
+  return std::isfinite(v) ? v : 0;
+}
+
+}  // namespace roviva::app

@@ -1,0 +1,75 @@
+#include "text/cp932.h"
+
+#include <cstdint>
+
+namespace roviva::text {
+namespace {
+#include "cp932_tables.inc"
+
+constexpr std::uint16_t kInvalid = 0xFFFF;
+constexpr std::uint16_t kLead = 0xFFFE;
+static_assert(std::size(kSingleByte) == 256 && std::size(kDoubleByte) == 65536 && std::size(kEncode) == 65536);
+
+std::uint16_t EncodeOne(char32_t c) { return c < std::size(kEncode) ? kEncode[c] : kInvalid; }
+
+}  // namespace
+
+bool IsCp932LeadByte(unsigned char b) { return kSingleByte[b] == kLead; }
+
+Cp932Decoded DecodeCp932(std::string_view bytes) {
+  Cp932Decoded r;
+  r.text.reserve(bytes.size());
+  auto fail = [&r](std::size_t at) {
+    if (r.ok) r.firstError = at;
+    r.ok = false;
+    r.text += U'\uFFFD';
+  };
+  for (std::size_t i = 0; i < bytes.size();) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    const std::uint16_t s = kSingleByte[b];
+    if (s == kInvalid) {
+      fail(i);
+      ++i;
+    } else if (s != kLead) {
+      r.text += static_cast<char32_t>(s);
+      ++i;
+    } else if (i + 1 >= bytes.size()) {
+      fail(i);  // a lead byte at the very end: the pair was cut short
+      ++i;
+    } else {
+      const auto t = static_cast<unsigned char>(bytes[i + 1]);
+      const std::uint16_t d = kDoubleByte[b * 256u + t];
+      if (d == kInvalid) {
+        fail(i);
+        // A trail byte that could start a character of its own is read again as such.
+        i += (t < 0x40 || kSingleByte[t] != kInvalid) ? 1 : 2;
+      } else {
+        r.text += static_cast<char32_t>(d);
+        i += 2;
+      }
+    }
+  }
+  return r;
+}
+
+std::optional<std::string> EncodeCp932(TextView t) {
+  std::string out;
+  out.reserve(t.size() * 2);
+  for (char32_t c : t) {
+    const std::uint16_t e = EncodeOne(c);
+    if (e == kInvalid) return std::nullopt;
+    if (e > 0xFF) out += static_cast<char>(e >> 8);
+    out += static_cast<char>(e & 0xFF);
+  }
+  return out;
+}
+
+bool IsCp932Encodable(char32_t c) { return EncodeOne(c) != kInvalid; }
+
+bool IsDoubleByte(char32_t c) {
+  if (c < 0x80) return false;
+  const std::uint16_t e = EncodeOne(c);
+  return e == kInvalid || e > 0xFF;
+}
+
+}  // namespace roviva::text

@@ -1,0 +1,55 @@
+#include "text/lines.h"
+
+namespace roviva::text {
+
+Text ToCrLf(TextView t) {
+  Text out;
+  out.reserve(t.size() + t.size() / 16);
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    const char32_t c = t[i];
+    if (c == kCr) {
+      out += kCrLf;
+      if (i + 1 < t.size() && t[i + 1] == kLf) ++i;
+    } else if (c == kLf) {
+      out += kCrLf;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+Text ReplaceCp932Neighbours(TextView t) {
+  Text out(t);
+  for (char32_t& c : out) {
+    switch (c) {
+      case U'\u2212': c = U'\uFF0D'; break;  // − → －
+      case U'\u301C': c = U'\uFF5E'; break;  // 〜 → ～
+      case U'\u2016': c = U'\u2225'; break;  // ‖ → ∥
+      case U'\u2014': c = U'\u2015'; break;  // — → ―
+      case U'\u00A2': c = U'\uFFE0'; break;  // ¢ → ￠
+      case U'\u00A3': c = U'\uFFE1'; break;  // £ → ￡
+      case U'\u00AC': c = U'\uFFE2'; break;  // ¬ → ￢
+      default: break;
+    }
+  }
+  return out;
+}
+
+Text FromOutside(TextView t) { return ToCrLf(ReplaceCp932Neighbours(t)); }
+
+std::vector<Text> SplitText(TextView t) {
+  std::vector<Text> pieces(1);
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t at = t.find(kCrLf, start);
+    if (at == TextView::npos) {
+      pieces.emplace_back(t.substr(start));
+      return pieces;
+    }
+    pieces.emplace_back(t.substr(start, at - start));
+    start = at + 2;
+  }
+}
+
+}  // namespace roviva::text
