@@ -1,0 +1,39 @@
+// The clipboard analyser: a free-form block of Japanese text split into the fields of one address.
+#pragma once
+
+#include <memory>
+#include <functional>
+
+#include "text/text.h"
+
+namespace roviva::analyser {
+
+using text::Text;
+using text::TextView;
+
+// Called once before each line of the line pass, so a caller can keep its window responsive.
+using LinePause = std::function<void()>;
+
+// The finished analysis of one text: every tag answered from one pass.
+class Analysis {
+ public:
+  // Returns the field for a tag (compared upper-cased), exactly as AnalyzeAddressText would.
+  Text Get(TextView tag) const;
+
+  struct State;  // the working record after the fallback rules
+  explicit Analysis(std::shared_ptr<const State> s) : state_(std::move(s)) {}
+
+ private:
+  std::shared_ptr<const State> state_;
+};
+
+// Runs the analysis once; Get then answers every tag.
+Analysis AnalyzeAll(TextView text, const LinePause& pause = {});
+
+// Returns one field of the analysis of text (lines separated by CR LF); runs the whole analysis.
+Text AnalyzeAddressText(TextView text, TextView tag, const LinePause& pause = {});
+
+// Returns the usage message of the clipboard analysis, lines ended by CR LF.
+Text ClipboardHelpText(TextView subject, TextView firstLineAs);
+
+}  // namespace roviva::analyser

@@ -1,0 +1,27 @@
+// The headless sub-commands of the executable; each returns the process exit status.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace roviva::app {
+
+// What the front end hands a sub-command: its arguments after the sub-command's name.
+struct CliArgs {
+  std::vector<std::string> args;
+  std::string settingsPath;  // --settings PATH, or empty for the file beside the executable
+};
+
+int RunAnalyseCommand(const CliArgs& a);
+int RunImportCommand(const CliArgs& a);
+int RunTxt2CsvCommand(const CliArgs& a);
+int RunListCommand(const CliArgs& a);
+int RunPrintCommand(int argc, char** argv, const CliArgs& a);
+
+// Opens the main window; returns the exit status of the event loop.
+int RunGui(int argc, char** argv, const std::string& settingsPath);
+
+// Reads a whole stream (standard input) as bytes.
+std::string ReadAllStdin();
+
+}  // namespace roviva::app
