@@ -151,6 +151,12 @@ char32_t Normalise(char32_t c) {
   return c;
 }
 
+// Appends a piece to a slot by the accumulation rule: the piece, then one space.
+void AppendPiece(Text& slot, TextView piece) {
+  slot += piece;
+  slot += U' ';
+}
+
 // The line being offered to the recognisers, with its upper-cased copy for keyword searches.
 class WorkLine {
  public:
@@ -188,8 +194,7 @@ class WorkLine {
 
   // Moves the whole line into a slot and empties it.
   void MoveTo(Text& slot) {
-    slot += s_;
-    slot += U' ';
+    AppendPiece(slot, s_);
     Clear();
   }
 
@@ -197,11 +202,6 @@ class WorkLine {
   Text s_, up_, scratch_;
   CharMask mask_;
 };
-
-void AppendPiece(Text& slot, TextView piece) {
-  slot += piece;
-  slot += U' ';
-}
 
 // Takes the rest of the line after the label as the value; the text before the label stays.
 void TakeLabelledText(const Key& label, WorkLine& line, Text& slot) {
