@@ -1,8 +1,8 @@
 // The clipboard analyser: a free-form block of Japanese text split into the fields of one address.
 #pragma once
 
-#include <memory>
 #include <functional>
+#include <memory>
 
 #include "text/text.h"
 
@@ -10,6 +10,13 @@ namespace roviva::analyser {
 
 using text::Text;
 using text::TextView;
+
+// Every tag that answers a field, in the order of the record, then CRLF and the empty tag (the
+// remainder); E-MAIL is another name of MAIL.
+inline constexpr TextView kTags[] = {U"TOP",          U"ZIP",  U"ADDRESS1", U"ADDRESS2", U"OFFICE",    U"ID",
+                                     U"KANA",         U"NAME", U"TEL",      U"FAX",      U"MAIL",      U"URL",
+                                     U"DATE",         U"POST", U"SHOPDATE", U"SHOPTIME", U"SHOPMICHI", U"SHOPCAR",
+                                     U"SHOPCATEGORY", U"CRLF", U""};
 
 // Called once before each line of the line pass, so a caller can keep its window responsive.
 using LinePause = std::function<void()>;

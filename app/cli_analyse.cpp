@@ -26,10 +26,6 @@ constexpr char kAnalyseUsage[] =
     "\n"
     "Exit status: 0 on success, 2 on a usage error or a file that cannot be read.\n";
 
-constexpr const char* kJsonTags[] = {"TOP",      "ZIP",      "ADDRESS1",  "ADDRESS2", "OFFICE",       "ID",   "KANA",
-                                     "NAME",     "TEL",      "FAX",       "MAIL",     "URL",          "DATE", "POST",
-                                     "SHOPDATE", "SHOPTIME", "SHOPMICHI", "SHOPCAR",  "SHOPCATEGORY", "CRLF", ""};
-
 int UsageError(const std::string& message) {
   std::fprintf(stderr, "roviva analyse: %s\n\n%s", message.c_str(), kAnalyseUsage);
   return 2;
@@ -137,12 +133,12 @@ int RunAnalyseCommand(const CliArgs& a) {
   } else {
     out += '{';
     bool first = true;
-    for (const char* t : kJsonTags) {
+    for (text::TextView t : analyser::kTags) {
       if (!first) out += ',';
       first = false;
-      AppendJsonString(out, t);
+      AppendJsonString(out, text::ToUtf8(t));
       out += ':';
-      AppendJsonString(out, text::ToUtf8(analysis.Get(text::FromUtf8(t))));
+      AppendJsonString(out, text::ToUtf8(analysis.Get(t)));
     }
     out += "}\n";
   }

@@ -21,10 +21,6 @@ const Text kSignature = roviva::text::T(
     "E-mail：yamada@example.co.jp\r\n"
     "URL：https://www.example.co.jp/");
 
-// Every tag the command line prints.
-constexpr TextView kAllTags[] = {U"TOP",      U"ZIP",      U"ADDRESS1",  U"ADDRESS2", U"OFFICE",       U"ID",   U"KANA",
-                                 U"NAME",     U"TEL",      U"FAX",       U"MAIL",     U"URL",          U"DATE", U"POST",
-                                 U"SHOPDATE", U"SHOPTIME", U"SHOPMICHI", U"SHOPCAR",  U"SHOPCATEGORY", U"CRLF", U""};
 // The tags the main window asks for when the clipboard button is pressed.
 constexpr TextView kWindowTags[] = {U"ZIP",  U"ADDRESS1", U"ADDRESS2", U"OFFICE", U"NAME", U"",
                                     U"MAIL", U"TEL",      U"FAX",      U"URL",    U"DATE"};
@@ -61,10 +57,10 @@ void OneCallPerTag(benchmark::State& state, const Text& text, const TextView (&t
 }
 
 void BM_SignatureAllAtOnce(benchmark::State& s) {
-  AllAtOnce(s, kSignature, kAllTags);
+  AllAtOnce(s, kSignature, analyser::kTags);
 }
 void BM_SignatureOneCallPerTag(benchmark::State& s) {
-  OneCallPerTag(s, kSignature, kAllTags);
+  OneCallPerTag(s, kSignature, analyser::kTags);
 }
 void BM_LongTextAllAtOnce(benchmark::State& s) {
   AllAtOnce(s, LongText(), kWindowTags);

@@ -16,10 +16,6 @@ namespace {
 using roviva::text::Text;
 using roviva::text::TextView;
 
-constexpr TextView kTags[] = {U"TOP",      U"ZIP",      U"ADDRESS1",  U"ADDRESS2", U"OFFICE",       U"ID",   U"KANA",
-                              U"NAME",     U"TEL",      U"FAX",       U"MAIL",     U"URL",          U"DATE", U"POST",
-                              U"SHOPDATE", U"SHOPTIME", U"SHOPMICHI", U"SHOPCAR",  U"SHOPCATEGORY", U"CRLF", U""};
-
 void Check(bool ok) {
   if (!ok) std::abort();
 }
@@ -49,13 +45,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t pauses = 0;
   const analyser::Analysis all = analyser::AnalyzeAll(input, [&pauses] { ++pauses; });
   Check(pauses == text::SplitText(input).size() - 1);
-  for (TextView tag : kTags) {
+  for (TextView tag : analyser::kTags) {
     const Text v = all.Get(tag);
     Check(v.find(U',') == Text::npos);  // commas became full-width
     Check(text::TrimView(v).size() == v.size());
   }
   // One tag, picked by the input, through the one-call-per-tag path.
-  const TextView tag = kTags[size % std::size(kTags)];
+  const TextView tag = analyser::kTags[size % std::size(analyser::kTags)];
   Check(analyser::AnalyzeAddressText(input, tag) == all.Get(tag));
 
   const TextView first = text::TrimView(TextView(input).substr(0, input.find(U'\r')));
