@@ -1,8 +1,8 @@
 // The clipboard analyser: a free-form block of Japanese text split into the fields of one address.
 #pragma once
 
-#include <memory>
 #include <functional>
+#include <memory>
 
 #include "text/text.h"
 

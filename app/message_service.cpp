@@ -10,10 +10,14 @@ namespace {
 
 QMessageBox::Icon ToQt(MessageIcon icon) {
   switch (icon) {
-    case MessageIcon::Information: return QMessageBox::Information;
-    case MessageIcon::Exclamation: return QMessageBox::Warning;
-    case MessageIcon::Question: return QMessageBox::Question;
-    case MessageIcon::None: break;
+    case MessageIcon::Information:
+      return QMessageBox::Information;
+    case MessageIcon::Exclamation:
+      return QMessageBox::Warning;
+    case MessageIcon::Question:
+      return QMessageBox::Question;
+    case MessageIcon::None:
+      break;
   }
   return QMessageBox::NoIcon;
 }
@@ -44,7 +48,9 @@ MessageService& Messages() {
   return current ? *current : boxes;
 }
 
-void SetMessageService(MessageService* service) { current = service; }
+void SetMessageService(MessageService* service) {
+  current = service;
+}
 
 void RecordingMessages::Show(const QString& text, MessageIcon icon) {
   shown << text;

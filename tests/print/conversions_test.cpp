@@ -9,9 +9,9 @@ TEST(Conversions, ToFullWidth) {
   struct Case {
     Text in, out;
   } cases[] = {
-      {U"ｷｮｳﾄ 1-2", U"キｮウト　１－２"},   // the small ｮ is not in the table
+      {U"ｷｮｳﾄ 1-2", U"キｮウト　１－２"},  // the small ｮ is not in the table
       {U"abcXYZ~=@", U"ａｂｃＸＹＺ￣＝＠"},
-      {U"(株)ｶﾞ", U"(株)カﾞ"},             // brackets and sound marks stay
+      {U"(株)ｶﾞ", U"(株)カﾞ"},  // brackets and sound marks stay
       {U"", U""},
       {U"𠮷野", U"𠮷野"},
   };
@@ -38,7 +38,9 @@ TEST(Conversions, TailNumeralsToKanji) {
   }
 }
 
-constexpr std::int32_t Rgb(int r, int g, int b) { return r + 256 * g + 65536 * b; }
+constexpr std::int32_t Rgb(int r, int g, int b) {
+  return r + 256 * g + 65536 * b;
+}
 
 TEST(Conversions, ColorOfTableAndCycles) {
   ResetColorCycles();
