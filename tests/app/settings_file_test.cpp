@@ -177,9 +177,9 @@ TEST_F(SettingsFile, ATenMegabyteFileTakesABatchOfWrites) {
   writes.push_back({U"", U"VERSION", U"1.01.00"});
   ASSERT_NE(WriteSettings(writes), 0);
   EXPECT_EQ(ReadSetting(U"", U"VERSION"), U"1.01.00");
-  EXPECT_EQ(ReadSetting(U"S100", U"KEY3"), U"new");
-  EXPECT_EQ(ReadSetting(U"S100", U"KEY4"), U"value 4");
-  EXPECT_EQ(Bytes().size(), big.size() - 400 * 4);  // "value 3" → "new"
+  EXPECT_EQ(ReadSetting(U"S120", U"KEY3"), U"new");
+  EXPECT_EQ(ReadSetting(U"S120", U"KEY4"), U"value 4");
+  EXPECT_EQ(Bytes().size(), big.size() - 400 * 4 + 6);  // "value 3" → "new", "0" → "1.01.00"
 }
 
 TEST_F(SettingsFile, FailuresAreSilentAndLeaveTheFileAsItWas) {
