@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <optional>
@@ -335,6 +336,14 @@ double NumberValue(TextView t) {
   }
   const double v = std::strtod(s.c_str(), nullptr);
   return std::isfinite(v) ? v : 0;
+}
+
+Text NumberText(double v) {
+  if (!std::isfinite(v) || v == 0) v = 0;  // no "-0", no "inf" in the file
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.7G", v);
+  std::string s = buf;
+  return text::FromUtf8(v >= 0 ? " " + s : s);
 }
 
 }  // namespace roviva::app

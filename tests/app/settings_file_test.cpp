@@ -223,5 +223,17 @@ TEST(NumberValue, TakesTheLongestLeadingNumber) {
   for (const Case& c : cases) EXPECT_DOUBLE_EQ(NumberValue(c.text), c.value) << text::ToUtf8(c.text);
 }
 
+TEST(NumberText, WritesSevenSignificantDigitsWithALeadingBlank) {
+  struct Case {
+    double value;
+    const char32_t* text;
+  } cases[] = {
+      {0, U" 0"},          {-0.0, U" 0"},        {46, U" 46"},         {-3, U"-3"},
+      {38.610038610, U" 38.61004"}, {-0.5, U"-0.5"}, {1e-7, U" 1E-07"}, {123456789, U" 1.234568E+08"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(NumberText(c.value), c.text) << c.value;
+  EXPECT_DOUBLE_EQ(NumberValue(NumberText(41.61004)), 41.61004);
+}
+
 }  // namespace
 }  // namespace roviva::app
