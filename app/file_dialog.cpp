@@ -58,6 +58,8 @@ QString ChooseFile(bool openNotSave, int* /*flags*/, const QString& initialFolde
   return Chooser() ? Chooser()(r) : ShowDialog(r);
 }
 
-void SetFileChooser(FileChooser chooser) { Chooser() = std::move(chooser); }
+void SetFileChooser(FileChooser chooser) {
+  Chooser() = std::move(chooser);
+}
 
 }  // namespace roviva::app

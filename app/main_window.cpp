@@ -33,7 +33,9 @@
 #include "ui_main_window.h"
 
 // Registers the pictures of the static GUI library (outside any namespace, as the macro needs).
-static void InitPictures() { Q_INIT_RESOURCE(roviva); }
+static void InitPictures() {
+  Q_INIT_RESOURCE(roviva);
+}
 
 namespace roviva::app {
 namespace {
@@ -41,15 +43,19 @@ namespace {
 using text::Text;
 using text::TextView;
 
-QString Q(TextView t) { return QString::fromStdU32String(std::u32string(t)); }
-Text T(const QString& s) { return s.toStdU32String(); }
+QString Q(TextView t) {
+  return QString::fromStdU32String(std::u32string(t));
+}
+Text T(const QString& s) {
+  return s.toStdU32String();
+}
 
 // The colour of the miniature label whose box has the focus.
 const QColor kHighlight(0xC0, 0xE0, 0xFF);
-const QColor kWindowBack(0x00, 0xC0, 0xC0);     // &H00C0C000&
-const QColor kPictureBack(0xFF, 0xFF, 0xE0);    // &H00E0FFFF&
-const QColor kStampFill(0xFF, 0xFF, 0x00);      // &H0000FFFF&
-const QColor kStampBorder(0xFF, 0x80, 0x00);    // &H000080FF&
+const QColor kWindowBack(0x00, 0xC0, 0xC0);   // &H00C0C000&
+const QColor kPictureBack(0xFF, 0xFF, 0xE0);  // &H00E0FFFF&
+const QColor kStampFill(0xFF, 0xFF, 0x00);    // &H0000FFFF&
+const QColor kStampBorder(0xFF, 0x80, 0x00);  // &H000080FF&
 
 // The page the add-in message points to.
 constexpr char16_t kAddinPage[] = u"https://example.org/roviva/zevid/";
@@ -61,12 +67,14 @@ QColor ColorOfCode(int code) {
 
 // The tags whose position a drag writes into the layout section.
 bool IsLayoutTag(const QString& tag) {
-  static const QStringList kTags{"ZIP",    "NAME",  "ADDRESS1", "ADDRESS2",   "OFFICE",    "NAME2",
-                                 "S_ZIP", "S_NAME1", "S_NAME2", "S_ADDRESS1", "S_ADDRESS2"};
+  static const QStringList kTags{"ZIP",   "NAME",    "ADDRESS1", "ADDRESS2",   "OFFICE",    "NAME2",
+                                 "S_ZIP", "S_NAME1", "S_NAME2",  "S_ADDRESS1", "S_ADDRESS2"};
   return kTags.contains(tag);
 }
 
-Text Trimmed(const QLineEdit* box) { return text::Trim(T(box->text())); }
+Text Trimmed(const QLineEdit* box) {
+  return text::Trim(T(box->text()));
+}
 
 }  // namespace
 
@@ -81,9 +89,10 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui_(std::make_uni
   InitPictures();
   ui_->setupUi(this);
   // The designed size is the inside of the window; the menu bar comes on top of it.
-  resize(kMainWindowWidthTwips / kTwipsPerPixel, kMainWindowHeightTwips / kTwipsPerPixel + menuBar()->sizeHint().height());
+  resize(kMainWindowWidthTwips / kTwipsPerPixel,
+         kMainWindowHeightTwips / kTwipsPerPixel + menuBar()->sizeHint().height());
   colors_ = {ui_->Cmb_Color_0, ui_->Cmb_Color_1, ui_->Cmb_Color_2, ui_->Cmb_Color_3};
-  labels_ = {ui_->lbl_zip,  ui_->lbl_address_0,   ui_->lbl_address_1,   ui_->Lbl_name,  ui_->lbl_OFFICE,
+  labels_ = {ui_->lbl_zip,   ui_->lbl_address_0,   ui_->lbl_address_1,   ui_->Lbl_name,  ui_->lbl_OFFICE,
              ui_->Lbl_S_zip, ui_->Lbl_S_address_0, ui_->Lbl_S_address_1, ui_->Lbl_S_name};
   auto same = [](TextView t) { return Text(t); };
   mirrors_ = {{ui_->Txt_Zip, ui_->lbl_zip, print::ToFullWidth},
@@ -142,11 +151,9 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::ConnectHandlers() {
   for (const Mirror& m : mirrors_) {
-    connect(m.box, &QLineEdit::textChanged, this,
-            [m](const QString& t) { m.label->setCaption(Q(m.convert(T(t)))); });
+    connect(m.box, &QLineEdit::textChanged, this, [m](const QString& t) { m.label->setCaption(Q(m.convert(T(t)))); });
   }
-  for (int i = 0; i < 4; ++i)
-    connect(colors_[i], &QComboBox::currentIndexChanged, this, [this, i] { ApplyColor(i); });
+  for (int i = 0; i < 4; ++i) connect(colors_[i], &QComboBox::currentIndexChanged, this, [this, i] { ApplyColor(i); });
   connect(ui_->cmb_font_0, &QComboBox::currentIndexChanged, this, [this] { ApplyFont(); });
   connect(ui_->Chk_sasidasi, &QCheckBox::toggled, this, [this](bool on) { ApplySender(on); });
   connect(ui_->cmd_zip, &QPushButton::clicked, this, [this] { LookupOnRequest(); });
@@ -163,7 +170,8 @@ bool MainWindow::Start(const StartOptions& options) {
   ProgramValues& p = Program();
   p.layoutSection = kDefaultLayoutSection;
   p.firstStartState = 0;
-  const QString exe = options.executablePath.isEmpty() ? QCoreApplication::applicationFilePath() : options.executablePath;
+  const QString exe =
+      options.executablePath.isEmpty() ? QCoreApplication::applicationFilePath() : options.executablePath;
   SetProgramPath(exe.toStdString());
   if (!options.settingsPath.isEmpty()) p.settingsPath = options.settingsPath.toStdString();
   MakeProgramFolderCurrent();
@@ -286,8 +294,12 @@ void MainWindow::ApplyColor(int element) {
       ui_->lbl_address_0->SetTextColor(c);
       ui_->lbl_address_1->SetTextColor(c);
       break;
-    case 1: ui_->lbl_OFFICE->SetTextColor(c); break;
-    case 2: ui_->Lbl_name->SetTextColor(c); break;
+    case 1:
+      ui_->lbl_OFFICE->SetTextColor(c);
+      break;
+    case 2:
+      ui_->Lbl_name->SetTextColor(c);
+      break;
     default:
       for (MiniatureLabel* l : {ui_->Lbl_S_address_0, ui_->Lbl_S_address_1, ui_->Lbl_S_name, ui_->Lbl_S_zip})
         l->SetTextColor(c);
@@ -327,7 +339,9 @@ void MainWindow::AnalyseClipboard() {
   analysing_ = false;
 }
 
-QString MainWindow::AddinPath() const { return QString::fromStdString(Program().folder) + QStringLiteral("zevid"); }
+QString MainWindow::AddinPath() const {
+  return QString::fromStdString(Program().folder) + QStringLiteral("zevid");
+}
 
 void MainWindow::LookupOnRequest() {
   if (FileExists(T(AddinPath())).empty()) {
@@ -386,19 +400,23 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
       case QEvent::MouseButtonRelease:
         if (dragged_ == label) EndDrag(label->mapTo(ui_->Picture1, mouse->position()));
         return true;
-      default: return QMainWindow::eventFilter(watched, event);
+      default:
+        return QMainWindow::eventFilter(watched, event);
     }
   }
   for (const Mirror& m : mirrors_) {
     if (m.box != watched) continue;
     if (event->type() == QEvent::KeyPress && m.box == ui_->Txt_Zip) return ZipKeyRefused(event);
     if (event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut) break;
-    // Switching to another program or opening a menu is no change of box.
+    if (event->type() == QEvent::FocusIn) {
+      m.label->SetBackground(kHighlight);
+      break;
+    }
+    // Switching to another program or opening a menu leaves the box: it keeps the focus on return.
     const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
     if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) break;
-    m.label->SetBackground(event->type() == QEvent::FocusIn ? kHighlight : QColor(Qt::white));
-    if (event->type() == QEvent::FocusOut && m.box == ui_->Txt_Zip)
-      QTimer::singleShot(0, this, [this] { AutoLookup(); });
+    m.label->SetBackground(Qt::white);
+    if (m.box == ui_->Txt_Zip) QTimer::singleShot(0, this, [this] { AutoLookup(); });
     break;
   }
   return QMainWindow::eventFilter(watched, event);
@@ -438,10 +456,15 @@ void MainWindow::DropOn(QPointF units) {
     WriteSettings({{section, T(tag) + U"_Y", NumberText(label->unitPos().y() - tate)},
                    {section, T(tag) + U"_X", NumberText(label->unitPos().x() - yoko)}});
   }
-  const std::pair<const char*, QLineEdit*> kEntry[] = {
-      {"ZIP", ui_->Txt_Zip},           {"NAME", ui_->Txt_Name},         {"ADDRESS1", ui_->Txt_Address_0},
-      {"ADDRESS2", ui_->Txt_Address_1}, {"OFFICE", ui_->Txt_office},     {"S_ZIP", ui_->txt_S_zip},
-      {"S_NAME1", ui_->txt_S_name},     {"S_ADDRESS1", ui_->txt_S_address_0}, {"S_ADDRESS2", ui_->txt_S_address_1}};
+  const std::pair<const char*, QLineEdit*> kEntry[] = {{"ZIP", ui_->Txt_Zip},
+                                                       {"NAME", ui_->Txt_Name},
+                                                       {"ADDRESS1", ui_->Txt_Address_0},
+                                                       {"ADDRESS2", ui_->Txt_Address_1},
+                                                       {"OFFICE", ui_->Txt_office},
+                                                       {"S_ZIP", ui_->txt_S_zip},
+                                                       {"S_NAME1", ui_->txt_S_name},
+                                                       {"S_ADDRESS1", ui_->txt_S_address_0},
+                                                       {"S_ADDRESS2", ui_->txt_S_address_1}};
   for (const auto& [t, box] : kEntry)
     if (tag == QLatin1String(t)) box->setFocus(Qt::MouseFocusReason);
 }
@@ -497,10 +520,11 @@ QString HelpMessage() {
 }
 
 QString AddinMissingMessage() {
-  return QStringLiteral("「ZeVid 簡単郵便番号検索」をアドインすると、\r\n"
-                        "郵便番号から住所、住所から郵便番号を検索できます。\r\n"
-                        "\r\n"
-                        "「") +
+  return QStringLiteral(
+             "「ZeVid 簡単郵便番号検索」をアドインすると、\r\n"
+             "郵便番号から住所、住所から郵便番号を検索できます。\r\n"
+             "\r\n"
+             "「") +
          QString::fromUtf16(kAddinPage) + QStringLiteral("」にあります。");
 }
 

@@ -11,10 +11,14 @@ namespace {
 
 QMessageBox::Icon ToQt(MessageIcon icon) {
   switch (icon) {
-    case MessageIcon::Information: return QMessageBox::Information;
-    case MessageIcon::Exclamation: return QMessageBox::Warning;
-    case MessageIcon::Question: return QMessageBox::Question;
-    case MessageIcon::None: break;
+    case MessageIcon::Information:
+      return QMessageBox::Information;
+    case MessageIcon::Exclamation:
+      return QMessageBox::Warning;
+    case MessageIcon::Question:
+      return QMessageBox::Question;
+    case MessageIcon::None:
+      break;
   }
   return QMessageBox::NoIcon;
 }
@@ -67,7 +71,9 @@ MessageService& Messages() {
   return logPath.isEmpty() ? static_cast<MessageService&>(boxes) : log;
 }
 
-void SetMessageService(MessageService* service) { current = service; }
+void SetMessageService(MessageService* service) {
+  current = service;
+}
 
 void RecordingMessages::Show(const QString& text, MessageIcon icon) {
   shown << text;

@@ -1,5 +1,7 @@
 #include "app/settings_file.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -7,8 +9,6 @@
 #include <deque>
 #include <optional>
 #include <string_view>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <unordered_map>
 
 #include "app/program.h"
@@ -28,7 +28,9 @@ struct RawLine {
   std::string_view end;
 };
 
-std::size_t UnitOf(Encoding e) { return e == Encoding::Utf16LeBom || e == Encoding::Utf16BeBom ? 2 : 1; }
+std::size_t UnitOf(Encoding e) {
+  return e == Encoding::Utf16LeBom || e == Encoding::Utf16BeBom ? 2 : 1;
+}
 
 std::size_t BomLength(Encoding e) {
   return e == Encoding::Utf8Bom ? 3 : (e == Encoding::Utf16LeBom || e == Encoding::Utf16BeBom) ? 2 : 0;
@@ -67,7 +69,9 @@ Text DecodeLine(std::string_view raw, Encoding e) {
   return text::DecodeFileBytes(b).text;
 }
 
-bool IsBlank(char32_t c) { return c == U' ' || c == U'\t'; }
+bool IsBlank(char32_t c) {
+  return c == U' ' || c == U'\t';
+}
 
 Text TrimBlanks(TextView t) {
   std::size_t b = 0, e = t.size();
@@ -76,7 +80,9 @@ Text TrimBlanks(TextView t) {
   return Text(t.substr(b, e - b));
 }
 
-bool SameName(TextView a, TextView b) { return text::UpperAscii(a) == text::UpperAscii(b); }
+bool SameName(TextView a, TextView b) {
+  return text::UpperAscii(a) == text::UpperAscii(b);
+}
 
 // Returns the section name when the line opens a section.
 std::optional<Text> SectionOf(TextView line) {
@@ -94,7 +100,9 @@ std::optional<std::pair<Text, Text>> KeyOf(TextView line) {
   return std::pair{TrimBlanks(line.substr(0, eq)), TrimBlanks(line.substr(eq + 1))};
 }
 
-Text SectionName(TextView section) { return section.empty() ? text::FromUtf8(Program().name) : Text(section); }
+Text SectionName(TextView section) {
+  return section.empty() ? text::FromUtf8(Program().name) : Text(section);
+}
 
 // Returns the line "key=value"; a line break inside the value would split it into lines of its own
 // (even a section head), so it becomes a blank.
@@ -160,7 +168,9 @@ Text ReadSettingFrom(const std::string& file, TextView section, TextView key) {
   return {};
 }
 
-Text ReadSetting(TextView section, TextView key) { return ReadSettingFrom("", section, key); }
+Text ReadSetting(TextView section, TextView key) {
+  return ReadSettingFrom("", section, key);
+}
 
 int WriteSettingsTo(const std::string& file, const std::vector<SettingWrite>& writes) {
   const std::string& path = file.empty() ? Program().settingsPath : file;
@@ -292,7 +302,9 @@ int WriteSettingsTo(const std::string& file, const std::vector<SettingWrite>& wr
   return text::WriteFileAtomically(path, out) ? 1 : 0;
 }
 
-int WriteSettings(const std::vector<SettingWrite>& writes) { return WriteSettingsTo("", writes); }
+int WriteSettings(const std::vector<SettingWrite>& writes) {
+  return WriteSettingsTo("", writes);
+}
 
 int WriteSetting(TextView section, TextView key, TextView value) {
   return WriteSettings({{Text(section), Text(key), Text(value)}});
@@ -307,8 +319,10 @@ double NumberValue(TextView t) {
     std::size_t digits = 0;
     for (i += 2; i < t.size() && digits < 16; ++i, ++digits) {
       const char32_t c = t[i];
-      int d = c >= U'0' && c <= U'9' ? int(c - U'0') : c >= U'A' && c <= U'F' ? int(c - U'A' + 10)
-                                       : c >= U'a' && c <= U'f' ? int(c - U'a' + 10) : -1;
+      int d = c >= U'0' && c <= U'9'   ? int(c - U'0')
+              : c >= U'A' && c <= U'F' ? int(c - U'A' + 10)
+              : c >= U'a' && c <= U'f' ? int(c - U'a' + 10)
+                                       : -1;
       if (d < 0) break;
       v = v * 16 + static_cast<std::uint64_t>(d);
     }

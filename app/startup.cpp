@@ -1,7 +1,7 @@
 #include "app/startup.h"
 
-#include <string>
 #include <sys/stat.h>
+#include <string>
 
 #include "app/program.h"
 #include "print/postcard_defaults.h"
@@ -10,7 +10,9 @@
 namespace roviva::app {
 namespace {
 
-Text Number(int v) { return text::FromUtf8(std::to_string(v)); }
+Text Number(int v) {
+  return text::FromUtf8(std::to_string(v));
+}
 
 const Text& Version() {
   static const Text v = text::FromUtf8(kProgramVersion);
@@ -26,7 +28,9 @@ std::vector<SettingWrite> DefaultSettingWrites() {
   return w;
 }
 
-int WriteDefaultSettings() { return WriteSettings(DefaultSettingWrites()); }
+int WriteDefaultSettings() {
+  return WriteSettings(DefaultSettingWrites());
+}
 
 int CheckSettingsOnStart(const WindowGeometry& g) {
   ProgramValues& p = Program();
@@ -51,7 +55,9 @@ int CheckSettingsOnStart(const WindowGeometry& g) {
   return p.firstStartState;
 }
 
-int EnsureSettingsDefaults() { return CheckSettingsOnStart(WindowGeometry{}); }
+int EnsureSettingsDefaults() {
+  return CheckSettingsOnStart(WindowGeometry{});
+}
 
 int WriteCloseSettings(const SenderBoxes& s, const std::optional<WindowPosition>& position) {
   std::vector<SettingWrite> w{{U"RVPOST", U"ZIP", s.zip},

@@ -81,6 +81,8 @@ std::vector<app::SettingWrite> PostcardDefaultWrites() {
   return w;
 }
 
-int WritePostcardDefaults() { return app::WriteSettings(PostcardDefaultWrites()); }
+int WritePostcardDefaults() {
+  return app::WriteSettings(PostcardDefaultWrites());
+}
 
 }  // namespace roviva::print

@@ -10,7 +10,9 @@ namespace {
 using text::FromUtf8;
 using text::Text;
 
-Text Number(int v) { return FromUtf8(std::to_string(v)); }
+Text Number(int v) {
+  return FromUtf8(std::to_string(v));
+}
 
 }  // namespace
 
@@ -42,6 +44,8 @@ std::vector<app::SettingWrite> RefillDefaultWrites() {
   return w;
 }
 
-int WriteRefillDefaults() { return app::WriteSettings(RefillDefaultWrites()); }
+int WriteRefillDefaults() {
+  return app::WriteSettings(RefillDefaultWrites());
+}
 
 }  // namespace roviva::refill

@@ -69,22 +69,24 @@ class MainWindowTest : public QObject {
     QVERIFY(Open());
     QCOMPARE(window_->objectName(), QStringLiteral("rvaddress"));
     QCOMPARE(window_->windowTitle(), QStringLiteral("rvaddress CSVクリップボード宛名印刷"));
-    const char* names[] = {"Frame1", "Frame2", "Picture1", "Shape1", "Img_rv", "Txt_Zip", "cmd_clipboard",
-                           "Txt_Address_0", "Txt_Address_1", "cmd_zip", "Txt_office", "Txt_Name", "Cmb_sama",
-                           "cmb_font_0", "txt_biko", "txt_S_address_0", "txt_S_address_1", "txt_S_zip",
-                           "txt_S_name", "Chk_sasidasi", "cmb_type", "txt_maisu", "Cmd_print", "lbl_zip",
-                           "lbl_address_0", "lbl_address_1", "Lbl_name", "lbl_OFFICE", "Lbl_S_zip",
-                           "Lbl_S_address_0", "Lbl_S_address_1", "Lbl_S_name"};
+    const char* names[] = {"Frame1",          "Frame2",          "Picture1",      "Shape1",        "Img_rv",
+                           "Txt_Zip",         "cmd_clipboard",   "Txt_Address_0", "Txt_Address_1", "cmd_zip",
+                           "Txt_office",      "Txt_Name",        "Cmb_sama",      "cmb_font_0",    "txt_biko",
+                           "txt_S_address_0", "txt_S_address_1", "txt_S_zip",     "txt_S_name",    "Chk_sasidasi",
+                           "cmb_type",        "txt_maisu",       "Cmd_print",     "lbl_zip",       "lbl_address_0",
+                           "lbl_address_1",   "Lbl_name",        "lbl_OFFICE",    "Lbl_S_zip",     "Lbl_S_address_0",
+                           "Lbl_S_address_1", "Lbl_S_name"};
     for (const char* n : names) QVERIFY2(window_->findChild<QWidget*>(QString::fromLatin1(n)), n);
     for (int i : {0, 1, 2, 3, 4, 5, 6, 8, 9}) QVERIFY(window_->findChild<QLabel*>(QStringLiteral("Label2_%1").arg(i)));
     for (int i = 0; i < 4; ++i) QVERIFY(window_->findChild<QComboBox*>(QStringLiteral("Cmb_Color_%1").arg(i)));
     const char* menus[] = {"mnu_version", "mnu_help", "mnu_CSVread", "mnu_txt2csv"};
     for (const char* n : menus) QVERIFY2(window_->findChild<QAction*>(QString::fromLatin1(n)), n);
     // The tab order of the boxes and buttons, as designed.
-    const char* order[] = {"Txt_Zip", "cmd_zip", "Txt_Address_0", "Txt_Address_1", "Txt_office", "Txt_Name",
-                           "Cmb_sama", "cmb_font_0", "txt_S_address_0", "txt_S_address_1", "txt_S_zip",
-                           "txt_S_name", "txt_maisu", "Cmd_print", "Picture1", "Cmb_Color_0", "Cmb_Color_1",
-                           "Cmb_Color_2", "Cmb_Color_3", "Chk_sasidasi", "cmb_type", "cmd_clipboard", "txt_biko"};
+    const char* order[] = {"Txt_Zip",     "cmd_zip",       "Txt_Address_0", "Txt_Address_1",   "Txt_office",
+                           "Txt_Name",    "Cmb_sama",      "cmb_font_0",    "txt_S_address_0", "txt_S_address_1",
+                           "txt_S_zip",   "txt_S_name",    "txt_maisu",     "Cmd_print",       "Picture1",
+                           "Cmb_Color_0", "Cmb_Color_1",   "Cmb_Color_2",   "Cmb_Color_3",     "Chk_sasidasi",
+                           "cmb_type",    "cmd_clipboard", "txt_biko"};
     QWidget* w = Find<QWidget>(order[0]);
     for (std::size_t i = 1; i < std::size(order); ++i) {
       do w = w->nextInFocusChain();
@@ -124,7 +126,8 @@ class MainWindowTest : public QObject {
     QTest::keyClicks(Find<QLineEdit>("Txt_Address_0"), "1-2-3");
     QCOMPARE(Find<MiniatureLabel>("lbl_address_0")->caption(), QStringLiteral("東京都港区芝一｜二｜三"));
     // A narrow label shows one character a line.
-    QCOMPARE(Find<MiniatureLabel>("lbl_address_0")->text(), QStringLiteral("東\n京\n都\n港\n区\n芝\n一\n｜\n二\n｜\n三"));
+    QCOMPARE(Find<MiniatureLabel>("lbl_address_0")->text(),
+             QStringLiteral("東\n京\n都\n港\n区\n芝\n一\n｜\n二\n｜\n三"));
     QTest::keyClicks(Find<QLineEdit>("Txt_Address_1"), "ABC101");
     QCOMPARE(Find<MiniatureLabel>("lbl_address_1")->caption(), QStringLiteral("ＡＢＣ１０１"));
     Find<QLineEdit>("txt_S_zip")->setText("100-0001");
@@ -173,7 +176,11 @@ class MainWindowTest : public QObject {
     QVERIFY(std::abs(zip->unitPos().x() - (before.x() + moved.x())) < 1e-9);
     const QString x = Setting(U"RVPOST_CARD", U"ZIP_X");
     const QString y = Setting(U"RVPOST_CARD", U"ZIP_Y");
-    QVERIFY2(x.startsWith(' '), qPrintable(x));
+    QFile ini(Ini());
+    QVERIFY(ini.open(QIODevice::ReadOnly));
+    const QByteArray bytes = ini.readAll();
+    QVERIFY(bytes.contains("\r\nZIP_X= " + x.toLatin1() + "\r\n"));  // with its leading blank
+    QVERIFY(bytes.contains("\r\nZIP_Y= " + y.toLatin1() + "\r\n"));
     QVERIFY(std::abs(x.toDouble() - (zip->unitPos().x() + 3)) < 1e-4);
     QVERIFY(std::abs(y.toDouble() - (zip->unitPos().y() - 2)) < 1e-4);
     // The layout section keeps its keys in place; the label's box gets the focus.
@@ -229,6 +236,11 @@ class MainWindowTest : public QObject {
     QVERIFY(Open());
     QCOMPARE(window_->pos(), QPoint(150, 120));
     QCOMPARE(Find<QLineEdit>("txt_S_zip")->text(), QStringLiteral("100-0001"));
+    // Closed while minimised, the window keeps its old place.
+    window_->showMinimized();
+    window_->move(5, 5);
+    window_->close();
+    QCOMPARE(Setting(U"", U"X"), QString::number(150 * 15));
   }
 
   void theClipboardButtonWithABlankClipboardShowsTheUsage() {
@@ -253,8 +265,7 @@ class MainWindowTest : public QObject {
     QTest::mouseClick(Find<QPushButton>("cmd_clipboard"), Qt::LeftButton);
     QVERIFY(messages_.shown.isEmpty());
     QCOMPARE(Find<QLineEdit>("Txt_Name")->text(), QString());
-    QCOMPARE(Find<QPlainTextEdit>("txt_biko")->toPlainText(),
-             QStringLiteral("\nmail[]\ntel[]\nfax[]\nurl[]\n日付[]"));
+    QCOMPARE(Find<QPlainTextEdit>("txt_biko")->toPlainText(), QStringLiteral("\nmail[]\ntel[]\nfax[]\nurl[]\n日付[]"));
   }
 
   void theLookupAddinGetsAnArgumentListAndItsAnswerComesFromTheClipboard() {
@@ -343,8 +354,9 @@ class MainWindowTest : public QObject {
       return QStringLiteral("/tmp/chosen.csv");
     });
     int flags = 0;
-    QCOMPARE(app::ChooseFile(true, &flags, QString(), "C:\\DATA\\", "C:\\DATA\\a.csv", "CSV|*.csv|全て|*.*||", 2, "csv"),
-             QStringLiteral("/tmp/chosen.csv"));
+    QCOMPARE(
+        app::ChooseFile(true, &flags, QString(), "C:\\DATA\\", "C:\\DATA\\a.csv", "CSV|*.csv|全て|*.*||", 2, "csv"),
+        QStringLiteral("/tmp/chosen.csv"));
     QCOMPARE(seen.name, QString());
     QCOMPARE(seen.title, QStringLiteral("C:\\DATA\\a.csv"));
     QCOMPARE(seen.folder, QDir::currentPath());

@@ -65,7 +65,9 @@ TEST_F(SettingsFile, ReadsByTheProfileRules) {
       "x=abc\r\n"
       "[RvPost]\r\n"
       "NAME1=\x8E\x52\x93\x63\r\n"
-      "LONG=" + long300 + "\r\n"
+      "LONG=" +
+      long300 +
+      "\r\n"
       "EMPTY=\r\n"
       "[other]\r\n"
       "NAME1=other\r\n");
@@ -74,9 +76,9 @@ TEST_F(SettingsFile, ReadsByTheProfileRules) {
     const char32_t* key;
     text::Text expected;
   } cases[] = {
-      {U"", U"VERSION", U"1.01.00"},       // general section, case and blanks ignored
+      {U"", U"VERSION", U"1.01.00"},  // general section, case and blanks ignored
       {U"ROVIVA", U"version", U"1.01.00"},
-      {U"", U";FONT", U""},                // comment lines are no keys for a reader
+      {U"", U";FONT", U""},  // comment lines are no keys for a reader
       {U"", U"X", U"abc"},
       {U"rvpost", U"name1", T("山田")},
       {U"RVPOST", U"LONG", text::Text(254, U'a')},
@@ -122,7 +124,7 @@ TEST_F(SettingsFile, KeepsLfOnlyLinesAndAFinalLineWithoutEnd) {
 }
 
 TEST_F(SettingsFile, ABatchGivesTheSameFileAsOneWriteAfterAnother) {
-  const std::vector<SettingWrite> writes{{U"A", U"K1", U"1"}, {U"", U"G", U"x"}, {U"A", U"K2", U"2"},
+  const std::vector<SettingWrite> writes{{U"A", U"K1", U"1"}, {U"", U"G", U"x"},     {U"A", U"K2", U"2"},
                                          {U"a", U"k1", U"3"}, {U"B", U"K", T("値")}, {U"", U"G", U"y"}};
   Put("[A]\r\nK0=0\r\n");
   for (const SettingWrite& w : writes) WriteSetting(w.section, w.key, w.value);
@@ -217,7 +219,7 @@ TEST(NumberValue, TakesTheLongestLeadingNumber) {
     const char32_t* text;
     double value;
   } cases[] = {
-      {U"", 0},         {U"abc", 0},     {U"12abc", 12},   {U" -3", -3},         {U"6.2", 6.2},
+      {U"", 0},         {U"abc", 0},      {U"12abc", 12},          {U" -3", -3},           {U"6.2", 6.2},
       {U" 44.5", 44.5}, {U"1E-07", 1e-7}, {U"&HEEEEEE", 15658734}, {U"&H666666", 6710886}, {U"-.5x", -0.5},
   };
   for (const Case& c : cases) EXPECT_DOUBLE_EQ(NumberValue(c.text), c.value) << text::ToUtf8(c.text);
@@ -228,8 +230,14 @@ TEST(NumberText, WritesSevenSignificantDigitsWithALeadingBlank) {
     double value;
     const char32_t* text;
   } cases[] = {
-      {0, U" 0"},          {-0.0, U" 0"},        {46, U" 46"},         {-3, U"-3"},
-      {38.610038610, U" 38.61004"}, {-0.5, U"-0.5"}, {1e-7, U" 1E-07"}, {123456789, U" 1.234568E+08"},
+      {0, U" 0"},
+      {-0.0, U" 0"},
+      {46, U" 46"},
+      {-3, U"-3"},
+      {38.610038610, U" 38.61004"},
+      {-0.5, U"-0.5"},
+      {1e-7, U" 1E-07"},
+      {123456789, U" 1.234568E+08"},
   };
   for (const Case& c : cases) EXPECT_EQ(NumberText(c.value), c.text) << c.value;
   EXPECT_DOUBLE_EQ(NumberValue(NumberText(41.61004)), 41.61004);

@@ -145,8 +145,9 @@ TEST_F(Startup, AFolderThatCannotBeWrittenStartsWithEmptySettings) {
 TEST_F(Startup, CloseStoresTheSenderUntrimmedAndThePositionOnlyWhenGiven) {
   Put("[roviva]\r\nX=1\r\nY=2\r\n");
   WriteCloseSettings({U"123-4567", T(" 山田 "), U"a1", U""}, std::nullopt);
-  EXPECT_EQ(ReadAll(path_), "[roviva]\r\nX=1\r\nY=2\r\n[RVPOST]\r\nZIP=123-4567\r\nNAME1= \x8E\x52\x93\x63 \r\n"
-                            "ADDRESS1=a1\r\nADDRESS2=\r\n");
+  EXPECT_EQ(ReadAll(path_),
+            "[roviva]\r\nX=1\r\nY=2\r\n[RVPOST]\r\nZIP=123-4567\r\nNAME1= \x8E\x52\x93\x63 \r\n"
+            "ADDRESS1=a1\r\nADDRESS2=\r\n");
   WriteCloseSettings({U"", U"", U"", U""}, WindowPosition{300, -45});
   EXPECT_EQ(ReadSetting(U"", U"X"), U"300");
   EXPECT_EQ(ReadSetting(U"", U"Y"), U"-45");
