@@ -298,6 +298,24 @@ class MainWindowTest : public QObject {
     QTest::mouseClick(Find<QPushButton>("cmd_zip"), Qt::LeftButton);
     QCOMPARE(messages_.shown, QStringList{"住所をスペースにすると、郵便番号から住所を検索できます"});
     QVERIFY(!QFile::exists(args));
+
+    // Leaving the postal-code box with an empty address looks the address up without a word.
+    messages_ = {};
+    window_->activateWindow();
+    Find<QLineEdit>("Txt_Address_0")->clear();
+    Find<QLineEdit>("Txt_Zip")->setText("100-0001");
+    Find<QLineEdit>("Txt_Zip")->setFocus(Qt::TabFocusReason);
+    Find<QLineEdit>("Txt_office")->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(QFile::exists(args));
+    QTRY_COMPARE(Find<QLineEdit>("Txt_Address_0")->text(), QStringLiteral("東京都千代田区千代田1－1"));
+    QVERIFY(messages_.shown.isEmpty());
+
+    // An add-in that cannot be started is reported, not fatal.
+    Find<QLineEdit>("Txt_Address_0")->clear();
+    addin.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    QTest::mouseClick(Find<QPushButton>("cmd_zip"), Qt::LeftButton);
+    QCOMPARE(messages_.shown.size(), 1);
+    QCOMPARE(messages_.icons.value(0), app::MessageIcon::Exclamation);
   }
 
   void helpAndVersionMessages() {
