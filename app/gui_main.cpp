@@ -1,16 +1,20 @@
-// Placeholder until the main window lands.
+// The windowed program: fonts, the main window and the event loop.
 #include <QApplication>
-#include <QMainWindow>
+#include <QIcon>
 
 #include "app/cli_commands.h"
+#include "app/fonts.h"
+#include "app/main_window.h"
 
 namespace roviva::app {
 
-int RunGui(int argc, char** argv, const std::string&) {
+int RunGui(int argc, char** argv, const std::string& settingsPath) {
   QApplication app(argc, argv);
-  QMainWindow w;
-  w.setWindowTitle(QStringLiteral("rvaddress"));
-  w.show();
+  InstallFontSubstitutions();
+  MainWindow window;
+  app.setWindowIcon(window.windowIcon());
+  // A second copy has told the user and ends here, writing nothing.
+  if (!window.Start({QString(), QString::fromStdString(settingsPath)})) return 1;
   return app.exec();
 }
 

@@ -1,6 +1,7 @@
 #include "app/message_service.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QMessageBox>
 
 #include "app/program.h"
@@ -10,10 +11,14 @@ namespace {
 
 QMessageBox::Icon ToQt(MessageIcon icon) {
   switch (icon) {
-    case MessageIcon::Information: return QMessageBox::Information;
-    case MessageIcon::Exclamation: return QMessageBox::Warning;
-    case MessageIcon::Question: return QMessageBox::Question;
-    case MessageIcon::None: break;
+    case MessageIcon::Information:
+      return QMessageBox::Information;
+    case MessageIcon::Exclamation:
+      return QMessageBox::Warning;
+    case MessageIcon::Question:
+      return QMessageBox::Question;
+    case MessageIcon::None:
+      break;
   }
   return QMessageBox::NoIcon;
 }
@@ -35,16 +40,40 @@ class BoxMessages : public MessageService {
   static QString Title() { return QString::fromStdString(Program().name); }
 };
 
+// Appends every message to a file instead of showing it (ROVIVA_MESSAGE_LOG=FILE), so that a
+// whole-program test can see what the user would have been told; questions are answered OK.
+class LogMessages : public MessageService {
+ public:
+  explicit LogMessages(QString path) : path_(std::move(path)) {}
+  void Show(const QString& text, MessageIcon) override { Append(text); }
+  bool AskOkCancel(const QString& text, bool, MessageIcon) override {
+    Append(text);
+    return true;
+  }
+
+ private:
+  void Append(const QString& text) {
+    QFile f(path_);
+    if (f.open(QIODevice::Append | QIODevice::WriteOnly)) f.write((ForDisplay(text) + QLatin1Char('\n')).toUtf8());
+  }
+  QString path_;
+};
+
 MessageService* current = nullptr;
 
 }  // namespace
 
 MessageService& Messages() {
   static BoxMessages boxes;
-  return current ? *current : boxes;
+  static const QString logPath = qEnvironmentVariable("ROVIVA_MESSAGE_LOG");
+  static LogMessages log(logPath);
+  if (current) return *current;
+  return logPath.isEmpty() ? static_cast<MessageService&>(boxes) : log;
 }
 
-void SetMessageService(MessageService* service) { current = service; }
+void SetMessageService(MessageService* service) {
+  current = service;
+}
 
 void RecordingMessages::Show(const QString& text, MessageIcon icon) {
   shown << text;

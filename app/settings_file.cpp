@@ -1,11 +1,15 @@
 #include "app/settings_file.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
+#include <deque>
 #include <optional>
 #include <string_view>
+#include <unordered_map>
 
 #include "app/program.h"
 #include "text/cp932.h"
@@ -24,7 +28,9 @@ struct RawLine {
   std::string_view end;
 };
 
-std::size_t UnitOf(Encoding e) { return e == Encoding::Utf16LeBom || e == Encoding::Utf16BeBom ? 2 : 1; }
+std::size_t UnitOf(Encoding e) {
+  return e == Encoding::Utf16LeBom || e == Encoding::Utf16BeBom ? 2 : 1;
+}
 
 std::size_t BomLength(Encoding e) {
   return e == Encoding::Utf8Bom ? 3 : (e == Encoding::Utf16LeBom || e == Encoding::Utf16BeBom) ? 2 : 0;
@@ -63,7 +69,9 @@ Text DecodeLine(std::string_view raw, Encoding e) {
   return text::DecodeFileBytes(b).text;
 }
 
-bool IsBlank(char32_t c) { return c == U' ' || c == U'\t'; }
+bool IsBlank(char32_t c) {
+  return c == U' ' || c == U'\t';
+}
 
 Text TrimBlanks(TextView t) {
   std::size_t b = 0, e = t.size();
@@ -72,7 +80,9 @@ Text TrimBlanks(TextView t) {
   return Text(t.substr(b, e - b));
 }
 
-bool SameName(TextView a, TextView b) { return text::UpperAscii(a) == text::UpperAscii(b); }
+bool SameName(TextView a, TextView b) {
+  return text::UpperAscii(a) == text::UpperAscii(b);
+}
 
 // Returns the section name when the line opens a section.
 std::optional<Text> SectionOf(TextView line) {
@@ -90,7 +100,18 @@ std::optional<std::pair<Text, Text>> KeyOf(TextView line) {
   return std::pair{TrimBlanks(line.substr(0, eq)), TrimBlanks(line.substr(eq + 1))};
 }
 
-Text SectionName(TextView section) { return section.empty() ? text::FromUtf8(Program().name) : Text(section); }
+Text SectionName(TextView section) {
+  return section.empty() ? text::FromUtf8(Program().name) : Text(section);
+}
+
+// Returns the line "key=value"; a line break inside the value would split it into lines of its own
+// (even a section head), so it becomes a blank.
+Text KeyLine(TextView key, TextView value) {
+  Text line = Text(key) + U"=" + Text(value);
+  for (char32_t& c : line)
+    if (c == U'\r' || c == U'\n') c = U' ';
+  return line;
+}
 
 struct ParsedFile {
   std::string bytes;
@@ -99,17 +120,18 @@ struct ParsedFile {
   std::vector<Text> lines;
 };
 
-std::optional<ParsedFile> Load(const std::string& path) {
+// Fills f in place: raw lines view f.bytes, so the parsed file must never be moved (a short string
+// would move its characters with it).
+bool Load(const std::string& path, ParsedFile& f) {
   auto bytes = text::ReadFileBytes(path);
-  if (!bytes) return std::nullopt;
-  ParsedFile f;
+  if (!bytes) return false;
   f.bytes = std::move(*bytes);
   f.encoding = text::DetectEncoding(f.bytes);
   // A file with no byte of 0x80 or more is the same in code page 932 and UTF-8: keep it 932.
   f.raw = SplitRaw(std::string_view(f.bytes).substr(BomLength(f.encoding)), f.encoding);
   f.lines.reserve(f.raw.size());
   for (const RawLine& r : f.raw) f.lines.push_back(DecodeLine(r.body, f.encoding));
-  return f;
+  return true;
 }
 
 std::string_view LineEndOf(const ParsedFile& f) {
@@ -146,17 +168,19 @@ Text ReadSettingFrom(const std::string& file, TextView section, TextView key) {
   return {};
 }
 
-Text ReadSetting(TextView section, TextView key) { return ReadSettingFrom("", section, key); }
+Text ReadSetting(TextView section, TextView key) {
+  return ReadSettingFrom("", section, key);
+}
 
 int WriteSettingsTo(const std::string& file, const std::vector<SettingWrite>& writes) {
   const std::string& path = file.empty() ? Program().settingsPath : file;
-  std::optional<ParsedFile> loaded = Load(path);
-  if (!loaded) {
-    // Only a missing file is created; one that exists but cannot be read is left alone.
-    if (::access(path.c_str(), F_OK) == 0) return 0;
-    loaded.emplace();
-  }
-  ParsedFile& f = *loaded;
+  struct stat st {};
+  const bool exists = ::stat(path.c_str(), &st) == 0;
+  // A file marked read-only is left as it is, even for a user whom the folder would let replace it.
+  if (exists && (!S_ISREG(st.st_mode) || (st.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0)) return 0;
+  ParsedFile f;
+  // Only a missing file is created; one that exists but cannot be read is left alone.
+  if (!Load(path, f) && exists) return 0;
   // Untouched lines keep their bytes; a changed or added line is encoded anew.
   struct Line {
     Text text;
@@ -164,46 +188,85 @@ int WriteSettingsTo(const std::string& file, const std::vector<SettingWrite>& wr
     std::string body;  // bytes of an untouched line
     std::string end;   // its line end as it stood (empty for the last line without one)
   };
+  auto added = [](Text t) { return Line{std::move(t), false, {}, {}}; };
   std::vector<Line> lines;
-  lines.reserve(f.raw.size() + writes.size() * 2);
+  lines.reserve(f.raw.size());
   for (std::size_t i = 0; i < f.raw.size(); ++i)
     lines.push_back({f.lines[i], true, std::string(f.raw[i].body), std::string(f.raw[i].end)});
-  const std::string_view endBytes = LineEndOf(f);
-  const bool lfOnly = endBytes == "\n" || endBytes == std::string_view("\n\0", 2) || endBytes == std::string_view("\0\n", 2);
-  const Text newline = lfOnly ? Text(U"\n") : Text(U"\r\n");
-  auto added = [](Text t) { return Line{std::move(t), false, {}, {}}; };
+
+  // Sections by upper-cased name (the first of equal names counts); their keys are indexed on first
+  // use, so a batch of many writes into a large file stays linear.
+  struct Section {
+    std::size_t head = 0;     // line of the section head (unused for a new section)
+    std::size_t lastKey = 0;  // last non-blank line of the section: new keys go after it
+    std::size_t end = 0;      // one past the section's last line
+    bool indexed = false;
+    std::unordered_map<Text, Line*> keys;
+    std::deque<Line> addedLines;
+    std::optional<Line> newHead;  // set for a section the file did not have
+  };
+  std::deque<Section> sections;
+  std::unordered_map<Text, Section*> byName;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (auto s = SectionOf(lines[i].text)) {
+      if (!sections.empty() && !sections.back().newHead) sections.back().end = i;
+      sections.push_back({});
+      sections.back().head = sections.back().lastKey = i;
+      byName.try_emplace(text::UpperAscii(*s), &sections.back());
+    } else if (!sections.empty() && !TrimBlanks(lines[i].text).empty()) {
+      sections.back().lastKey = i;
+    }
+  }
+  if (!sections.empty()) sections.back().end = lines.size();
+  const std::size_t fileSections = sections.size();
 
   for (const SettingWrite& w : writes) {
-    const Text section = SectionName(w.section);
-    std::optional<std::size_t> head, lastKey;
-    bool done = false;
-    for (std::size_t i = 0; i < lines.size() && !done; ++i) {
-      if (auto s = SectionOf(lines[i].text)) {
-        if (head) break;
-        if (SameName(*s, section)) head = lastKey = i;
-        continue;
-      }
-      if (!head) continue;
-      if (!TrimBlanks(lines[i].text).empty()) lastKey = i;
-      auto kv = KeyOf(lines[i].text);
-      if (kv && SameName(kv->first, w.key)) {
-        lines[i] = added(w.key + U"=" + w.value);
-        done = true;
-      }
+    const Text name = text::UpperAscii(SectionName(w.section));
+    Section*& sec = byName[name];
+    if (!sec) {
+      sections.push_back({});
+      sec = &sections.back();
+      sec->indexed = true;
+      sec->newHead = added(U"[" + SectionName(w.section) + U"]");
     }
-    if (done) continue;
-    if (head) {
-      lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(*lastKey) + 1, added(w.key + U"=" + w.value));
+    if (!sec->indexed) {
+      for (std::size_t i = sec->head + 1; i < sec->end; ++i)
+        if (auto kv = KeyOf(lines[i].text)) sec->keys.try_emplace(text::UpperAscii(kv->first), &lines[i]);
+      sec->indexed = true;
+    }
+    Line*& at = sec->keys[text::UpperAscii(w.key)];
+    if (at) {
+      *at = added(KeyLine(w.key, w.value));
     } else {
-      lines.push_back(added(U"[" + section + U"]"));
-      lines.push_back(added(w.key + U"=" + w.value));
+      sec->addedLines.push_back(added(KeyLine(w.key, w.value)));
+      at = &sec->addedLines.back();
     }
   }
 
+  // The final order: the file's lines with each section's new keys after its last key, then the new
+  // sections.
+  std::vector<const Line*> order;
+  order.reserve(lines.size() + writes.size() * 2);
+  std::vector<const Section*> after(lines.size(), nullptr);
+  for (std::size_t s = 0; s < fileSections; ++s) after[sections[s].lastKey] = &sections[s];
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    order.push_back(&lines[i]);
+    if (after[i])
+      for (const Line& l : after[i]->addedLines) order.push_back(&l);
+  }
+  for (std::size_t s = fileSections; s < sections.size(); ++s) {
+    order.push_back(&*sections[s].newHead);
+    for (const Line& l : sections[s].addedLines) order.push_back(&l);
+  }
+
+  const std::string_view endBytes = LineEndOf(f);
+  const bool lfOnly =
+      endBytes == "\n" || endBytes == std::string_view("\n\0", 2) || endBytes == std::string_view("\0\n", 2);
+  const Text newline = lfOnly ? Text(U"\n") : Text(U"\r\n");
   Encoding target = f.bytes.empty() ? Encoding::Cp932 : f.encoding;
   if (target == Encoding::Cp932) {
-    for (const Line& l : lines)
-      if (!l.untouched && !text::EncodeCp932(l.text)) {
+    for (const Line* l : order)
+      if (!l->untouched && !text::EncodeCp932(l->text)) {
         target = Encoding::Utf8Bom;  // code page 932 cannot hold it: the whole file moves to UTF-8
         break;
       }
@@ -220,9 +283,9 @@ int WriteSettingsTo(const std::string& file, const std::vector<SettingWrite>& wr
   if (target == Encoding::Utf8Bom) out += "\xEF\xBB\xBF";
   if (target == Encoding::Utf16LeBom) out += "\xFF\xFE";
   if (target == Encoding::Utf16BeBom) out += "\xFE\xFF";
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const Line& l = lines[i];
-    const bool last = i + 1 == lines.size();
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    const Line& l = *order[i];
+    const bool last = i + 1 == order.size();
     if (l.untouched) {
       out += transcode ? encodeBody(l.text) : l.body;
       // The old last line gets a line end once something follows it.
@@ -235,10 +298,13 @@ int WriteSettingsTo(const std::string& file, const std::vector<SettingWrite>& wr
       out += encodeBody(newline);
     }
   }
+  if (!f.bytes.empty() && out == f.bytes) return 1;  // nothing changed: leave the file and its time alone
   return text::WriteFileAtomically(path, out) ? 1 : 0;
 }
 
-int WriteSettings(const std::vector<SettingWrite>& writes) { return WriteSettingsTo("", writes); }
+int WriteSettings(const std::vector<SettingWrite>& writes) {
+  return WriteSettingsTo("", writes);
+}
 
 int WriteSetting(TextView section, TextView key, TextView value) {
   return WriteSettings({{Text(section), Text(key), Text(value)}});
@@ -253,8 +319,10 @@ double NumberValue(TextView t) {
     std::size_t digits = 0;
     for (i += 2; i < t.size() && digits < 16; ++i, ++digits) {
       const char32_t c = t[i];
-      int d = c >= U'0' && c <= U'9' ? int(c - U'0') : c >= U'A' && c <= U'F' ? int(c - U'A' + 10)
-                                       : c >= U'a' && c <= U'f' ? int(c - U'a' + 10) : -1;
+      int d = c >= U'0' && c <= U'9'   ? int(c - U'0')
+              : c >= U'A' && c <= U'F' ? int(c - U'A' + 10)
+              : c >= U'a' && c <= U'f' ? int(c - U'a' + 10)
+                                       : -1;
       if (d < 0) break;
       v = v * 16 + static_cast<std::uint64_t>(d);
     }
@@ -282,6 +350,14 @@ double NumberValue(TextView t) {
   }
   const double v = std::strtod(s.c_str(), nullptr);
   return std::isfinite(v) ? v : 0;
+}
+
+Text NumberText(double v) {
+  if (!std::isfinite(v) || v == 0) v = 0;  // no "-0", no "inf" in the file
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.7G", v);
+  std::string s = buf;
+  return text::FromUtf8(v >= 0 ? " " + s : s);
 }
 
 }  // namespace roviva::app

@@ -39,4 +39,8 @@ int WriteSettingsTo(const std::string& file, const std::vector<SettingWrite>& wr
 // Returns the lenient number value of a setting text: the longest leading decimal number, 0 if none.
 double NumberValue(TextView t);
 
+// Returns a number as the settings file stores positions: up to seven significant digits, with a
+// leading blank for zero and above (" 38.61004", "-3", " 1E-07").
+Text NumberText(double v);
+
 }  // namespace roviva::app

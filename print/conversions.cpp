@@ -8,7 +8,9 @@ namespace {
 int rainbowCounter = 0;
 int pastelCounter = 0;
 
-constexpr std::int32_t Rgb(int r, int g, int b) { return r + 256 * g + 65536 * b; }
+constexpr std::int32_t Rgb(int r, int g, int b) {
+  return r + 256 * g + 65536 * b;
+}
 
 // clang-format off
 constexpr std::int32_t kColors[18] = {
@@ -64,6 +66,8 @@ std::int32_t ColorOf(std::int32_t code) {
   return code;
 }
 
-void ResetColorCycles() { rainbowCounter = pastelCounter = 0; }
+void ResetColorCycles() {
+  rainbowCounter = pastelCounter = 0;
+}
 
 }  // namespace roviva::print

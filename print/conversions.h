@@ -21,9 +21,15 @@ Text TailNumeralsToKanji(TextView t);
 std::int32_t ColorOf(std::int32_t code);
 
 // Returns the red, green and blue parts of an RGB value.
-constexpr int RedOf(std::int32_t rgb) { return rgb & 0xFF; }
-constexpr int GreenOf(std::int32_t rgb) { return (rgb >> 8) & 0xFF; }
-constexpr int BlueOf(std::int32_t rgb) { return (rgb >> 16) & 0xFF; }
+constexpr int RedOf(std::int32_t rgb) {
+  return rgb & 0xFF;
+}
+constexpr int GreenOf(std::int32_t rgb) {
+  return (rgb >> 8) & 0xFF;
+}
+constexpr int BlueOf(std::int32_t rgb) {
+  return (rgb >> 16) & 0xFF;
+}
 
 // Starts both colour cycles afresh (tests only; the program never resets them).
 void ResetColorCycles();

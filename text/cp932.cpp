@@ -10,11 +10,15 @@ constexpr std::uint16_t kInvalid = 0xFFFF;
 constexpr std::uint16_t kLead = 0xFFFE;
 static_assert(std::size(kSingleByte) == 256 && std::size(kDoubleByte) == 65536 && std::size(kEncode) == 65536);
 
-std::uint16_t EncodeOne(char32_t c) { return c < std::size(kEncode) ? kEncode[c] : kInvalid; }
+std::uint16_t EncodeOne(char32_t c) {
+  return c < std::size(kEncode) ? kEncode[c] : kInvalid;
+}
 
 }  // namespace
 
-bool IsCp932LeadByte(unsigned char b) { return kSingleByte[b] == kLead; }
+bool IsCp932LeadByte(unsigned char b) {
+  return kSingleByte[b] == kLead;
+}
 
 Cp932Decoded DecodeCp932(std::string_view bytes) {
   Cp932Decoded r;
@@ -64,7 +68,9 @@ std::optional<std::string> EncodeCp932(TextView t) {
   return out;
 }
 
-bool IsCp932Encodable(char32_t c) { return EncodeOne(c) != kInvalid; }
+bool IsCp932Encodable(char32_t c) {
+  return EncodeOne(c) != kInvalid;
+}
 
 bool IsDoubleByte(char32_t c) {
   if (c < 0x80) return false;

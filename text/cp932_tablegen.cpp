@@ -1,9 +1,9 @@
 // Build-time generator: asks glibc iconv for the code page 932 mapping once and writes it out as
 // C++ tables, so the program decodes and encodes by table lookup with no iconv call at run time.
+#include <iconv.h>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <iconv.h>
 #include <vector>
 
 namespace {

@@ -1,11 +1,11 @@
 #include "text/file_text.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include "text/cp932.h"
 #include "text/lines.h"
@@ -26,10 +26,13 @@ std::optional<Encoding> BomOf(std::string_view bytes) {
 
 std::size_t BomLength(Encoding e) {
   switch (e) {
-    case Encoding::Utf8Bom: return 3;
+    case Encoding::Utf8Bom:
+      return 3;
     case Encoding::Utf16LeBom:
-    case Encoding::Utf16BeBom: return 2;
-    default: return 0;
+    case Encoding::Utf16BeBom:
+      return 2;
+    default:
+      return 0;
   }
 }
 
@@ -97,8 +100,10 @@ Text DecodeAs(std::string_view body, Encoding e, bool& ok) {
     case Encoding::Utf8Bom:
       ok = ok && IsValidUtf8(body);
       return FromUtf8(body);
-    case Encoding::Utf16LeBom: return DecodeUtf16(body, false, ok);
-    case Encoding::Utf16BeBom: return DecodeUtf16(body, true, ok);
+    case Encoding::Utf16LeBom:
+      return DecodeUtf16(body, false, ok);
+    case Encoding::Utf16BeBom:
+      return DecodeUtf16(body, true, ok);
     case Encoding::Cp932: {
       Cp932Decoded d = DecodeCp932(body);
       ok = ok && d.ok;
@@ -130,11 +135,16 @@ DecodedFile DecodeFileBytes(std::string_view bytes) {
 
 std::optional<std::string> EncodeText(TextView t, Encoding e) {
   switch (e) {
-    case Encoding::Cp932: return EncodeCp932(t);
-    case Encoding::Utf8: return ToUtf8(t);
-    case Encoding::Utf8Bom: return std::string(kUtf8Bom) + ToUtf8(t);
-    case Encoding::Utf16LeBom: return EncodeUtf16(t, false);
-    case Encoding::Utf16BeBom: return EncodeUtf16(t, true);
+    case Encoding::Cp932:
+      return EncodeCp932(t);
+    case Encoding::Utf8:
+      return ToUtf8(t);
+    case Encoding::Utf8Bom:
+      return std::string(kUtf8Bom) + ToUtf8(t);
+    case Encoding::Utf16LeBom:
+      return EncodeUtf16(t, false);
+    case Encoding::Utf16BeBom:
+      return EncodeUtf16(t, true);
   }
   return std::nullopt;
 }
@@ -180,7 +190,9 @@ std::optional<std::string> ReadFileBytes(const std::string& path, std::string* e
 
 AtomicFileWriter::AtomicFileWriter(std::string path) : path_(std::move(path)) {}
 
-AtomicFileWriter::~AtomicFileWriter() { Abandon(); }
+AtomicFileWriter::~AtomicFileWriter() {
+  Abandon();
+}
 
 bool AtomicFileWriter::Open(std::string* error) {
   temp_ = path_ + ".tmpXXXXXX";

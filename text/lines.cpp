@@ -23,20 +23,37 @@ Text ReplaceCp932Neighbours(TextView t) {
   Text out(t);
   for (char32_t& c : out) {
     switch (c) {
-      case U'\u2212': c = U'\uFF0D'; break;  // − → －
-      case U'\u301C': c = U'\uFF5E'; break;  // 〜 → ～
-      case U'\u2016': c = U'\u2225'; break;  // ‖ → ∥
-      case U'\u2014': c = U'\u2015'; break;  // — → ―
-      case U'\u00A2': c = U'\uFFE0'; break;  // ¢ → ￠
-      case U'\u00A3': c = U'\uFFE1'; break;  // £ → ￡
-      case U'\u00AC': c = U'\uFFE2'; break;  // ¬ → ￢
-      default: break;
+      case U'\u2212':
+        c = U'\uFF0D';
+        break;  // − → －
+      case U'\u301C':
+        c = U'\uFF5E';
+        break;  // 〜 → ～
+      case U'\u2016':
+        c = U'\u2225';
+        break;  // ‖ → ∥
+      case U'\u2014':
+        c = U'\u2015';
+        break;  // — → ―
+      case U'\u00A2':
+        c = U'\uFFE0';
+        break;  // ¢ → ￠
+      case U'\u00A3':
+        c = U'\uFFE1';
+        break;  // £ → ￡
+      case U'\u00AC':
+        c = U'\uFFE2';
+        break;  // ¬ → ￢
+      default:
+        break;
     }
   }
   return out;
 }
 
-Text FromOutside(TextView t) { return ToCrLf(ReplaceCp932Neighbours(t)); }
+Text FromOutside(TextView t) {
+  return ToCrLf(ReplaceCp932Neighbours(t));
+}
 
 std::vector<Text> SplitText(TextView t) {
   std::vector<Text> pieces(1);

@@ -9,7 +9,9 @@ TextView TrimView(TextView t) {
   return t.substr(b, e - b);
 }
 
-Text Trim(TextView t) { return Text(TrimView(t)); }
+Text Trim(TextView t) {
+  return Text(TrimView(t));
+}
 
 Text TrimLeft(TextView t) {
   std::size_t b = 0;

@@ -28,9 +28,13 @@ Text TrimRight(TextView t);
 // Returns the text with ASCII a to z upper-cased and every other character unchanged.
 Text UpperAscii(TextView t);
 // Returns true when the character is ASCII a to z.
-constexpr bool IsAsciiLower(char32_t c) { return c >= U'a' && c <= U'z'; }
+constexpr bool IsAsciiLower(char32_t c) {
+  return c >= U'a' && c <= U'z';
+}
 // Returns true when the character is an ASCII digit.
-constexpr bool IsAsciiDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
+constexpr bool IsAsciiDigit(char32_t c) {
+  return c >= U'0' && c <= U'9';
+}
 
 // Returns the UTF-8 form of the text; characters that cannot stand in UTF-8 become U+FFFD.
 std::string ToUtf8(TextView t);
@@ -40,6 +44,8 @@ Text FromUtf8(std::string_view bytes);
 bool IsValidUtf8(std::string_view bytes);
 
 // Shorthand for tests and tables: the characters of a UTF-8 literal.
-inline Text T(std::string_view utf8) { return FromUtf8(utf8); }
+inline Text T(std::string_view utf8) {
+  return FromUtf8(utf8);
+}
 
 }  // namespace roviva::text

@@ -74,12 +74,18 @@ TEST(Cp932, InvalidAndTruncatedSequences) {
     Text text;
     std::size_t firstError;
   } cases[] = {
-      {"A\x82", U"A\uFFFD", 1},             // lead byte cut off at the end
-      {"\x82\x0D\x0A", U"\uFFFD\r\n", 0},   // a line end after a lead byte survives
-      {"\x81\x7F" "B", U"\uFFFD\x7F" "B", 0},  // 0x7F is no trail byte but a character of its own
-      {"\xFF" "a", U"\uFFFDa", 0},
+      {"A\x82", U"A\uFFFD", 1},            // lead byte cut off at the end
+      {"\x82\x0D\x0A", U"\uFFFD\r\n", 0},  // a line end after a lead byte survives
+      {"\x81\x7F"
+       "B",
+       U"\uFFFD\x7F"
+       "B",
+       0},  // 0x7F is no trail byte but a character of its own
+      {"\xFF"
+       "a",
+       U"\uFFFDa", 0},
       {"\x80", U"\uFFFD", 0},
-      {"ok\x85\x40", U"ok\uFFFD@", 2},      // unassigned pair; an ASCII trail is read again
+      {"ok\x85\x40", U"ok\uFFFD@", 2},  // unassigned pair; an ASCII trail is read again
   };
   for (const Case& c : cases) {
     const Cp932Decoded got = DecodeCp932(c.bytes);
@@ -94,9 +100,8 @@ TEST(Cp932, MicrosoftTableCharacters) {
     const char* bytes;
     char32_t c;
   } cases[] = {
-      {"\x87\x84", U'℡'}, {"\x87\x8A", U'㈱'}, {"\x87\x8B", U'㈲'}, {"\x87\x40", U'①'},
-      {"\x81\x60", U'～'}, {"\x81\x7C", U'－'}, {"\x81\x40", U'　'}, {"\xB1", U'ｱ'},
-      {"\x5C", U'\\'},     {"\x7E", U'~'},
+      {"\x87\x84", U'℡'},  {"\x87\x8A", U'㈱'}, {"\x87\x8B", U'㈲'}, {"\x87\x40", U'①'}, {"\x81\x60", U'～'},
+      {"\x81\x7C", U'－'}, {"\x81\x40", U'　'}, {"\xB1", U'ｱ'},      {"\x5C", U'\\'},    {"\x7E", U'~'},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(DecodeCp932(c.bytes).text, Text(1, c.c));

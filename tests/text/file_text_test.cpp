@@ -80,7 +80,10 @@ TEST_F(FileText, LineReaderSplitsEveryLineEndAcrossChunks) {
 }
 
 TEST_F(FileText, LineReaderHandlesUtf16AndBadFiles) {
-  auto lines = Lines(Write("u16.txt", std::string("\xFF\xFE" "a\0\r\0\n\0" "B0", 10)));
+  auto lines = Lines(Write("u16.txt", std::string("\xFF\xFE"
+                                                  "a\0\r\0\n\0"
+                                                  "B0",
+                                                  10)));
   EXPECT_EQ(lines, (std::vector<Text>{U"a", U"あ"}));
 
   LineReader dir(dir_.string());

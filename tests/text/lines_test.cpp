@@ -9,8 +9,8 @@ TEST(Lines, LineEndsBecomeCrLf) {
   struct Case {
     Text in, out;
   } cases[] = {
-      {U"a\nb", U"a\r\nb"},     {U"a\rb", U"a\r\nb"},       {U"a\r\nb", U"a\r\nb"},
-      {U"a\n\r\nb\r", U"a\r\n\r\nb\r\n"}, {U"\r\r\n\n", U"\r\n\r\n\r\n"}, {U"", U""},
+      {U"a\nb", U"a\r\nb"},           {U"a\rb", U"a\r\nb"}, {U"a\r\nb", U"a\r\nb"}, {U"a\n\r\nb\r", U"a\r\n\r\nb\r\n"},
+      {U"\r\r\n\n", U"\r\n\r\n\r\n"}, {U"", U""},
   };
   for (const Case& c : cases) EXPECT_EQ(ToCrLf(c.in), c.out);
 }

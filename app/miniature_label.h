@@ -1,0 +1,67 @@
+// A label of the card miniature: it shows its caption as the card prints it, one character a line
+// when the label is too narrow for two characters.
+#pragma once
+
+#include <QColor>
+#include <QLabel>
+#include <QPointF>
+#include <QString>
+
+namespace roviva::app {
+
+// A label on the card miniature, tagged with the layout item it stands for.
+class MiniatureLabel : public QLabel {
+  Q_OBJECT
+  Q_PROPERTY(QString tag READ tag WRITE setTag)
+  Q_PROPERTY(QString caption READ caption WRITE setCaption)
+
+ public:
+  explicit MiniatureLabel(QWidget* parent = nullptr);
+
+  // Returns the layout item of the label ("ZIP", "ADDRESS1", …).
+  QString tag() const { return tag_; }
+  void setTag(const QString& tag) { tag_ = tag; }
+
+  // Returns the caption as set, without the line breaks of vertical writing.
+  QString caption() const { return caption_; }
+  // Sets the caption; a narrow label shows it one character a line.
+  void setCaption(const QString& caption);
+
+  // Returns true when the label is too narrow for two characters side by side.
+  bool IsNarrow() const;
+
+  // Sets the colour of the caption (the border stays black).
+  void SetTextColor(const QColor& c);
+  // Sets the background colour.
+  void SetBackground(const QColor& c);
+  QColor textColor() const { return text_; }
+  QColor background() const { return back_; }
+
+  // Returns the top-left corner in miniature units (millimetres of the card).
+  QPointF unitPos() const { return unitPos_; }
+  // Moves the label to a corner in miniature units.
+  void SetUnitPos(QPointF p);
+
+ protected:
+  void changeEvent(QEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+
+ private:
+  void Refresh();
+  void Restyle();
+  QString tag_;
+  QString caption_;
+  QColor text_ = Qt::black;
+  QColor back_ = Qt::white;
+  QPointF unitPos_;
+};
+
+// Twips of one miniature unit across and down: the card's 148 mm fill the picture's height.
+inline constexpr double kTwipsPerUnitX = 38.85;
+inline constexpr double kTwipsPerUnitY = 36.588;
+
+// Returns a point in pixels of the picture's inside as miniature units, and back.
+QPointF PixelsToUnits(QPointF px);
+QPointF UnitsToPixels(QPointF units);
+
+}  // namespace roviva::app
