@@ -60,13 +60,7 @@ std::vector<RawLine> SplitRaw(std::string_view bytes, Encoding e) {
 }
 
 Text DecodeLine(std::string_view raw, Encoding e) {
-  // Decoding a single line: prefix a BOM for the UTF-16 forms so the rule picks the byte order.
-  std::string b;
-  if (e == Encoding::Utf16LeBom) b = "\xFF\xFE";
-  if (e == Encoding::Utf16BeBom) b = "\xFE\xFF";
-  if (e == Encoding::Utf8 || e == Encoding::Utf8Bom) b = "\xEF\xBB\xBF";
-  b.append(raw);
-  return text::DecodeFileBytes(b).text;
+  return text::DecodeBytesAs(raw, e);
 }
 
 bool IsBlank(char32_t c) {

@@ -133,6 +133,13 @@ DecodedFile DecodeFileBytes(std::string_view bytes) {
   return r;
 }
 
+Text DecodeBytesAs(std::string_view body, Encoding e, bool* ok) {
+  bool good = true;
+  Text t = ReplaceCp932Neighbours(DecodeAs(body, e, good));
+  if (ok) *ok = good;
+  return t;
+}
+
 std::optional<std::string> EncodeText(TextView t, Encoding e) {
   switch (e) {
     case Encoding::Cp932:

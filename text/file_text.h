@@ -29,6 +29,10 @@ struct DecodedFile {
 // Decodes file bytes by the encoding rule, BOM removed, neighbours replaced; line ends are kept.
 DecodedFile DecodeFileBytes(std::string_view bytes);
 
+// Decodes bytes known to be in the given encoding (without BOM), neighbours replaced; *ok turns false
+// when some bytes could not be decoded.
+Text DecodeBytesAs(std::string_view body, Encoding e, bool* ok = nullptr);
+
 // Returns the bytes of a text in the given encoding (a BOM encoding writes its BOM), or nothing when
 // code page 932 was asked for and a character has no form there.
 std::optional<std::string> EncodeText(TextView t, Encoding e);
