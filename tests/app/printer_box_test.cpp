@@ -106,6 +106,8 @@ class PrinterBoxTest : public QObject {
     }
     QVERIFY(Find<QPushButton>("cmd_run_1")->isDefault());
     QVERIFY(Find<QCheckBox>("Chk_kakunin_msg")->isChecked());
+    if (qEnvironmentVariableIsSet("ROVIVA_SCREENSHOTS"))
+      box_->grab().save(qEnvironmentVariable("ROVIVA_SCREENSHOTS") + QStringLiteral("/printer_box.png"));
     // Centred over the main window.
     QVERIFY(qAbs(box_->geometry().center().x() - main_->geometry().center().x()) <= 1);
   }
