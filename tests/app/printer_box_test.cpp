@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QtTest>
 #include <memory>
@@ -191,6 +192,28 @@ class PrinterBoxTest : public QObject {
     box_->Activate();
     QVERIFY(!check->isChecked());
     QCOMPARE(app::PrinterChoice().confirmBoxRemembered, 0);
+  }
+
+  // Under a scheduler of its own (tests/app/private_cups.sh): the real list and the real default.
+  void realPrintersAndDefault() {
+    if (qEnvironmentVariableIsEmpty("ROVIVA_PRIVATE_CUPS")) QSKIP("needs the private scheduler");
+    app::SetPrinterServices({});
+    QVERIFY(!app::MakeDefaultPrinter(QStringLiteral("no_such_printer")));
+    QCOMPARE(app::DefaultPrinterName(), QStringLiteral("roviva_one"));
+    QVERIFY(Open());
+    QCOMPARE(Entries(), (QStringList{"roviva_one", "roviva_two", "PDFファイル"}));
+    auto* combo = Find<QComboBox>("Combo1");
+    QCOMPARE(combo->currentIndex(), 0);
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_Down);
+    QCOMPARE(app::DefaultPrinterName(), QStringLiteral("roviva_two"));
+    QProcess lpstat;
+    lpstat.start(QStringLiteral("lpstat"), {QStringLiteral("-d")});
+    QVERIFY(lpstat.waitForFinished(10000));
+    QVERIFY(lpstat.readAllStandardOutput().contains("roviva_two"));
+    // The PDF entry changes no default.
+    QTest::keyClick(combo, Qt::Key_Down);
+    QCOMPARE(app::DefaultPrinterName(), QStringLiteral("roviva_two"));
   }
 };
 

@@ -207,6 +207,25 @@ class PrintButtonTest : public QObject {
     QVERIFY(!QFile::exists(chosenPdf_));
     QVERIFY(main_->isEnabled());
   }
+
+  // Under a scheduler of its own (tests/app/private_cups.sh): "印刷" sends the card to the chosen queue.
+  void paperJobReachesTheChosenQueue() {
+    const QString out = qEnvironmentVariable("ROVIVA_PRIVATE_CUPS");
+    if (out.isEmpty()) QSKIP("needs the private scheduler");
+    app::SetPrinterServices({});
+    Modals modals;
+    modals.Expect("rvpri_bx", Pick(QStringLiteral("roviva_two"), "cmd_run_1"));
+    print::RunPrintButton(Card(), main_.get());
+    QCOMPARE(modals.seen, QStringList{"rvpri_bx"});
+    QCOMPARE(messages_.shown, QStringList());
+    QFile job(out + QStringLiteral("/roviva_two"));
+    QTRY_VERIFY_WITH_TIMEOUT(job.size() > 0, 20000);
+    QVERIFY(job.open(QIODevice::ReadOnly));
+    QVERIFY(job.read(5) == "%PDF-");
+    if (!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+      QVERIFY(PdfText(job.fileName()).contains(QStringLiteral("郎")));
+    QCOMPARE(QFileInfo(out + QStringLiteral("/roviva_one")).size(), 0);
+  }
 };
 
 QTEST_MAIN(PrintButtonTest)
