@@ -32,7 +32,7 @@ class WindowJobUi : public JobUi {
   int ShowPrinterBox() override { return app::ThePrinterBox(main_).Choose(); }
 
   Device* PrinterDevice() override {
-    const app::PrinterChoiceValues& choice = app::PrinterChoice();
+    const app::PrinterBoxValues& choice = app::PrinterBoxState();
     QString error;
     if (choice.pdfChosen) {
       const QString path = app::ChooseFile(false, nullptr, QDir::currentPath(), QStringLiteral("はがき.pdf"),

@@ -14,6 +14,7 @@
 #include "app/fonts.h"
 #include "app/message_service.h"
 #include "app/program.h"
+#include "app/settings_file.h"
 #include "app/startup.h"
 #include "print/preview_window.h"
 #include "print/print_button.h"
@@ -196,6 +197,17 @@ class PrintButtonTest : public QObject {
     if (!chosenPdf_.isEmpty()) QVERIFY(!QFile::exists(chosenPdf_));
     QVERIFY(main_->isEnabled());
     QVERIFY(!QGuiApplication::overrideCursor());
+  }
+
+  void unusableLayoutValuesAreToldAfterTheCard() {
+    QVERIFY(app::WriteSetting(U"RVPOST_CARD", U"NAME_S", U"大きめ"));
+    Modals modals;
+    modals.Expect("rvpri_bx", Pick(QStringLiteral("PDFファイル"), "cmd_run_1"));
+    print::RunPrintButton(Card(), main_.get());
+    QVERIFY(QFile::exists(chosenPdf_));
+    QCOMPARE(messages_.shown.size(), 1);
+    QVERIFY2(messages_.shown[0].contains(QStringLiteral("NAME_S")), qPrintable(messages_.shown[0]));
+    QCOMPARE(messages_.icons, QList<app::MessageIcon>{app::MessageIcon::Exclamation});
   }
 
   void cancelPrintsNothing() {
