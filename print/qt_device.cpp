@@ -99,6 +99,8 @@ void QtDevice::NewPage() {
 CardPrinter::CardPrinter() = default;
 
 CardPrinter::~CardPrinter() {
+  // A document that was not finished is never sent: the printer drops it.
+  if (!finished_ && printer_) printer_->abort();
   if (painter_.isActive()) painter_.end();
   // A PDF that was not finished is dropped: the file it would replace stays as it was.
   if (file_) file_->cancelWriting();
