@@ -120,12 +120,18 @@ std::unique_ptr<CardPrinter> CardPrinter::OpenPrinter(const QString& name, QStri
   p->printer_->setPageSize(QPageSize(QPageSize::Postcard));
   p->printer_->setPageOrientation(QPageLayout::Portrait);
   p->printer_->setDocName(QStringLiteral("roviva"));
+  // The layout is measured from the printer's printable area: its own minimum margins, not the
+  // margins Qt adds by default.
+  p->printer_->setFullPage(true);
+  QPageLayout layout = p->printer_->pageLayout();
+  layout.setUnits(QPageLayout::Millimeter);
+  const QMarginsF margins = layout.minimumMargins();
   if (!p->painter_.begin(p->printer_.get())) {
     *error = QStringLiteral("プリンター「%1」で印刷を始められません。").arg(p->what_);
     return nullptr;
   }
-  // Qt's origin is the printable area, which the layout positions are measured from.
-  p->device_ = std::make_unique<QtDevice>(&p->painter_, QPointF(0, 0), p->printer_->resolution() / 25.4);
+  p->device_ = std::make_unique<QtDevice>(&p->painter_, QPointF(margins.left(), margins.top()),
+                                          p->printer_->resolution() / 25.4);
   QPrinter* printer = p->printer_.get();
   p->device_->SetNewPageHandler([printer] { return printer->newPage(); });
   return p;
