@@ -1,5 +1,6 @@
 #include "print/qt_device.h"
 
+#include <cups/cups.h>
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
@@ -171,8 +172,12 @@ bool CardPrinter::Finish(QString* error) {
     }
     return true;
   }
-  if (!ended || printer_->printerState() == QPrinter::Error) {
+  // Qt hands the document to CUPS while the painter ends and drops CUPS's answer; the answer is kept
+  // as the thread's last CUPS status, so a queue that vanished or refuses jobs is found here.
+  const bool refused = cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE;
+  if (!ended || refused || printer_->printerState() == QPrinter::Error) {
     *error = QStringLiteral("プリンター「%1」へ送れませんでした。").arg(what_);
+    if (refused) *error += QStringLiteral("（%1）").arg(QString::fromUtf8(cupsLastErrorString()));
     return false;
   }
   return true;

@@ -197,6 +197,15 @@ try:
         check(len(name) == 5 and all(abs(w[1] - (45 + origin_x)) < 0.5 for w in name), f"job name column {name}")
         print("ok the job's document: seven digits in their boxes, the name column at 45 mm")
 
+    # A queue that refuses jobs takes the document in no way: an error, never "done".
+    subprocess.run([shutil.which("cupsreject") or "/usr/sbin/cupsreject", QUEUE], env=env, check=True,
+                   capture_output=True)
+    p = subprocess.run([roviva, "print", "--settings", ini, "--printer", QUEUE, *card], env=env,
+                       capture_output=True, timeout=120)
+    print("  ", p.stderr.decode(errors="replace").strip())
+    check(p.returncode == 1 and QUEUE.encode() in p.stderr, f"refusing queue: exit {p.returncode} {p.stderr}")
+    print("ok a queue that refuses jobs is an error")
+
     # A printer that went away between the choice and the job: an error, never "done".
     subprocess.run([lpadmin, "-x", QUEUE], env=env, check=True, capture_output=True)
     p = subprocess.run([roviva, "print", "--settings", ini, "--printer", QUEUE, *card], env=env,
