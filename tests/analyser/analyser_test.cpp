@@ -319,6 +319,9 @@ TEST(AnalyzeAddressText, SelectionOfTheRemainder) {
       {"あいう\r\nかきく\r\nさしす", "", "あいう かきく さしす"},
       {"あいう\r\nかきく\r\nさしす", "crlf", "あいう\r\nかきく\r\nさしす\r\n"},
       {"あいう\r\nかきく\r\nさしす", "REMARKS", ""},
+      // Each line is followed by its separator, so a final "/" is not the last character.
+      {"あいう/\r\nかきく/", "", "あいう/ かきく/"},
+      {"あいう/\r\nかきく/", "CRLF", "あいう/\r\nかきく/\r\n"},
   };
   EXPECT_CASES(cases);
 }
