@@ -46,6 +46,7 @@ class WorkFileWriter {
   std::string path_;
   std::unique_ptr<text::AtomicFileWriter> out_;
   std::string buf_;
+  std::string error_;
   bool utf8_ = false;
   bool failed_ = false;
 };
