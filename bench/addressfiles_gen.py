@@ -17,7 +17,7 @@ def main():
     rnd = random.Random(1)
     with open(path, "wb") as f:
         if kind == "book":
-            f.write('"姓","名","ﾌﾘｶﾞﾅ","会社名","部署","郵便番号 (自宅)","住所","住所2","電話","携帯電話","E-mail","誕生日","分類"\r\n'
+            f.write('"姓","名","ﾌﾘｶﾞﾅ","会社名","部署","郵便番号 (自宅)","住所","住所2","電話","E-mail","誕生日","分類"\r\n'
                     .encode("cp932"))
         out = []
         for i in range(people):
@@ -26,8 +26,8 @@ def main():
             addr = f"{rnd.choice(PLACES)}{rnd.randrange(1, 9)}－{rnd.randrange(1, 30)}－{rnd.randrange(1, 20)}"
             tel = f"03-{rnd.randrange(1000, 9999)}-{rnd.randrange(1000, 9999)}"
             if kind == "book":
-                out.append(f'"{fam}","{giv}","ヤマダ タロウ","{rnd.choice(FIRMS)}","総務","{zip_code}","{addr}",'
-                           f'"コーポ{i % 500}号","{tel}","０９０－１２３４－５６７８","p{i}@example.jp",'
+                out.append(f'"{fam}","{giv}","ヤマダ タロウ","{rnd.choice(FIRMS)}","","{zip_code}","{addr}",'
+                           f'"コーポ{i % 500}号","{tel}","p{i}@example.jp",'
                            f'"19{rnd.randrange(40, 99)}0{rnd.randrange(1, 9)}1{rnd.randrange(0, 9)}","TRUE"\r\n')
             else:
                 out.append(f"{rnd.choice(FIRMS)}\r\n{fam}{giv}\r\n〒{zip_code}\r\n{addr}\r\nTEL {tel}\r\n"
