@@ -54,10 +54,10 @@ void EndPrintJob() {
 bool FinishPrinter() {
   if (!jobUi || !jobOpen) return false;
   jobOpen = false;
-  if (State().outputToCanvas == 1) return true;
-  const bool sent = jobUi->EndPrinterDocument();
+  const bool toPrinter = State().outputToCanvas != 1;
   UseDevices(nullptr, nullptr);
-  return sent;
+  if (!toPrinter || State().textPrinted != 1) return true;
+  return jobUi->EndPrinterDocument();
 }
 
 }  // namespace roviva::print

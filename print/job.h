@@ -50,7 +50,8 @@ bool StartPrintJob();
 // Shows the preview when the job drew text on the canvas; ends the hourglass.
 void EndPrintJob();
 
-// Ends the printer document when the job went to the printer; returns false when sending it failed.
+// Ends the printer document when the job drew text on the printer; a job that drew nothing sends
+// nothing (the printer device is then dropped unsent). Returns false when sending failed.
 bool FinishPrinter();
 
 }  // namespace roviva::print

@@ -65,6 +65,8 @@ class AtomicFileWriter {
   bool Commit(std::string* error = nullptr);
   // Removes the temporary file; the target stays as it was.
   void Abandon();
+  // The temporary file written so far, empty when none is open.
+  const std::string& temp() const { return temp_; }
 
  private:
   std::string path_;

@@ -1,0 +1,45 @@
+// Cutting address-book lines into fields and the width conversions the import applies.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "text/text.h"
+
+namespace roviva::addressfiles {
+
+using text::Text;
+using text::TextView;
+
+// A field array: element 0 is unused, fields count from 1 up to size() - 1, which the caller fixes.
+using FieldArray = std::vector<Text>;
+
+// The upper bound of the import's field arrays (headings, data rows).
+inline constexpr std::size_t kImportFieldBound = 200;
+// The upper bound of the address list's field array.
+inline constexpr std::size_t kListFieldBound = 300;
+
+// Returns a field array with elements 0 to bound, all empty.
+inline FieldArray MakeFieldArray(std::size_t bound) {
+  return FieldArray(bound + 1);
+}
+
+// What SplitCsvFields saw beyond the fields it stored.
+struct CsvLineInfo {
+  std::size_t fieldCount = 0;  // fields the line holds, those beyond the array included
+  bool unclosedQuote = false;  // a quote opened and never closed
+};
+
+// Empties every element of fields, then fills fields 1, 2, ... with the comma- or TAB-separated
+// fields of one line, quotes removed; fields beyond the array's bound are dropped.
+CsvLineInfo SplitCsvFields(TextView line, FieldArray& fields);
+
+// Returns the text with full-width ASCII, katakana and punctuation of the import's tables made
+// half-width (voiced katakana become two characters).
+Text ToHalfWidth(TextView t);
+
+// Returns the text trimmed of spaces, with full-width digits, slashes, hashes, asterisks, hyphens,
+// long-vowel marks, brackets and ideographic spaces made ASCII.
+Text NarrowDigits(TextView t);
+
+}  // namespace roviva::addressfiles

@@ -1,0 +1,288 @@
+#include "addressfiles/csv_import.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "addressfiles/heading_synonyms.h"
+#include "addressfiles/source_lines.h"
+#include "addressfiles/work_file.h"
+
+namespace roviva::addressfiles {
+
+using text::kCrLf;
+
+namespace {
+
+// Logical fields run from 1 to 62; the row buffer is indexed by them.
+constexpr std::size_t kRowFields = 63;
+
+bool Contains(TextView t, TextView part) {
+  return t.find(part) != TextView::npos;
+}
+
+bool IsCategoryHeading(TextView heading) {
+  return FieldOfHeading(heading) == 2;
+}
+
+// Returns true for a leap year of the Gregorian calendar.
+bool IsLeap(int y) {
+  return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
+
+// Reads a run of ASCII digits at t[i]; false when there is none or it is too long.
+bool ReadNumber(TextView t, std::size_t& i, std::size_t maxDigits, int& value) {
+  const std::size_t start = i;
+  value = 0;
+  while (i < t.size() && text::IsAsciiDigit(t[i]) && i - start < maxDigits) value = value * 10 + (t[i++] - U'0');
+  return i > start && (i == t.size() || !text::IsAsciiDigit(t[i]));
+}
+
+// Returns the date as "yyyy/mm/dd" when the text reads as year, month and day separated by "/", "-"
+// or ".", or written with 年, 月 and 日; nothing otherwise.
+Text AsDate(TextView t) {
+  int y, m, d;
+  std::size_t i = 0;
+  if (!ReadNumber(t, i, 4, y) || i != 4 || i >= t.size()) return {};
+  const char32_t sep = t[i];
+  const bool kanji = sep == U'年';
+  if (!kanji && sep != U'/' && sep != U'-' && sep != U'.') return {};
+  ++i;
+  if (!ReadNumber(t, i, 2, m) || i >= t.size() || t[i] != (kanji ? U'月' : sep)) return {};
+  ++i;
+  if (!ReadNumber(t, i, 2, d)) return {};
+  if (kanji) {
+    if (i >= t.size() || t[i] != U'日') return {};
+    ++i;
+  }
+  if (i != t.size() || y < 1 || m < 1 || m > 12 || d < 1) return {};
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (d > kDays[m - 1] + (m == 2 && IsLeap(y) ? 1 : 0)) return {};
+  auto two = [](int n) { return Text{static_cast<char32_t>(U'0' + n / 10), static_cast<char32_t>(U'0' + n % 10)}; };
+  return Decimal(static_cast<std::size_t>(y)) + U"/" + two(m) + U"/" + two(d);
+}
+
+// Normalises a birthday or other date of field 17.
+void NormaliseDate(Text& f) {
+  if (f.find(U'/') == Text::npos && f.size() == 8) {
+    if (f.starts_with(U"00")) {
+      // Two digits after "00" are a year of the Heisei era, which began in 1989.
+      int heisei = 0;
+      for (std::size_t i = 2; i < 4 && text::IsAsciiDigit(f[i]); ++i) heisei = heisei * 10 + (f[i] - U'0');
+      f = Decimal(static_cast<std::size_t>(1988 + heisei)) + f.substr(4);
+    }
+    f = f.substr(0, 4) + U"/" + f.substr(4, 2) + U"/" + f.substr(6);
+  }
+  if (Text d = AsDate(f); !d.empty()) f = std::move(d);
+}
+
+// Appends the value as a quoted field, its quotes doubled, so that it reads back exactly.
+void AppendQuoted(Text& out, TextView value) {
+  out += U'"';
+  for (std::size_t at; (at = value.find(U'"')) != TextView::npos; value.remove_prefix(at + 1)) {
+    out.append(value.substr(0, at + 1));
+    out += U'"';
+  }
+  out.append(value);
+  out += U'"';
+}
+
+void RemoveLead(Text& t, char32_t lead) {
+  if (lead != 0 && !t.empty() && t.front() == lead) t.erase(0, 1);
+}
+
+Text SkipMessage(int attempt) {
+  return U"「" + Decimal(static_cast<std::size_t>(attempt)) + U"行目」は、見出し行と違うので読み飛ばします" +
+         Text(kCrLf) + U"見出し行には、「電話」の項目が必要です。";
+}
+
+Text NoHeadingMessage(TextView name) {
+  return U"このファイル(" + Text(name) + U")には、見出し項目が無いようです" + Text(kCrLf) +
+         U"見出し付きのＣＳＶファイル形式を読み込ませてください";
+}
+
+Text TooManyColumnsMessage(TextView name, std::size_t line) {
+  return U"ファイル(" + Text(name) + U")の" + Decimal(line) + U"行目には" + Decimal(kImportFieldBound) +
+         U"より多い項目があります。" + Text(kCrLf) + Decimal(kImportFieldBound + 1) + U"項目目からは読み込みません。";
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  return std::filesystem::equivalent(a, b, ec) && !ec;
+}
+
+}  // namespace
+
+bool IsHeadingLine(TextView line) {
+  const bool phone = Contains(text::UpperAscii(line), U"TEL") || Contains(line, U"電話") || Contains(line, U"ＴＥＬ");
+  return phone && (Contains(line, U",") || Contains(line, U"\t"));
+}
+
+int FieldOfHeading(TextView heading) {
+  const Text h = text::UpperAscii(text::TrimView(heading));
+  if (h.empty()) return 0;
+  for (const FieldSynonyms& s : HeadingSynonyms)
+    for (const TextView name : s.names)
+      if (name.size() == h.size() && text::UpperAscii(name) == h) return s.field;
+  return 0;
+}
+
+HeadingAnalysis AnalyseHeadings(TextView headingLine) {
+  HeadingAnalysis h;
+  FieldArray headings = MakeFieldArray(kImportFieldBound);
+  SplitCsvFields(headingLine, headings);
+
+  const char32_t first = headings[1].empty() ? 0 : headings[1].front();
+  if (first != 0 && first != U' ') {
+    bool all = true;
+    for (std::size_t c = 1; c < headings.size() && all; ++c)
+      if (!headings[c].empty() && headings[c].front() != first) all = false;
+    if (all) {
+      h.lead = first;
+      for (Text& t : headings) RemoveLead(t, first);
+    }
+  }
+
+  h.nameOrder = Contains(headingLine, U"姓") && Contains(headingLine, U"名");
+  for (std::size_t c = 1; c < headings.size(); ++c) {
+    h.columnMap[c] = FieldOfHeading(headings[c]);
+    if (IsCategoryHeading(headings[c])) h.categoryColumn = c;
+  }
+  return h;
+}
+
+namespace {
+
+// Removes spaces at both ends without a copy.
+void TrimInPlace(Text& t) {
+  while (!t.empty() && t.back() == U' ') t.pop_back();
+  std::size_t b = 0;
+  while (b < t.size() && t[b] == U' ') ++b;
+  if (b > 0) t.erase(0, b);
+}
+
+// Returns the work-file line of a data row already split into its first count fields.
+Text ConvertFields(const HeadingAnalysis& h, FieldArray& fields, std::size_t count) {
+  // Kept between rows so that its strings keep their room.
+  thread_local std::array<Text, kRowFields> buf;
+  for (Text& f : buf) f.clear();
+  const std::size_t columns = std::min(count + 1, fields.size());
+  for (std::size_t c = 1; c < columns; ++c) {
+    Text& value = fields[c];
+    RemoveLead(value, h.lead);
+    if (c == h.categoryColumn) {
+      const Text v = text::UpperAscii(text::TrimView(value));
+      buf[2] = v == U"TRUE" || v == U"1" ? Text(U"私用") : v == U"FALSE" ? Text(U"仕事") : value;
+      continue;
+    }
+    const int f = h.columnMap[c];
+    if (f == 0) continue;
+    Text& target = buf[static_cast<std::size_t>(f)];
+    if (h.nameOrder && (f == 3 || f == 10 || f == 11 || f == 12)) {
+      value += U' ';
+      target.insert(0, value);
+    } else {
+      target += value;
+      target += U' ';
+    }
+  }
+  if (buf[7].empty()) buf[7] = U"0|0";
+  // Fields 60 to 62 are never written, so only 1 to 21 are finished.
+  for (std::size_t f = 1; f <= 21; ++f) TrimInPlace(buf[f]);
+  if (!buf[1].empty()) buf[1] = ToHalfWidth(buf[1]);
+  if (h.categoryColumn == 0) buf[2] = U"私用";
+  if (buf[3].empty()) buf[3] = buf[8];
+  for (const std::size_t f : {5, 6, 9, 10, 16})
+    if (!buf[f].empty()) buf[f] = NarrowDigits(buf[f]);
+  NormaliseDate(buf[17]);
+  if (const std::size_t at = buf[11].find(U"\\n"); at != Text::npos && text::TrimView(buf[12]).empty()) {
+    buf[12] = buf[11].substr(at + 2);
+    buf[11].resize(at);
+  }
+  Text out;
+  std::size_t size = 44;
+  for (std::size_t f = 1; f <= 21; ++f) size += buf[f].size();
+  out.reserve(size);
+  for (std::size_t f = 1; f <= 21; ++f) {
+    if (f > 1) out += U',';
+    AppendQuoted(out, buf[f]);
+  }
+  return out;
+}
+
+}  // namespace
+
+Text ConvertImportRow(const HeadingAnalysis& h, TextView row, FieldArray& fields) {
+  if (text::TrimView(row).empty()) return {};
+  return ConvertFields(h, fields, SplitCsvFields(row, fields).fieldCount);
+}
+
+ImportResult ImportCsvAddressBook(const std::string& source, const std::string& workFile, FileUser& user) {
+  ImportResult result;
+  if (SameFile(source, workFile)) {
+    result.status = ImportStatus::IsWorkFile;
+    return result;
+  }
+  SourceLines lines(source, user);
+  if (!lines.ok()) return result;
+
+  Text line;
+  bool have = lines.Next(line);
+  bool found = false;
+  for (int attempt = 1; attempt <= 3 && have; ++attempt) {
+    if (IsHeadingLine(line)) {
+      found = true;
+      break;
+    }
+    have = lines.Next(line);
+    if (lines.failed()) return result;
+    user.Tell(SkipMessage(attempt), NoticeIcon::None);
+  }
+  if (lines.failed()) return result;
+  if (!found) {
+    user.Tell(NoHeadingMessage(lines.name()), NoticeIcon::Exclamation);
+    result.status = ImportStatus::NoHeading;
+    return result;
+  }
+
+  WorkFileWriter out(workFile);
+  std::string error;
+  if (!out.Open(&error) || !out.WriteLine(AddressBookHeading)) {
+    user.Tell(WorkFileWriteFailure(workFile, error), NoticeIcon::Exclamation);
+    return result;
+  }
+  FieldArray fields = MakeFieldArray(kImportFieldBound);
+  bool toldColumns = false;
+  // The heading line and every row: a quote left open would swallow the separators after it.
+  CsvLineInfo info;
+  auto check = [&](TextView l) {
+    info = SplitCsvFields(l, fields);
+    if (info.unclosedQuote) {
+      lines.Fail(U"引用符(\")が閉じていません。");
+      return false;
+    }
+    if (info.fieldCount > kImportFieldBound && !toldColumns) {
+      toldColumns = true;
+      user.Tell(TooManyColumnsMessage(lines.name(), lines.lineNumber()), NoticeIcon::Information);
+    }
+    return true;
+  };
+  if (!check(line)) return result;
+  const HeadingAnalysis h = AnalyseHeadings(line);
+  while (lines.Next(line)) {
+    if (text::TrimView(line).empty()) continue;
+    if (!check(line)) return result;
+    if (!out.WriteLine(ConvertFields(h, fields, info.fieldCount))) break;
+    ++result.rows;
+  }
+  if (lines.failed()) return result;
+  if (!out.Commit(&error)) {
+    user.Tell(WorkFileWriteFailure(workFile, error), NoticeIcon::Exclamation);
+    return result;
+  }
+  result.status = ImportStatus::Written;
+  result.utf8 = out.utf8();
+  if (result.utf8) user.Tell(kWorkFileUtf8Notice, NoticeIcon::Information);
+  return result;
+}
+
+}  // namespace roviva::addressfiles

@@ -1,0 +1,87 @@
+#include "addressfiles/source_lines.h"
+
+#include <sys/stat.h>
+#include <cerrno>
+
+namespace roviva::addressfiles {
+
+using text::Text;
+using text::TextView;
+
+Text Decimal(std::size_t n) {
+  Text out;
+  do {
+    out.insert(out.begin(), static_cast<char32_t>(U'0' + n % 10));
+    n /= 10;
+  } while (n > 0);
+  return out;
+}
+
+namespace {
+
+Text FileName(const std::string& path) {
+  return text::FromUtf8(path);
+}
+
+}  // namespace
+
+SourceLines::SourceLines(const std::string& path, FileUser& user) : reader_(path), user_(user), name_(FileName(path)) {
+  if (reader_.ok()) return;
+  struct stat st {};
+  const int err = ::stat(path.c_str(), &st) == 0 ? 0 : errno;
+  Text message;
+  if (err == ENOENT || err == ENOTDIR) {
+    message = U"ファイル(" + name_ + U")が見つかりません。";
+  } else if (err == 0 && S_ISDIR(st.st_mode)) {
+    message = U"(" + name_ + U")はフォルダーです。ファイルを指定してください。";
+  } else if (err == 0 && !S_ISREG(st.st_mode)) {
+    message = U"(" + name_ + U")は普通のファイルではありません。";
+  } else {
+    message = U"ファイル(" + name_ + U")を開けません(" + text::FromUtf8(reader_.error()) + U")。";
+  }
+  failed_ = true;
+  user_.Tell(message + Text(text::kCrLf) + Text(kWorkFileUnchanged), NoticeIcon::Exclamation);
+}
+
+bool SourceLines::Next(Text& line) {
+  if (failed_) return false;
+  if (!reader_.Next(line)) {
+    if (!reader_.ok()) {
+      failed_ = true;
+      user_.Tell(
+          U"ファイル(" + name_ + U")の読み込み中にエラーが起きました。" + Text(text::kCrLf) + Text(kWorkFileUnchanged),
+          NoticeIcon::Exclamation);
+    }
+    return false;
+  }
+  ++number_;
+  user_.Pause();
+  if (line.find(U'\0') != Text::npos) {
+    Fail(U"テキストファイルではないようです(NUL文字があります)。");
+    return false;
+  }
+  if (!reader_.clean()) {
+    Fail(U"文字コードが、Shift-JIS(CP932)でもUTF-8でもないようです。");
+    return false;
+  }
+  if (line.size() > kMaxSourceLine) {
+    Fail(U"行が長すぎます(1行" + Decimal(kMaxSourceLine) + U"文字まで)。");
+    return false;
+  }
+  return true;
+}
+
+void SourceLines::Fail(TextView what) {
+  failed_ = true;
+  user_.Tell(U"ファイル(" + name_ + U")の" + Decimal(number_) + U"行目：" + Text(what) + Text(text::kCrLf) +
+                 Text(kWorkFileUnchanged),
+             NoticeIcon::Exclamation);
+}
+
+Text WorkFileWriteFailure(const std::string& workFile, const std::string& reason) {
+  Text m = U"作業ファイル(" + text::FromUtf8(workFile) + U")を書き込めません";
+  if (!reason.empty()) m += U"(" + text::FromUtf8(reason) + U")";
+  return m + U"。" + Text(text::kCrLf) + Text(kWorkFileUnchanged);
+}
+
+}  // namespace roviva::addressfiles
