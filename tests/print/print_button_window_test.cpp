@@ -1,6 +1,8 @@
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -12,6 +14,7 @@
 #include "app/default_printer.h"
 #include "app/file_dialog.h"
 #include "app/fonts.h"
+#include "app/main_window.h"
 #include "app/message_service.h"
 #include "app/program.h"
 #include "app/settings_file.h"
@@ -208,6 +211,38 @@ class PrintButtonTest : public QObject {
     QCOMPARE(messages_.shown.size(), 1);
     QVERIFY2(messages_.shown[0].contains(QStringLiteral("NAME_S")), qPrintable(messages_.shown[0]));
     QCOMPARE(messages_.icons, QList<app::MessageIcon>{app::MessageIcon::Exclamation});
+  }
+
+  void fromTheMainWindowsButtonTheBoxIsKeptBetweenJobs() {
+    app::MainWindow window;
+    QVERIFY(window.Start({Path("roviva"), QString()}));
+    QTest::keyClicks(window.findChild<QLineEdit*>(QStringLiteral("Txt_Zip")), "1234567");
+    auto* print = window.findChild<QPushButton*>(QStringLiteral("Cmd_print"));
+    QPointer<QWidget> firstBox;
+    bool tickedAgain = true;
+    bool drawn = false;
+    Modals modals;
+    modals.Expect("rvpri_bx", [&](QWidget* box) {
+      firstBox = box;
+      Child<QCheckBox>(box, "Chk_kakunin_msg")->click();
+      Child<QPushButton>(box, "cmd_run_2")->click();
+    });
+    modals.Expect("RVprintV", [&](QWidget* preview) {
+      drawn = static_cast<print::PreviewWindow*>(preview)->Canvas().HasDrawing();
+      Child<QPushButton>(preview, "Cmd_ok")->click();
+    });
+    modals.Expect("rvpri_bx", [&](QWidget* box) {
+      QCOMPARE(box, firstBox.data());
+      tickedAgain = Child<QCheckBox>(box, "Chk_kakunin_msg")->isChecked();
+      Child<QPushButton>(box, "cmd_run_0")->click();
+    });
+    QTest::mouseClick(print, Qt::LeftButton);
+    QTest::mouseClick(print, Qt::LeftButton);
+    QCOMPARE(modals.seen, (QStringList{"rvpri_bx", "RVprintV", "rvpri_bx"}));
+    QVERIFY(drawn);
+    QVERIFY(firstBox && !firstBox->isVisible());
+    QVERIFY(!tickedAgain);
+    QVERIFY(window.isEnabled());
   }
 
   void cancelPrintsNothing() {
