@@ -16,6 +16,7 @@
 #include "app/fonts.h"
 #include "app/main_window.h"
 #include "app/message_service.h"
+#include "app/printer_box.h"
 #include "app/program.h"
 #include "app/settings_file.h"
 #include "app/startup.h"
@@ -112,6 +113,7 @@ class PrintButtonTest : public QObject {
     QVERIFY(app::EnsureSettingsDefaults() >= 0);
     messages_ = {};
     app::SetMessageService(&messages_);
+    app::PrinterBoxState() = {};
     printers_ = {QStringLiteral("gone")};
     app::SetPrinterServices(
         {[this] { return printers_; }, [] { return QStringLiteral("gone"); }, [](const QString&) { return true; }});
