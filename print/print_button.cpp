@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QList>
 #include <QPointer>
 #include <QStringList>
 #include <memory>
@@ -76,22 +77,46 @@ class WindowJobUi : public JobUi {
   bool busy_ = false;
 };
 
+// Disables what a window holds for the time of a job, not the window itself: Qt disables the child
+// windows of a disabled window too, and the preview, the file dialog and the job's messages are such
+// windows, which would then take no click while they wait modally.
+class ContentsDisabled {
+ public:
+  explicit ContentsDisabled(QWidget* window) {
+    if (!window) return;
+    for (QWidget* w : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      if (w->isWindow() || !w->isEnabled()) continue;
+      w->setEnabled(false);
+      disabled_ << w;
+    }
+  }
+  ~ContentsDisabled() {
+    for (const QPointer<QWidget>& w : disabled_)
+      if (w) w->setEnabled(true);
+  }
+  ContentsDisabled(const ContentsDisabled&) = delete;
+  ContentsDisabled& operator=(const ContentsDisabled&) = delete;
+
+ private:
+  QList<QPointer<QWidget>> disabled_;
+};
+
 }  // namespace
 
 void RunPrintButton(const PostcardInput& input, QWidget* mainWindow) {
   WindowJobUi ui(mainWindow);
   if (ChoosePrinter(ui)) return;
-  QPointer<QWidget> window = mainWindow;
-  if (window) window->setEnabled(false);
   std::vector<Text> notes;
-  if (StartPrintJob()) {
-    State().printKind = kPrintKindPostcard;
-    notes = PrintPostcard(U"RVPOST_CARD", input);
-    EndPrintJob();
-    FinishPrinter();
+  {
+    const ContentsDisabled busy(mainWindow);
+    if (StartPrintJob()) {
+      State().printKind = kPrintKindPostcard;
+      notes = PrintPostcard(U"RVPOST_CARD", input);
+      EndPrintJob();
+      FinishPrinter();
+    }
+    ui.EndBusy();
   }
-  ui.EndBusy();
-  if (window) window->setEnabled(true);
   if (notes.empty()) return;
   QStringList lines;
   for (const Text& n : notes) lines << QString::fromStdU32String(n);

@@ -121,6 +121,7 @@ class PrintButtonTest : public QObject {
     app::SetFileChooser([this](const app::FileDialogRequest&) { return chosenPdf_; });
     main_ = std::make_unique<QWidget>();
     main_->setGeometry(100, 100, 617, 376);
+    (new QPushButton(QStringLiteral("印刷"), main_.get()))->setObjectName(QStringLiteral("contents"));
     main_->show();
   }
   void cleanup() {
@@ -143,18 +144,21 @@ class PrintButtonTest : public QObject {
       in.sender = false;
     }
     Modals modals;
-    bool mainEnabled = true;
+    bool contentsEnabled = true;
+    bool previewEnabled = false;
     modals.Expect("rvpri_bx", Pick(QStringLiteral("gone"), "cmd_run_2"));
     modals.Expect("RVprintV", [&](QWidget* preview) {
-      mainEnabled = main_->isEnabled();
+      contentsEnabled = Child<QPushButton>(main_.get(), "contents")->isEnabled();
+      previewEnabled = Child<QPushButton>(preview, "Cmd_ok")->isEnabled();
       if (qEnvironmentVariableIsSet("ROVIVA_SCREENSHOTS"))
         preview->grab().save(qEnvironmentVariable("ROVIVA_SCREENSHOTS") + QStringLiteral("/preview_card.png"));
       Child<QPushButton>(preview, "Cmd_ok")->click();
     });
     print::RunPrintButton(in, main_.get());
     QCOMPARE(modals.seen, drawsText ? QStringList({"rvpri_bx", "RVprintV"}) : QStringList{"rvpri_bx"});
-    if (drawsText) QVERIFY(!mainEnabled);
-    QVERIFY(main_->isEnabled());
+    // The window's contents wait for the job; the preview, a window of its own, takes the clicks.
+    if (drawsText) QVERIFY(!contentsEnabled && previewEnabled);
+    QVERIFY(Child<QPushButton>(main_.get(), "contents")->isEnabled());
     QVERIFY(!QGuiApplication::overrideCursor());
     QCOMPARE(messages_.shown, QStringList());
   }
@@ -200,7 +204,7 @@ class PrintButtonTest : public QObject {
                                   ? QStringList()
                                   : QStringList{QString(message).replace(QStringLiteral("%1"), chosenPdf_)});
     if (!chosenPdf_.isEmpty()) QVERIFY(!QFile::exists(chosenPdf_));
-    QVERIFY(main_->isEnabled());
+    QVERIFY(Child<QPushButton>(main_.get(), "contents")->isEnabled());
     QVERIFY(!QGuiApplication::overrideCursor());
   }
 
@@ -229,22 +233,27 @@ class PrintButtonTest : public QObject {
       Child<QCheckBox>(box, "Chk_kakunin_msg")->click();
       Child<QPushButton>(box, "cmd_run_2")->click();
     });
-    modals.Expect("RVprintV", [&](QWidget* preview) {
+    bool usable = true;
+    auto look = [&](QWidget* preview) {
       drawn = static_cast<print::PreviewWindow*>(preview)->Canvas().HasDrawing();
-      Child<QPushButton>(preview, "Cmd_ok")->click();
-    });
+      usable = usable && Child<QPushButton>(preview, "Cmd_ok")->isEnabled();
+      QTest::mouseClick(Child<QPushButton>(preview, "Cmd_ok"), Qt::LeftButton);
+    };
+    modals.Expect("RVprintV", look);
+    modals.Expect("rvpri_bx", Pick(QStringLiteral("gone"), "cmd_run_2"));
+    modals.Expect("RVprintV", look);
     modals.Expect("rvpri_bx", [&](QWidget* box) {
       QCOMPARE(box, firstBox.data());
       tickedAgain = Child<QCheckBox>(box, "Chk_kakunin_msg")->isChecked();
       Child<QPushButton>(box, "cmd_run_0")->click();
     });
-    QTest::mouseClick(print, Qt::LeftButton);
-    QTest::mouseClick(print, Qt::LeftButton);
-    QCOMPARE(modals.seen, (QStringList{"rvpri_bx", "RVprintV", "rvpri_bx"}));
+    for (int job = 0; job < 3; ++job) QTest::mouseClick(print, Qt::LeftButton);
+    QCOMPARE(modals.seen, (QStringList{"rvpri_bx", "RVprintV", "rvpri_bx", "RVprintV", "rvpri_bx"}));
+    QVERIFY(usable);
     QVERIFY(drawn);
     QVERIFY(firstBox && !firstBox->isVisible());
     QVERIFY(!tickedAgain);
-    QVERIFY(window.isEnabled());
+    QVERIFY(print->isEnabled());
   }
 
   void cancelPrintsNothing() {
