@@ -77,9 +77,9 @@ class WindowJobUi : public JobUi {
   bool busy_ = false;
 };
 
-// Disables what a window holds for the time of a job, not the window itself: Qt disables the child
-// windows of a disabled window too, and the preview, the file dialog and the job's messages are such
-// windows, which would then take no click while they wait modally.
+// Disables what a window holds for the time of a job, not the window itself: disabling a window also
+// disables the child windows it already has, and the preview window, kept from one job to the next,
+// would then take no click while it waits modally.
 class ContentsDisabled {
  public:
   explicit ContentsDisabled(QWidget* window) {
