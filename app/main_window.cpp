@@ -485,6 +485,15 @@ print::PostcardInput MainWindow::PostcardContents() const {
   return in;
 }
 
+void MainWindow::SetRecipient(const Recipient& r) {
+  ui_->Txt_Zip->setText(r.zip);
+  ui_->Txt_Address_0->setText(r.address1);
+  ui_->Txt_Address_1->setText(r.address2);
+  ui_->Txt_office->setText(r.office);
+  ui_->Txt_Name->setText(r.name);
+  ui_->txt_biko->setPlainText(ForDisplay(r.remarks));
+}
+
 QString MainWindow::VersionMessage() const {
   return windowTitle() + QStringLiteral(" Ver.") + QString::fromLatin1(kProgramVersion);
 }

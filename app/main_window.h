@@ -24,6 +24,11 @@ namespace roviva::app {
 
 class MiniatureLabel;
 
+// One person for the recipient boxes; remarks lines end in CR LF.
+struct Recipient {
+  QString zip, address1, address2, office, name, remarks;
+};
+
 // Where start-up finds the program and its settings.
 struct StartOptions {
   QString executablePath;  // empty: the running executable
@@ -44,6 +49,9 @@ class MainWindow : public QMainWindow {
 
   // Returns the boxes and lists the postcard is printed from.
   print::PostcardInput PostcardContents() const;
+
+  // Puts a person into the recipient boxes as typing would, so the miniature follows.
+  void SetRecipient(const Recipient& r);
 
   // Returns the version message of the menu "バージョン".
   QString VersionMessage() const;
