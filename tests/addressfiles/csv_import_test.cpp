@@ -5,6 +5,7 @@
 #include <map>
 
 #include "addressfiles/work_file.h"
+#include "text/cp932.h"
 #include "test_support.h"
 
 namespace roviva::addressfiles {
@@ -25,6 +26,12 @@ std::vector<std::string> Row(const char* heading, const char* row) {
   FieldArray scratch = MakeFieldArray(kImportFieldBound);
   const Text line = ConvertImportRow(AnalyseHeadings(T(heading)), T(row), scratch);
   return FieldsOf(line);
+}
+
+TEST(Import, TheWorkFileHeadingIsTwentyNineNames) {
+  EXPECT_EQ(AddressBookHeading.size(), 125u);
+  EXPECT_EQ(text::EncodeCp932(AddressBookHeading)->size(), 213u);
+  EXPECT_EQ(FieldsOf(AddressBookHeading).size(), 29u);
 }
 
 TEST(Import, RecognisesHeadingLines) {
