@@ -115,10 +115,7 @@ Text ToHalfWidth(TextView t) {
 }
 
 void NarrowDigitsInPlace(Text& t) {
-  while (!t.empty() && t.back() == U' ') t.pop_back();
-  std::size_t b = 0;
-  while (b < t.size() && t[b] == U' ') ++b;
-  if (b > 0) t.erase(0, b);
+  text::TrimInPlace(t);
   for (char32_t& c : t) {
     if (!MaybeFullWidth(c)) continue;
     if (const std::size_t i = kWideDigitMarks.find(c); i != TextView::npos) c = kNarrowDigitMarks[i];

@@ -152,14 +152,6 @@ HeadingAnalysis AnalyseHeadings(TextView headingLine) {
 
 namespace {
 
-// Removes spaces at both ends without a copy.
-void TrimInPlace(Text& t) {
-  while (!t.empty() && t.back() == U' ') t.pop_back();
-  std::size_t b = 0;
-  while (b < t.size() && t[b] == U' ') ++b;
-  if (b > 0) t.erase(0, b);
-}
-
 // Returns true when the value, trimmed and upper-cased, is the word (upper case ASCII).
 bool IsWord(TextView value, TextView word) {
   const TextView v = text::TrimView(value);
@@ -201,7 +193,7 @@ void ConvertFields(const HeadingAnalysis& h, FieldArray& fields, std::size_t cou
   }
   if (buf[7].empty()) buf[7] = U"0|0";
   // Fields 60 to 62 are never written, so only 1 to 21 are finished.
-  for (std::size_t f = 1; f <= 21; ++f) TrimInPlace(buf[f]);
+  for (std::size_t f = 1; f <= 21; ++f) text::TrimInPlace(buf[f]);
   if (!buf[1].empty()) {
     scratch.clear();
     AppendHalfWidth(buf[1], scratch);
