@@ -5,8 +5,8 @@
 #include <map>
 
 #include "addressfiles/work_file.h"
-#include "text/cp932.h"
 #include "test_support.h"
+#include "text/cp932.h"
 
 namespace roviva::addressfiles {
 namespace {
