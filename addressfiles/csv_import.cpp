@@ -259,14 +259,33 @@ ImportResult ImportCsvAddressBook(const std::string& source, const std::string& 
   }
   FieldArray fields = MakeFieldArray(kImportFieldBound);
   bool toldColumns = false;
-  // The heading line and every row: a quote left open would swallow the separators after it.
-  CsvLineInfo info;
-  auto check = [&](TextView l) {
-    info = SplitCsvFields(l, fields);
-    if (info.unclosedQuote) {
-      lines.Fail(U"引用符(\")が閉じていません。");
-      return false;
+  // A quoted value may hold line breaks, as contact programs export notes and formatted addresses:
+  // while a quote is open the next line belongs to the same record, its break becoming a space. The
+  // quote state is the parity of the quotes so far (opening and closing take one each, a doubled
+  // quote two), so a long record is not split again for every line.
+  Text more;
+  auto complete = [&](Text& l) {
+    const std::size_t first = lines.lineNumber();
+    bool open = std::count(l.begin(), l.end(), U'"') % 2 != 0;
+    while (open) {
+      if (!lines.Next(more)) {
+        if (!lines.failed()) lines.Fail(Decimal(first) + U"行目で始まる引用符(\")が閉じていません。");
+        return false;
+      }
+      if (l.size() + 1 + more.size() > kMaxSourceLine) {
+        lines.Fail(Decimal(first) + U"行目で始まる引用符(\")の中が長すぎます。");
+        return false;
+      }
+      l += U' ';
+      l += more;
+      if (std::count(more.begin(), more.end(), U'"') % 2 != 0) open = false;
     }
+    return true;
+  };
+  CsvLineInfo info;
+  auto check = [&](Text& l) {
+    if (!complete(l)) return false;
+    info = SplitCsvFields(l, fields);
     if (info.fieldCount > kImportFieldBound && !toldColumns) {
       toldColumns = true;
       user.Tell(TooManyColumnsMessage(lines.name(), lines.lineNumber()), NoticeIcon::Information);
