@@ -126,6 +126,38 @@ class ConverterWindowTest : public QObject {
     QCOMPARE(Find<QLabel>("lbl_ninzu")->text(), QStringLiteral("変換人数：3人"));
   }
 
+  void aLongConversionKeepsTheWindowAliveAndClosed() {
+    QByteArray text;
+    for (int i = 1; i <= 3000; ++i) text += "株式会社山田" + QByteArray::number(i) + "\n山田太郎\nTEL 03-1111-2222\n\n";
+    const QString source = folder_->Write("many.txt", text);
+    window_->show();
+    // Seen from inside the run: events still arrive, the window refuses input and closing.
+    struct Seen {
+      bool enabled;
+      bool waitCursor;
+      bool visible;
+      QString count;
+    };
+    QList<Seen> seen;
+    QTimer tick;
+    connect(&tick, &QTimer::timeout, this, [&] {
+      seen << Seen{window_->isEnabled(), QApplication::overrideCursor() != nullptr, window_->isVisible(),
+                   Find<QLabel>("lbl_ninzu")->text()};
+      window_->close();
+      window_->reject();
+    });
+    tick.start(0);
+    folder_->ChooseNext(source);
+    Run();
+    tick.stop();
+    QVERIFY(!seen.isEmpty());
+    for (const Seen& s : seen) {
+      QVERIFY(!s.enabled && s.waitCursor && s.visible);
+    }
+    QCOMPARE(Find<QLabel>("lbl_ninzu")->text(), QStringLiteral("変換人数：3000人"));
+    QVERIFY(window_->isEnabled() && window_->isVisible());
+  }
+
   void aBadSourceIsReportedAndKeepsTheWorkFile() {
     const QByteArray before = QByteArray("old\r\n");
     folder_->Write(addressfiles::kWorkFileName, before);
@@ -157,9 +189,7 @@ class ConverterWindowTest : public QObject {
     main->show();
     QString name;
     QString converted;
-    QTimer::singleShot(0, this, [&] {
-      auto* w = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-      if (!w) return;
+    testing::WhenModalShown(this, [&](QDialog* w) {
       name = w->objectName();
       converted = w->findChild<QPlainTextEdit*>(QStringLiteral("Text2"))->toPlainText();
       w->reject();
