@@ -1,50 +1,48 @@
 #include "addressfiles/csv_codec.h"
 
-#include <algorithm>
-#include <iterator>
+#include <utility>
 
 #include "addressfiles/width_tables.h"
 
 namespace roviva::addressfiles {
 
 CsvLineInfo SplitCsvFields(TextView line, FieldArray& fields) {
-  for (Text& f : fields) f.clear();
+  for (Text& f : fields)
+    if (!f.empty()) f.clear();  // reading is cheaper than writing 200 empty strings a line
   CsvLineInfo info;
   std::size_t k = 1;
-  Text buf;
-  auto store = [&] {
-    if (k < fields.size()) fields[k].swap(buf);
-    buf.clear();
-  };
+  Text surplus;  // where fields beyond the array go
+  Text* buf = k < fields.size() ? &fields[k] : &surplus;
   bool quoted = false;
   const std::size_t n = line.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    const char32_t c = line[i];
-    if (c == U',' || c == U'\t') {
-      if (quoted) {
-        buf += c;
-      } else {
-        store();
-        ++k;
-      }
-    } else if (c == U'"') {
-      if (!quoted) {
-        quoted = true;
-        while (!buf.empty() && buf.back() == U' ') buf.pop_back();
-      } else if (i + 1 == n) {
-        quoted = false;
-      } else if (line[i + 1] == U'"') {
-        buf += U'"';
-        ++i;
-      } else {
-        quoted = false;
-        while (i + 1 < n && line[i + 1] == U' ') ++i;
-      }
+  for (std::size_t i = 0; i < n;) {
+    // Copy the run of ordinary characters up to the next character that matters in one go.
+    std::size_t end = i;
+    if (quoted)
+      while (end < n && line[end] != U'"') ++end;
+    else
+      while (end < n && line[end] != U',' && line[end] != U'\t' && line[end] != U'"') ++end;
+    buf->append(line.data() + i, end - i);
+    i = end;
+    if (i == n) break;
+    const char32_t c = line[i++];
+    if (c != U'"') {  // a separator outside quotes
+      ++k;
+      surplus.clear();
+      buf = k < fields.size() ? &fields[k] : &surplus;
+    } else if (!quoted) {
+      quoted = true;
+      while (!buf->empty() && buf->back() == U' ') buf->pop_back();
+    } else if (i == n) {
+      quoted = false;
+    } else if (line[i] == U'"') {
+      *buf += U'"';
+      ++i;
     } else {
-      buf += c;
+      quoted = false;
+      while (i < n && line[i] == U' ') ++i;
     }
   }
-  store();
   info.fieldCount = k;
   info.unclosedQuote = quoted;
   return info;
@@ -52,38 +50,72 @@ CsvLineInfo SplitCsvFields(TextView line, FieldArray& fields) {
 
 namespace {
 
-// Returns the position of c in the table, or npos.
-std::size_t IndexIn(TextView table, char32_t c) {
-  return table.find(c);
+// The half-width form of a character of the blocks U+3000 to U+30FF and U+FF00 to U+FFFF: the
+// character and the voicing mark that follows it (0 for none); 0 where the character stays.
+struct HalfWidthForm {
+  char32_t base = 0;
+  char32_t mark = 0;
+};
+
+class HalfWidthMap {
+ public:
+  HalfWidthMap() {
+    // Filled from the lowest priority up, each table from its end, so that the first match of the
+    // first table that holds a character is what stays.
+    Fill(kVoicedKatakana, kHalfWidthKatakana, U'ﾞ');
+    Fill(kSemiVoicedKatakana, kHalfWidthKatakana, U'ﾟ');
+    Fill(kFullWidthKatakana, kHalfWidthKatakana, 0);
+    Fill(kFullWidthAscii, kHalfWidthAscii, 0);
+  }
+  const HalfWidthForm* Find(char32_t c) const {
+    const HalfWidthForm* f = Slot(c);
+    return f && f->base ? f : nullptr;
+  }
+
+ private:
+  void Fill(TextView from, TextView to, char32_t mark) {
+    for (std::size_t i = from.size(); i-- > 0;)
+      if (HalfWidthForm* f = Slot(from[i])) *f = {to[i], mark};
+  }
+  HalfWidthForm* Slot(char32_t c) { return const_cast<HalfWidthForm*>(std::as_const(*this).Slot(c)); }
+  const HalfWidthForm* Slot(char32_t c) const {
+    if (c >= 0x3000 && c <= 0x30FF) return &cjk_[c - 0x3000];
+    if (c >= 0xFF00 && c <= 0xFFFF) return &wide_[c - 0xFF00];
+    return nullptr;
+  }
+  HalfWidthForm cjk_[256];
+  HalfWidthForm wide_[256];
+};
+
+// Returns true when c may be in a full-width table: every such character lies in these blocks.
+constexpr bool MaybeFullWidth(char32_t c) {
+  return (c >= 0x3000 && c <= 0x30FF) || c >= 0xFF00;
 }
 
 }  // namespace
 
 Text ToHalfWidth(TextView t) {
+  static const HalfWidthMap map;
   Text out;
   out.reserve(t.size());
   for (const char32_t c : t) {
-    if (const std::size_t i = IndexIn(kFullWidthAscii, c); i != TextView::npos) {
-      out += kHalfWidthAscii[i];
-    } else if (const std::size_t j = IndexIn(kFullWidthKatakana, c); j != TextView::npos) {
-      out += kHalfWidthKatakana[j];
-    } else if (const std::size_t v = IndexIn(kVoicedKatakana, c); v != TextView::npos) {
-      out += kHalfWidthKatakana[v];
-      out += U'ﾞ';
-    } else if (const std::size_t s = IndexIn(kSemiVoicedKatakana, c); s != TextView::npos) {
-      out += kHalfWidthKatakana[s];
-      out += U'ﾟ';
-    } else {
+    const HalfWidthForm* f = MaybeFullWidth(c) ? map.Find(c) : nullptr;
+    if (!f) {
       out += c;
+      continue;
     }
+    out += f->base;
+    if (f->mark) out += f->mark;
   }
   return out;
 }
 
 Text NarrowDigits(TextView t) {
   Text out(text::TrimView(t));
-  for (char32_t& c : out)
-    if (const std::size_t i = IndexIn(kWideDigitMarks, c); i != TextView::npos) c = kNarrowDigitMarks[i];
+  for (char32_t& c : out) {
+    if (!MaybeFullWidth(c)) continue;
+    if (const std::size_t i = kWideDigitMarks.find(c); i != TextView::npos) c = kNarrowDigitMarks[i];
+  }
   return out;
 }
 

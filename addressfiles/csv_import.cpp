@@ -1,5 +1,6 @@
 #include "addressfiles/csv_import.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "addressfiles/heading_synonyms.h"
@@ -77,10 +78,11 @@ void NormaliseDate(Text& f) {
 // Appends the value as a quoted field, its quotes doubled, so that it reads back exactly.
 void AppendQuoted(Text& out, TextView value) {
   out += U'"';
-  for (const char32_t c : value) {
-    if (c == U'"') out += U'"';
-    out += c;
+  for (std::size_t at; (at = value.find(U'"')) != TextView::npos; value.remove_prefix(at + 1)) {
+    out.append(value.substr(0, at + 1));
+    out += U'"';
   }
+  out.append(value);
   out += U'"';
 }
 
@@ -150,10 +152,21 @@ HeadingAnalysis AnalyseHeadings(TextView headingLine) {
 
 namespace {
 
-// Returns the work-file line of a data row already split into fields.
-Text ConvertFields(const HeadingAnalysis& h, FieldArray& fields) {
-  std::array<Text, kRowFields> buf;
-  for (std::size_t c = 1; c < fields.size(); ++c) {
+// Removes spaces at both ends without a copy.
+void TrimInPlace(Text& t) {
+  while (!t.empty() && t.back() == U' ') t.pop_back();
+  std::size_t b = 0;
+  while (b < t.size() && t[b] == U' ') ++b;
+  if (b > 0) t.erase(0, b);
+}
+
+// Returns the work-file line of a data row already split into its first count fields.
+Text ConvertFields(const HeadingAnalysis& h, FieldArray& fields, std::size_t count) {
+  // Kept between rows so that its strings keep their room.
+  thread_local std::array<Text, kRowFields> buf;
+  for (Text& f : buf) f.clear();
+  const std::size_t columns = std::min(count + 1, fields.size());
+  for (std::size_t c = 1; c < columns; ++c) {
     Text& value = fields[c];
     RemoveLead(value, h.lead);
     if (c == h.categoryColumn) {
@@ -165,7 +178,7 @@ Text ConvertFields(const HeadingAnalysis& h, FieldArray& fields) {
     if (f == 0) continue;
     Text& target = buf[static_cast<std::size_t>(f)];
     if (h.nameOrder && (f == 3 || f == 10 || f == 11 || f == 12)) {
-      target.insert(0, U" ");
+      value += U' ';
       target.insert(0, value);
     } else {
       target += value;
@@ -173,17 +186,22 @@ Text ConvertFields(const HeadingAnalysis& h, FieldArray& fields) {
     }
   }
   if (buf[7].empty()) buf[7] = U"0|0";
-  for (Text& f : buf) f = text::Trim(f);
-  buf[1] = ToHalfWidth(buf[1]);
+  // Fields 60 to 62 are never written, so only 1 to 21 are finished.
+  for (std::size_t f = 1; f <= 21; ++f) TrimInPlace(buf[f]);
+  if (!buf[1].empty()) buf[1] = ToHalfWidth(buf[1]);
   if (h.categoryColumn == 0) buf[2] = U"私用";
   if (buf[3].empty()) buf[3] = buf[8];
-  for (const std::size_t f : {5, 6, 9, 10, 16}) buf[f] = NarrowDigits(buf[f]);
+  for (const std::size_t f : {5, 6, 9, 10, 16})
+    if (!buf[f].empty()) buf[f] = NarrowDigits(buf[f]);
   NormaliseDate(buf[17]);
   if (const std::size_t at = buf[11].find(U"\\n"); at != Text::npos && text::TrimView(buf[12]).empty()) {
     buf[12] = buf[11].substr(at + 2);
     buf[11].resize(at);
   }
   Text out;
+  std::size_t size = 44;
+  for (std::size_t f = 1; f <= 21; ++f) size += buf[f].size();
+  out.reserve(size);
   for (std::size_t f = 1; f <= 21; ++f) {
     if (f > 1) out += U',';
     AppendQuoted(out, buf[f]);
@@ -195,8 +213,7 @@ Text ConvertFields(const HeadingAnalysis& h, FieldArray& fields) {
 
 Text ConvertImportRow(const HeadingAnalysis& h, TextView row, FieldArray& fields) {
   if (text::TrimView(row).empty()) return {};
-  SplitCsvFields(row, fields);
-  return ConvertFields(h, fields);
+  return ConvertFields(h, fields, SplitCsvFields(row, fields).fieldCount);
 }
 
 ImportResult ImportCsvAddressBook(const std::string& source, const std::string& workFile, FileUser& user) {
@@ -236,8 +253,9 @@ ImportResult ImportCsvAddressBook(const std::string& source, const std::string& 
   FieldArray fields = MakeFieldArray(kImportFieldBound);
   bool toldColumns = false;
   // The heading line and every row: a quote left open would swallow the separators after it.
+  CsvLineInfo info;
   auto check = [&](TextView l) {
-    const CsvLineInfo info = SplitCsvFields(l, fields);
+    info = SplitCsvFields(l, fields);
     if (info.unclosedQuote) {
       lines.Fail(U"引用符(\")が閉じていません。");
       return false;
@@ -253,7 +271,7 @@ ImportResult ImportCsvAddressBook(const std::string& source, const std::string& 
   while (lines.Next(line)) {
     if (text::TrimView(line).empty()) continue;
     if (!check(line)) return result;
-    if (!out.WriteLine(ConvertFields(h, fields))) break;
+    if (!out.WriteLine(ConvertFields(h, fields, info.fieldCount))) break;
     ++result.rows;
   }
   if (lines.failed()) return result;

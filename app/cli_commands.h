@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace roviva::app {
@@ -23,5 +24,8 @@ int RunGui(int argc, char** argv, const std::string& settingsPath);
 
 // Reads a whole stream (standard input) as bytes.
 std::string ReadAllStdin();
+
+// Appends a JSON string literal of well-formed UTF-8 (ToUtf8 makes it so).
+void AppendJsonString(std::string& out, std::string_view utf8);
 
 }  // namespace roviva::app

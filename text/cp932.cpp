@@ -22,11 +22,13 @@ bool IsCp932LeadByte(unsigned char b) {
 
 Cp932Decoded DecodeCp932(std::string_view bytes) {
   Cp932Decoded r;
-  r.text.reserve(bytes.size());
-  auto fail = [&r](std::size_t at) {
+  // Never more characters than bytes; written through a pointer, as a per-character append is slow.
+  r.text.resize(bytes.size());
+  char32_t* out = r.text.data();
+  auto fail = [&r, &out](std::size_t at) {
     if (r.ok) r.firstError = at;
     r.ok = false;
-    r.text += U'\uFFFD';
+    *out++ = U'\uFFFD';
   };
   for (std::size_t i = 0; i < bytes.size();) {
     const auto b = static_cast<unsigned char>(bytes[i]);
@@ -35,7 +37,7 @@ Cp932Decoded DecodeCp932(std::string_view bytes) {
       fail(i);
       ++i;
     } else if (s != kLead) {
-      r.text += static_cast<char32_t>(s);
+      *out++ = static_cast<char32_t>(s);
       ++i;
     } else if (i + 1 >= bytes.size()) {
       fail(i);  // a lead byte at the very end: the pair was cut short
@@ -48,23 +50,27 @@ Cp932Decoded DecodeCp932(std::string_view bytes) {
         // A trail byte that could start a character of its own is read again as such.
         i += (t < 0x40 || kSingleByte[t] != kInvalid) ? 1 : 2;
       } else {
-        r.text += static_cast<char32_t>(d);
+        *out++ = static_cast<char32_t>(d);
         i += 2;
       }
     }
   }
+  r.text.resize(static_cast<std::size_t>(out - r.text.data()));
   return r;
 }
 
 std::optional<std::string> EncodeCp932(TextView t) {
-  std::string out;
-  out.reserve(t.size() * 2);
+  // Written through a pointer into room for the worst case: a byte-at-a-time append dominated the
+  // time of writing large files.
+  std::string out(t.size() * 2, '\0');
+  char* p = out.data();
   for (char32_t c : t) {
     const std::uint16_t e = EncodeOne(c);
     if (e == kInvalid) return std::nullopt;
-    if (e > 0xFF) out += static_cast<char>(e >> 8);
-    out += static_cast<char>(e & 0xFF);
+    if (e > 0xFF) *p++ = static_cast<char>(e >> 8);
+    *p++ = static_cast<char>(e & 0xFF);
   }
+  out.resize(static_cast<std::size_t>(p - out.data()));
   return out;
 }
 

@@ -22,6 +22,7 @@ Text ToCrLf(TextView t) {
 Text ReplaceCp932Neighbours(TextView t) {
   Text out(t);
   for (char32_t& c : out) {
+    if (c < 0xA2) continue;  // most characters: none of the seven is below ¢
     switch (c) {
       case U'\u2212':
         c = U'\uFF0D';

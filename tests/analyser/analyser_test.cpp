@@ -190,6 +190,14 @@ TEST(AnalyzeAddressText, MailAndWebAddresses) {
       // "MAIL." is a host name, not the word.
       {"info@mail.example.net\r\nよろしく", "MAIL", ""},
       {"info@mail.example.net\r\nよろしく", "", "info@mail.example.net よろしく"},
+      {"MAIL: info@mail.example.net", "MAIL", "info@mail.example.net"},
+      // The address before the word and a label form after it: the line is cut at the form.
+      {"x@y.net E-MAIL\r\nよろしく", "MAIL", "x@y.net E-MAIL"},
+      {"x@y.net E-MAIL\r\nよろしく", "", "x@y.net よろしく"},
+      // A mail label with only a colon leaves a space in MAIL, which becomes the name and blocks the
+      // one-line-left rule.
+      {"メール:\r\n山田", "NAME", ""},
+      {"メール:\r\n山田", "", "山田"},
       // A line with a domain ending, "@" and "." is an address whole; the name in front of it is
       // split off when no name was found.
       {"連絡先 taro@example.co.jp", "MAIL", "taro@example.co.jp"},
@@ -203,6 +211,7 @@ TEST(AnalyzeAddressText, MailAndWebAddresses) {
       {"ホームページ https://example.jp/", "NAME", ""},
       {"ホームページ https://example.jp/\r\nよろしく\r\nお願いします", "", "よろしく お願いします"},
       {"web: HTTPS://EXAMPLE.ORG/shop", "URL", "HTTPS://EXAMPLE.ORG/shop"},
+      {"URL https://a.jp/", "URL", "https://a.jp/"},
   };
   EXPECT_CASES(cases);
 }
@@ -310,6 +319,9 @@ TEST(AnalyzeAddressText, SelectionOfTheRemainder) {
       {"あいう\r\nかきく\r\nさしす", "", "あいう かきく さしす"},
       {"あいう\r\nかきく\r\nさしす", "crlf", "あいう\r\nかきく\r\nさしす\r\n"},
       {"あいう\r\nかきく\r\nさしす", "REMARKS", ""},
+      // Each line is followed by its separator, so a final "/" is not the last character.
+      {"あいう/\r\nかきく/", "", "あいう/ かきく/"},
+      {"あいう/\r\nかきく/", "CRLF", "あいう/\r\nかきく/\r\n"},
   };
   EXPECT_CASES(cases);
 }

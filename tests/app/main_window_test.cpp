@@ -16,6 +16,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "analyser/analyser.h"
 #include "app/file_dialog.h"
 #include "app/fonts.h"
 #include "app/message_service.h"
@@ -252,6 +253,7 @@ class MainWindowTest : public QObject {
       QTest::mouseClick(Find<QPushButton>("cmd_clipboard"), Qt::LeftButton);
     }
     QCOMPARE(messages_.shown.size(), 2);
+    QCOMPARE(messages_.shown.value(1), QString::fromStdU32String(analyser::ClipboardHelpText(U"住所情報", U"氏名")));
     QCOMPARE(messages_.icons.value(0), app::MessageIcon::Information);
     QCOMPARE(Find<QLineEdit>("Txt_Name")->text(), QStringLiteral("kept"));
     QCOMPARE(Find<QPlainTextEdit>("txt_biko")->toPlainText(), QString());
@@ -266,6 +268,32 @@ class MainWindowTest : public QObject {
     QVERIFY(messages_.shown.isEmpty());
     QCOMPARE(Find<QLineEdit>("Txt_Name")->text(), QString());
     QCOMPARE(Find<QPlainTextEdit>("txt_biko")->toPlainText(), QStringLiteral("\nmail[]\ntel[]\nfax[]\nurl[]\n日付[]"));
+  }
+
+  void theClipboardButtonFillsTheBoxesFromASignature() {
+    QVERIFY(Open());
+    messages_ = {};
+    // LF and a lone CR end lines as CR LF would; the web minus counts as the full-width one.
+    QGuiApplication::clipboard()->setText(
+        QStringLiteral("株式会社テスト商事\n山田太郎\n〒100−0001\r東京都千代田区千代田1−1 テストビル3F\n"
+                       "TEL:03−1234−5678\nE-mail: taro@example.co.jp\nhttps://www.example.co.jp/\n"
+                       "ご購入日：2024/01/15\nよろしくお願いします\n"));
+    QTest::mouseClick(Find<QPushButton>("cmd_clipboard"), Qt::LeftButton);
+    QVERIFY(messages_.shown.isEmpty());
+    const struct {
+      const char* box;
+      const char* text;
+    } boxes[] = {{"Txt_Zip", "100-0001"},
+                 {"Txt_Address_0", "東京都千代田区千代田1-1"},
+                 {"Txt_Address_1", "テストビル3F"},
+                 {"Txt_office", "株式会社テスト商事"},
+                 {"Txt_Name", "山田太郎"}};
+    for (const auto& b : boxes) QCOMPARE(Find<QLineEdit>(b.box)->text(), QString::fromUtf8(b.text));
+    QCOMPARE(Find<QPlainTextEdit>("txt_biko")->toPlainText(),
+             QStringLiteral("よろしくお願いします\nmail[taro@example.co.jp]\ntel[03-1234-5678]\nfax[]\n"
+                            "url[https://www.example.co.jp/]\n日付[2024/01/15]"));
+    // The boxes' change handlers ran, so the miniature follows.
+    QCOMPARE(Find<MiniatureLabel>("lbl_zip")->caption(), QStringLiteral("１００－０００１"));
   }
 
   void theLookupAddinGetsAnArgumentListAndItsAnswerComesFromTheClipboard() {

@@ -1,0 +1,105 @@
+// The print button: the printer choice box, the chosen device, the postcard and the preview.
+#include "print/print_button.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPointer>
+#include <QStringList>
+#include <memory>
+
+#include "app/file_dialog.h"
+#include "app/message_service.h"
+#include "app/printer_box.h"
+#include "app/program.h"
+#include "print/job.h"
+#include "print/postcard.h"
+#include "print/preview_window.h"
+#include "print/qt_device.h"
+
+namespace roviva::print {
+namespace {
+
+QString Q(TextView t) {
+  return QString::fromUcs4(t.data(), static_cast<qsizetype>(t.size()));
+}
+
+// The windows' side of one job.
+class WindowJobUi : public JobUi {
+ public:
+  explicit WindowJobUi(QWidget* mainWindow) : main_(mainWindow) {}
+  ~WindowJobUi() override { EndBusy(); }
+
+  int ShowPrinterBox() override { return app::ThePrinterBox(main_).Choose(); }
+
+  Device* PrinterDevice() override {
+    const app::PrinterChoiceValues& choice = app::PrinterChoice();
+    QString error;
+    if (choice.pdfChosen) {
+      const QString path = app::ChooseFile(false, nullptr, QDir::currentPath(), QStringLiteral("はがき.pdf"),
+                                           QStringLiteral("PDFファイルに保存"),
+                                           QStringLiteral("PDFファイル (*.pdf)|*.pdf||"), 1, QStringLiteral("pdf"));
+      if (path.isEmpty()) return nullptr;  // the user cancelled the file name
+      printer_ = CardPrinter::OpenPdf(path, &error);
+    } else {
+      printer_ = CardPrinter::OpenPrinter(choice.printerName, &error);
+    }
+    if (!printer_) {
+      app::Messages().Show(error, app::MessageIcon::Exclamation);
+      return nullptr;
+    }
+    return &printer_->device();
+  }
+
+  Device* CanvasDevice() override { return &ThePreviewWindow(main_).Recording().device(); }
+
+  void BeginBusy() override {
+    QCoreApplication::processEvents();
+    if (!busy_) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    busy_ = true;
+  }
+
+  void EndBusy() override {
+    if (busy_) QGuiApplication::restoreOverrideCursor();
+    busy_ = false;
+  }
+
+  void ShowPreview() override { ThePreviewWindow(main_).ShowJob(); }
+
+  bool EndPrinterDocument() override {
+    if (!printer_) return false;
+    QString error;
+    const bool sent = printer_->Finish(&error);
+    printer_.reset();
+    if (!sent) app::Messages().Show(error, app::MessageIcon::Exclamation);
+    return sent;
+  }
+
+ private:
+  QWidget* main_;
+  std::unique_ptr<CardPrinter> printer_;
+  bool busy_ = false;
+};
+
+}  // namespace
+
+void RunPrintButton(const PostcardInput& input, QWidget* mainWindow) {
+  WindowJobUi ui(mainWindow);
+  if (ChoosePrinter(ui)) return;
+  QPointer<QWidget> window = mainWindow;
+  if (window) window->setEnabled(false);
+  std::vector<Text> notes;
+  if (StartPrintJob()) {
+    State().printKind = kPrintKindPostcard;
+    notes = PrintPostcard(U"RVPOST_CARD", input);
+    EndPrintJob();
+    FinishPrinter();
+  }
+  ui.EndBusy();
+  if (window) window->setEnabled(true);
+  if (notes.empty()) return;
+  QStringList lines;
+  for (const Text& n : notes) lines << Q(n);
+  app::Messages().Show(lines.join(QStringLiteral("\r\n")), app::MessageIcon::Exclamation);
+}
+
+}  // namespace roviva::print

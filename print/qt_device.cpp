@@ -1,0 +1,225 @@
+#include "print/qt_device.h"
+
+#include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrinterInfo>
+
+#include "print/conversions.h"
+
+namespace roviva::print {
+namespace {
+
+QString ToQString(TextView t) {
+  return QString::fromUcs4(t.data(), static_cast<qsizetype>(t.size()));
+}
+
+QPageLayout CardPageLayout() {
+  return QPageLayout(QPageSize(QPageSize::Postcard), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                     QPageLayout::Millimeter);
+}
+
+}  // namespace
+
+QFont DeviceFont(TextView name, double points) {
+  QFont f(ToQString(name));
+  f.setPointSizeF(points);
+  return f;
+}
+
+QtDevice::QtDevice(QPainter* painter, QPointF originMm, double dotsPerMm)
+    : painter_(painter), origin_(originMm), dotsPerMm_(dotsPerMm) {
+  UpdateFont();
+}
+
+void QtDevice::SetFontName(TextView name) {
+  fontName_ = Text(name);
+  UpdateFont();
+}
+
+void QtDevice::SetFontSize(double points) {
+  size_ = points;
+  UpdateFont();
+}
+
+void QtDevice::UpdateFont() {
+  // The painter's device turns points into its own dots by its logical resolution; scale the size so
+  // one em comes out as points / 2.835 mm on any device, a picture recorded at a screen's 96 included.
+  const QPaintDevice* pd = painter_->device();
+  const double dpi = pd ? pd->logicalDpiY() : 72.0;
+  const double scale = dpi > 0 ? dotsPerMm_ * 25.4 / dpi : 1;
+  font_ = DeviceFont(fontName_, std::max(size_, 0.01) * scale);
+  const QFontMetricsF m(font_, const_cast<QPaintDevice*>(pd));
+  const double full = m.ascent() + m.descent();
+  ascentShare_ = full > 0 ? m.ascent() / full : 0.88;
+}
+
+QPointF QtDevice::ToDevice(double xMm, double yMm) const {
+  return QPointF((origin_.x() + xMm) * dotsPerMm_, (origin_.y() + yMm) * dotsPerMm_);
+}
+
+void QtDevice::DrawText(TextView t, bool lineEnd) {
+  const double em = EmMm(size_);
+  if (!t.empty()) {
+    const QString s = ToQString(t);
+    painter_->setFont(font_);
+    painter_->setPen(QColor(RedOf(rgb_), GreenOf(rgb_), BlueOf(rgb_)));
+    // A line is one em: the baseline sits where the font's ascent puts it within that em.
+    painter_->drawText(ToDevice(x_, y_ + em * ascentShare_), s);
+    if (!lineEnd) x_ += QFontMetricsF(font_, painter_->device()).horizontalAdvance(s) / dotsPerMm_;
+  }
+  if (lineEnd) {
+    x_ = 0;
+    y_ += em;
+  }
+}
+
+void QtDevice::DrawTurned(TextView t) {
+  if (t.empty()) return;
+  const double em = EmMm(size_);
+  painter_->save();
+  painter_->setFont(font_);
+  painter_->setPen(QColor(RedOf(rgb_), GreenOf(rgb_), BlueOf(rgb_)));
+  painter_->translate(ToDevice(x_, y_));
+  painter_->rotate(90);  // clockwise on a surface whose y grows downwards
+  painter_->drawText(QPointF(0, em * ascentShare_ * dotsPerMm_), ToQString(t));
+  painter_->restore();
+}
+
+void QtDevice::Clear() {
+  if (clear_) clear_();
+  x_ = y_ = 0;
+}
+
+void QtDevice::NewPage() {
+  if (newPage_) newPage_();
+  x_ = y_ = 0;
+}
+
+CardPrinter::CardPrinter() = default;
+
+CardPrinter::~CardPrinter() {
+  // A document that was not finished is never sent: the printer drops it.
+  if (!finished_ && printer_) printer_->abort();
+  if (painter_.isActive()) painter_.end();
+  // A PDF that was not finished is dropped: the file it would replace stays as it was.
+  if (file_) file_->cancelWriting();
+}
+
+std::unique_ptr<CardPrinter> CardPrinter::OpenPrinter(const QString& name, QString* error) {
+  const QPrinterInfo info = name.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(name);
+  if (info.isNull()) {
+    *error = name.isEmpty() ? QStringLiteral("プリンターが見つかりません。")
+                            : QStringLiteral("プリンター「%1」が見つかりません。").arg(name);
+    return nullptr;
+  }
+  std::unique_ptr<CardPrinter> p(new CardPrinter);
+  p->what_ = info.printerName();
+  p->printer_ = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+  // A printer that has the card size feeds a card; the others keep their paper.
+  p->printer_->setPageSize(QPageSize(QPageSize::Postcard));
+  p->printer_->setPageOrientation(QPageLayout::Portrait);
+  p->printer_->setDocName(QStringLiteral("roviva"));
+  if (!p->painter_.begin(p->printer_.get())) {
+    *error = QStringLiteral("プリンター「%1」で印刷を始められません。").arg(p->what_);
+    return nullptr;
+  }
+  // Qt's origin is the printable area, which the layout positions are measured from.
+  p->device_ = std::make_unique<QtDevice>(&p->painter_, QPointF(0, 0), p->printer_->resolution() / 25.4);
+  QPrinter* printer = p->printer_.get();
+  p->device_->SetNewPageHandler([printer] { return printer->newPage(); });
+  return p;
+}
+
+std::unique_ptr<CardPrinter> CardPrinter::OpenPdf(const QString& path, QString* error) {
+  std::unique_ptr<CardPrinter> p(new CardPrinter);
+  p->what_ = path;
+  p->file_ = std::make_unique<QSaveFile>(path);
+  if (path.isEmpty() || !p->file_->open(QIODevice::WriteOnly)) {
+    *error = QStringLiteral("PDFファイル「%1」に書き込めません。").arg(path);
+    return nullptr;
+  }
+  p->pdf_ = std::make_unique<QPdfWriter>(p->file_.get());
+  p->pdf_->setResolution(1200);
+  p->pdf_->setPageLayout(CardPageLayout());
+  p->pdf_->setTitle(QStringLiteral("roviva"));
+  p->pdf_->setCreator(QStringLiteral("roviva"));
+  if (!p->painter_.begin(p->pdf_.get())) {
+    *error = QStringLiteral("PDFファイル「%1」に書き込めません。").arg(path);
+    return nullptr;
+  }
+  p->device_ = std::make_unique<QtDevice>(&p->painter_, QPointF(kFileOriginMm, kFileOriginMm), 1200 / 25.4);
+  QPdfWriter* pdf = p->pdf_.get();
+  p->device_->SetNewPageHandler([pdf] { return pdf->newPage(); });
+  return p;
+}
+
+bool CardPrinter::Finish(QString* error) {
+  if (finished_) return true;
+  finished_ = true;
+  const bool ended = painter_.end();
+  if (file_) {
+    if (!ended || !file_->commit()) {
+      *error = QStringLiteral("PDFファイル「%1」を書き込めませんでした。").arg(what_);
+      return false;
+    }
+    return true;
+  }
+  if (!ended || printer_->printerState() == QPrinter::Error) {
+    *error = QStringLiteral("プリンター「%1」へ送れませんでした。").arg(what_);
+    return false;
+  }
+  return true;
+}
+
+CardImage::CardImage(int dotsPerInch) {
+  const double dotsPerMm = dotsPerInch / 25.4;
+  image_ = QImage(qRound(kCardWidthMm * dotsPerMm), qRound(kCardHeightMm * dotsPerMm), QImage::Format_RGB32);
+  image_.setDotsPerMeterX(qRound(dotsPerMm * 1000));
+  image_.setDotsPerMeterY(qRound(dotsPerMm * 1000));
+  image_.fill(Qt::white);
+  painter_.begin(&image_);
+  painter_.setRenderHint(QPainter::Antialiasing);
+  painter_.setRenderHint(QPainter::TextAntialiasing);
+  device_ = std::make_unique<QtDevice>(&painter_, QPointF(kFileOriginMm, kFileOriginMm), dotsPerMm);
+  QImage* image = &image_;
+  device_->SetClearHandler([image] { image->fill(Qt::white); });
+}
+
+bool CardImage::SavePng(const QString& path, QString* error) {
+  if (painter_.isActive()) painter_.end();
+  QSaveFile file(path);
+  if (path.isEmpty() || !file.open(QIODevice::WriteOnly) || !image_.save(&file, "PNG") || !file.commit()) {
+    *error = QStringLiteral("PNGファイル「%1」に書き込めません。").arg(path);
+    return false;
+  }
+  return true;
+}
+
+PictureCanvas::PictureCanvas() {
+  painter_.begin(&picture_);
+  device_ = std::make_unique<QtDevice>(&painter_, QPointF(0, 0), kCanvasDotsPerMm);
+  device_->SetClearHandler([this] { Restart(); });
+}
+
+PictureCanvas::~PictureCanvas() {
+  if (painter_.isActive()) painter_.end();
+}
+
+void PictureCanvas::Restart() {
+  if (painter_.isActive()) painter_.end();
+  picture_ = QPicture();
+  painter_.begin(&picture_);
+}
+
+QPicture PictureCanvas::Picture() {
+  // A picture is complete only once its painter has ended; record the copy back and go on drawing.
+  painter_.end();
+  QPicture copy = picture_;
+  picture_ = QPicture();
+  painter_.begin(&picture_);
+  painter_.drawPicture(0, 0, copy);
+  return copy;
+}
+
+}  // namespace roviva::print

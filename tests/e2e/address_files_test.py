@@ -1,0 +1,155 @@
+#!/usr/bin/env python3
+"""Runs roviva import, txt2csv and list on real files: exit statuses, messages, and a work file that
+survives an import killed half-way."""
+import glob
+import os
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+roviva = sys.argv[1]
+data = sys.argv[2]
+failures = []
+
+HEADING = ("カナ名,分類,氏名,愛称,電話,自宅電話,各種フラグ,会社名,会社ＴＥＬ,〒,住所１,住所２,mail,備考,備考2,会社ＦＡＸ,"
+           "予備,番号,備考3,URL,会社役職,会社〒,会社住所１,会社住所２,会社内線,会社ＰＣ,会社ＩＰ,会社ＭＡＣ,会社座席")
+NO_HEADING = "には、見出し項目が無いようです 見出し付きのＣＳＶファイル形式を読み込ませてください"
+
+
+def check(ok, what):
+    if not ok:
+        failures.append(what)
+        print("FAIL:", what)
+    else:
+        print("ok", what)
+
+
+def run(cwd, *args):
+    return subprocess.run([roviva, *args], cwd=cwd, capture_output=True, timeout=300)
+
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+with tempfile.TemporaryDirectory() as tmp:
+    work = os.path.join(tmp, "roviva.csv")
+    old = "古い住所録\r\n".encode("cp932")
+
+    def write(name, content):
+        path = os.path.join(tmp, name)
+        with open(path, "wb") as f:
+            f.write(content)
+        return path
+
+    def reset():
+        write("roviva.csv", old)
+
+    # import: the default work file in the current folder.
+    reset()
+    p = run(tmp, "import", os.path.join(data, "outlook_export_cp932.csv"))
+    check(p.returncode == 0 and not p.stderr and not p.stdout, f"import exits 0 quietly ({p.returncode}, {p.stderr!r})")
+    lines = read(work).decode("cp932").split("\r\n")
+    check(lines[0] == HEADING and len(lines) == 5 and lines[4] == "", f"work file of three persons: {lines[:2]}")
+    check('"山田 太郎"' in lines[1], "name order of 姓 and 名")
+
+    reset()
+    p = run(tmp, "import", os.path.join(data, "export_utf8_bom.csv"), "--out", "other.csv")
+    err = p.stderr.decode("utf-8").splitlines()
+    check(p.returncode == 0 and err == ["「1行目」は、見出し行と違うので読み飛ばします 見出し行には、「電話」の項目が必要です。"],
+          f"skip message on standard error, one a line: {err}")
+    check(read(work) == old and read(os.path.join(tmp, "other.csv")).startswith(HEADING.encode("cp932")), "--out")
+
+    p = run(tmp, "import", "roviva.csv")
+    check(p.returncode == 0 and read(work) == old and not p.stderr, "the work file as SOURCE is left alone")
+
+    src = write("titles.csv", "表題\r\n説明\r\n注意\r\n氏名,電話\r\n".encode("cp932"))
+    p = run(tmp, "import", src)
+    err = p.stderr.decode("utf-8").splitlines()
+    check(p.returncode == 1 and len(err) == 4 and err[3].endswith(NO_HEADING) and read(work) == old,
+          f"no heading line: exit 1, three skips and the no-heading message ({p.returncode}, {err})")
+    p = run(tmp, "import", write("empty.csv", b""))
+    check(p.returncode == 1 and read(work) == old, f"empty file: exit 1 ({p.returncode})")
+
+    bad = {
+        "missing": os.path.join(tmp, "missing.csv"),
+        "directory": tmp,
+        "binary": write("binary.csv", b"name,tel\r\n\x89PNG\r\n\x1a\n\x00\x00\x00\rIHDR"),
+        "neither CP932 nor UTF-8": write("latin1.csv", "氏名,電話\r\nJosé,1\r\n".encode("latin-1", "replace")
+                                          .replace(b"?", b"\xe9") + b"\xfd\xfe\r\n"),
+        "unclosed quote": write("quote.csv", '氏名,電話\r\n"山田,03\r\n'.encode("cp932")),
+        "line of 10 MB": write("long.csv", b"name,tel\r\n" + b"x" * (10 << 20) + b"\r\n"),
+    }
+    for what, path in bad.items():
+        p = run(tmp, "import", path)
+        check(p.returncode == 2 and "作業ファイルは変更していません。" in p.stderr.decode("utf-8") and read(work) == old,
+              f"import of a {what}: exit 2, a message, the work file as it was ({p.returncode}, {p.stderr[:200]!r})")
+    wide = write("wide.csv", (",".join(["氏名", "電話"] + ["備考"] * 9998) + "\r\n" + ",".join(["a"] * 10000) + "\r\n")
+                 .encode("cp932"))
+    p = run(tmp, "import", wide, "--out", "wide-out.csv")
+    check(p.returncode == 0 and "200より多い項目" in p.stderr.decode("utf-8"), "10,000 columns: imported with a notice")
+    for args in ([], ["a.csv", "b.csv"], ["a.csv", "--out"], ["--bogus", "a.csv"], ["a.csv", "--out", "x", "--out", "y"]):
+        p = run(tmp, "import", *args)
+        check(p.returncode == 2 and p.stderr and read(work) == old, f"import {args}: usage error, exit 2")
+    p = run(tmp, "import", "--help")
+    check(p.returncode == 0 and b"--out" in p.stdout, "import --help")
+
+    # txt2csv.
+    reset()
+    p = run(tmp, "txt2csv", os.path.join(data, "people_cp932.txt"))
+    check(p.returncode == 0 and p.stdout.decode("utf-8") == "ＣＳＶファイル「roviva.csv」書き出し完了\n",
+          f"txt2csv prints the completion message ({p.returncode}, {p.stdout!r}, {p.stderr!r})")
+    rows = read(work).decode("cp932").split("\r\n")
+    check(len(rows) == 4 and all(r.count(",") == 25 for r in rows[1:3]), f"two rows of 26 fields: {rows}")
+    reset()
+    for args in ([os.path.join(tmp, "missing.txt")], [tmp], [], ["--bogus", "x"]):
+        p = run(tmp, "txt2csv", *args)
+        check(p.returncode == 2 and p.stderr and read(work) == old, f"txt2csv {args}: exit 2, work file as it was")
+
+    # list.
+    persons = "".join(f'"","私用","人{i}","","","","0|0","会社{i}"\r\n' for i in range(1, 502))
+    write("roviva.csv", (HEADING + "\r\n" + persons).encode("cp932"))
+    p = run(tmp, "list")
+    out = p.stdout.decode("utf-8").split("\n")
+    check(p.returncode == 0 and len(out) == 503 and out[-1] == "", f"list: heading, 500 persons, notice ({len(out)})")
+    check(out[0] == "氏名" + " " * 18 + "会社名" and out[500].startswith("人500 ") and
+          out[501] == "--５００件超えたものは表示できません--", f"list lines: {out[0]!r} {out[500]!r} {out[501]!r}")
+    p = run(tmp, "list", os.path.join(tmp, "none.csv"))
+    check(p.returncode == 2 and "住所録の入ったCSVファイルを正しく指定してください" in p.stderr.decode("utf-8"),
+          "list of a missing work file: exit 2 and the message")
+    check(run(tmp, "list", "--help").returncode == 0 and run(tmp, "list", "a", "b").returncode == 2, "list usage")
+
+    # An import killed half-way leaves the previous work file byte for byte.
+    reset()
+    big = os.path.join(tmp, "big.csv")
+    with open(big, "wb") as f:
+        f.write("氏名,電話,住所,会社名,備考\r\n".encode("cp932"))
+        row = '"山田太郎{}","03-1234-5678","東京都新宿区西新宿１－２－３","山田商事株式会社","メモ メモ メモ"\r\n'
+        chunk = "".join(row.format(i) for i in range(10000)).encode("cp932")
+        for _ in range(60):
+            f.write(chunk)
+    proc = subprocess.Popen([roviva, "import", big], cwd=tmp, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    killed_while_writing = False
+    deadline = time.monotonic() + 120
+    while time.monotonic() < deadline and proc.poll() is None:
+        temps = glob.glob(os.path.join(tmp, "roviva.csv.tmp*"))
+        if temps and os.path.getsize(temps[0]) > (1 << 20):
+            os.kill(proc.pid, signal.SIGKILL)
+            killed_while_writing = True
+            break
+        time.sleep(0.002)
+    proc.wait()
+    check(killed_while_writing, "the import was killed while it wrote the new work file")
+    check(read(work) == old, "the killed import left the old work file byte for byte")
+    for t in glob.glob(os.path.join(tmp, "roviva.csv.tmp*")):
+        os.remove(t)
+    p = run(tmp, "import", big)
+    check(p.returncode == 0 and read(work).count(b"\r\n") == 600001, "the same import run to its end")
+
+if failures:
+    print(f"{len(failures)} failure(s)")
+    sys.exit(1)
+print("all address-file commands behaved")
