@@ -180,7 +180,10 @@ class AddressListWindowTest : public QObject {
     // The miniature follows as it does for typing.
     QCOMPARE(Find<app::MiniatureLabel>(main_.get(), "lbl_zip")->caption(), QStringLiteral("１１１－２２２２"));
     QCOMPARE(Find<app::MiniatureLabel>(main_.get(), "Lbl_name")->caption(), QStringLiteral("鈴木はなこ"));
-    QCOMPARE(window_->rememberedName(), QStringLiteral("roviva.csv"));
+    // The import's dialog is titled with the name remembered from taking an entry.
+    folder_->ChooseNext(QString());
+    QTest::mouseClick(Find<QPushButton>(window_.get(), "cmd_read"), Qt::LeftButton);
+    QCOMPARE(folder_->requests.value(0).title, QStringLiteral("roviva.csv"));
   }
 
   void theHeadingAndTheNoticeLineAreRefused() {

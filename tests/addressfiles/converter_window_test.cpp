@@ -18,6 +18,7 @@
 #include "app/fonts.h"
 #include "app/main_window.h"
 #include "app/message_service.h"
+#include "text/file_text.h"
 #include "window_test_support.h"
 
 using namespace roviva;
@@ -124,6 +125,13 @@ class ConverterWindowTest : public QObject {
     QCOMPARE(folder_->requests[1].title, source);
     QCOMPARE(folder_->messages.shown, QStringList());
     QCOMPARE(Find<QLabel>("lbl_ninzu")->text(), QStringLiteral("変換人数：3人"));
+
+    // A source of blank lines leaves the heading alone, and the count says so.
+    folder_->ChooseNext(folder_->Write("blank.txt", "\n  \n\n"));
+    Run();
+    QCOMPARE(Find<QLabel>("lbl_ninzu")->text(), QStringLiteral("変換人数：0人"));
+    const std::string heading = text::EncodeForFile(text::Text(addressfiles::AddressBookHeading) + U"\r\n");
+    QCOMPARE(folder_->WorkFileBytes(), QByteArray::fromStdString(heading));
   }
 
   void aLongConversionKeepsTheWindowAliveAndClosed() {
