@@ -1,11 +1,11 @@
 #include "print/qt_device.h"
 
-#include <cups/cups.h>
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinterInfo>
 
+#include "app/cups_library.h"
 #include "print/conversions.h"
 
 namespace roviva::print {
@@ -23,7 +23,12 @@ QPageLayout CardPageLayout() {
 }  // namespace
 
 QFont DeviceFont(TextView name, double points) {
-  QFont f(ToQString(name));
+  const QString family = ToQString(name);
+  QFont f(family);
+  // Name the installed substitutes first: Qt would otherwise ask fontconfig to resolve the program's
+  // name (ＭＳ ゴシック) as an alias before it tries them, at a cost each time a font is made.
+  const QStringList substitutes = QFont::substitutes(family);
+  if (!substitutes.isEmpty()) f.setFamilies(substitutes + QStringList{family});
   f.setPointSizeF(points);
   return f;
 }
@@ -174,10 +179,11 @@ bool CardPrinter::Finish(QString* error) {
   }
   // Qt hands the document to CUPS while the painter ends and drops CUPS's answer; the answer is kept
   // as the thread's last CUPS status, so a queue that vanished or refuses jobs is found here.
-  const bool refused = cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE;
+  const app::CupsLibrary* cups = app::Cups();
+  const bool refused = cups && cups->lastError() > IPP_STATUS_OK_EVENTS_COMPLETE;
   if (!ended || refused || printer_->printerState() == QPrinter::Error) {
     *error = QStringLiteral("プリンター「%1」へ送れませんでした。").arg(what_);
-    if (refused) *error += QStringLiteral("（%1）").arg(QString::fromUtf8(cupsLastErrorString()));
+    if (refused) *error += QStringLiteral("（%1）").arg(QString::fromUtf8(cups->lastErrorString()));
     return false;
   }
   return true;
