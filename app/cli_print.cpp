@@ -1,7 +1,6 @@
 // roviva print: one postcard to a printer, a PDF, a PNG or a list of the drawn texts, without windows.
 #include <QFontDatabase>
 #include <QGuiApplication>
-#include <QSaveFile>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -24,6 +23,7 @@
 #include "print/postcard.h"
 #include "print/qt_device.h"
 #include "print/recording_device.h"
+#include "text/file_text.h"
 #include "text/lines.h"
 
 namespace roviva::app {
@@ -154,12 +154,11 @@ class CommandJob : public print::JobUi {
         break;
       case Output::Png: {
         // Find out now that the file cannot be written, before anything is drawn.
-        QSaveFile probe(QString::fromStdString(target));
-        if (!probe.open(QIODevice::WriteOnly)) {
+        text::AtomicFileWriter probe(target);
+        if (!probe.Open()) {
           why = QStringLiteral("PNGファイル「%1」に書き込めません。").arg(QString::fromStdString(target));
           break;
         }
-        probe.cancelWriting();
         image_ = std::make_unique<print::CardImage>(dpi);
         return &image_->device();
       }

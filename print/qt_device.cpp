@@ -1,5 +1,6 @@
 #include "print/qt_device.h"
 
+#include <QFile>
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
@@ -105,11 +106,10 @@ void QtDevice::NewPage() {
 CardPrinter::CardPrinter() = default;
 
 CardPrinter::~CardPrinter() {
-  // A document that was not finished is never sent: the printer drops it.
+  // A document that was not finished is never sent: the printer drops it, and a PDF that would
+  // replace a file leaves it as it was.
   if (!finished_ && printer_) printer_->abort();
   if (painter_.isActive()) painter_.end();
-  // A PDF that was not finished is dropped: the file it would replace stays as it was.
-  if (file_) file_->cancelWriting();
 }
 
 std::unique_ptr<CardPrinter> CardPrinter::OpenPrinter(const QString& name, QString* error) {
@@ -146,12 +146,14 @@ std::unique_ptr<CardPrinter> CardPrinter::OpenPrinter(const QString& name, QStri
 std::unique_ptr<CardPrinter> CardPrinter::OpenPdf(const QString& path, QString* error) {
   std::unique_ptr<CardPrinter> p(new CardPrinter);
   p->what_ = path;
-  p->file_ = std::make_unique<QSaveFile>(path);
-  if (path.isEmpty() || !p->file_->open(QIODevice::WriteOnly)) {
+  // The temporary file beside the target is made now, so a folder that cannot be written is found
+  // before anything is drawn; the card goes to memory and replaces the file whole on Finish.
+  p->file_ = std::make_unique<text::AtomicFileWriter>(QFile::encodeName(path).toStdString());
+  if (path.isEmpty() || !p->file_->Open() || !p->buffer_.open(QIODevice::WriteOnly)) {
     *error = QStringLiteral("PDFファイル「%1」に書き込めません。").arg(path);
     return nullptr;
   }
-  p->pdf_ = std::make_unique<QPdfWriter>(p->file_.get());
+  p->pdf_ = std::make_unique<QPdfWriter>(&p->buffer_);
   p->pdf_->setResolution(1200);
   p->pdf_->setPageLayout(CardPageLayout());
   p->pdf_->setTitle(QStringLiteral("roviva"));
@@ -171,7 +173,9 @@ bool CardPrinter::Finish(QString* error) {
   finished_ = true;
   const bool ended = painter_.end();
   if (file_) {
-    if (!ended || !file_->commit()) {
+    const QByteArray& bytes = buffer_.data();
+    if (!ended || !file_->Write(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))) ||
+        !file_->Commit()) {
       *error = QStringLiteral("PDFファイル「%1」を書き込めませんでした。").arg(what_);
       return false;
     }
@@ -205,8 +209,10 @@ CardImage::CardImage(int dotsPerInch) {
 
 bool CardImage::SavePng(const QString& path, QString* error) {
   if (painter_.isActive()) painter_.end();
-  QSaveFile file(path);
-  if (path.isEmpty() || !file.open(QIODevice::WriteOnly) || !image_.save(&file, "PNG") || !file.commit()) {
+  QBuffer png;
+  if (path.isEmpty() || !png.open(QIODevice::WriteOnly) || !image_.save(&png, "PNG") ||
+      !text::WriteFileAtomically(QFile::encodeName(path).toStdString(),
+                                 std::string_view(png.data().constData(), static_cast<std::size_t>(png.size())))) {
     *error = QStringLiteral("PNGファイル「%1」に書き込めません。").arg(path);
     return false;
   }
