@@ -1,7 +1,6 @@
 // roviva print: one postcard to a printer, a PDF, a PNG or a list of the drawn texts, without windows.
 #include <QFontDatabase>
 #include <QGuiApplication>
-#include <QSaveFile>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -24,6 +23,7 @@
 #include "print/postcard.h"
 #include "print/qt_device.h"
 #include "print/recording_device.h"
+#include "text/file_text.h"
 #include "text/lines.h"
 
 namespace roviva::app {
@@ -154,12 +154,11 @@ class CommandJob : public print::JobUi {
         break;
       case Output::Png: {
         // Find out now that the file cannot be written, before anything is drawn.
-        QSaveFile probe(QString::fromStdString(target));
-        if (!probe.open(QIODevice::WriteOnly)) {
+        text::AtomicFileWriter probe(target);
+        if (!probe.Open()) {
           why = QStringLiteral("PNGファイル「%1」に書き込めません。").arg(QString::fromStdString(target));
           break;
         }
-        probe.cancelWriting();
         image_ = std::make_unique<print::CardImage>(dpi);
         return &image_->device();
       }
@@ -201,7 +200,9 @@ class CommandJob : public print::JobUi {
 // substitute of its own choice.
 void WarnAboutFont(TextView font) {
   const QString name = Q(font);
-  if (QFontDatabase::hasFamily(name) || !QFont::substitutes(name).isEmpty()) return;
+  // The standard names are always mapped; asking the font database would only cost a full font scan.
+  if (StandardFontNames().contains(name) || !QFont::substitutes(name).isEmpty()) return;
+  if (QFontDatabase::hasFamily(name)) return;
   std::fprintf(stderr, "roviva print: the font '%s' is not installed; a substitute font draws the card\n",
                Utf8(name).c_str());
 }
@@ -311,12 +312,14 @@ int RunPrintCommand(int argc, char** argv, const CliArgs& a) {
   if (ReadSetting(U"", U"VERSION").empty())
     return Failure("cannot read or create the settings file '" + p.settingsPath + "'");
 
-  if (!sender) sender = ReadSetting(U"RVPOST", U"SASIDASI") != U"0";
-  in.sender = *sender;
-  in.senderZip = senderZip ? *senderZip : ReadSetting(U"RVPOST", U"ZIP");
-  in.senderAddress[0] = senderAddress1 ? *senderAddress1 : ReadSetting(U"RVPOST", U"ADDRESS1");
-  in.senderAddress[1] = senderAddress2 ? *senderAddress2 : ReadSetting(U"RVPOST", U"ADDRESS2");
-  in.senderName = senderName ? *senderName : ReadSetting(U"RVPOST", U"NAME1");
+  // The stored sender, as the main window shows it at start-up.
+  const std::vector<Text> stored =
+      ReadSettingsFrom("", U"RVPOST", {U"SASIDASI", U"ZIP", U"ADDRESS1", U"ADDRESS2", U"NAME1"});
+  in.sender = sender ? *sender : stored[0] != U"0";
+  in.senderZip = senderZip ? *senderZip : stored[1];
+  in.senderAddress[0] = senderAddress1 ? *senderAddress1 : stored[2];
+  in.senderAddress[1] = senderAddress2 ? *senderAddress2 : stored[3];
+  in.senderName = senderName ? *senderName : stored[4];
 
   // Fonts, printers and images need the GUI library; no window is ever shown.
   std::unique_ptr<QGuiApplication> app;

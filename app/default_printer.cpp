@@ -1,9 +1,9 @@
 #include "app/default_printer.h"
 
-#include <cups/cups.h>
-
 #include <QByteArray>
 #include <QPrinterInfo>
+
+#include "app/cups_library.h"
 
 namespace roviva::app {
 namespace {
@@ -18,18 +18,19 @@ bool CupsMakeDefault(const QString& name) {
   const qsizetype slash = name.indexOf(QLatin1Char('/'));
   const QByteArray printer = (slash < 0 ? name : name.left(slash)).toUtf8();
   const QByteArray instance = slash < 0 ? QByteArray() : name.mid(slash + 1).toUtf8();
-  if (printer.isEmpty()) return false;
+  const CupsLibrary* cups = Cups();
+  if (printer.isEmpty() || !cups) return false;
   cups_dest_t* dests = nullptr;
-  const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+  const int count = cups->getDests2(CUPS_HTTP_DEFAULT, &dests);
   cups_dest_t* chosen =
-      cupsGetDest(printer.constData(), instance.isEmpty() ? nullptr : instance.constData(), count, dests);
+      cups->getDest(printer.constData(), instance.isEmpty() ? nullptr : instance.constData(), count, dests);
   bool done = false;
   if (chosen) {
     for (int i = 0; i < count; ++i) dests[i].is_default = 0;
     chosen->is_default = 1;
-    done = cupsSetDests2(CUPS_HTTP_DEFAULT, count, dests) == 0;
+    done = cups->setDests2(CUPS_HTTP_DEFAULT, count, dests) == 0;
   }
-  cupsFreeDests(count, dests);
+  cups->freeDests(count, dests);
   return done;
 }
 

@@ -3,6 +3,8 @@
 #include <fontconfig/fontconfig.h>
 
 #include <QFont>
+#include <QFontDatabase>
+#include <cstring>
 
 namespace roviva::app {
 
@@ -42,9 +44,18 @@ void InstallFontSubstitutions() {
       {u"ＭＳ Ｐ明朝", "IPAPMincho", "Noto Serif CJK JP", "serif"},
       {u"ＭＳ Ｐゴシック", "IPAPGothic", "Noto Sans CJK JP", "sans-serif"},
   };
+  // fontconfig's default is asked for only when neither named font is installed: Qt takes the first
+  // installed substitute, and each fontconfig match is a costly part of a short run's start.
+  QString serif, sans;
+  bool asked = false;
   for (const Mapping& m : kMappings) {
     QStringList substitutes{QString::fromLatin1(m.ipa), QString::fromLatin1(m.noto)};
-    const QString fallback = JapaneseDefaultFamily(m.generic);
+    if (!asked && !QFontDatabase::hasFamily(substitutes[0]) && !QFontDatabase::hasFamily(substitutes[1])) {
+      serif = JapaneseDefaultFamily("serif");
+      sans = JapaneseDefaultFamily("sans-serif");
+      asked = true;
+    }
+    const QString& fallback = std::strcmp(m.generic, "serif") == 0 ? serif : sans;
     if (!fallback.isEmpty() && !substitutes.contains(fallback)) substitutes << fallback;
     QFont::insertSubstitutions(QString::fromUtf16(m.name), substitutes);
   }

@@ -137,14 +137,25 @@ std::string_view LineEndOf(const ParsedFile& f) {
 }  // namespace
 
 Text ReadSettingFrom(const std::string& file, TextView section, TextView key) {
+  return ReadSettingsFrom(file, section, {Text(key)})[0];
+}
+
+Text ReadSetting(TextView section, TextView key) {
+  return ReadSettingFrom("", section, key);
+}
+
+std::vector<Text> ReadSettingsFrom(const std::string& file, TextView section, const std::vector<Text>& keys) {
+  std::vector<Text> values(keys.size());
+  std::vector<bool> found(keys.size(), false);
+  std::size_t left = keys.size();
   const std::string& path = file.empty() ? Program().settingsPath : file;
   auto bytes = text::ReadFileBytes(path);
-  if (!bytes) return {};
+  if (!bytes) return values;
   const Encoding e = text::DetectEncoding(*bytes);
   const Text wanted = SectionName(section);
   bool inSection = false;
   for (const RawLine& r : SplitRaw(std::string_view(*bytes).substr(BomLength(e)), e)) {
-    // Decode only what can matter: section heads and lines inside the wanted section.
+    if (left == 0) break;
     const Text line = DecodeLine(r.body, e);
     if (auto s = SectionOf(line)) {
       inSection = SameName(*s, wanted);
@@ -153,17 +164,15 @@ Text ReadSettingFrom(const std::string& file, TextView section, TextView key) {
     if (!inSection) continue;
     auto kv = KeyOf(line);
     if (!kv || kv->first.empty() || kv->first.front() == U';') continue;
-    if (SameName(kv->first, key)) {
-      Text v = std::move(kv->second);
-      if (v.size() > kReadLimit) v.resize(kReadLimit);
-      return v;
+    // The first line of a key answers it, as ReadSettingFrom would.
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      if (found[i] || !SameName(kv->first, keys[i])) continue;
+      found[i] = true;
+      --left;
+      values[i] = kv->second.size() > kReadLimit ? kv->second.substr(0, kReadLimit) : kv->second;
     }
   }
-  return {};
-}
-
-Text ReadSetting(TextView section, TextView key) {
-  return ReadSettingFrom("", section, key);
+  return values;
 }
 
 int WriteSettingsTo(const std::string& file, const std::vector<SettingWrite>& writes) {

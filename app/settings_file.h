@@ -25,6 +25,10 @@ Text ReadSetting(TextView section, TextView key);
 // Returns the trimmed value from the given file (the settings file when file is empty).
 Text ReadSettingFrom(const std::string& file, TextView section, TextView key);
 
+// Returns the values of several keys of one section with one reading of the file, each as
+// ReadSettingFrom would return it (the settings file when file is empty).
+std::vector<Text> ReadSettingsFrom(const std::string& file, TextView section, const std::vector<Text>& keys);
+
 // Writes one value into the settings file, in place; returns non-zero on success. Failures are
 // silent and leave the file as it was.
 int WriteSetting(TextView section, TextView key, TextView value);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "app/settings_file.h"
 #include "print/conversion_tables.h"
@@ -18,11 +19,21 @@ struct Placement {
   double x = 0, y = 0, size = kFallbackFontSize;
 };
 
+// The items the card draws, in drawing order.
+constexpr TextView kItems[] = {U"ZIP",   U"ADDRESS1",   U"ADDRESS2",   U"OFFICE", U"NAME",
+                               U"S_ZIP", U"S_ADDRESS1", U"S_ADDRESS2", U"S_NAME1"};
+
 class LayoutReader {
  public:
+  // Reads the offsets and every item's keys with one reading of the settings file.
   explicit LayoutReader(TextView section) : section_(section) {
-    offsetX_ = std::nearbyint(Finite(app::NumberValue(app::ReadSetting(section_, U"YOKO"))));
-    offsetY_ = std::nearbyint(Finite(app::NumberValue(app::ReadSetting(section_, U"TATE"))));
+    std::vector<Text> keys{U"YOKO", U"TATE"};
+    for (TextView item : kItems)
+      for (TextView suffix : {U"_X", U"_Y", U"_S"}) keys.push_back(Text(item) + Text(suffix));
+    std::vector<Text> values = app::ReadSettingsFrom("", section_, keys);
+    for (std::size_t i = 0; i < keys.size(); ++i) values_.emplace(std::move(keys[i]), std::move(values[i]));
+    offsetX_ = std::nearbyint(Finite(app::NumberValue(Raw(U"YOKO"))));
+    offsetY_ = std::nearbyint(Finite(app::NumberValue(Raw(U"TATE"))));
   }
 
   // Reads item_X, item_Y and item_S; notes are kept only for items that draw something.
@@ -31,7 +42,7 @@ class LayoutReader {
     p.x = Position(item, U"_X", offsetX_, drawn);
     p.y = Position(item, U"_Y", offsetY_, drawn);
     const Text key = Text(item) + U"_S";
-    const Text raw = app::ReadSetting(section_, key);
+    const Text raw = Raw(key);
     const double size = app::NumberValue(raw);
     if (!std::isfinite(size) || size <= 0) {
       Note(drawn, key, raw, T("は使える文字サイズではないため、12 ポイントで印刷しました。"));
@@ -49,9 +60,14 @@ class LayoutReader {
  private:
   static double Finite(double v) { return std::isfinite(v) ? v : 0; }
 
+  Text Raw(const Text& key) const {
+    const auto it = values_.find(key);
+    return it == values_.end() ? app::ReadSetting(section_, key) : it->second;
+  }
+
   double Position(TextView item, TextView suffix, double offset, bool drawn) {
     const Text key = Text(item) + Text(suffix);
-    const Text raw = app::ReadSetting(section_, key);
+    const Text raw = Raw(key);
     const double v = app::NumberValue(raw) + offset;
     if (std::isfinite(v) && std::abs(v) <= kLargestPositionMm) return v;
     Note(drawn, key, raw, T("は用紙から遠すぎるため、用紙の近くに置いて印刷しました。"));
@@ -65,6 +81,7 @@ class LayoutReader {
   }
 
   Text section_;
+  std::map<Text, Text> values_;
   double offsetX_ = 0, offsetY_ = 0;
   std::vector<Text> notes_;
 };

@@ -1,11 +1,12 @@
 #include "print/qt_device.h"
 
-#include <cups/cups.h>
+#include <QFile>
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinterInfo>
 
+#include "app/cups_library.h"
 #include "print/conversions.h"
 
 namespace roviva::print {
@@ -23,7 +24,12 @@ QPageLayout CardPageLayout() {
 }  // namespace
 
 QFont DeviceFont(TextView name, double points) {
-  QFont f(ToQString(name));
+  const QString family = ToQString(name);
+  QFont f(family);
+  // Name the installed substitutes first: Qt would otherwise ask fontconfig to resolve the program's
+  // name (ＭＳ ゴシック) as an alias before it tries them, at a cost each time a font is made.
+  const QStringList substitutes = QFont::substitutes(family);
+  if (!substitutes.isEmpty()) f.setFamilies(substitutes + QStringList{family});
   f.setPointSizeF(points);
   return f;
 }
@@ -100,11 +106,10 @@ void QtDevice::NewPage() {
 CardPrinter::CardPrinter() = default;
 
 CardPrinter::~CardPrinter() {
-  // A document that was not finished is never sent: the printer drops it.
+  // A document that was not finished is never sent: the printer drops it, and a PDF that would
+  // replace a file leaves it as it was.
   if (!finished_ && printer_) printer_->abort();
   if (painter_.isActive()) painter_.end();
-  // A PDF that was not finished is dropped: the file it would replace stays as it was.
-  if (file_) file_->cancelWriting();
 }
 
 std::unique_ptr<CardPrinter> CardPrinter::OpenPrinter(const QString& name, QString* error) {
@@ -141,12 +146,14 @@ std::unique_ptr<CardPrinter> CardPrinter::OpenPrinter(const QString& name, QStri
 std::unique_ptr<CardPrinter> CardPrinter::OpenPdf(const QString& path, QString* error) {
   std::unique_ptr<CardPrinter> p(new CardPrinter);
   p->what_ = path;
-  p->file_ = std::make_unique<QSaveFile>(path);
-  if (path.isEmpty() || !p->file_->open(QIODevice::WriteOnly)) {
+  // The temporary file beside the target is made now, so a folder that cannot be written is found
+  // before anything is drawn; the card goes to memory and replaces the file whole on Finish.
+  p->file_ = std::make_unique<text::AtomicFileWriter>(QFile::encodeName(path).toStdString());
+  if (path.isEmpty() || !p->file_->Open() || !p->buffer_.open(QIODevice::WriteOnly)) {
     *error = QStringLiteral("PDFファイル「%1」に書き込めません。").arg(path);
     return nullptr;
   }
-  p->pdf_ = std::make_unique<QPdfWriter>(p->file_.get());
+  p->pdf_ = std::make_unique<QPdfWriter>(&p->buffer_);
   p->pdf_->setResolution(1200);
   p->pdf_->setPageLayout(CardPageLayout());
   p->pdf_->setTitle(QStringLiteral("roviva"));
@@ -166,7 +173,9 @@ bool CardPrinter::Finish(QString* error) {
   finished_ = true;
   const bool ended = painter_.end();
   if (file_) {
-    if (!ended || !file_->commit()) {
+    const QByteArray& bytes = buffer_.data();
+    if (!ended || !file_->Write(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))) ||
+        !file_->Commit()) {
       *error = QStringLiteral("PDFファイル「%1」を書き込めませんでした。").arg(what_);
       return false;
     }
@@ -174,10 +183,11 @@ bool CardPrinter::Finish(QString* error) {
   }
   // Qt hands the document to CUPS while the painter ends and drops CUPS's answer; the answer is kept
   // as the thread's last CUPS status, so a queue that vanished or refuses jobs is found here.
-  const bool refused = cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE;
+  const app::CupsLibrary* cups = app::Cups();
+  const bool refused = cups && cups->lastError() > IPP_STATUS_OK_EVENTS_COMPLETE;
   if (!ended || refused || printer_->printerState() == QPrinter::Error) {
     *error = QStringLiteral("プリンター「%1」へ送れませんでした。").arg(what_);
-    if (refused) *error += QStringLiteral("（%1）").arg(QString::fromUtf8(cupsLastErrorString()));
+    if (refused) *error += QStringLiteral("（%1）").arg(QString::fromUtf8(cups->lastErrorString()));
     return false;
   }
   return true;
@@ -199,8 +209,10 @@ CardImage::CardImage(int dotsPerInch) {
 
 bool CardImage::SavePng(const QString& path, QString* error) {
   if (painter_.isActive()) painter_.end();
-  QSaveFile file(path);
-  if (path.isEmpty() || !file.open(QIODevice::WriteOnly) || !image_.save(&file, "PNG") || !file.commit()) {
+  QBuffer png;
+  if (path.isEmpty() || !png.open(QIODevice::WriteOnly) || !image_.save(&png, "PNG") ||
+      !text::WriteFileAtomically(QFile::encodeName(path).toStdString(),
+                                 std::string_view(png.data().constData(), static_cast<std::size_t>(png.size())))) {
     *error = QStringLiteral("PNGファイル「%1」に書き込めません。").arg(path);
     return false;
   }

@@ -1,6 +1,7 @@
 // The Qt device: the primitives drawn with QPainter on a printer, a PDF, an image or a picture.
 #pragma once
 
+#include <QBuffer>
 #include <QFont>
 #include <QImage>
 #include <QPainter>
@@ -8,12 +9,12 @@
 #include <QPicture>
 #include <QPointF>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QString>
 #include <functional>
 #include <memory>
 
 #include "print/device.h"
+#include "text/file_text.h"
 
 namespace roviva::print {
 
@@ -94,7 +95,8 @@ class CardPrinter {
  private:
   CardPrinter();
   std::unique_ptr<QPrinter> printer_;
-  std::unique_ptr<QSaveFile> file_;
+  std::unique_ptr<text::AtomicFileWriter> file_;  // a PDF: written whole on Finish
+  QBuffer buffer_;
   std::unique_ptr<QPdfWriter> pdf_;
   QString what_;  // the printer's or the file's name, for messages
   QPainter painter_;

@@ -89,6 +89,11 @@ TEST_F(SettingsFile, ReadsByTheProfileRules) {
   };
   for (const Case& c : cases) EXPECT_EQ(ReadSetting(c.section, c.key), c.expected) << text::ToUtf8(c.key);
   EXPECT_EQ(NumberValue(ReadSetting(U"", U"X")), 0);
+  // A batch answers each key as a single read does, a key asked twice included.
+  for (const Case& c : cases) {
+    const std::vector<text::Text> batch = ReadSettingsFrom("", c.section, {U"MISSING", c.key, c.key});
+    EXPECT_EQ(batch, (std::vector<text::Text>{U"", c.expected, c.expected})) << text::ToUtf8(c.key);
+  }
 }
 
 TEST_F(SettingsFile, ReplacesInPlaceAndKeepsEveryOtherLineByteForByte) {
