@@ -45,8 +45,6 @@ class AddressListWindow : public RunningDialog {
   void TakeSelectedEntry();
 
   QListWidget* list() const;
-  // The name the import's file dialog shows as its title.
-  const QString& rememberedName() const { return rememberedName_; }
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -63,7 +61,7 @@ class AddressListWindow : public RunningDialog {
 
   std::unique_ptr<Ui::AddressListWindowForm> ui_;
   app::MainWindow* target_;
-  QString rememberedName_;
+  QString rememberedName_;  // the title of the import's file dialog
   Stamp loaded_;
 };
 

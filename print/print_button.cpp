@@ -19,10 +19,6 @@
 namespace roviva::print {
 namespace {
 
-QString Q(TextView t) {
-  return QString::fromUcs4(t.data(), static_cast<qsizetype>(t.size()));
-}
-
 // The windows' side of one job.
 class WindowJobUi : public JobUi {
  public:
@@ -32,7 +28,7 @@ class WindowJobUi : public JobUi {
   int ShowPrinterBox() override { return app::ThePrinterBox(main_).Choose(); }
 
   Device* PrinterDevice() override {
-    const app::PrinterChoiceValues& choice = app::PrinterChoice();
+    const app::PrinterBoxValues& choice = app::PrinterBoxState();
     QString error;
     if (choice.pdfChosen) {
       const QString path = app::ChooseFile(false, nullptr, QDir::currentPath(), QStringLiteral("はがき.pdf"),
@@ -98,7 +94,7 @@ void RunPrintButton(const PostcardInput& input, QWidget* mainWindow) {
   if (window) window->setEnabled(true);
   if (notes.empty()) return;
   QStringList lines;
-  for (const Text& n : notes) lines << Q(n);
+  for (const Text& n : notes) lines << QString::fromStdU32String(n);
   app::Messages().Show(lines.join(QStringLiteral("\r\n")), app::MessageIcon::Exclamation);
 }
 

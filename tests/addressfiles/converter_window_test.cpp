@@ -18,6 +18,7 @@
 #include "app/fonts.h"
 #include "app/main_window.h"
 #include "app/message_service.h"
+#include "text/file_text.h"
 #include "window_test_support.h"
 
 using namespace roviva;
@@ -124,6 +125,45 @@ class ConverterWindowTest : public QObject {
     QCOMPARE(folder_->requests[1].title, source);
     QCOMPARE(folder_->messages.shown, QStringList());
     QCOMPARE(Find<QLabel>("lbl_ninzu")->text(), QStringLiteral("変換人数：3人"));
+
+    // A source of blank lines leaves the heading alone, and the count says so.
+    folder_->ChooseNext(folder_->Write("blank.txt", "\n  \n\n"));
+    Run();
+    QCOMPARE(Find<QLabel>("lbl_ninzu")->text(), QStringLiteral("変換人数：0人"));
+    const std::string heading = text::EncodeForFile(text::Text(addressfiles::AddressBookHeading) + U"\r\n");
+    QCOMPARE(folder_->WorkFileBytes(), QByteArray::fromStdString(heading));
+  }
+
+  void aLongConversionKeepsTheWindowAliveAndClosed() {
+    QByteArray text;
+    for (int i = 1; i <= 3000; ++i) text += "株式会社山田" + QByteArray::number(i) + "\n山田太郎\nTEL 03-1111-2222\n\n";
+    const QString source = folder_->Write("many.txt", text);
+    window_->show();
+    // Seen from inside the run: events still arrive, the window refuses input and closing.
+    struct Seen {
+      bool enabled;
+      bool waitCursor;
+      bool visible;
+      QString count;
+    };
+    QList<Seen> seen;
+    QTimer tick;
+    connect(&tick, &QTimer::timeout, this, [&] {
+      seen << Seen{window_->isEnabled(), QApplication::overrideCursor() != nullptr, window_->isVisible(),
+                   Find<QLabel>("lbl_ninzu")->text()};
+      window_->close();
+      window_->reject();
+    });
+    tick.start(0);
+    folder_->ChooseNext(source);
+    Run();
+    tick.stop();
+    QVERIFY(!seen.isEmpty());
+    for (const Seen& s : seen) {
+      QVERIFY(!s.enabled && s.waitCursor && s.visible);
+    }
+    QCOMPARE(Find<QLabel>("lbl_ninzu")->text(), QStringLiteral("変換人数：3000人"));
+    QVERIFY(window_->isEnabled() && window_->isVisible());
   }
 
   void aBadSourceIsReportedAndKeepsTheWorkFile() {
@@ -157,9 +197,7 @@ class ConverterWindowTest : public QObject {
     main->show();
     QString name;
     QString converted;
-    QTimer::singleShot(0, this, [&] {
-      auto* w = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-      if (!w) return;
+    testing::WhenModalShown(this, [&](QDialog* w) {
       name = w->objectName();
       converted = w->findChild<QPlainTextEdit*>(QStringLiteral("Text2"))->toPlainText();
       w->reject();
