@@ -89,17 +89,6 @@ void NormaliseDate(Text& f) {
   AppendDigits(f, d, 2);
 }
 
-// Appends the value as a quoted field, its quotes doubled, so that it reads back exactly.
-void AppendQuoted(Text& out, TextView value) {
-  out += U'"';
-  for (std::size_t at; (at = value.find(U'"')) != TextView::npos; value.remove_prefix(at + 1)) {
-    out.append(value.substr(0, at + 1));
-    out += U'"';
-  }
-  out.append(value);
-  out += U'"';
-}
-
 void RemoveLead(Text& t, char32_t lead) {
   if (lead != 0 && !t.empty() && t.front() == lead) t.erase(0, 1);
 }
@@ -224,7 +213,7 @@ void ConvertFields(const HeadingAnalysis& h, FieldArray& fields, std::size_t cou
   out.clear();
   for (std::size_t f = 1; f <= 21; ++f) {
     if (f > 1) out += U',';
-    AppendQuoted(out, buf[f]);
+    AppendQuotedField(out, buf[f]);
   }
 }
 
