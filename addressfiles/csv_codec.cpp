@@ -48,6 +48,16 @@ CsvLineInfo SplitCsvFields(TextView line, FieldArray& fields) {
   return info;
 }
 
+void AppendQuotedField(Text& out, TextView value) {
+  out += U'"';
+  for (std::size_t at; (at = value.find(U'"')) != TextView::npos; value.remove_prefix(at + 1)) {
+    out.append(value.substr(0, at + 1));
+    out += U'"';
+  }
+  out.append(value);
+  out += U'"';
+}
+
 namespace {
 
 // The half-width form of a character of the blocks U+3000 to U+30FF and U+FF00 to U+FFFF: the

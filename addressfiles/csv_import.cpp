@@ -37,53 +37,56 @@ bool ReadNumber(TextView t, std::size_t& i, std::size_t maxDigits, int& value) {
   return i > start && (i == t.size() || !text::IsAsciiDigit(t[i]));
 }
 
-// Returns the date as "yyyy/mm/dd" when the text reads as year, month and day separated by "/", "-"
-// or ".", or written with 年, 月 and 日; nothing otherwise.
-Text AsDate(TextView t) {
-  int y, m, d;
+// Reads year, month and day separated by "/", "-" or ".", or written with 年, 月 and 日, with a
+// four-digit year; false when the text is no date of the calendar.
+bool ReadDate(TextView t, int& y, int& m, int& d) {
   std::size_t i = 0;
-  if (!ReadNumber(t, i, 4, y) || i != 4 || i >= t.size()) return {};
+  if (!ReadNumber(t, i, 4, y) || i != 4 || i >= t.size()) return false;
   const char32_t sep = t[i];
   const bool kanji = sep == U'年';
-  if (!kanji && sep != U'/' && sep != U'-' && sep != U'.') return {};
+  if (!kanji && sep != U'/' && sep != U'-' && sep != U'.') return false;
   ++i;
-  if (!ReadNumber(t, i, 2, m) || i >= t.size() || t[i] != (kanji ? U'月' : sep)) return {};
+  if (!ReadNumber(t, i, 2, m) || i >= t.size() || t[i] != (kanji ? U'月' : sep)) return false;
   ++i;
-  if (!ReadNumber(t, i, 2, d)) return {};
+  if (!ReadNumber(t, i, 2, d)) return false;
   if (kanji) {
-    if (i >= t.size() || t[i] != U'日') return {};
+    if (i >= t.size() || t[i] != U'日') return false;
     ++i;
   }
-  if (i != t.size() || y < 1 || m < 1 || m > 12 || d < 1) return {};
+  if (i != t.size() || y < 1 || m < 1 || m > 12 || d < 1) return false;
   static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (d > kDays[m - 1] + (m == 2 && IsLeap(y) ? 1 : 0)) return {};
-  auto two = [](int n) { return Text{static_cast<char32_t>(U'0' + n / 10), static_cast<char32_t>(U'0' + n % 10)}; };
-  return Decimal(static_cast<std::size_t>(y)) + U"/" + two(m) + U"/" + two(d);
+  return d <= kDays[m - 1] + (m == 2 && IsLeap(y) ? 1 : 0);
 }
 
-// Normalises a birthday or other date of field 17.
+// Appends n as exactly width decimal digits.
+void AppendDigits(Text& out, int n, int width) {
+  char32_t digits[4];
+  for (int k = width - 1; k >= 0; --k, n /= 10) digits[k] = static_cast<char32_t>(U'0' + n % 10);
+  out.append(digits, static_cast<std::size_t>(width));
+}
+
+// Normalises a birthday or other date of field 17, in place.
 void NormaliseDate(Text& f) {
-  if (f.find(U'/') == Text::npos && f.size() == 8) {
+  if (f.size() == 8 && f.find(U'/') == Text::npos) {
     if (f.starts_with(U"00")) {
       // Two digits after "00" are a year of the Heisei era, which began in 1989.
       int heisei = 0;
       for (std::size_t i = 2; i < 4 && text::IsAsciiDigit(f[i]); ++i) heisei = heisei * 10 + (f[i] - U'0');
-      f = Decimal(static_cast<std::size_t>(1988 + heisei)) + f.substr(4);
+      Text year;
+      AppendDigits(year, 1988 + heisei, 4);
+      f.replace(0, 4, year);
     }
-    f = f.substr(0, 4) + U"/" + f.substr(4, 2) + U"/" + f.substr(6);
+    f.insert(6, 1, U'/');
+    f.insert(4, 1, U'/');
   }
-  if (Text d = AsDate(f); !d.empty()) f = std::move(d);
-}
-
-// Appends the value as a quoted field, its quotes doubled, so that it reads back exactly.
-void AppendQuoted(Text& out, TextView value) {
-  out += U'"';
-  for (std::size_t at; (at = value.find(U'"')) != TextView::npos; value.remove_prefix(at + 1)) {
-    out.append(value.substr(0, at + 1));
-    out += U'"';
-  }
-  out.append(value);
-  out += U'"';
+  int y, m, d;
+  if (!ReadDate(f, y, m, d)) return;
+  f.clear();
+  AppendDigits(f, y, 4);
+  f += U'/';
+  AppendDigits(f, m, 2);
+  f += U'/';
+  AppendDigits(f, d, 2);
 }
 
 void RemoveLead(Text& t, char32_t lead) {
@@ -210,7 +213,7 @@ void ConvertFields(const HeadingAnalysis& h, FieldArray& fields, std::size_t cou
   out.clear();
   for (std::size_t f = 1; f <= 21; ++f) {
     if (f > 1) out += U',';
-    AppendQuoted(out, buf[f]);
+    AppendQuotedField(out, buf[f]);
   }
 }
 

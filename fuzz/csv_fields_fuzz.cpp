@@ -19,17 +19,12 @@ void Check(bool ok) {
   if (!ok) std::abort();
 }
 
-// Returns the fields quoted with their quotes doubled and joined by commas, as the import writes them.
+// Returns the fields quoted and joined by commas, as the import writes them.
 Text Quoted(const FieldArray& f, std::size_t count) {
   Text out;
   for (std::size_t i = 1; i <= count; ++i) {
     if (i > 1) out += U',';
-    out += U'"';
-    for (const char32_t c : f[i]) {
-      if (c == U'"') out += U'"';
-      out += c;
-    }
-    out += U'"';
+    roviva::addressfiles::AppendQuotedField(out, f[i]);
   }
   return out;
 }
