@@ -70,7 +70,7 @@ AddressListWindow::Stamp AddressListWindow::WorkFileStamp() {
 void AddressListWindow::OpenModal() {
   // A conversion or another program may have replaced the work file since the list was read: the
   // list would then show people that a double-click no longer finds on their lines.
-  if (WorkFileStamp() != loaded_ && WorkFileStamp().size >= 0) LoadAddressList();
+  if (const Stamp now = WorkFileStamp(); now.size >= 0 && now != loaded_) LoadAddressList();
   exec();
 }
 
@@ -88,6 +88,7 @@ void AddressListWindow::LoadAddressList() {
   for (const Text& l : read.lines) lines << Q(l);
   ui_->List1->addItems(lines);
   loaded_ = stamp;
+  overLimit_ = read.overLimit;
 }
 
 void AddressListWindow::ReadAddressBook() {
@@ -113,7 +114,7 @@ void AddressListWindow::TakeSelectedEntry() {
   }
   const int row = ui_->List1->currentItem() && ui_->List1->currentItem()->isSelected() ? ui_->List1->currentRow() : -1;
   // The notice line after the 500th person stands for nobody, like the heading.
-  const bool notice = row == ui_->List1->count() - 1 && ui_->List1->item(row)->text() == Q(kListOverLimitNotice);
+  const bool notice = overLimit_ && row == ui_->List1->count() - 1;
   if (row <= 0 || notice) {
     Tell(kChoosePerson);
     return;

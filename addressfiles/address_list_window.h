@@ -63,6 +63,7 @@ class AddressListWindow : public RunningDialog {
   app::MainWindow* target_;
   QString rememberedName_;  // the title of the import's file dialog
   Stamp loaded_;
+  bool overLimit_ = false;  // the list ends with the notice line
 };
 
 }  // namespace roviva::addressfiles
