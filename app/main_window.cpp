@@ -389,6 +389,10 @@ bool MainWindow::ZipKeyRefused(QEvent* event) {
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   if (auto* label = qobject_cast<MiniatureLabel*>(watched)) {
+    // Cast only the mouse events: a label sees paint and other events too.
+    const bool isMouse = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove ||
+                         event->type() == QEvent::MouseButtonRelease;
+    if (!isMouse) return QMainWindow::eventFilter(watched, event);
     auto* mouse = static_cast<QMouseEvent*>(event);
     switch (event->type()) {
       case QEvent::MouseButtonPress:

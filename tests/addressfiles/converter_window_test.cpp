@@ -26,6 +26,9 @@ using addressfiles::ConverterWindow;
 
 namespace {
 
+// Bytes of no text encoding: NUL bytes and an unpaired UTF-16 mark.
+constexpr char kBinary[] = "\x00\x01\xff\xfe\x00\x00garbage";
+
 QString Q(text::TextView t) {
   return QString::fromStdU32String(std::u32string(t));
 }
@@ -177,7 +180,7 @@ class ConverterWindowTest : public QObject {
     const Case cases[] = {
         {folder_->Path("missing.txt"), Q(addressfiles::kConvertSourceMissing)},
         {folder_->Path("folder.txt"), Q(addressfiles::kConvertSourceMissing)},
-        {folder_->Write("binary.txt", QByteArray("\x00\x01\xff\xfe\x00\x00garbage", 15)), QString()},
+        {folder_->Write("binary.txt", QByteArray::fromRawData(kBinary, sizeof kBinary - 1)), QString()},
     };
     for (const Case& c : cases) {
       folder_->messages.shown.clear();
