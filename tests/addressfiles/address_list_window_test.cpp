@@ -322,10 +322,13 @@ class AddressListWindowTest : public QObject {
     WriteWorkFile({Row({{3, QStringLiteral("山田太郎")}})});
     const QByteArray before = folder_->WorkFileBytes();
     QDir().mkdir(QStringLiteral("folder.csv"));
+    folder_->Write("empty.csv", {});
+    folder_->Write("binary.csv", QByteArray("\xff\xfe\x00\x00TEL,\x00\x81", 10));
+    folder_->Write("unclosed.csv", "氏名,電話\r\n\"山田,03\r\n");
     struct Case {
       const char* name;
     };
-    const Case cases[] = {{"folder.csv"}, {"vanished.csv"}};
+    const Case cases[] = {{"folder.csv"}, {"vanished.csv"}, {"empty.csv"}, {"binary.csv"}, {"unclosed.csv"}};
     Open();
     for (const Case& c : cases) {
       folder_->messages.shown.clear();
