@@ -21,6 +21,8 @@ namespace roviva::addressfiles {
 namespace {
 
 const QColor kWindowBack(0x00, 0xC0, 0xC0);  // &H00C0C000&
+// The designed gap between the back button and the right edge: 8460 − 7740 − 660 twips.
+constexpr int kBackButtonRightMargin = 4;
 
 QString Q(TextView t) {
   return QString::fromStdU32String(std::u32string(t));
@@ -146,6 +148,10 @@ void AddressListWindow::FitList() {
   const int left = l->x();
   const int top = l->y();
   l->setGeometry(left, top, std::max(0, width() - 2 * left), std::max(0, height() - top));
+  // The back button keeps its distance from the right edge; at its designed place a window at the
+  // minimum width would cut it off.
+  QPushButton* back = ui_->cmd_cancel;
+  back->move(width() - kBackButtonRightMargin - back->width(), back->y());
 }
 
 void AddressListWindow::resizeEvent(QResizeEvent* event) {

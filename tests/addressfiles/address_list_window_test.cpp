@@ -126,10 +126,12 @@ class AddressListWindowTest : public QObject {
     WriteWorkFile({});
     Open();
     QCOMPARE(window_->size(), QSize(564, 357));  // 8460 × 5355 twips
+    QCOMPARE(Find<QPushButton>(window_.get(), "cmd_cancel")->geometry(), QRect(516, 4, 44, 22));
     window_->show();
     window_->resize(200, 100);
     QCOMPARE(window_->size(), QSize(465, 347));  // 6975 × 5205 twips
     QCOMPARE(window_->list()->geometry(), QRect(0, 50, 465, 297));
+    QCOMPARE(Find<QPushButton>(window_.get(), "cmd_cancel")->geometry(), QRect(417, 4, 44, 22));
     window_->resize(800, 600);
     QCOMPARE(window_->list()->geometry(), QRect(0, 50, 800, 550));
   }
