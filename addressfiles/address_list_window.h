@@ -44,6 +44,7 @@ class AddressListWindow : public RunningDialog {
   // Puts the selected person into the main window and hides the window.
   void TakeSelectedEntry();
 
+  // Returns the list box List1.
   QListWidget* list() const;
 
  protected:

@@ -94,10 +94,9 @@ constexpr bool MaybeFullWidth(char32_t c) {
 
 }  // namespace
 
-Text ToHalfWidth(TextView t) {
+void AppendHalfWidth(TextView t, Text& out) {
   static const HalfWidthMap map;
-  Text out;
-  out.reserve(t.size());
+  out.reserve(out.size() + t.size());
   for (const char32_t c : t) {
     const HalfWidthForm* f = MaybeFullWidth(c) ? map.Find(c) : nullptr;
     if (!f) {
@@ -107,15 +106,25 @@ Text ToHalfWidth(TextView t) {
     out += f->base;
     if (f->mark) out += f->mark;
   }
+}
+
+Text ToHalfWidth(TextView t) {
+  Text out;
+  AppendHalfWidth(t, out);
   return out;
 }
 
-Text NarrowDigits(TextView t) {
-  Text out(text::TrimView(t));
-  for (char32_t& c : out) {
+void NarrowDigitsInPlace(Text& t) {
+  text::TrimInPlace(t);
+  for (char32_t& c : t) {
     if (!MaybeFullWidth(c)) continue;
     if (const std::size_t i = kWideDigitMarks.find(c); i != TextView::npos) c = kNarrowDigitMarks[i];
   }
+}
+
+Text NarrowDigits(TextView t) {
+  Text out(t);
+  NarrowDigitsInPlace(out);
   return out;
 }
 

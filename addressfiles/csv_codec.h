@@ -38,8 +38,13 @@ CsvLineInfo SplitCsvFields(TextView line, FieldArray& fields);
 // half-width (voiced katakana become two characters).
 Text ToHalfWidth(TextView t);
 
+// Appends ToHalfWidth of the text to out.
+void AppendHalfWidth(TextView t, Text& out);
+
 // Returns the text trimmed of spaces, with full-width digits, slashes, hashes, asterisks, hyphens,
 // long-vowel marks, brackets and ideographic spaces made ASCII.
 Text NarrowDigits(TextView t);
+// Does what NarrowDigits does to the text in place.
+void NarrowDigitsInPlace(Text& t);
 
 }  // namespace roviva::addressfiles

@@ -152,26 +152,32 @@ HeadingAnalysis AnalyseHeadings(TextView headingLine) {
 
 namespace {
 
-// Removes spaces at both ends without a copy.
-void TrimInPlace(Text& t) {
-  while (!t.empty() && t.back() == U' ') t.pop_back();
-  std::size_t b = 0;
-  while (b < t.size() && t[b] == U' ') ++b;
-  if (b > 0) t.erase(0, b);
+// Returns true when the value, trimmed and upper-cased, is the word (upper case ASCII).
+bool IsWord(TextView value, TextView word) {
+  const TextView v = text::TrimView(value);
+  if (v.size() != word.size()) return false;
+  for (std::size_t i = 0; i < v.size(); ++i)
+    if ((text::IsAsciiLower(v[i]) ? v[i] - 32 : v[i]) != word[i]) return false;
+  return true;
 }
 
-// Returns the work-file line of a data row already split into its first count fields.
-Text ConvertFields(const HeadingAnalysis& h, FieldArray& fields, std::size_t count) {
+// Puts into out the work-file line of a data row already split into its first count fields.
+void ConvertFields(const HeadingAnalysis& h, FieldArray& fields, std::size_t count, Text& out) {
   // Kept between rows so that its strings keep their room.
   thread_local std::array<Text, kRowFields> buf;
+  thread_local Text scratch;
   for (Text& f : buf) f.clear();
   const std::size_t columns = std::min(count + 1, fields.size());
   for (std::size_t c = 1; c < columns; ++c) {
     Text& value = fields[c];
     RemoveLead(value, h.lead);
     if (c == h.categoryColumn) {
-      const Text v = text::UpperAscii(text::TrimView(value));
-      buf[2] = v == U"TRUE" || v == U"1" ? Text(U"私用") : v == U"FALSE" ? Text(U"仕事") : value;
+      if (IsWord(value, U"TRUE") || IsWord(value, U"1"))
+        buf[2] = U"私用";
+      else if (IsWord(value, U"FALSE"))
+        buf[2] = U"仕事";
+      else
+        buf[2] = value;
       continue;
     }
     const int f = h.columnMap[c];
@@ -187,33 +193,34 @@ Text ConvertFields(const HeadingAnalysis& h, FieldArray& fields, std::size_t cou
   }
   if (buf[7].empty()) buf[7] = U"0|0";
   // Fields 60 to 62 are never written, so only 1 to 21 are finished.
-  for (std::size_t f = 1; f <= 21; ++f) TrimInPlace(buf[f]);
-  if (!buf[1].empty()) buf[1] = ToHalfWidth(buf[1]);
+  for (std::size_t f = 1; f <= 21; ++f) text::TrimInPlace(buf[f]);
+  if (!buf[1].empty()) {
+    scratch.clear();
+    AppendHalfWidth(buf[1], scratch);
+    buf[1].swap(scratch);
+  }
   if (h.categoryColumn == 0) buf[2] = U"私用";
   if (buf[3].empty()) buf[3] = buf[8];
-  for (const std::size_t f : {5, 6, 9, 10, 16})
-    if (!buf[f].empty()) buf[f] = NarrowDigits(buf[f]);
+  for (const std::size_t f : {5, 6, 9, 10, 16}) NarrowDigitsInPlace(buf[f]);
   NormaliseDate(buf[17]);
   if (const std::size_t at = buf[11].find(U"\\n"); at != Text::npos && text::TrimView(buf[12]).empty()) {
     buf[12] = buf[11].substr(at + 2);
     buf[11].resize(at);
   }
-  Text out;
-  std::size_t size = 44;
-  for (std::size_t f = 1; f <= 21; ++f) size += buf[f].size();
-  out.reserve(size);
+  out.clear();
   for (std::size_t f = 1; f <= 21; ++f) {
     if (f > 1) out += U',';
     AppendQuoted(out, buf[f]);
   }
-  return out;
 }
 
 }  // namespace
 
 Text ConvertImportRow(const HeadingAnalysis& h, TextView row, FieldArray& fields) {
   if (text::TrimView(row).empty()) return {};
-  return ConvertFields(h, fields, SplitCsvFields(row, fields).fieldCount);
+  Text out;
+  ConvertFields(h, fields, SplitCsvFields(row, fields).fieldCount, out);
+  return out;
 }
 
 ImportResult ImportCsvAddressBook(const std::string& source, const std::string& workFile, FileUser& user) {
@@ -252,14 +259,33 @@ ImportResult ImportCsvAddressBook(const std::string& source, const std::string& 
   }
   FieldArray fields = MakeFieldArray(kImportFieldBound);
   bool toldColumns = false;
-  // The heading line and every row: a quote left open would swallow the separators after it.
-  CsvLineInfo info;
-  auto check = [&](TextView l) {
-    info = SplitCsvFields(l, fields);
-    if (info.unclosedQuote) {
-      lines.Fail(U"引用符(\")が閉じていません。");
-      return false;
+  // A quoted value may hold line breaks, as contact programs export notes and formatted addresses:
+  // while a quote is open the next line belongs to the same record, its break becoming a space. The
+  // quote state is the parity of the quotes so far (opening and closing take one each, a doubled
+  // quote two), so a long record is not split again for every line.
+  Text more;
+  auto complete = [&](Text& l) {
+    const std::size_t first = lines.lineNumber();
+    bool open = std::count(l.begin(), l.end(), U'"') % 2 != 0;
+    while (open) {
+      if (!lines.Next(more)) {
+        if (!lines.failed()) lines.Fail(Decimal(first) + U"行目で始まる引用符(\")が閉じていません。");
+        return false;
+      }
+      if (l.size() + 1 + more.size() > kMaxSourceLine) {
+        lines.Fail(Decimal(first) + U"行目で始まる引用符(\")の中が長すぎます。");
+        return false;
+      }
+      l += U' ';
+      l += more;
+      if (std::count(more.begin(), more.end(), U'"') % 2 != 0) open = false;
     }
+    return true;
+  };
+  CsvLineInfo info;
+  auto check = [&](Text& l) {
+    if (!complete(l)) return false;
+    info = SplitCsvFields(l, fields);
     if (info.fieldCount > kImportFieldBound && !toldColumns) {
       toldColumns = true;
       user.Tell(TooManyColumnsMessage(lines.name(), lines.lineNumber()), NoticeIcon::Information);
@@ -268,10 +294,12 @@ ImportResult ImportCsvAddressBook(const std::string& source, const std::string& 
   };
   if (!check(line)) return result;
   const HeadingAnalysis h = AnalyseHeadings(line);
+  Text row;
   while (lines.Next(line)) {
     if (text::TrimView(line).empty()) continue;
     if (!check(line)) return result;
-    if (!out.WriteLine(ConvertFields(h, fields, info.fieldCount))) break;
+    ConvertFields(h, fields, info.fieldCount, row);
+    if (!out.WriteLine(row)) break;
     ++result.rows;
   }
   if (lines.failed()) return result;

@@ -1,5 +1,6 @@
 #include "print/qt_device.h"
 
+#include <cups/cups.h>
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
@@ -120,12 +121,18 @@ std::unique_ptr<CardPrinter> CardPrinter::OpenPrinter(const QString& name, QStri
   p->printer_->setPageSize(QPageSize(QPageSize::Postcard));
   p->printer_->setPageOrientation(QPageLayout::Portrait);
   p->printer_->setDocName(QStringLiteral("roviva"));
+  // The layout is measured from the printer's printable area: its own minimum margins, not the
+  // margins Qt adds by default.
+  p->printer_->setFullPage(true);
+  QPageLayout layout = p->printer_->pageLayout();
+  layout.setUnits(QPageLayout::Millimeter);
+  const QMarginsF margins = layout.minimumMargins();
   if (!p->painter_.begin(p->printer_.get())) {
     *error = QStringLiteral("プリンター「%1」で印刷を始められません。").arg(p->what_);
     return nullptr;
   }
-  // Qt's origin is the printable area, which the layout positions are measured from.
-  p->device_ = std::make_unique<QtDevice>(&p->painter_, QPointF(0, 0), p->printer_->resolution() / 25.4);
+  p->device_ = std::make_unique<QtDevice>(&p->painter_, QPointF(margins.left(), margins.top()),
+                                          p->printer_->resolution() / 25.4);
   QPrinter* printer = p->printer_.get();
   p->device_->SetNewPageHandler([printer] { return printer->newPage(); });
   return p;
@@ -165,8 +172,12 @@ bool CardPrinter::Finish(QString* error) {
     }
     return true;
   }
-  if (!ended || printer_->printerState() == QPrinter::Error) {
+  // Qt hands the document to CUPS while the painter ends and drops CUPS's answer; the answer is kept
+  // as the thread's last CUPS status, so a queue that vanished or refuses jobs is found here.
+  const bool refused = cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE;
+  if (!ended || refused || printer_->printerState() == QPrinter::Error) {
     *error = QStringLiteral("プリンター「%1」へ送れませんでした。").arg(what_);
+    if (refused) *error += QStringLiteral("（%1）").arg(QString::fromUtf8(cupsLastErrorString()));
     return false;
   }
   return true;

@@ -1,0 +1,226 @@
+#!/usr/bin/env python3
+"""Prints a card through a real CUPS: a private cupsd with a cups-pdf queue, `roviva print --printer`,
+and the PDF checked with pdftotext -bbox for what landed where.
+
+Exits 77 (skipped) when cupsd, the cups-pdf backend or poppler is missing, or when not run as root
+(cupsd runs the cups-pdf backend as root only)."""
+import glob
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+roviva = sys.argv[1]
+SKIP = 77
+MM = 25.4 / 72
+ZIP_X = [41, 48, 55, 63, 70, 77, 84]  # the boxes of the default card layout, offsets -3 included
+QUEUE = "roviva-e2e"
+failures = []
+
+
+def skip(why):
+    print("SKIP:", why)
+    sys.exit(SKIP)
+
+
+def check(ok, what):
+    if not ok:
+        failures.append(what)
+        print("FAIL:", what)
+
+
+cupsd = shutil.which("cupsd") or ("/usr/sbin/cupsd" if os.path.exists("/usr/sbin/cupsd") else None)
+lpadmin = shutil.which("lpadmin") or "/usr/sbin/lpadmin"
+ppds = glob.glob("/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd") + glob.glob("/usr/share/ppd/cups-pdf/*.ppd")
+if not cupsd or not os.path.exists(lpadmin):
+    skip("cupsd or lpadmin is not installed (apt-get install cups cups-client)")
+if not os.path.exists("/usr/lib/cups/backend/cups-pdf") or not ppds:
+    skip("the cups-pdf backend is not installed (apt-get install printer-driver-cups-pdf)")
+if not shutil.which("pdftotext"):
+    skip("pdftotext is not installed (apt-get install poppler-utils)")
+if os.geteuid() != 0:
+    skip("a private cupsd runs the cups-pdf backend only as root")
+
+
+def anonymous_dir():
+    """Where cups-pdf puts the files of a user it does not know."""
+    folder = "/var/spool/cups-pdf/ANONYMOUS"
+    try:
+        with open("/etc/cups/cups-pdf.conf", encoding="utf-8", errors="replace") as f:
+            for line in f:
+                m = re.match(r"\s*AnonDirName\s+(\S+)", line)
+                if m:
+                    folder = m.group(1)
+    except OSError:
+        pass
+    return folder
+
+
+def ppd_origin(ppd):
+    """The printable-area origin (left, top) in millimetres from the PPD's hardware margins."""
+    with open(ppd, encoding="latin-1") as f:
+        m = re.search(r"^\*HWMargins:\s*([\d.]+)\s+([\d.]+)\s+([\d.]+)\s+([\d.]+)", f.read(), re.M)
+    return (float(m.group(1)) * MM, float(m.group(4)) * MM) if m else (0.0, 0.0)
+
+
+def words(pdf):
+    """Returns (text, xMin, yMin, xMax) in millimetres for every word pdftotext finds."""
+    out = subprocess.run(["pdftotext", "-bbox", pdf, "-"], capture_output=True, check=True).stdout.decode()
+    return [(m.group(5), float(m.group(1)) * MM, float(m.group(2)) * MM, float(m.group(3)) * MM)
+            for m in re.finditer(r'<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>',
+                                 out)]
+
+
+tmp = tempfile.mkdtemp(prefix="roviva_cups_")
+os.chmod(tmp, 0o755)
+for d in ("etc/ppd", "spool", "tmp", "cache", "state", "log"):
+    os.makedirs(os.path.join(tmp, d))
+os.chmod(os.path.join(tmp, "tmp"), 0o1777)  # filters run as the lp user
+socket = os.path.join(tmp, "cups.sock")
+with open(os.path.join(tmp, "etc/cupsd.conf"), "w") as f:
+    f.write(f"""Listen {socket}
+LogLevel debug
+Browsing No
+WebInterface No
+DefaultAuthType None
+PreserveJobFiles Yes
+<Location />
+  Order allow,deny
+  Allow all
+</Location>
+<Location /admin>
+  Order allow,deny
+  Allow all
+</Location>
+<Policy default>
+  <Limit All>
+    Order deny,allow
+  </Limit>
+</Policy>
+""")
+with open(os.path.join(tmp, "etc/cups-files.conf"), "w") as f:
+    f.write(f"""ServerRoot {tmp}/etc
+RequestRoot {tmp}/spool
+TempDir {tmp}/tmp
+CacheDir {tmp}/cache
+StateDir {tmp}/state
+ErrorLog {tmp}/log/error_log
+AccessLog {tmp}/log/access_log
+PageLog {tmp}/log/page_log
+Sandboxing Relaxed
+SystemGroup root
+""")
+
+# A user cups-pdf does not know, so the file goes to its anonymous folder and no home is touched.
+env = dict(os.environ, CUPS_SERVER=socket, CUPS_USER="roviva-e2e-nobody", QT_QPA_PLATFORM="offscreen")
+daemon = subprocess.Popen([cupsd, "-f", "-c", f"{tmp}/etc/cupsd.conf", "-s", f"{tmp}/etc/cups-files.conf"],
+                          stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+try:
+    for _ in range(100):
+        if os.path.exists(socket) or daemon.poll() is not None:
+            break
+        time.sleep(0.1)
+    if daemon.poll() is not None or not os.path.exists(socket):
+        skip(f"the private cupsd did not start: {daemon.stderr.read().decode(errors='replace')[:300]}")
+    ppd = ppds[0]
+    subprocess.run([lpadmin, "-p", QUEUE, "-E", "-v", "cups-pdf:/", "-P", ppd], env=env, check=True,
+                   capture_output=True)
+    origin_x, origin_y = ppd_origin(ppd)
+    anon = anonymous_dir()
+    # Job numbers start afresh with every private cupsd, so an earlier run's file may have our name.
+    before = {f: os.stat(f).st_mtime_ns for f in glob.glob(os.path.join(anon, "*.pdf"))}
+
+    ini = os.path.join(tmp, "settings", "roviva.ini")
+    os.makedirs(os.path.dirname(ini))
+    card = ["--zip", "123-4567", "--name", "山田太郎", "--honorific", "様", "--no-sender"]
+    # A first start writes the default layout; the postal code is then set a little smaller, so that
+    # pdftotext sees every digit of the printed PDF as a word of its own (its positions stay).
+    subprocess.run([roviva, "print", "--settings", ini, "--ops"], env=env, capture_output=True, timeout=120)
+    with open(ini, "rb") as f:
+        layout = f.read()
+    check(b"\r\nZIP_S=12\r\n" in layout, "the first start wrote no default layout")
+    with open(ini, "wb") as f:
+        f.write(layout.replace(b"\r\nZIP_S=12\r\n", b"\r\nZIP_S=8\r\n", 1))
+    p = subprocess.run([roviva, "print", "--settings", ini, "--printer", QUEUE, *card], env=env,
+                       capture_output=True, timeout=120)
+    check(p.returncode == 0, f"roviva print --printer: exit {p.returncode} {p.stderr.decode(errors='replace')}")
+
+    made = []
+    for _ in range(600):
+        made = sorted(f for f in glob.glob(os.path.join(anon, "*.pdf")) if before.get(f) != os.stat(f).st_mtime_ns)
+        if made:
+            break
+        time.sleep(0.1)
+    check(made, "cups-pdf wrote no PDF")
+    if made:
+        time.sleep(0.5)  # ghostscript renames the finished file into place; let it settle
+        pdf = made[-1]
+        info = subprocess.run(["pdfinfo", pdf], capture_output=True).stdout.decode()
+        pages = re.search(r"Pages:\s+(\d+)", info)
+        check(pages and pages.group(1) == "1", f"pages: {info}")
+        size = re.search(r"Page size:\s+([\d.]+) x ([\d.]+) pts", info)
+        check(size and abs(float(size.group(1)) * MM - 100) < 1 and abs(float(size.group(2)) * MM - 148) < 1,
+              f"the card size was not asked for: {info}")
+
+        # The queue's PostScript step re-encodes the fonts into Type 3 fonts whose glyphs are named a0,
+        # a1, ...: pdftotext reads back where each glyph lies but not which character it is, and drops
+        # the nameless first glyph. So here the row's glyphs are checked by place; the job's document
+        # below shows which digit stands where.
+        got = words(pdf)
+        row = [w for w in got if w[2] < 25 + origin_y]
+        glyphs = [w[1] for w in row if len(w[0]) == 1]
+        expected = [x + origin_x for x in ZIP_X]
+        check(len(row) == len(glyphs) and len(glyphs) >= 6, f"postal-code glyphs found: {row}")
+        for g in glyphs:
+            check(any(abs(g - e) < 0.5 for e in expected), f"a postal-code glyph at {g:.2f} mm is in no box {expected}")
+        column = [w for w in got if w[2] > 30 + origin_y]
+        check(column and all(abs(w[1] - (45 + origin_x)) < 0.5 for w in column),
+              f"name column not at {45 + origin_x} mm: {column}")
+        print(f"ok cups-pdf wrote {os.path.basename(pdf)}: postal-code glyphs at "
+              f"{', '.join(f'{g:.2f}' for g in glyphs)} mm, name column at {column[0][1]:.2f} mm")
+        os.remove(pdf)
+
+    # The document the queue received holds the text itself: every digit, readable, in its box.
+    spooled = sorted(glob.glob(os.path.join(tmp, "spool", "d*-001")))
+    check(spooled, "CUPS kept no job file")
+    if spooled:
+        got = words(spooled[-1])
+        for digit, x in zip("１２３４５６７", ZIP_X):
+            hit = [w for w in got if w[0] == digit and abs(w[1] - (x + origin_x)) < 0.5 and abs(w[2] - (12 + origin_y)) < 0.5]
+            check(hit, f"job digit {digit} not at {x + origin_x:.2f}, {12 + origin_y:.2f} mm: "
+                       f"{[w for w in got if w[0] == digit]}")
+        name = [w for w in got if w[0] in "山田太郎様"]
+        check(len(name) == 5 and all(abs(w[1] - (45 + origin_x)) < 0.5 for w in name), f"job name column {name}")
+        print("ok the job's document: seven digits in their boxes, the name column at 45 mm")
+
+    # A queue that refuses jobs takes the document in no way: an error, never "done".
+    subprocess.run([shutil.which("cupsreject") or "/usr/sbin/cupsreject", QUEUE], env=env, check=True,
+                   capture_output=True)
+    p = subprocess.run([roviva, "print", "--settings", ini, "--printer", QUEUE, *card], env=env,
+                       capture_output=True, timeout=120)
+    print("  ", p.stderr.decode(errors="replace").strip())
+    check(p.returncode == 1 and QUEUE.encode() in p.stderr, f"refusing queue: exit {p.returncode} {p.stderr}")
+    print("ok a queue that refuses jobs is an error")
+
+    # A printer that went away between the choice and the job: an error, never "done".
+    subprocess.run([lpadmin, "-x", QUEUE], env=env, check=True, capture_output=True)
+    p = subprocess.run([roviva, "print", "--settings", ini, "--printer", QUEUE, *card], env=env,
+                       capture_output=True, timeout=120)
+    check(p.returncode == 1 and QUEUE.encode() in p.stderr, f"vanished printer: exit {p.returncode} {p.stderr}")
+    print("ok a vanished printer is an error")
+finally:
+    daemon.send_signal(signal.SIGTERM)
+    try:
+        daemon.wait(timeout=20)
+    except subprocess.TimeoutExpired:
+        daemon.kill()
+    shutil.rmtree(tmp, ignore_errors=True)
+
+if failures:
+    print(f"{len(failures)} failure(s)")
+    sys.exit(1)
+print("all CUPS checks passed")

@@ -1,0 +1,157 @@
+#!/usr/bin/env python3
+"""Runs `roviva print` to --ops, --pdf and --png on a fresh settings folder, bad input included."""
+import json
+import os
+import re
+import stat
+import subprocess
+import sys
+import tempfile
+
+roviva = sys.argv[1]
+failures = []
+MM = 25.4 / 72  # millimetres per PDF point
+ZIP_X = [41, 48, 55, 63, 70, 77, 84]  # the boxes of the default card layout, offsets -3 included
+
+
+def check(ok, what):
+    if not ok:
+        failures.append(what)
+        print("FAIL:", what)
+
+
+def run(settings, *args, timeout=120):
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+    return subprocess.run([roviva, "print", "--settings", settings, *args], capture_output=True, timeout=timeout,
+                          env=env)
+
+
+def ops(settings, *args):
+    p = run(settings, "--ops", *args)
+    check(p.returncode == 0, f"--ops {args}: exit {p.returncode}: {p.stderr.decode(errors='replace')}")
+    return [json.loads(line) for line in p.stdout.decode("utf-8").splitlines()], p
+
+
+def words(pdf):
+    """Returns (text, xMin, yMin) in millimetres for every word pdftotext finds."""
+    out = subprocess.run(["pdftotext", "-bbox", pdf, "-"], capture_output=True, check=True).stdout.decode()
+    return [(m.group(3), float(m.group(1)) * MM, float(m.group(2)) * MM)
+            for m in re.finditer(r'<word xMin="([\d.]+)" yMin="([\d.]+)"[^>]*>([^<]*)</word>', out)]
+
+
+CARD = ["--zip", "123-4567", "--address1", "東京都港区芝公園1-2-3", "--address2", "ハイツ101", "--office",
+        "(株)ABC", "--name", "山田太郎", "--honorific", "様"]
+
+with tempfile.TemporaryDirectory() as tmp:
+    ini = os.path.join(tmp, "roviva.ini")
+
+    # A fresh folder: the first start writes the default layout, and the card follows it.
+    drawn, _ = ops(ini, *CARD)
+    check(os.path.exists(ini), "the settings file was not created")
+    zips = [d for d in drawn if d["size"] == 12]
+    check([d["text"] for d in zips] == list("１２３４５６７"), f"zip texts {[d['text'] for d in zips]}")
+    check([d["x"] for d in zips] == ZIP_X and all(d["y"] == 12 for d in zips), f"zip boxes {zips}")
+    name = [d for d in drawn if d["size"] == 24]
+    check("".join(d["text"] for d in name) == "山田太郎 様" and all(d["x"] == 45 for d in name), f"name {name}")
+    office = [d for d in drawn if d["size"] == 14]
+    check([d["rotated"] for d in office] == [True, False, True, False, False, False], f"office turned {office}")
+    address = "".join(d["text"] for d in drawn if d["size"] == 18)
+    check(address == "東京都港区芝公園一｜二｜三ハイツ１０１", f"address {address}")
+    sender = [d for d in drawn if d["size"] == 8]
+    check(sender and sender[0]["text"] == "999-9999", f"stored sender {sender[:1]}")
+    check(all(re.fullmatch(r"#[0-9a-f]{6}", d["rgb"]) for d in drawn), "rgb members")
+    print("ok --ops of a fresh folder")
+
+    drawn, _ = ops(ini, "--name", "様子", "--no-sender", "--colors", "4,0,1,0", "--font", "ＭＳ 明朝")
+    check(len(drawn) == 5 and drawn[0]["rgb"] == "#0000ff" and drawn[0]["font"] == "ＭＳ 明朝", f"colours {drawn}")
+    print("ok colours, font and --no-sender")
+
+    # PDF: the layout's origin lies 3 mm in from the top and the left of the card.
+    pdf = os.path.join(tmp, "card.pdf")
+    p = run(ini, "--pdf", pdf, *CARD)
+    check(p.returncode == 0 and os.path.exists(pdf), f"--pdf: exit {p.returncode} {p.stderr.decode(errors='replace')}")
+    info = subprocess.run(["pdfinfo", pdf], capture_output=True).stdout.decode()
+    check("283.46 x 419.53 pts" in info or "283 x 419 pts" in info or "284 x 419 pts" in info, f"page size {info}")
+    got = words(pdf)
+    for digit, x in zip("１２３４５６７", ZIP_X):
+        hit = [w for w in got if w[0] == digit and abs(w[1] - (x + 3)) < 0.5 and abs(w[2] - 15) < 0.5]
+        check(hit, f"PDF digit {digit} not at {x + 3} mm, 15 mm: {[w for w in got if w[0] == digit]}")
+    column = [w for w in got if w[0] in "山田太郎"]
+    check(len(column) == 4 and all(abs(w[1] - 48) < 0.5 for w in column), f"PDF name column {column}")
+    print("ok --pdf")
+
+    png = os.path.join(tmp, "card.png")
+    p = run(ini, "--png", png, "--dpi", "100", *CARD)
+    check(p.returncode == 0, f"--png: exit {p.returncode}")
+    with open(png, "rb") as f:
+        head = f.read(24)
+    size = int.from_bytes(head[16:20], "big"), int.from_bytes(head[20:24], "big")
+    check(head[:8] == b"\x89PNG\r\n\x1a\n" and size == (394, 583), f"PNG header, size {size}")
+    print("ok --png")
+
+    # Bad options: usage errors, and nothing is written.
+    for args in (["--zip", "1"], ["--ops", "--pdf", pdf], ["--ops", "--colors", "1,2,3"], ["--ops", "--colors", "a,b,c,d"],
+                 ["--png", png, "--dpi", "20000"], ["--ops", "--dpi", "300"], ["--ops", "--bogus"], ["--pdf"],
+                 ["--ops", "--zip"]):
+        p = run(ini, *args)
+        check(p.returncode == 2 and p.stderr, f"{args}: exit {p.returncode}")
+    print("ok usage errors")
+
+    # Output that cannot be written, and a card with nothing on it: exit 1, no file left behind.
+    for args, path in ((["--pdf", os.path.join(tmp, "no", "such", "dir.pdf")], None),
+                       (["--png", os.path.join(tmp, "no", "such", "dir.png")], None),
+                       (["--pdf", os.path.join(tmp, "empty.pdf"), "--honorific", "", "--no-sender"],
+                        os.path.join(tmp, "empty.pdf")),
+                       (["--printer", "roviva-no-such-printer", "--name", "x"], None)):
+        p = run(ini, *args)
+        check(p.returncode == 1 and p.stderr, f"{args}: exit {p.returncode} {p.stderr.decode(errors='replace')}")
+        check(path is None or not os.path.exists(path), f"{args}: left {path}")
+    # A PDF that exists is only replaced by a finished card.
+    with open(pdf, "rb") as f:
+        before = f.read()
+    run(ini, "--pdf", pdf, "--honorific", "", "--no-sender")
+    with open(pdf, "rb") as f:
+        check(f.read() == before, "a failed job touched the existing PDF")
+    print("ok failures")
+
+    # Broken layout values: drawn sanely and reported.
+    broken = os.path.join(tmp, "broken", "roviva.ini")
+    os.makedirs(os.path.dirname(broken))
+    ops(broken, "--name", "x")  # first start
+    with open(broken, "rb") as f:
+        data = f.read()
+    data = data.replace(b"\r\nNAME_S=24\r\n", b"\r\nNAME_S=abc\r\n", 1)
+    data = data.replace(b"\r\nADDRESS1_S=18\r\n", b"\r\nADDRESS1_S=5000\r\n", 1)
+    data = data.replace(b"\r\nOFFICE_X=65\r\n", b"\r\nOFFICE_X=1e300\r\n", 1)
+    with open(broken, "wb") as f:
+        f.write(data)
+    drawn, p = ops(broken, "--name", "x" * 10000, "--address1", "住所", "--office", "社", "--honorific", "")
+    check(len([d for d in drawn if d["text"] == "x"]) == 10000, f"long name drawn {len(drawn)}")
+    check(all(d["size"] == 12 for d in drawn if d["text"] == "x"), "no usable size is 12 points")
+    check(any(d["size"] == 400 for d in drawn), "a huge size is capped")
+    check(any(d["x"] == 1000 for d in drawn), "a far position is brought near")
+    notes = p.stderr.decode()
+    check(all(k in notes for k in ("NAME_S", "ADDRESS1_S", "OFFICE_X")), f"notes {notes}")
+    p = run(broken, "--png", png, "--dpi", "50", "--name", "x" * 10000, "--address1", "住所", "--office", "社")
+    check(p.returncode == 0, f"broken layout to PNG: exit {p.returncode}")
+    print("ok broken layout, long name")
+
+    p = run(ini, "--ops", "--name", "x", "--font", "Roviva No Such Font")
+    check(p.returncode == 0, "an unknown font with --ops")
+    p = run(ini, "--pdf", pdf, "--name", "x", "--font", "Roviva No Such Font")
+    check(p.returncode == 0 and b"not installed" in p.stderr, f"unknown font: {p.returncode} {p.stderr}")
+    print("ok unknown font")
+
+    # A settings file that cannot be created: an error, not a card from an empty layout.
+    if os.geteuid() != 0:
+        locked = os.path.join(tmp, "locked")
+        os.makedirs(locked)
+        os.chmod(locked, stat.S_IRUSR | stat.S_IXUSR)
+        p = run(os.path.join(locked, "roviva.ini"), "--ops", "--name", "x")
+        check(p.returncode == 1 and b"settings" in p.stderr, f"unwritable settings: {p.returncode}")
+        os.chmod(locked, stat.S_IRWXU)
+
+if failures:
+    print(f"{len(failures)} failure(s)")
+    sys.exit(1)
+print("all print checks passed")
