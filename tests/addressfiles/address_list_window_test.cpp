@@ -127,6 +127,8 @@ class AddressListWindowTest : public QObject {
     Open();
     QCOMPARE(window_->size(), QSize(564, 357));  // 8460 × 5355 twips
     QCOMPARE(Find<QPushButton>(window_.get(), "cmd_cancel")->geometry(), QRect(516, 4, 44, 22));
+    QCOMPARE(Find<QPushButton>(window_.get(), "cmd_read")->geometry(), QRect(2, 2, 225, 22));
+    QCOMPARE(window_->list()->geometry(), QRect(0, 50, 564, 307));
     window_->show();
     window_->resize(200, 100);
     QCOMPARE(window_->size(), QSize(465, 347));  // 6975 × 5205 twips
