@@ -358,13 +358,18 @@ class AddressListWindowTest : public QObject {
     QVERIFY(first);
     QCOMPARE(first->objectName(), QStringLiteral("roviva2"));
     QVERIFY(!first->isVisible());
+    // The same window comes back, showing the work file the converter (here, a rewrite) left meanwhile.
+    WriteWorkFile({Row({{3, QStringLiteral("鈴木はなこ")}}), Row({{3, QStringLiteral("佐藤一郎")}})});
     QPointer<QDialog> second;
-    testing::WhenModalShown(this, [&second](QDialog* d) {
+    int lines = 0;
+    testing::WhenModalShown(this, [&second, &lines](QDialog* d) {
       second = d;
+      lines = d->findChild<QListWidget*>(QStringLiteral("List1"))->count();
       d->reject();
     });
     Find<QAction>(main_.get(), "mnu_CSVread")->trigger();
     QCOMPARE(second.data(), first.data());
+    QCOMPARE(lines, 3);
     main_.reset();
     QVERIFY(!first);  // it goes with the main window
   }
