@@ -44,6 +44,7 @@ class AddressListWindow : public RunningDialog {
   // Puts the selected person into the main window and hides the window.
   void TakeSelectedEntry();
 
+  // Returns the list box List1.
   QListWidget* list() const;
 
  protected:
@@ -63,6 +64,7 @@ class AddressListWindow : public RunningDialog {
   app::MainWindow* target_;
   QString rememberedName_;  // the title of the import's file dialog
   Stamp loaded_;
+  bool overLimit_ = false;  // the list ends with the notice line
 };
 
 }  // namespace roviva::addressfiles

@@ -32,12 +32,15 @@ void WindowFileUser::Tell(text::TextView message, NoticeIcon icon) {
 void WindowFileUser::Pause() {
   // The first line shows the window disabled at once; later ones only now and then.
   if (sinceEvents_.isValid() && sinceEvents_.elapsed() < kEventsEveryMs) return;
+  // The count is shown only when the screen can show it: a label set 100,000 times costs more than
+  // the conversion.
+  if (counted_ && people_ != shown_) counted_(shown_ = people_);
   QCoreApplication::processEvents();
   sinceEvents_.start();
 }
 
 void WindowFileUser::Counted(std::size_t people) {
-  if (counted_) counted_(people);
+  people_ = people;
   Pause();
 }
 

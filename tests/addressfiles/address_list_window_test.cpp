@@ -126,10 +126,14 @@ class AddressListWindowTest : public QObject {
     WriteWorkFile({});
     Open();
     QCOMPARE(window_->size(), QSize(564, 357));  // 8460 × 5355 twips
+    QCOMPARE(Find<QPushButton>(window_.get(), "cmd_cancel")->geometry(), QRect(516, 4, 44, 22));
+    QCOMPARE(Find<QPushButton>(window_.get(), "cmd_read")->geometry(), QRect(2, 2, 225, 22));
+    QCOMPARE(window_->list()->geometry(), QRect(0, 50, 564, 307));
     window_->show();
     window_->resize(200, 100);
     QCOMPARE(window_->size(), QSize(465, 347));  // 6975 × 5205 twips
     QCOMPARE(window_->list()->geometry(), QRect(0, 50, 465, 297));
+    QCOMPARE(Find<QPushButton>(window_.get(), "cmd_cancel")->geometry(), QRect(417, 4, 44, 22));
     window_->resize(800, 600);
     QCOMPARE(window_->list()->geometry(), QRect(0, 50, 800, 550));
   }
@@ -322,10 +326,13 @@ class AddressListWindowTest : public QObject {
     WriteWorkFile({Row({{3, QStringLiteral("山田太郎")}})});
     const QByteArray before = folder_->WorkFileBytes();
     QDir().mkdir(QStringLiteral("folder.csv"));
+    folder_->Write("empty.csv", {});
+    folder_->Write("binary.csv", QByteArray("\xff\xfe\x00\x00TEL,\x00\x81", 10));
+    folder_->Write("unclosed.csv", "氏名,電話\r\n\"山田,03\r\n");
     struct Case {
       const char* name;
     };
-    const Case cases[] = {{"folder.csv"}, {"vanished.csv"}};
+    const Case cases[] = {{"folder.csv"}, {"vanished.csv"}, {"empty.csv"}, {"binary.csv"}, {"unclosed.csv"}};
     Open();
     for (const Case& c : cases) {
       folder_->messages.shown.clear();
@@ -351,13 +358,18 @@ class AddressListWindowTest : public QObject {
     QVERIFY(first);
     QCOMPARE(first->objectName(), QStringLiteral("roviva2"));
     QVERIFY(!first->isVisible());
+    // The same window comes back, showing the work file the converter (here, a rewrite) left meanwhile.
+    WriteWorkFile({Row({{3, QStringLiteral("鈴木はなこ")}}), Row({{3, QStringLiteral("佐藤一郎")}})});
     QPointer<QDialog> second;
-    testing::WhenModalShown(this, [&second](QDialog* d) {
+    int lines = 0;
+    testing::WhenModalShown(this, [&second, &lines](QDialog* d) {
       second = d;
+      lines = d->findChild<QListWidget*>(QStringLiteral("List1"))->count();
       d->reject();
     });
     Find<QAction>(main_.get(), "mnu_CSVread")->trigger();
     QCOMPARE(second.data(), first.data());
+    QCOMPARE(lines, 3);
     main_.reset();
     QVERIFY(!first);  // it goes with the main window
   }

@@ -26,6 +26,9 @@ using addressfiles::ConverterWindow;
 
 namespace {
 
+// Bytes of no text encoding: NUL bytes and an unpaired UTF-16 mark.
+constexpr char kBinary[] = "\x00\x01\xff\xfe\x00\x00garbage";
+
 QString Q(text::TextView t) {
   return QString::fromStdU32String(std::u32string(t));
 }
@@ -72,6 +75,16 @@ class ConverterWindowTest : public QObject {
     QCOMPARE(Find<QLabel>("Label1_1")->parentWidget()->objectName(), QStringLiteral("Frame1"));
     QCOMPARE(Find<QWidget>("Frame1")->parentWidget()->objectName(), QStringLiteral("Frame2"));
     QCOMPARE(Find<QWidget>("cmd_run")->nextInFocusChain()->objectName(), QStringLiteral("Text1"));
+    // Geometry from twips at 15 a pixel, relative to the containing frame.
+    struct Place {
+      const char* name;
+      QRect rect;
+    };
+    const Place places[] = {{"cmd_run", {20, 20, 437, 29}}, {"txt_csv", {470, 22, 85, 27}},
+                            {"Frame2", {8, 82, 567, 303}},  {"Frame1", {4, 104, 559, 193}},
+                            {"Text1", {8, 40, 229, 143}},   {"cmd_conv", {242, 100, 27, 25}},
+                            {"Text2", {274, 38, 277, 145}}, {"Label1_0", {36, 18, 159, 18}}};
+    for (const Place& p : places) QCOMPARE(Find<QWidget>(p.name)->geometry(), p.rect);
 
     QCOMPARE(Find<QPlainTextEdit>("Text1")->toPlainText(),
              QString(Q(addressfiles::kConverterSample)).replace("\r\n", "\n"));
@@ -177,7 +190,7 @@ class ConverterWindowTest : public QObject {
     const Case cases[] = {
         {folder_->Path("missing.txt"), Q(addressfiles::kConvertSourceMissing)},
         {folder_->Path("folder.txt"), Q(addressfiles::kConvertSourceMissing)},
-        {folder_->Write("binary.txt", QByteArray("\x00\x01\xff\xfe\x00\x00garbage", 15)), QString()},
+        {folder_->Write("binary.txt", QByteArray::fromRawData(kBinary, sizeof kBinary - 1)), QString()},
     };
     for (const Case& c : cases) {
       folder_->messages.shown.clear();
