@@ -1,6 +1,9 @@
 #include "text/cp932.h"
 
 #include <cstdint>
+#include <memory>
+
+#include "text/lines.h"
 
 namespace roviva::text {
 namespace {
@@ -14,7 +17,79 @@ std::uint16_t EncodeOne(char32_t c) {
   return c < std::size(kEncode) ? kEncode[c] : kInvalid;
 }
 
+// What each single byte and each pair becomes when read and written again: the code EncodeOne gives,
+// or kInvalid when it does not decode or does not encode again.
+struct Recoding {
+  std::uint16_t single[256];
+  std::uint16_t pair[65536];
+  bool readsBack = true;
+};
+
+const Recoding& Recodings() {
+  static const std::unique_ptr<Recoding> r = [] {
+    auto t = std::make_unique<Recoding>();
+    auto again = [&t](std::uint16_t decoded) -> std::uint16_t {
+      Text c(1, static_cast<char32_t>(decoded));
+      ReplaceCp932NeighboursInPlace(c);
+      const std::uint16_t e = EncodeOne(c[0]);
+      if (e == kInvalid) t->readsBack = false;
+      return e;
+    };
+    for (unsigned b = 0; b < 256; ++b) {
+      const std::uint16_t s = kSingleByte[b];
+      t->single[b] = s == kInvalid || s == kLead ? s : again(s);
+    }
+    for (unsigned p = 0; p < 65536; ++p) {
+      const std::uint16_t d = kDoubleByte[p];
+      t->pair[p] = kSingleByte[p >> 8] != kLead || d == kInvalid ? kInvalid : again(d);
+    }
+    return t;
+  }();
+  return *r;
+}
+
 }  // namespace
+
+bool Cp932ReadsBack() {
+  return Recodings().readsBack;
+}
+
+bool RecodeCp932(std::string_view in, std::string& out, std::size_t* chars) {
+  const Recoding& r = Recodings();
+  out.resize(in.size() * 2);
+  const auto* p = reinterpret_cast<const unsigned char*>(in.data());
+  const auto* const end = p + in.size();
+  char* o = out.data();
+  std::size_t pairs = 0;
+  auto put = [&o](std::uint16_t e) {
+    if (e > 0xFF) *o++ = static_cast<char>(e >> 8);
+    *o++ = static_cast<char>(e & 0xFF);
+  };
+  while (p < end) {
+    const unsigned char b = *p;
+    if (b < 0x80 && r.single[b] == b) {  // ASCII reads back as itself (NUL and controls included)
+      *o++ = static_cast<char>(b);
+      ++p;
+      continue;
+    }
+    const std::uint16_t s = r.single[b];
+    if (s == kInvalid) return false;
+    if (s != kLead) {
+      put(s);
+      ++p;
+      continue;
+    }
+    if (p + 1 >= end) return false;
+    const std::uint16_t e = r.pair[b * 256u + p[1]];
+    if (e == kInvalid) return false;
+    put(e);
+    p += 2;
+    ++pairs;
+  }
+  out.resize(static_cast<std::size_t>(o - out.data()));
+  if (chars) *chars = in.size() - pairs;
+  return true;
+}
 
 bool IsCp932LeadByte(unsigned char b) {
   return kSingleByte[b] == kLead;

@@ -37,4 +37,14 @@ bool IsDoubleByte(char32_t c);
 // Returns true when the byte opens a two-byte sequence.
 bool IsCp932LeadByte(unsigned char b);
 
+// Puts into out the bytes that reading in as code page 932 (neighbours replaced, as a file is read)
+// and writing it back with AppendCp932 would give, and into *chars the number of characters; most
+// characters keep their bytes, so files can be worked on as bytes. False at an undecodable sequence
+// or a character that would not encode again (out is then unspecified).
+bool RecodeCp932(std::string_view in, std::string& out, std::size_t* chars = nullptr);
+
+// Returns true when every character that code page 932 bytes decode to (neighbours replaced) encodes
+// again, so that RecodeCp932 fails only on undecodable bytes.
+bool Cp932ReadsBack();
+
 }  // namespace roviva::text
