@@ -32,10 +32,9 @@ static_assert(std::size(kRowFields) == 26);
 // Appends a value bare, or quoted when it holds a quote or a separator, so that the line reads back
 // field for field.
 void AppendField(Text& out, TextView value) {
-  if (value.find_first_of(U"\",\t") == TextView::npos)
-    out += value;
-  else
-    AppendQuotedField(out, value);
+  for (const char32_t c : value)
+    if (c == U'"' || c == U',' || c == U'\t') return AppendQuotedField(out, value);
+  out += value;
 }
 
 // Collects trimmed lines into blocks and hands each finished block on.
