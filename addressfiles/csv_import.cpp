@@ -196,7 +196,7 @@ struct Cp932Form {
   static bool InChars(std::string& s, F rule) {
     if (s.empty()) return true;
     thread_local Text t;
-    t = text::DecodeCp932(s).text;
+    text::DecodeCp932Into(s, t);
     rule(t);
     s.clear();
     return text::AppendCp932(t, s);
@@ -224,7 +224,7 @@ bool ConvertFields(const HeadingAnalysis& h, const S& lead, std::vector<S>& fiel
   static const RowWords<Form> words;
   // Kept between rows so that its strings keep their room.
   thread_local std::array<S, kRowFields> buf;
-  for (S& f : buf) f.clear();
+  for (std::size_t f = 1; f < kRowFields; f = f == 21 ? 60 : f + 1) buf[f].clear();  // the fields rows feed
   const std::size_t columns = std::min(count + 1, fields.size());
   for (std::size_t c = 1; c < columns; ++c) {
     S& value = fields[c];

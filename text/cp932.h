@@ -20,6 +20,9 @@ struct Cp932Decoded {
 // Decodes code page 932 bytes; never reads past the input or a table.
 Cp932Decoded DecodeCp932(std::string_view bytes);
 
+// Decodes as DecodeCp932 does into out, keeping its room; false when any sequence was invalid.
+bool DecodeCp932Into(std::string_view bytes, Text& out);
+
 // Returns the bytes of the text, or nothing when a character has no code page 932 form.
 std::optional<std::string> EncodeCp932(TextView t);
 
