@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "addressfiles/heading_synonyms.h"
+#include "addressfiles/ordered_work.h"
 #include "addressfiles/source_lines.h"
 #include "addressfiles/work_file.h"
 #include "text/cp932.h"
@@ -291,14 +292,6 @@ bool Blank(const S& l) {
   return l.find_first_not_of(typename S::value_type(' ')) == S::npos;
 }
 
-bool WriteRow(WorkFileWriter& out, const Text& row) {
-  return out.WriteLine(row);
-}
-
-bool WriteRow(WorkFileWriter& out, const std::string& row) {
-  return out.WriteCp932Line(row);
-}
-
 // Reads the records of a source. A quoted value may hold line breaks, as contact programs export
 // notes and formatted addresses: while a quote is open the next line belongs to the same record, its
 // break becoming a space. The quote state is the parity of the quotes so far (opening and closing
@@ -317,8 +310,25 @@ class Records {
 
   // Reads the rest of the record that begins with l (len characters) and splits it into fields;
   // false on a failure, which the user was told.
+  bool Complete(Text& l, std::size_t len, FieldArray& fields, CsvLineInfo& info) {
+    if (!Join(l, len)) return false;
+    info = SplitCsvFields(l, fields);
+    TellColumns(info.fieldCount, lines_.lineNumber());
+    return true;
+  }
+
+  // Tells, once, that a record (ending on the given line) has more fields than are read.
+  void TellColumns(std::size_t fieldCount, std::size_t line) {
+    if (fieldCount > kImportFieldBound && !toldColumns_) {
+      toldColumns_ = true;
+      user_.Tell(TooManyColumnsMessage(lines_.name(), line), NoticeIcon::Information);
+    }
+  }
+
+  // Reads the rest of the record that begins with l (len characters); false on a failure, which the
+  // user was told.
   template <class S>
-  bool Complete(S& l, std::size_t len, std::vector<S>& fields, CsvLineInfo& info) {
+  bool Join(S& l, std::size_t len) {
     using C = typename S::value_type;
     const std::size_t first = lines_.lineNumber();
     S& more = More(static_cast<S*>(nullptr));
@@ -338,16 +348,10 @@ class Records {
       len += 1 + moreLen;
       if (std::count(more.begin(), more.end(), C('"')) % 2 != 0) open = false;
     }
-    if constexpr (std::is_same_v<S, Text>)
-      info = SplitCsvFields(l, fields);
-    else
-      info = SplitCsvFields(l, fields, info.fieldCount);  // the last row's count, or 0 for a fresh array
-    if (info.fieldCount > kImportFieldBound && !toldColumns_) {
-      toldColumns_ = true;
-      user_.Tell(TooManyColumnsMessage(lines_.name(), lines_.lineNumber()), NoticeIcon::Information);
-    }
     return true;
   }
+
+  std::size_t lineNumber() const { return lines_.lineNumber(); }
 
   bool failed() const { return lines_.failed(); }
 
@@ -361,34 +365,129 @@ class Records {
   bool toldColumns_ = false;
 };
 
-// Converts and writes the data rows; false when the source failed (the user was told).
-template <class Form>
+// Converts and writes the data rows of a source read as characters; false when the source failed
+// (the user was told).
 bool ImportRows(Records& records, const HeadingAnalysis& h, WorkFileWriter& out, std::size_t& rows) {
-  using S = typename Form::String;
-  const S lead = LeadOf<Form>(h);
-  std::vector<S> fields(kImportFieldBound + 1);
-  S line, row;
+  const Text lead = LeadOf<CharForm>(h);
+  FieldArray fields = MakeFieldArray(kImportFieldBound);
+  Text line, row;
   std::size_t len = 0;
   CsvLineInfo info;
   while (records.Read(line, len)) {
     if (Blank(line)) continue;
     if (!records.Complete(line, len, fields, info)) return false;
-    bool written = false;
-    if (ConvertFields<Form>(h, lead, fields, info.fieldCount, row)) {
-      written = WriteRow(out, row);
-    } else if constexpr (!std::is_same_v<S, Text>) {
-      // A row that needs its characters: the bytes decode to exactly the characters read.
-      thread_local FieldArray chars = MakeFieldArray(kImportFieldBound);
-      thread_local Text charRow;
-      const Text t = text::DecodeCp932(line).text;
-      ConvertFields<CharForm>(h, LeadOf<CharForm>(h), chars, SplitCsvFields(t, chars).fieldCount, charRow);
-      written = out.WriteLine(charRow);
-    }
-    if (!written) break;
+    ConvertFields<CharForm>(h, lead, fields, info.fieldCount, row);
+    if (!out.WriteLine(row)) break;
     ++rows;
   }
   return !records.failed();
 }
+
+// Records of a code page 932 source converted together on a worker thread: the records and the line
+// each ended on; their rows (bytes, or characters for a row done on characters) and field counts.
+struct RecordBatch {
+  Pile<std::string> records;
+  std::vector<std::size_t> lastLines;
+  void clear() {
+    records.clear();
+    lastLines.clear();
+  }
+};
+struct RowBatch {
+  RowPile rows;
+  std::vector<std::size_t> fieldCounts;
+  std::vector<std::size_t> lastLines;
+};
+constexpr std::size_t kBatchRecords = 512;
+
+// The import of the rows of a code page 932 source: the calling thread reads and checks the lines
+// and joins them into records, worker threads convert them, and the calling thread writes the rows
+// in order (and tells of too many columns where the row is written), so every message and the work
+// file come out as if each row were written as it was read.
+class BatchedImport {
+ public:
+  BatchedImport(FileUser& user, WorkFileWriter& out)
+      : out_(out),
+        told_(user,
+              [this] {
+                Give();
+                work_.Finish();
+                return writing_;
+              }),
+        work_([this](const RecordBatch& in, RowBatch& rows) { Convert(in, rows); },
+              [this](RowBatch& rows) { Write(rows); }) {}
+
+  // Where the source lines tell their failures.
+  InOrderUser& told() { return told_; }
+
+  // Reads, converts and writes the data rows; false when the source failed (the user was told).
+  bool Run(Records& records, const HeadingAnalysis& h, std::size_t& rows) {
+    h_ = &h;
+    lead_ = LeadOf<Cp932Form>(h);
+    records_ = &records;
+    rows_ = &rows;
+    std::string line;
+    std::size_t len = 0;
+    while (writing_ && records.Read(line, len)) {
+      if (Blank(line)) continue;
+      if (!records.Join(line, len)) break;
+      RecordBatch& b = work_.Batch();
+      b.records.push_back(line);
+      b.lastLines.push_back(records.lineNumber());
+      if (b.records.size() == kBatchRecords) work_.Give();
+    }
+    if (told_.overtaken()) return true;  // a write failed first: Commit tells it
+    if (records.failed()) return false;
+    Give();
+    work_.Finish();
+    return true;
+  }
+
+ private:
+  void Give() {
+    if (!work_.Batch().records.empty()) work_.Give();
+  }
+
+  void Convert(const RecordBatch& in, RowBatch& out) const {
+    const std::size_t n = in.records.size();
+    out.rows.clear();
+    out.fieldCounts.resize(n);
+    out.lastLines = in.lastLines;
+    // Kept with the count of fields the last row filled in them.
+    thread_local ByteFieldArray fields(kImportFieldBound + 1);
+    thread_local std::size_t filled = 0;
+    thread_local std::string row;
+    for (std::size_t i = 0; i < n; ++i) {
+      filled = out.fieldCounts[i] = SplitCsvFields(in.records[i], fields, filled).fieldCount;
+      if (ConvertFields<Cp932Form>(*h_, lead_, fields, filled, row)) {
+        out.rows.AddBytes(row);
+        continue;
+      }
+      // A row that needs its characters: the bytes decode to exactly the characters read.
+      thread_local FieldArray chars = MakeFieldArray(kImportFieldBound);
+      thread_local Text charRow;
+      const Text t = text::DecodeCp932(in.records[i]).text;
+      ConvertFields<CharForm>(*h_, LeadOf<CharForm>(*h_), chars, SplitCsvFields(t, chars).fieldCount, charRow);
+      out.rows.Add(charRow);
+    }
+  }
+
+  void Write(RowBatch& b) {
+    for (std::size_t i = 0; i < b.rows.size() && writing_; ++i) {
+      records_->TellColumns(b.fieldCounts[i], b.lastLines[i]);
+      if ((writing_ = b.rows.Write(out_, i))) ++*rows_;
+    }
+  }
+
+  WorkFileWriter& out_;
+  const HeadingAnalysis* h_ = nullptr;
+  std::string lead_;
+  Records* records_ = nullptr;
+  std::size_t* rows_ = nullptr;
+  bool writing_ = true;
+  InOrderUser told_;
+  OrderedWork<RecordBatch, RowBatch> work_;  // last, so that its threads stop before the rest goes
+};
 
 }  // namespace
 
@@ -405,7 +504,9 @@ ImportResult ImportCsvAddressBook(const std::string& source, const std::string& 
     result.status = ImportStatus::IsWorkFile;
     return result;
   }
-  SourceLines lines(source, user);
+  WorkFileWriter out(workFile);
+  BatchedImport batched(user, out);
+  SourceLines lines(source, batched.told());
   if (!lines.ok()) return result;
 
   Text line;
@@ -427,7 +528,6 @@ ImportResult ImportCsvAddressBook(const std::string& source, const std::string& 
     return result;
   }
 
-  WorkFileWriter out(workFile);
   std::string error;
   if (!out.Open(&error) || !out.WriteLine(AddressBookHeading)) {
     user.Tell(WorkFileWriteFailure(workFile, error), NoticeIcon::Exclamation);
@@ -441,9 +541,7 @@ ImportResult ImportCsvAddressBook(const std::string& source, const std::string& 
   // A code page 932 source is worked on as bytes, which it nearly always is.
   const bool asBytes = lines.encoding() == text::Encoding::Cp932 && text::Cp932ReadsBack() &&
                        (h.lead == 0 || text::IsCp932Encodable(h.lead));
-  if (!(asBytes ? ImportRows<Cp932Form>(records, h, out, result.rows)
-                : ImportRows<CharForm>(records, h, out, result.rows)))
-    return result;
+  if (!(asBytes ? batched.Run(records, h, result.rows) : ImportRows(records, h, out, result.rows))) return result;
   if (!out.Commit(&error)) {
     user.Tell(WorkFileWriteFailure(workFile, error), NoticeIcon::Exclamation);
     return result;

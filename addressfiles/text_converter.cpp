@@ -80,56 +80,27 @@ class BlockCollector {
 // People converted together on a worker thread: their blocks (characters, or code page 932 bytes),
 // and their rows (code page 932 bytes, or characters where a row cannot be written so).
 struct PeopleBatch {
-  std::vector<Text> texts;
-  std::vector<std::string> bytes;
-};
-struct RowsBatch {
-  std::vector<std::string> bytes;
-  std::vector<Text> texts;  // empty where bytes holds the row
-  std::vector<bool> asBytes;
+  Pile<Text> texts;
+  Pile<std::string> bytes;
+  std::size_t size() const { return texts.size() + bytes.size(); }
+  void clear() {
+    texts.clear();
+    bytes.clear();
+  }
 };
 constexpr std::size_t kBatchPeople = 256;
 
-void ConvertBatch(const PeopleBatch& in, RowsBatch& out) {
-  const std::size_t n = in.texts.size() + in.bytes.size();
-  out.bytes.assign(n, {});
-  out.texts.assign(n, {});
-  out.asBytes.assign(n, false);
-  Text block;
-  for (std::size_t i = 0; i < n; ++i) {
+void ConvertBatch(const PeopleBatch& in, RowPile& out) {
+  out.clear();
+  thread_local Text block;
+  for (std::size_t i = 0; i < in.size(); ++i) {
     if (in.bytes.empty())
       block = in.texts[i];
     else
       text::DecodeCp932Into(in.bytes[i], block);
-    Text row = TextBlockToCsvRow(block);
-    out.asBytes[i] = text::AppendCp932(row, out.bytes[i]);
-    if (!out.asBytes[i]) out.texts[i] = std::move(row);
+    out.Add(TextBlockToCsvRow(block));
   }
 }
-
-// Passes on what the user is told about the source, but first the rows of the people read before:
-// a message then comes after the counts it came after when every person was written as it was read.
-class InOrderUser : public FileUser {
- public:
-  InOrderUser(FileUser& user, std::function<bool()> catchUp) : user_(user), catchUp_(std::move(catchUp)) {}
-  void Tell(TextView message, NoticeIcon icon) override {
-    // A write that failed meanwhile had stopped the reading before this line.
-    if (!catchUp_()) {
-      overtaken_ = true;
-      return;
-    }
-    user_.Tell(message, icon);
-  }
-  void Pause() override { user_.Pause(); }
-  void Counted(std::size_t people) override { user_.Counted(people); }
-  // True when a message of the source came after a failed write, and was dropped.
-  bool overtaken() const { return overtaken_; }
-
- private:
-  FileUser& user_;
-  std::function<bool()> catchUp_;
-  bool overtaken_ = false;
-};
 
 }  // namespace
 
@@ -183,19 +154,18 @@ ConvertResult ConvertTextFile(const std::string& source, const std::string& work
   ConvertResult result;
   WorkFileWriter out(workFile);
   bool writing = true;
-  auto write = [&](RowsBatch& rows) {
-    for (std::size_t i = 0; i < rows.asBytes.size() && writing; ++i) {
-      writing = rows.asBytes[i] ? out.WriteCp932Line(rows.bytes[i]) : out.WriteLine(rows.texts[i]);
-      if (writing) user.Counted(++result.people);
-    }
+  auto write = [&](RowPile& rows) {
+    for (std::size_t i = 0; i < rows.size() && writing; ++i)
+      if ((writing = rows.Write(out, i))) user.Counted(++result.people);
   };
   // People are analysed on worker threads, a batch at a time, and written in the order read.
-  OrderedWork<PeopleBatch, RowsBatch> work(ConvertBatch, write);
-  PeopleBatch batch;
+  OrderedWork<PeopleBatch, RowPile> work(ConvertBatch, write);
   auto give = [&] {
-    if (batch.texts.empty() && batch.bytes.empty()) return;
-    work.Give(std::move(batch));
-    batch = {};
+    if (work.Batch().size() > 0) work.Give();
+  };
+  auto batch = [&]() -> PeopleBatch& {
+    if (work.Batch().size() == kBatchPeople) work.Give();
+    return work.Batch();
   };
   InOrderUser told(user, [&] {
     give();
@@ -209,23 +179,20 @@ ConvertResult ConvertTextFile(const std::string& source, const std::string& work
     user.Tell(WorkFileWriteFailure(workFile, error), NoticeIcon::Exclamation);
     return result;
   }
-  auto take = [&](auto& blocks, auto& line, auto& pile) {
-    if (!blocks.Take(line)) return;
-    pile.push_back(blocks.block());
-    if (pile.size() == kBatchPeople) give();
-  };
   // A code page 932 file goes to the workers as its bytes.
   if (lines.encoding() == text::Encoding::Cp932 && text::Cp932ReadsBack()) {
     BlockCollector<std::string> blocks;
     std::string line;
     std::size_t chars = 0;
-    while (writing && lines.NextCp932(line, &chars)) take(blocks, line, batch.bytes);
-    if (!lines.failed() && blocks.Finish()) batch.bytes.push_back(blocks.block());
+    while (writing && lines.NextCp932(line, &chars))
+      if (blocks.Take(line)) batch().bytes.push_back(blocks.block());
+    if (!lines.failed() && blocks.Finish()) batch().bytes.push_back(blocks.block());
   } else {
     BlockCollector<Text> blocks;
     Text line;
-    while (writing && lines.Next(line)) take(blocks, line, batch.texts);
-    if (!lines.failed() && blocks.Finish()) batch.texts.push_back(blocks.block());
+    while (writing && lines.Next(line))
+      if (blocks.Take(line)) batch().texts.push_back(blocks.block());
+    if (!lines.failed() && blocks.Finish()) batch().texts.push_back(blocks.block());
   }
   if (lines.failed() && !told.overtaken()) return result;
   if (!told.overtaken()) {

@@ -407,5 +407,31 @@ TEST_F(ImportFiles, ACodePage932SourceGivesWhatItsCharactersGive) {
   EXPECT_EQ(FieldsOf(lines[1])[11], "新宿");  // the address break, done on characters
 }
 
+// Rows are converted on worker threads a batch at a time: many rows come out in order and equal to
+// the rows read as characters, and messages keep their order (too many columns on row 1500, then
+// the bad bytes of the last line).
+TEST_F(ImportFiles, ManyRowsKeepTheirOrderAndTheirMessages) {
+  std::string rows = "氏名,電話,住所\r\n";
+  for (int i = 0; i < 3000; ++i) {
+    rows += "山田" + std::to_string(i) + ",０３－" + std::to_string(i) + ",\"東京都\r\n新宿区\"";
+    if (i == 1500) rows += std::string(300, ',');
+    rows += "\r\n";
+  }
+  const std::string fromText = dir.Path("text.csv"), fromBytes = dir.Path("bytes.csv");
+  ASSERT_EQ(ImportCsvAddressBook(dir.Write("u8.csv", rows), fromText, user).status, ImportStatus::Written);
+  ASSERT_EQ(ImportCsvAddressBook(dir.Write("sj.csv", *text::EncodeCp932(text::T(rows))), fromBytes, user).status,
+            ImportStatus::Written);
+  EXPECT_EQ(Bytes(fromBytes), Bytes(fromText));
+  EXPECT_EQ(FieldsOf(LinesOf(fromBytes)[2999])[2], "山田2998");
+
+  user.told.clear();
+  const std::string bad = dir.Write("bad.csv", *text::EncodeCp932(text::T(rows)) + "\xFD\r\n");
+  EXPECT_EQ(ImportCsvAddressBook(bad, work, user).status, ImportStatus::Failed);
+  ASSERT_EQ(user.told.size(), 2u);
+  EXPECT_NE(user.told[0].first.find("3003行目には200より多い項目"), std::string::npos) << user.told[0].first;
+  EXPECT_NE(user.told[1].first.find("6002行目：文字コード"), std::string::npos) << user.told[1].first;
+  EXPECT_EQ(Bytes(work), old);
+}
+
 }  // namespace
 }  // namespace roviva::addressfiles
