@@ -24,7 +24,8 @@ struct Recoding {
   std::uint16_t single[256];
   std::uint16_t pair[65536];
   bool readsBack = true;
-  bool asciiSame = true;  // every ASCII byte reads back as itself
+  bool asciiSame = true;                 // every ASCII byte reads back as itself
+  std::uint64_t pairSame[65536 / 64]{};  // bit per pair that decodes and reads back as itself
 };
 
 const Recoding& Recodings() {
@@ -45,6 +46,7 @@ const Recoding& Recodings() {
     for (unsigned p = 0; p < 65536; ++p) {
       const std::uint16_t d = kDoubleByte[p];
       t->pair[p] = kSingleByte[p >> 8] != kLead || d == kInvalid ? kInvalid : again(d);
+      if (t->pair[p] == p) t->pairSame[p / 64] |= std::uint64_t{1} << (p % 64);
     }
     return t;
   }();
@@ -82,6 +84,11 @@ bool RecodeCp932(std::string_view in, std::string& out, std::size_t* chars) {
     }
     if (p + 1 >= end) return false;
     const unsigned code = b * 256u + p[1];
+    if (r.pairSame[code / 64] >> (code % 64) & 1) {  // the common case, from a table that stays in cache
+      p += 2;
+      ++pairs;
+      continue;
+    }
     const std::uint16_t e = r.pair[code];
     if (e == kInvalid) return false;
     same = same && e == code;
