@@ -105,7 +105,8 @@ void ConvertBatch(const PeopleBatch& in, RowPile& out) {
 }  // namespace
 
 Text TextBlockToCsvRow(TextView block) {
-  const analyser::Analysis a = analyser::AnalyzeAll(block);
+  thread_local analyser::Analysis a;  // used again, so that its working record keeps its room
+  a.Analyze(block);
   Text out;
   for (std::size_t i = 0; i < std::size(kRowFields); ++i) {
     if (i > 0) out += U',';

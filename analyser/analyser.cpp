@@ -505,9 +505,33 @@ struct Analysis::State {
   std::array<Text, kSlotCount> slots;
 };
 
+namespace {
+
+void Run(Analysis::State& st, TextView text, const LinePause& pause);
+
+}  // namespace
+
 Analysis AnalyzeAll(TextView text, const LinePause& pause) {
   auto st = std::make_shared<Analysis::State>();
-  st->lines = text::SplitText(text);
+  Run(*st, text, pause);
+  return Analysis(std::move(st));
+}
+
+void Analysis::Analyze(TextView text, const LinePause& pause) {
+  if (!state_ || state_.use_count() != 1) {
+    state_ = std::make_shared<State>();
+  } else {
+    for (Text& s : state_->slots) s.clear();
+  }
+  Run(*state_, text, pause);
+}
+
+namespace {
+
+// Fills a working record whose slots are empty.
+void Run(Analysis::State& state, TextView text, const LinePause& pause) {
+  Analysis::State* const st = &state;
+  text::SplitText(text, st->lines);
   RemoveQuotePrefix(st->lines);
   // Kept between analyses so that their strings keep their room; every line sets them afresh.
   thread_local WorkLine line;
@@ -519,8 +543,9 @@ Analysis AnalyzeAll(TextView text, const LinePause& pause) {
     st->lines[i] = line.text();
   }
   ApplyFallbacks(st->lines, st->slots);
-  return Analysis(std::move(st));
 }
+
+}  // namespace
 
 namespace {
 
@@ -541,6 +566,7 @@ TextView Finished(TextView v, bool url) {
 }  // namespace
 
 Text Analysis::Get(TextView tag) const {
+  if (!state_) return {};
   // Most fields are a slot as it stands: answered without a copy of the tag or the slot.
   for (const TagSlot& ts : kTagSlots)
     if (ts.slot != kShopCategory && IsTag(tag, ts.tag)) return Text(Finished(state_->slots[ts.slot], ts.slot == kUrl));

@@ -27,11 +27,16 @@ class Analysis {
   // Returns the field for a tag (compared upper-cased), exactly as AnalyzeAddressText would.
   Text Get(TextView tag) const;
 
+  // Analyses another text in place of the one analysed, reusing the room of its working record when
+  // no copy of this analysis shares it.
+  void Analyze(TextView text, const LinePause& pause = {});
+
   struct State;  // the working record after the fallback rules
-  explicit Analysis(std::shared_ptr<const State> s) : state_(std::move(s)) {}
+  Analysis() = default;
+  explicit Analysis(std::shared_ptr<State> s) : state_(std::move(s)) {}
 
  private:
-  std::shared_ptr<const State> state_;
+  std::shared_ptr<State> state_;
 };
 
 // Runs the analysis once; Get then answers every tag.

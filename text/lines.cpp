@@ -60,18 +60,34 @@ Text FromOutside(TextView t) {
   return ToCrLf(ReplaceCp932Neighbours(t));
 }
 
-std::vector<Text> SplitText(TextView t) {
-  std::vector<Text> pieces(1);
+void SplitText(TextView t, std::vector<Text>& pieces) {
+  std::size_t n = 1;
+  auto put = [&](TextView piece) {
+    if (n < pieces.size())
+      pieces[n].assign(piece);  // keeps the room of a vector used again
+    else
+      pieces.emplace_back(piece);
+    ++n;
+  };
+  if (pieces.empty()) pieces.emplace_back();
+  pieces[0].clear();
   std::size_t start = 0;
   for (;;) {
     std::size_t at = t.find(kCrLf, start);
     if (at == TextView::npos) {
-      pieces.emplace_back(t.substr(start));
-      return pieces;
+      put(t.substr(start));
+      pieces.resize(n);
+      return;
     }
-    pieces.emplace_back(t.substr(start, at - start));
+    put(t.substr(start, at - start));
     start = at + 2;
   }
+}
+
+std::vector<Text> SplitText(TextView t) {
+  std::vector<Text> pieces;
+  SplitText(t, pieces);
+  return pieces;
 }
 
 }  // namespace roviva::text

@@ -23,5 +23,7 @@ Text FromOutside(TextView t);
 // Returns the lines of the text cut at CR LF; element 0 is the empty text and lines count from 1.
 // A text ending in CR LF gives a final empty line; an empty text gives one empty line.
 std::vector<Text> SplitText(TextView t);
+// Does what SplitText does into pieces, keeping the room of the texts it already holds.
+void SplitText(TextView t, std::vector<Text>& pieces);
 
 }  // namespace roviva::text
