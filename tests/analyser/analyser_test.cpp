@@ -384,6 +384,25 @@ TEST(AnalyzeAll, AnswersEveryTagAsOneCallPerTag) {
   }
 }
 
+// One analysis run again over texts long and short answers as a fresh one; a copy kept of it is
+// left alone.
+TEST(AnalyzeAll, AnAnalysisRunAgainAnswersAsAFreshOne) {
+  std::vector<Text> texts = GeneratedTexts();
+  texts.push_back(T(kSignature));
+  texts.push_back(Text());
+  Analysis again;
+  for (const Text& t : texts) {
+    again.Analyze(t);
+    const Analysis fresh = AnalyzeAll(t);
+    for (const char* tag : kAllTags) ASSERT_EQ(again.Get(T(tag)), fresh.Get(T(tag))) << text::ToUtf8(t) << " / " << tag;
+  }
+  again.Analyze(T(kSignature));
+  const Analysis kept = again;
+  again.Analyze(T("鈴木花子"));
+  EXPECT_EQ(text::ToUtf8(kept.Get(U"NAME")), text::ToUtf8(AnalyzeAll(T(kSignature)).Get(U"NAME")));
+  EXPECT_EQ(text::ToUtf8(again.Get(U"NAME")), "鈴木花子");
+}
+
 TEST(AnalyzeAll, PausesOnceBeforeEachLine) {
   struct PauseCase {
     const char* input;
