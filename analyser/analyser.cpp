@@ -74,9 +74,9 @@ class CharMask {
     bits_[b >> 6] |= std::uint64_t{1} << (b & 63);
   }
   constexpr bool Covers(const CharMask& o) const {
-    for (int i = 0; i < 4; ++i)
-      if (o.bits_[i] & ~bits_[i]) return false;
-    return true;
+    // Without a branch per word: nearly every test fails, at a word that cannot be foreseen.
+    return ((o.bits_[0] & ~bits_[0]) | (o.bits_[1] & ~bits_[1]) | (o.bits_[2] & ~bits_[2]) |
+            (o.bits_[3] & ~bits_[3])) == 0;
   }
 
  private:
