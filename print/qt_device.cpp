@@ -25,7 +25,8 @@ QPageLayout CardPageLayout() {
 
 QFont DeviceFont(TextView name, double points) {
   const QString family = ToQString(name);
-  QFont f(family);
+  // A font made from an empty family name crashes QPicture's recording (Qt 6.4): take the default.
+  QFont f = family.isEmpty() ? QFont() : QFont(family);
   // Name the installed substitutes first: Qt would otherwise ask fontconfig to resolve the program's
   // name (ＭＳ ゴシック) as an alias before it tries them, at a cost each time a font is made.
   const QStringList substitutes = QFont::substitutes(family);
