@@ -21,6 +21,8 @@ namespace roviva::addressfiles {
 namespace {
 
 const QColor kWindowBack(0x00, 0xC0, 0xC0);  // &H00C0C000&
+// The designed gap between the back button and the right edge: 8460 − 7740 − 660 twips.
+constexpr int kBackButtonRightMargin = 4;
 
 QString Q(TextView t) {
   return QString::fromStdU32String(std::u32string(t));
@@ -70,7 +72,7 @@ AddressListWindow::Stamp AddressListWindow::WorkFileStamp() {
 void AddressListWindow::OpenModal() {
   // A conversion or another program may have replaced the work file since the list was read: the
   // list would then show people that a double-click no longer finds on their lines.
-  if (WorkFileStamp() != loaded_ && WorkFileStamp().size >= 0) LoadAddressList();
+  if (const Stamp now = WorkFileStamp(); now.size >= 0 && now != loaded_) LoadAddressList();
   exec();
 }
 
@@ -88,6 +90,7 @@ void AddressListWindow::LoadAddressList() {
   for (const Text& l : read.lines) lines << Q(l);
   ui_->List1->addItems(lines);
   loaded_ = stamp;
+  overLimit_ = read.overLimit;
 }
 
 void AddressListWindow::ReadAddressBook() {
@@ -113,7 +116,7 @@ void AddressListWindow::TakeSelectedEntry() {
   }
   const int row = ui_->List1->currentItem() && ui_->List1->currentItem()->isSelected() ? ui_->List1->currentRow() : -1;
   // The notice line after the 500th person stands for nobody, like the heading.
-  const bool notice = row == ui_->List1->count() - 1 && ui_->List1->item(row)->text() == Q(kListOverLimitNotice);
+  const bool notice = overLimit_ && row == ui_->List1->count() - 1;
   if (row <= 0 || notice) {
     Tell(kChoosePerson);
     return;
@@ -145,6 +148,10 @@ void AddressListWindow::FitList() {
   const int left = l->x();
   const int top = l->y();
   l->setGeometry(left, top, std::max(0, width() - 2 * left), std::max(0, height() - top));
+  // The back button keeps its distance from the right edge; at its designed place a window at the
+  // minimum width would cut it off.
+  QPushButton* back = ui_->cmd_cancel;
+  back->move(width() - kBackButtonRightMargin - back->width(), back->y());
 }
 
 void AddressListWindow::resizeEvent(QResizeEvent* event) {

@@ -44,9 +44,8 @@ class AddressListWindow : public RunningDialog {
   // Puts the selected person into the main window and hides the window.
   void TakeSelectedEntry();
 
+  // Returns the list box List1.
   QListWidget* list() const;
-  // The name the import's file dialog shows as its title.
-  const QString& rememberedName() const { return rememberedName_; }
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -63,8 +62,9 @@ class AddressListWindow : public RunningDialog {
 
   std::unique_ptr<Ui::AddressListWindowForm> ui_;
   app::MainWindow* target_;
-  QString rememberedName_;
+  QString rememberedName_;  // the title of the import's file dialog
   Stamp loaded_;
+  bool overLimit_ = false;  // the list ends with the notice line
 };
 
 }  // namespace roviva::addressfiles

@@ -30,12 +30,9 @@ class ConverterWindow : public RunningDialog {
   // Converts a chosen text file into the work file.
   void ConvertFile();
 
-  // The source chosen last, shown as the title of the next file dialog.
-  const QString& lastSource() const { return lastSource_; }
-
  private:
   std::unique_ptr<Ui::ConverterWindowForm> ui_;
-  QString lastSource_;
+  QString lastSource_;  // the title of the next file dialog
 };
 
 }  // namespace roviva::addressfiles

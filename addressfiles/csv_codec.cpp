@@ -48,6 +48,16 @@ CsvLineInfo SplitCsvFields(TextView line, FieldArray& fields) {
   return info;
 }
 
+void AppendQuotedField(Text& out, TextView value) {
+  out += U'"';
+  for (std::size_t at; (at = value.find(U'"')) != TextView::npos; value.remove_prefix(at + 1)) {
+    out.append(value.substr(0, at + 1));
+    out += U'"';
+  }
+  out.append(value);
+  out += U'"';
+}
+
 namespace {
 
 // The half-width form of a character of the blocks U+3000 to U+30FF and U+FF00 to U+FFFF: the
@@ -94,10 +104,9 @@ constexpr bool MaybeFullWidth(char32_t c) {
 
 }  // namespace
 
-Text ToHalfWidth(TextView t) {
+void AppendHalfWidth(TextView t, Text& out) {
   static const HalfWidthMap map;
-  Text out;
-  out.reserve(t.size());
+  out.reserve(out.size() + t.size());
   for (const char32_t c : t) {
     const HalfWidthForm* f = MaybeFullWidth(c) ? map.Find(c) : nullptr;
     if (!f) {
@@ -107,15 +116,25 @@ Text ToHalfWidth(TextView t) {
     out += f->base;
     if (f->mark) out += f->mark;
   }
+}
+
+Text ToHalfWidth(TextView t) {
+  Text out;
+  AppendHalfWidth(t, out);
   return out;
 }
 
-Text NarrowDigits(TextView t) {
-  Text out(text::TrimView(t));
-  for (char32_t& c : out) {
+void NarrowDigitsInPlace(Text& t) {
+  text::TrimInPlace(t);
+  for (char32_t& c : t) {
     if (!MaybeFullWidth(c)) continue;
     if (const std::size_t i = kWideDigitMarks.find(c); i != TextView::npos) c = kNarrowDigitMarks[i];
   }
+}
+
+Text NarrowDigits(TextView t) {
+  Text out(t);
+  NarrowDigitsInPlace(out);
   return out;
 }
 

@@ -34,12 +34,21 @@ struct CsvLineInfo {
 // fields of one line, quotes removed; fields beyond the array's bound are dropped.
 CsvLineInfo SplitCsvFields(TextView line, FieldArray& fields);
 
+// Appends the value enclosed in double quotes, each quote in it doubled, so that SplitCsvFields reads
+// it back exactly.
+void AppendQuotedField(Text& out, TextView value);
+
 // Returns the text with full-width ASCII, katakana and punctuation of the import's tables made
 // half-width (voiced katakana become two characters).
 Text ToHalfWidth(TextView t);
 
+// Appends ToHalfWidth of the text to out.
+void AppendHalfWidth(TextView t, Text& out);
+
 // Returns the text trimmed of spaces, with full-width digits, slashes, hashes, asterisks, hyphens,
 // long-vowel marks, brackets and ideographic spaces made ASCII.
 Text NarrowDigits(TextView t);
+// Does what NarrowDigits does to the text in place.
+void NarrowDigitsInPlace(Text& t);
 
 }  // namespace roviva::addressfiles

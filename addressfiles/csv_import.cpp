@@ -37,53 +37,56 @@ bool ReadNumber(TextView t, std::size_t& i, std::size_t maxDigits, int& value) {
   return i > start && (i == t.size() || !text::IsAsciiDigit(t[i]));
 }
 
-// Returns the date as "yyyy/mm/dd" when the text reads as year, month and day separated by "/", "-"
-// or ".", or written with 年, 月 and 日; nothing otherwise.
-Text AsDate(TextView t) {
-  int y, m, d;
+// Reads year, month and day separated by "/", "-" or ".", or written with 年, 月 and 日, with a
+// four-digit year; false when the text is no date of the calendar.
+bool ReadDate(TextView t, int& y, int& m, int& d) {
   std::size_t i = 0;
-  if (!ReadNumber(t, i, 4, y) || i != 4 || i >= t.size()) return {};
+  if (!ReadNumber(t, i, 4, y) || i != 4 || i >= t.size()) return false;
   const char32_t sep = t[i];
   const bool kanji = sep == U'年';
-  if (!kanji && sep != U'/' && sep != U'-' && sep != U'.') return {};
+  if (!kanji && sep != U'/' && sep != U'-' && sep != U'.') return false;
   ++i;
-  if (!ReadNumber(t, i, 2, m) || i >= t.size() || t[i] != (kanji ? U'月' : sep)) return {};
+  if (!ReadNumber(t, i, 2, m) || i >= t.size() || t[i] != (kanji ? U'月' : sep)) return false;
   ++i;
-  if (!ReadNumber(t, i, 2, d)) return {};
+  if (!ReadNumber(t, i, 2, d)) return false;
   if (kanji) {
-    if (i >= t.size() || t[i] != U'日') return {};
+    if (i >= t.size() || t[i] != U'日') return false;
     ++i;
   }
-  if (i != t.size() || y < 1 || m < 1 || m > 12 || d < 1) return {};
+  if (i != t.size() || y < 1 || m < 1 || m > 12 || d < 1) return false;
   static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (d > kDays[m - 1] + (m == 2 && IsLeap(y) ? 1 : 0)) return {};
-  auto two = [](int n) { return Text{static_cast<char32_t>(U'0' + n / 10), static_cast<char32_t>(U'0' + n % 10)}; };
-  return Decimal(static_cast<std::size_t>(y)) + U"/" + two(m) + U"/" + two(d);
+  return d <= kDays[m - 1] + (m == 2 && IsLeap(y) ? 1 : 0);
 }
 
-// Normalises a birthday or other date of field 17.
+// Appends n as exactly width decimal digits.
+void AppendDigits(Text& out, int n, int width) {
+  char32_t digits[4];
+  for (int k = width - 1; k >= 0; --k, n /= 10) digits[k] = static_cast<char32_t>(U'0' + n % 10);
+  out.append(digits, static_cast<std::size_t>(width));
+}
+
+// Normalises a birthday or other date of field 17, in place.
 void NormaliseDate(Text& f) {
-  if (f.find(U'/') == Text::npos && f.size() == 8) {
+  if (f.size() == 8 && f.find(U'/') == Text::npos) {
     if (f.starts_with(U"00")) {
       // Two digits after "00" are a year of the Heisei era, which began in 1989.
       int heisei = 0;
       for (std::size_t i = 2; i < 4 && text::IsAsciiDigit(f[i]); ++i) heisei = heisei * 10 + (f[i] - U'0');
-      f = Decimal(static_cast<std::size_t>(1988 + heisei)) + f.substr(4);
+      Text year;
+      AppendDigits(year, 1988 + heisei, 4);
+      f.replace(0, 4, year);
     }
-    f = f.substr(0, 4) + U"/" + f.substr(4, 2) + U"/" + f.substr(6);
+    f.insert(6, 1, U'/');
+    f.insert(4, 1, U'/');
   }
-  if (Text d = AsDate(f); !d.empty()) f = std::move(d);
-}
-
-// Appends the value as a quoted field, its quotes doubled, so that it reads back exactly.
-void AppendQuoted(Text& out, TextView value) {
-  out += U'"';
-  for (std::size_t at; (at = value.find(U'"')) != TextView::npos; value.remove_prefix(at + 1)) {
-    out.append(value.substr(0, at + 1));
-    out += U'"';
-  }
-  out.append(value);
-  out += U'"';
+  int y, m, d;
+  if (!ReadDate(f, y, m, d)) return;
+  f.clear();
+  AppendDigits(f, y, 4);
+  f += U'/';
+  AppendDigits(f, m, 2);
+  f += U'/';
+  AppendDigits(f, d, 2);
 }
 
 void RemoveLead(Text& t, char32_t lead) {
@@ -152,26 +155,32 @@ HeadingAnalysis AnalyseHeadings(TextView headingLine) {
 
 namespace {
 
-// Removes spaces at both ends without a copy.
-void TrimInPlace(Text& t) {
-  while (!t.empty() && t.back() == U' ') t.pop_back();
-  std::size_t b = 0;
-  while (b < t.size() && t[b] == U' ') ++b;
-  if (b > 0) t.erase(0, b);
+// Returns true when the value, trimmed and upper-cased, is the word (upper case ASCII).
+bool IsWord(TextView value, TextView word) {
+  const TextView v = text::TrimView(value);
+  if (v.size() != word.size()) return false;
+  for (std::size_t i = 0; i < v.size(); ++i)
+    if ((text::IsAsciiLower(v[i]) ? v[i] - 32 : v[i]) != word[i]) return false;
+  return true;
 }
 
-// Returns the work-file line of a data row already split into its first count fields.
-Text ConvertFields(const HeadingAnalysis& h, FieldArray& fields, std::size_t count) {
+// Puts into out the work-file line of a data row already split into its first count fields.
+void ConvertFields(const HeadingAnalysis& h, FieldArray& fields, std::size_t count, Text& out) {
   // Kept between rows so that its strings keep their room.
   thread_local std::array<Text, kRowFields> buf;
+  thread_local Text scratch;
   for (Text& f : buf) f.clear();
   const std::size_t columns = std::min(count + 1, fields.size());
   for (std::size_t c = 1; c < columns; ++c) {
     Text& value = fields[c];
     RemoveLead(value, h.lead);
     if (c == h.categoryColumn) {
-      const Text v = text::UpperAscii(text::TrimView(value));
-      buf[2] = v == U"TRUE" || v == U"1" ? Text(U"私用") : v == U"FALSE" ? Text(U"仕事") : value;
+      if (IsWord(value, U"TRUE") || IsWord(value, U"1"))
+        buf[2] = U"私用";
+      else if (IsWord(value, U"FALSE"))
+        buf[2] = U"仕事";
+      else
+        buf[2] = value;
       continue;
     }
     const int f = h.columnMap[c];
@@ -187,33 +196,34 @@ Text ConvertFields(const HeadingAnalysis& h, FieldArray& fields, std::size_t cou
   }
   if (buf[7].empty()) buf[7] = U"0|0";
   // Fields 60 to 62 are never written, so only 1 to 21 are finished.
-  for (std::size_t f = 1; f <= 21; ++f) TrimInPlace(buf[f]);
-  if (!buf[1].empty()) buf[1] = ToHalfWidth(buf[1]);
+  for (std::size_t f = 1; f <= 21; ++f) text::TrimInPlace(buf[f]);
+  if (!buf[1].empty()) {
+    scratch.clear();
+    AppendHalfWidth(buf[1], scratch);
+    buf[1].swap(scratch);
+  }
   if (h.categoryColumn == 0) buf[2] = U"私用";
   if (buf[3].empty()) buf[3] = buf[8];
-  for (const std::size_t f : {5, 6, 9, 10, 16})
-    if (!buf[f].empty()) buf[f] = NarrowDigits(buf[f]);
+  for (const std::size_t f : {5, 6, 9, 10, 16}) NarrowDigitsInPlace(buf[f]);
   NormaliseDate(buf[17]);
   if (const std::size_t at = buf[11].find(U"\\n"); at != Text::npos && text::TrimView(buf[12]).empty()) {
     buf[12] = buf[11].substr(at + 2);
     buf[11].resize(at);
   }
-  Text out;
-  std::size_t size = 44;
-  for (std::size_t f = 1; f <= 21; ++f) size += buf[f].size();
-  out.reserve(size);
+  out.clear();
   for (std::size_t f = 1; f <= 21; ++f) {
     if (f > 1) out += U',';
-    AppendQuoted(out, buf[f]);
+    AppendQuotedField(out, buf[f]);
   }
-  return out;
 }
 
 }  // namespace
 
 Text ConvertImportRow(const HeadingAnalysis& h, TextView row, FieldArray& fields) {
   if (text::TrimView(row).empty()) return {};
-  return ConvertFields(h, fields, SplitCsvFields(row, fields).fieldCount);
+  Text out;
+  ConvertFields(h, fields, SplitCsvFields(row, fields).fieldCount, out);
+  return out;
 }
 
 ImportResult ImportCsvAddressBook(const std::string& source, const std::string& workFile, FileUser& user) {
@@ -252,14 +262,33 @@ ImportResult ImportCsvAddressBook(const std::string& source, const std::string& 
   }
   FieldArray fields = MakeFieldArray(kImportFieldBound);
   bool toldColumns = false;
-  // The heading line and every row: a quote left open would swallow the separators after it.
-  CsvLineInfo info;
-  auto check = [&](TextView l) {
-    info = SplitCsvFields(l, fields);
-    if (info.unclosedQuote) {
-      lines.Fail(U"引用符(\")が閉じていません。");
-      return false;
+  // A quoted value may hold line breaks, as contact programs export notes and formatted addresses:
+  // while a quote is open the next line belongs to the same record, its break becoming a space. The
+  // quote state is the parity of the quotes so far (opening and closing take one each, a doubled
+  // quote two), so a long record is not split again for every line.
+  Text more;
+  auto complete = [&](Text& l) {
+    const std::size_t first = lines.lineNumber();
+    bool open = std::count(l.begin(), l.end(), U'"') % 2 != 0;
+    while (open) {
+      if (!lines.Next(more)) {
+        if (!lines.failed()) lines.Fail(Decimal(first) + U"行目で始まる引用符(\")が閉じていません。");
+        return false;
+      }
+      if (l.size() + 1 + more.size() > kMaxSourceLine) {
+        lines.Fail(Decimal(first) + U"行目で始まる引用符(\")の中が長すぎます。");
+        return false;
+      }
+      l += U' ';
+      l += more;
+      if (std::count(more.begin(), more.end(), U'"') % 2 != 0) open = false;
     }
+    return true;
+  };
+  CsvLineInfo info;
+  auto check = [&](Text& l) {
+    if (!complete(l)) return false;
+    info = SplitCsvFields(l, fields);
     if (info.fieldCount > kImportFieldBound && !toldColumns) {
       toldColumns = true;
       user.Tell(TooManyColumnsMessage(lines.name(), lines.lineNumber()), NoticeIcon::Information);
@@ -268,10 +297,12 @@ ImportResult ImportCsvAddressBook(const std::string& source, const std::string& 
   };
   if (!check(line)) return result;
   const HeadingAnalysis h = AnalyseHeadings(line);
+  Text row;
   while (lines.Next(line)) {
     if (text::TrimView(line).empty()) continue;
     if (!check(line)) return result;
-    if (!out.WriteLine(ConvertFields(h, fields, info.fieldCount))) break;
+    ConvertFields(h, fields, info.fieldCount, row);
+    if (!out.WriteLine(row)) break;
     ++result.rows;
   }
   if (lines.failed()) return result;

@@ -20,9 +20,7 @@ namespace {
 constexpr qint64 kEventsEveryMs = 20;
 }  // namespace
 
-WindowFileUser::WindowFileUser(std::function<void(std::size_t)> counted) : counted_(std::move(counted)) {
-  sinceEvents_.start();
-}
+WindowFileUser::WindowFileUser(std::function<void(std::size_t)> counted) : counted_(std::move(counted)) {}
 
 void WindowFileUser::Tell(text::TextView message, NoticeIcon icon) {
   app::MessageIcon shown = app::MessageIcon::None;
@@ -32,13 +30,17 @@ void WindowFileUser::Tell(text::TextView message, NoticeIcon icon) {
 }
 
 void WindowFileUser::Pause() {
-  if (sinceEvents_.elapsed() < kEventsEveryMs) return;
+  // The first line shows the window disabled at once; later ones only now and then.
+  if (sinceEvents_.isValid() && sinceEvents_.elapsed() < kEventsEveryMs) return;
+  // The count is shown only when the screen can show it: a label set 100,000 times costs more than
+  // the conversion.
+  if (counted_ && people_ != shown_) counted_(shown_ = people_);
   QCoreApplication::processEvents();
-  sinceEvents_.restart();
+  sinceEvents_.start();
 }
 
 void WindowFileUser::Counted(std::size_t people) {
-  if (counted_) counted_(people);
+  people_ = people;
   Pause();
 }
 

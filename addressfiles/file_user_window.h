@@ -15,7 +15,8 @@ class QWidget;
 
 namespace roviva::addressfiles {
 
-// Shows the core's messages through the message service and keeps the windows alive during a run.
+// Shows the core's messages through the message service and keeps the windows alive during a run;
+// the count reaches the window whenever pending events run, so the caller shows the final one.
 class WindowFileUser : public FileUser {
  public:
   explicit WindowFileUser(std::function<void(std::size_t)> counted = {});
@@ -25,6 +26,8 @@ class WindowFileUser : public FileUser {
 
  private:
   std::function<void(std::size_t)> counted_;
+  std::size_t people_ = 0;
+  std::size_t shown_ = 0;
   QElapsedTimer sinceEvents_;
 };
 

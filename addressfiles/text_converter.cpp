@@ -1,5 +1,6 @@
 #include "addressfiles/text_converter.h"
 
+#include "addressfiles/csv_codec.h"
 #include "addressfiles/source_lines.h"
 #include "addressfiles/work_file.h"
 #include "text/lines.h"
@@ -8,28 +9,33 @@ namespace roviva::addressfiles {
 
 namespace {
 
-// The analyser tag of each of the 26 fields, in order; an empty view is an empty field, kRemainder
-// the lines no recogniser took.
-constexpr TextView kRemainder = U"\x01";
+// Where each of the 26 fields of a row comes from.
+enum class From { Nothing, Tag, Flags, Remainder };
+struct RowField {
+  From from;
+  TextView tag = {};
+};
 constexpr TextView kFlags = U"0|0|0|0|0|0|0|";
-constexpr TextView kRowTags[] = {{},         {},          U"NAME",     {},      U"TEL", {}, kFlags, U"OFFICE", {},
-                                 U"ZIP",     U"ADDRESS1", U"ADDRESS2", U"MAIL", {},     {}, U"FAX", {},        {},
-                                 kRemainder, U"URL",      U"POST",     {},      {},     {}, {},     {}};
-static_assert(std::size(kRowTags) == 26);
+constexpr RowField kRowFields[] = {
+    {From::Nothing},      {From::Nothing},          {From::Tag, U"NAME"},
+    {From::Nothing},      {From::Tag, U"TEL"},      {From::Nothing},
+    {From::Flags},        {From::Tag, U"OFFICE"},   {From::Nothing},
+    {From::Tag, U"ZIP"},  {From::Tag, U"ADDRESS1"}, {From::Tag, U"ADDRESS2"},
+    {From::Tag, U"MAIL"}, {From::Nothing},          {From::Nothing},
+    {From::Tag, U"FAX"},  {From::Nothing},          {From::Nothing},
+    {From::Remainder},    {From::Tag, U"URL"},      {From::Tag, U"POST"},
+    {From::Nothing},      {From::Nothing},          {From::Nothing},
+    {From::Nothing},      {From::Nothing},
+};
+static_assert(std::size(kRowFields) == 26);
 
-// Appends a value bare, or quoted with its quotes doubled when it holds a quote or a separator, so
-// that the line reads back field for field.
+// Appends a value bare, or quoted when it holds a quote or a separator, so that the line reads back
+// field for field.
 void AppendField(Text& out, TextView value) {
-  if (value.find_first_of(U"\",\t") == TextView::npos) {
+  if (value.find_first_of(U"\",\t") == TextView::npos)
     out += value;
-    return;
-  }
-  out += U'"';
-  for (const char32_t c : value) {
-    if (c == U'"') out += U'"';
-    out += c;
-  }
-  out += U'"';
+  else
+    AppendQuotedField(out, value);
 }
 
 // Collects trimmed lines into blocks and hands each finished block on.
@@ -65,14 +71,21 @@ class BlockCollector {
 Text TextBlockToCsvRow(TextView block) {
   const analyser::Analysis a = analyser::AnalyzeAll(block);
   Text out;
-  for (std::size_t i = 0; i < std::size(kRowTags); ++i) {
-    const TextView tag = kRowTags[i];
+  for (std::size_t i = 0; i < std::size(kRowFields); ++i) {
     if (i > 0) out += U',';
-    if (tag.empty()) continue;
-    if (tag == kFlags)
-      out += kFlags;
-    else
-      AppendField(out, a.Get(tag == kRemainder ? TextView(U"") : tag));
+    switch (kRowFields[i].from) {
+      case From::Nothing:
+        break;
+      case From::Flags:
+        out += kFlags;
+        break;
+      case From::Tag:
+        AppendField(out, a.Get(kRowFields[i].tag));
+        break;
+      case From::Remainder:
+        AppendField(out, a.Get(U""));
+        break;
+    }
   }
   return out;
 }

@@ -29,9 +29,7 @@ bool WorkFileWriter::Open(std::string* error) {
 bool WorkFileWriter::WriteLine(text::TextView line) {
   if (failed_ || !out_) return false;
   if (!utf8_) {
-    if (auto bytes = text::EncodeCp932(line)) {
-      buf_ += *bytes;
-    } else if (!SwitchToUtf8()) {
+    if (!text::AppendCp932(line, buf_) && !SwitchToUtf8()) {
       failed_ = true;
       error_ = std::strerror(errno);
       return false;

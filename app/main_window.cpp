@@ -389,16 +389,17 @@ bool MainWindow::ZipKeyRefused(QEvent* event) {
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   if (auto* label = qobject_cast<MiniatureLabel*>(watched)) {
-    auto* mouse = static_cast<QMouseEvent*>(event);
+    // Only mouse events may be taken as such; labels receive paint and key events too.
+    const auto position = [event] { return static_cast<QMouseEvent*>(event)->position(); };
     switch (event->type()) {
       case QEvent::MouseButtonPress:
-        StartDrag(label, mouse->position());
+        StartDrag(label, position());
         return true;
       case QEvent::MouseMove:
-        if (dragged_ == label) MoveDrag(label->mapTo(ui_->Picture1, mouse->position()));
+        if (dragged_ == label) MoveDrag(label->mapTo(ui_->Picture1, position()));
         return true;
       case QEvent::MouseButtonRelease:
-        if (dragged_ == label) EndDrag(label->mapTo(ui_->Picture1, mouse->position()));
+        if (dragged_ == label) EndDrag(label->mapTo(ui_->Picture1, position()));
         return true;
       default:
         return QMainWindow::eventFilter(watched, event);

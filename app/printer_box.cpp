@@ -8,12 +8,14 @@
 #include <QPushButton>
 
 #include "app/default_printer.h"
+#include "app/program.h"
+#include "print/job.h"
 #include "ui_printer_box.h"
 
 namespace roviva::app {
 
-PrinterChoiceValues& PrinterChoice() {
-  static PrinterChoiceValues values;
+PrinterBoxValues& PrinterBoxState() {
+  static PrinterBoxValues values;
   return values;
 }
 
@@ -31,6 +33,7 @@ PrinterList BuildPrinterList(const QStringList& printers, const QString& default
 
 PrinterBox::PrinterBox(QWidget* mainWindow) : QDialog(mainWindow), ui_(std::make_unique<Ui::PrinterBoxForm>()) {
   ui_->setupUi(this);
+  setWindowTitle(QString::fromStdString(Program().name));
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   setFixedSize(size());
   QPalette back = palette();
@@ -42,7 +45,7 @@ PrinterBox::PrinterBox(QWidget* mainWindow) : QDialog(mainWindow), ui_(std::make
     move(main.left() + (main.width() - width()) / 2, main.top() + (main.height() - height()) / 2);
   }
 
-  PrinterChoiceValues& values = PrinterChoice();
+  PrinterBoxValues& values = PrinterBoxState();
   values.printerListReady = 0;
   list_ = BuildPrinterList(InstalledPrinters(), DefaultPrinterName());
   ui_->Combo1->clear();
@@ -52,7 +55,7 @@ PrinterBox::PrinterBox(QWidget* mainWindow) : QDialog(mainWindow), ui_(std::make
 
   connect(ui_->Combo1, &QComboBox::activated, this, [this](int index) { PrinterPicked(index); });
   connect(ui_->Chk_kakunin_msg, &QCheckBox::clicked, this,
-          [](bool on) { PrinterChoice().confirmBoxRemembered = on ? 1 : 0; });
+          [](bool on) { PrinterBoxState().confirmBoxRemembered = on ? 1 : 0; });
   connect(ui_->cmd_run_0, &QPushButton::clicked, this, [this] { Press(0); });
   connect(ui_->cmd_run_1, &QPushButton::clicked, this, [this] { Press(1); });
   connect(ui_->cmd_run_2, &QPushButton::clicked, this, [this] { Press(2); });
@@ -61,15 +64,15 @@ PrinterBox::PrinterBox(QWidget* mainWindow) : QDialog(mainWindow), ui_(std::make
 PrinterBox::~PrinterBox() = default;
 
 void PrinterBox::Activate() {
-  PrinterChoice().printerChoice = 0;
-  ui_->Chk_kakunin_msg->setChecked(PrinterChoice().confirmBoxRemembered != 0);
+  print::State().printerChoice = 0;
+  ui_->Chk_kakunin_msg->setChecked(PrinterBoxState().confirmBoxRemembered != 0);
   ui_->cmd_run_1->setFocus(Qt::OtherFocusReason);
 }
 
 int PrinterBox::Choose() {
   Activate();
   exec();
-  return PrinterChoice().printerChoice;
+  return print::State().printerChoice;
 }
 
 void PrinterBox::keyPressEvent(QKeyEvent* event) {
@@ -82,9 +85,9 @@ void PrinterBox::keyPressEvent(QKeyEvent* event) {
 }
 
 void PrinterBox::Press(int choice) {
-  PrinterChoiceValues& values = PrinterChoice();
+  PrinterBoxValues& values = PrinterBoxState();
   const int index = ui_->Combo1->currentIndex();
-  values.printerChoice = choice;
+  print::State().printerChoice = choice;
   values.confirmMessagesWanted = ui_->Chk_kakunin_msg->isChecked() ? 1 : 0;
   values.pdfChosen = index == static_cast<int>(list_.entries.size()) - 1;
   values.printerName = index >= 0 && index < list_.printers ? list_.entries[index] : QString();
@@ -93,7 +96,7 @@ void PrinterBox::Press(int choice) {
 
 void PrinterBox::PrinterPicked(int index) {
   // The PDF entry and the no-printer line are no printers: the default stays as it is.
-  if (PrinterChoice().printerListReady == 0 || index < 0 || index >= list_.printers) return;
+  if (PrinterBoxState().printerListReady == 0 || index < 0 || index >= list_.printers) return;
   MakeDefaultPrinter(list_.entries[index]);
 }
 

@@ -15,9 +15,9 @@ namespace roviva::app {
 inline constexpr char16_t kNoPrinterLine[] = u"プリンターが見つかりません";
 inline constexpr char16_t kPdfFileEntry[] = u"PDFファイル";
 
-// The choice values of the box; they live for the run and survive the box being hidden.
-struct PrinterChoiceValues {
-  int printerChoice = 0;          // 0 cancel, 1 paper, 2 screen
+// The values the box keeps beside the printer choice (print::State().printerChoice); they live for the
+// run and survive the box being hidden.
+struct PrinterBoxValues {
   int confirmMessagesWanted = 0;  // the check box when a button was pressed
   int confirmBoxRemembered = 1;   // the check box's last value, restored on every activation
   int printerListReady = 0;       // 1 once the list holds the printers
@@ -25,8 +25,8 @@ struct PrinterChoiceValues {
   QString printerName;            // the printer selected then; empty: the default printer
 };
 
-// Returns the program's choice values.
-PrinterChoiceValues& PrinterChoice();
+// Returns the program's printer box values.
+PrinterBoxValues& PrinterBoxState();
 
 // The entries of the printer list and the one selected at first.
 struct PrinterList {

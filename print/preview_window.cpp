@@ -63,6 +63,9 @@ PreviewWindow::PreviewWindow(QWidget* parent)
   grey.setColor(QPalette::Window, QColor(128, 128, 128));
   setPalette(grey);
   setAutoFillBackground(true);
+  QFont small = ui_->cmd_end->font();
+  small.setPointSizeF(8.25);
+  ui_->cmd_end->setFont(small);
   for (QFrame* shape : {ui_->Shape1, ui_->Shape2_0, ui_->Shape2_1}) {
     shape->setStyleSheet(QStringLiteral("QFrame { border: 1px solid #ff0000; background: transparent; }"));
     shape->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QList>
 #include <QPointer>
 #include <QStringList>
 #include <memory>
@@ -19,10 +20,6 @@
 namespace roviva::print {
 namespace {
 
-QString Q(TextView t) {
-  return QString::fromUcs4(t.data(), static_cast<qsizetype>(t.size()));
-}
-
 // The windows' side of one job.
 class WindowJobUi : public JobUi {
  public:
@@ -32,7 +29,7 @@ class WindowJobUi : public JobUi {
   int ShowPrinterBox() override { return app::ThePrinterBox(main_).Choose(); }
 
   Device* PrinterDevice() override {
-    const app::PrinterChoiceValues& choice = app::PrinterChoice();
+    const app::PrinterBoxValues& choice = app::PrinterBoxState();
     QString error;
     if (choice.pdfChosen) {
       const QString path = app::ChooseFile(false, nullptr, QDir::currentPath(), QStringLiteral("はがき.pdf"),
@@ -80,25 +77,49 @@ class WindowJobUi : public JobUi {
   bool busy_ = false;
 };
 
+// Disables what a window holds for the time of a job, not the window itself: disabling a window also
+// disables the child windows it already has, and the preview window, kept from one job to the next,
+// would then take no click while it waits modally.
+class ContentsDisabled {
+ public:
+  explicit ContentsDisabled(QWidget* window) {
+    if (!window) return;
+    for (QWidget* w : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      if (w->isWindow() || !w->isEnabled()) continue;
+      w->setEnabled(false);
+      disabled_ << w;
+    }
+  }
+  ~ContentsDisabled() {
+    for (const QPointer<QWidget>& w : disabled_)
+      if (w) w->setEnabled(true);
+  }
+  ContentsDisabled(const ContentsDisabled&) = delete;
+  ContentsDisabled& operator=(const ContentsDisabled&) = delete;
+
+ private:
+  QList<QPointer<QWidget>> disabled_;
+};
+
 }  // namespace
 
 void RunPrintButton(const PostcardInput& input, QWidget* mainWindow) {
   WindowJobUi ui(mainWindow);
   if (ChoosePrinter(ui)) return;
-  QPointer<QWidget> window = mainWindow;
-  if (window) window->setEnabled(false);
   std::vector<Text> notes;
-  if (StartPrintJob()) {
-    State().printKind = kPrintKindPostcard;
-    notes = PrintPostcard(U"RVPOST_CARD", input);
-    EndPrintJob();
-    FinishPrinter();
+  {
+    const ContentsDisabled busy(mainWindow);
+    if (StartPrintJob()) {
+      State().printKind = kPrintKindPostcard;
+      notes = PrintPostcard(U"RVPOST_CARD", input);
+      EndPrintJob();
+      FinishPrinter();
+    }
+    ui.EndBusy();
   }
-  ui.EndBusy();
-  if (window) window->setEnabled(true);
   if (notes.empty()) return;
   QStringList lines;
-  for (const Text& n : notes) lines << Q(n);
+  for (const Text& n : notes) lines << QString::fromStdU32String(n);
   app::Messages().Show(lines.join(QStringLiteral("\r\n")), app::MessageIcon::Exclamation);
 }
 

@@ -59,18 +59,28 @@ Cp932Decoded DecodeCp932(std::string_view bytes) {
   return r;
 }
 
-std::optional<std::string> EncodeCp932(TextView t) {
+bool AppendCp932(TextView t, std::string& out) {
   // Written through a pointer into room for the worst case: a byte-at-a-time append dominated the
   // time of writing large files.
-  std::string out(t.size() * 2, '\0');
-  char* p = out.data();
+  const std::size_t start = out.size();
+  out.resize(start + t.size() * 2);
+  char* p = out.data() + start;
   for (char32_t c : t) {
     const std::uint16_t e = EncodeOne(c);
-    if (e == kInvalid) return std::nullopt;
+    if (e == kInvalid) {
+      out.resize(start);
+      return false;
+    }
     if (e > 0xFF) *p++ = static_cast<char>(e >> 8);
     *p++ = static_cast<char>(e & 0xFF);
   }
   out.resize(static_cast<std::size_t>(p - out.data()));
+  return true;
+}
+
+std::optional<std::string> EncodeCp932(TextView t) {
+  std::string out;
+  if (!AppendCp932(t, out)) return std::nullopt;
   return out;
 }
 

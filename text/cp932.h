@@ -23,6 +23,10 @@ Cp932Decoded DecodeCp932(std::string_view bytes);
 // Returns the bytes of the text, or nothing when a character has no code page 932 form.
 std::optional<std::string> EncodeCp932(TextView t);
 
+// Appends the bytes of the text to out; false (out as it was) when a character has no code page 932
+// form.
+bool AppendCp932(TextView t, std::string& out);
+
 // Returns true when the character has a code page 932 form that decodes back to it.
 bool IsCp932Encodable(char32_t c);
 

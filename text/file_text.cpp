@@ -355,7 +355,8 @@ bool LineReader::Next(Text& line) {
   };
   auto take = [&](std::size_t end) {
     bool ok = true;
-    line = ReplaceCp932Neighbours(DecodeAs(std::string_view(buf_.data() + at_, end - at_), encoding_, ok));
+    line = DecodeAs(std::string_view(buf_.data() + at_, end - at_), encoding_, ok);
+    ReplaceCp932NeighboursInPlace(line);
     if (!ok) clean_ = false;
   };
   if (pendingCr_) {
@@ -366,6 +367,12 @@ bool LineReader::Next(Text& line) {
   }
   std::size_t scan = at_;
   for (;;) {
+    if (!wide) {
+      // Bytes of one width: a plain scan, which the compiler turns into a fast loop.
+      const char* b = buf_.data();
+      const std::size_t n = buf_.size();
+      while (scan < n && b[scan] != '\r' && b[scan] != '\n') ++scan;
+    }
     for (; scan + step <= buf_.size(); scan += step) {
       if (!isByte(scan, '\r') && !isByte(scan, '\n')) continue;
       take(scan);

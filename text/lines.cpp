@@ -19,8 +19,7 @@ Text ToCrLf(TextView t) {
   return out;
 }
 
-Text ReplaceCp932Neighbours(TextView t) {
-  Text out(t);
+void ReplaceCp932NeighboursInPlace(Text& out) {
   for (char32_t& c : out) {
     if (c < 0xA2) continue;  // most characters: none of the seven is below ¢
     switch (c) {
@@ -49,6 +48,11 @@ Text ReplaceCp932Neighbours(TextView t) {
         break;
     }
   }
+}
+
+Text ReplaceCp932Neighbours(TextView t) {
+  Text out(t);
+  ReplaceCp932NeighboursInPlace(out);
   return out;
 }
 

@@ -13,6 +13,8 @@ Text ToCrLf(TextView t);
 // Returns the text with the seven characters that Windows maps to a code page 932 neighbour replaced
 // by that neighbour (− 〜 ‖ — ¢ £ ¬), as a code page 932 program would receive them.
 Text ReplaceCp932Neighbours(TextView t);
+// Does what ReplaceCp932Neighbours does, in place.
+void ReplaceCp932NeighboursInPlace(Text& t);
 
 // Returns text from the clipboard, a file or the command line as the rules expect it: neighbours
 // replaced, line ends CR LF.

@@ -13,6 +13,13 @@ Text Trim(TextView t) {
   return Text(TrimView(t));
 }
 
+void TrimInPlace(Text& t) {
+  while (!t.empty() && t.back() == U' ') t.pop_back();
+  std::size_t b = 0;
+  while (b < t.size() && t[b] == U' ') ++b;
+  if (b > 0) t.erase(0, b);
+}
+
 Text TrimLeft(TextView t) {
   std::size_t b = 0;
   while (b < t.size() && t[b] == U' ') ++b;

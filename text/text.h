@@ -21,6 +21,8 @@ inline constexpr TextView kCrLf = U"\r\n";
 TextView TrimView(TextView t);
 // Returns a copy of the text with ASCII spaces removed at both ends.
 Text Trim(TextView t);
+// Removes ASCII spaces at both ends of the text without a copy.
+void TrimInPlace(Text& t);
 // Returns the text with ASCII spaces removed at its start.
 Text TrimLeft(TextView t);
 // Returns the text with ASCII spaces removed at its end.

@@ -126,10 +126,14 @@ class AddressListWindowTest : public QObject {
     WriteWorkFile({});
     Open();
     QCOMPARE(window_->size(), QSize(564, 357));  // 8460 × 5355 twips
+    QCOMPARE(Find<QPushButton>(window_.get(), "cmd_cancel")->geometry(), QRect(516, 4, 44, 22));
+    QCOMPARE(Find<QPushButton>(window_.get(), "cmd_read")->geometry(), QRect(2, 2, 225, 22));
+    QCOMPARE(window_->list()->geometry(), QRect(0, 50, 564, 307));
     window_->show();
     window_->resize(200, 100);
     QCOMPARE(window_->size(), QSize(465, 347));  // 6975 × 5205 twips
     QCOMPARE(window_->list()->geometry(), QRect(0, 50, 465, 297));
+    QCOMPARE(Find<QPushButton>(window_.get(), "cmd_cancel")->geometry(), QRect(417, 4, 44, 22));
     window_->resize(800, 600);
     QCOMPARE(window_->list()->geometry(), QRect(0, 50, 800, 550));
   }
@@ -180,7 +184,10 @@ class AddressListWindowTest : public QObject {
     // The miniature follows as it does for typing.
     QCOMPARE(Find<app::MiniatureLabel>(main_.get(), "lbl_zip")->caption(), QStringLiteral("１１１－２２２２"));
     QCOMPARE(Find<app::MiniatureLabel>(main_.get(), "Lbl_name")->caption(), QStringLiteral("鈴木はなこ"));
-    QCOMPARE(window_->rememberedName(), QStringLiteral("roviva.csv"));
+    // The import's dialog is titled with the name remembered from taking an entry.
+    folder_->ChooseNext(QString());
+    QTest::mouseClick(Find<QPushButton>(window_.get(), "cmd_read"), Qt::LeftButton);
+    QCOMPARE(folder_->requests.value(0).title, QStringLiteral("roviva.csv"));
   }
 
   void theHeadingAndTheNoticeLineAreRefused() {
@@ -253,6 +260,48 @@ class AddressListWindowTest : public QObject {
     QVERIFY(window_->isEnabled());
   }
 
+  void aLongImportKeepsTheWindowAliveAndOpen() {
+    QByteArray csv = "氏名,電話,住所\r\n";
+    for (int i = 1; i <= 5000; ++i) csv += "山田" + QByteArray::number(i) + ",03-1111-2222,東京都新宿区\r\n";
+    const QString source = folder_->Write("many.csv", csv);
+    Open();
+    window_->show();
+    int seen = 0;
+    bool alwaysBusy = true;
+    QTimer tick;
+    connect(&tick, &QTimer::timeout, this, [&] {
+      ++seen;
+      alwaysBusy = alwaysBusy && !window_->isEnabled() && QApplication::overrideCursor() && window_->isVisible();
+      window_->close();
+      QTest::mouseClick(Find<QPushButton>(window_.get(), "cmd_cancel"), Qt::LeftButton);
+    });
+    tick.start(0);
+    folder_->ChooseNext(source);
+    QTest::mouseClick(Find<QPushButton>(window_.get(), "cmd_read"), Qt::LeftButton);
+    tick.stop();
+    QVERIFY(seen > 0);
+    QVERIFY(alwaysBusy);
+    QVERIFY(window_->isVisible() && window_->isEnabled());
+    QCOMPARE(window_->list()->count(), 502);
+  }
+
+  void aNameOutsideTheCodePageIsKeptAndTold() {
+    const QString source =
+        folder_->Write("export.csv", "\xEF\xBB\xBF氏名,会社名,電話\r\n𠮷田花子,𠮷野家,03-1111-2222\r\n");
+    Open();
+    folder_->messages.shown.clear();
+    folder_->ChooseNext(source);
+    QTest::mouseClick(Find<QPushButton>(window_.get(), "cmd_read"), Qt::LeftButton);
+    QCOMPARE(folder_->messages.shown, QStringList{Q(addressfiles::kWorkFileUtf8Notice)});
+    QVERIFY(folder_->WorkFileBytes().startsWith("\xEF\xBB\xBF"));
+    // 𠮷 counts as a double-byte character in the padding.
+    QCOMPARE(window_->list()->item(1)->text(),
+             QStringLiteral("𠮷田花子") + QString(14, QLatin1Char(' ')) + QStringLiteral("𠮷野家"));
+    window_->show();
+    DoubleClick(1);
+    QCOMPARE(Find<QLineEdit>(main_.get(), "Txt_Name")->text(), QStringLiteral("𠮷田花子"));
+  }
+
   void aFileWithoutHeadingsLeavesListAndWorkFile() {
     WriteWorkFile({Row({{3, QStringLiteral("山田太郎")}})});
     const QByteArray before = folder_->WorkFileBytes();
@@ -277,10 +326,13 @@ class AddressListWindowTest : public QObject {
     WriteWorkFile({Row({{3, QStringLiteral("山田太郎")}})});
     const QByteArray before = folder_->WorkFileBytes();
     QDir().mkdir(QStringLiteral("folder.csv"));
+    folder_->Write("empty.csv", {});
+    folder_->Write("binary.csv", QByteArray("\xff\xfe\x00\x00TEL,\x00\x81", 10));
+    folder_->Write("unclosed.csv", "氏名,電話\r\n\"山田,03\r\n");
     struct Case {
       const char* name;
     };
-    const Case cases[] = {{"folder.csv"}, {"vanished.csv"}};
+    const Case cases[] = {{"folder.csv"}, {"vanished.csv"}, {"empty.csv"}, {"binary.csv"}, {"unclosed.csv"}};
     Open();
     for (const Case& c : cases) {
       folder_->messages.shown.clear();
@@ -298,21 +350,26 @@ class AddressListWindowTest : public QObject {
     main_ = std::make_unique<app::MainWindow>();
     main_->show();
     QPointer<QDialog> first;
-    QTimer::singleShot(0, this, [&first] {
-      first = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-      if (first) QTest::mouseClick(first->findChild<QPushButton*>(QStringLiteral("cmd_cancel")), Qt::LeftButton);
+    testing::WhenModalShown(this, [&first](QDialog* d) {
+      first = d;
+      QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("cmd_cancel")), Qt::LeftButton);
     });
     Find<QAction>(main_.get(), "mnu_CSVread")->trigger();
     QVERIFY(first);
     QCOMPARE(first->objectName(), QStringLiteral("roviva2"));
     QVERIFY(!first->isVisible());
+    // The same window comes back, showing the work file the converter (here, a rewrite) left meanwhile.
+    WriteWorkFile({Row({{3, QStringLiteral("鈴木はなこ")}}), Row({{3, QStringLiteral("佐藤一郎")}})});
     QPointer<QDialog> second;
-    QTimer::singleShot(0, this, [&second] {
-      second = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-      if (second) second->reject();
+    int lines = 0;
+    testing::WhenModalShown(this, [&second, &lines](QDialog* d) {
+      second = d;
+      lines = d->findChild<QListWidget*>(QStringLiteral("List1"))->count();
+      d->reject();
     });
     Find<QAction>(main_.get(), "mnu_CSVread")->trigger();
     QCOMPARE(second.data(), first.data());
+    QCOMPARE(lines, 3);
     main_.reset();
     QVERIFY(!first);  // it goes with the main window
   }

@@ -18,12 +18,16 @@
 #include "app/fonts.h"
 #include "app/main_window.h"
 #include "app/message_service.h"
+#include "text/file_text.h"
 #include "window_test_support.h"
 
 using namespace roviva;
 using addressfiles::ConverterWindow;
 
 namespace {
+
+// Bytes of no text encoding: NUL bytes and an unpaired UTF-16 mark.
+constexpr char kBinary[] = "\x00\x01\xff\xfe\x00\x00garbage";
 
 QString Q(text::TextView t) {
   return QString::fromStdU32String(std::u32string(t));
@@ -71,6 +75,16 @@ class ConverterWindowTest : public QObject {
     QCOMPARE(Find<QLabel>("Label1_1")->parentWidget()->objectName(), QStringLiteral("Frame1"));
     QCOMPARE(Find<QWidget>("Frame1")->parentWidget()->objectName(), QStringLiteral("Frame2"));
     QCOMPARE(Find<QWidget>("cmd_run")->nextInFocusChain()->objectName(), QStringLiteral("Text1"));
+    // Geometry from twips at 15 a pixel, relative to the containing frame.
+    struct Place {
+      const char* name;
+      QRect rect;
+    };
+    const Place places[] = {{"cmd_run", {20, 20, 437, 29}}, {"txt_csv", {470, 22, 85, 27}},
+                            {"Frame2", {8, 82, 567, 303}},  {"Frame1", {4, 104, 559, 193}},
+                            {"Text1", {8, 40, 229, 143}},   {"cmd_conv", {242, 100, 27, 25}},
+                            {"Text2", {274, 38, 277, 145}}, {"Label1_0", {36, 18, 159, 18}}};
+    for (const Place& p : places) QCOMPARE(Find<QWidget>(p.name)->geometry(), p.rect);
 
     QCOMPARE(Find<QPlainTextEdit>("Text1")->toPlainText(),
              QString(Q(addressfiles::kConverterSample)).replace("\r\n", "\n"));
@@ -124,6 +138,45 @@ class ConverterWindowTest : public QObject {
     QCOMPARE(folder_->requests[1].title, source);
     QCOMPARE(folder_->messages.shown, QStringList());
     QCOMPARE(Find<QLabel>("lbl_ninzu")->text(), QStringLiteral("変換人数：3人"));
+
+    // A source of blank lines leaves the heading alone, and the count says so.
+    folder_->ChooseNext(folder_->Write("blank.txt", "\n  \n\n"));
+    Run();
+    QCOMPARE(Find<QLabel>("lbl_ninzu")->text(), QStringLiteral("変換人数：0人"));
+    const std::string heading = text::EncodeForFile(text::Text(addressfiles::AddressBookHeading) + U"\r\n");
+    QCOMPARE(folder_->WorkFileBytes(), QByteArray::fromStdString(heading));
+  }
+
+  void aLongConversionKeepsTheWindowAliveAndClosed() {
+    QByteArray text;
+    for (int i = 1; i <= 3000; ++i) text += "株式会社山田" + QByteArray::number(i) + "\n山田太郎\nTEL 03-1111-2222\n\n";
+    const QString source = folder_->Write("many.txt", text);
+    window_->show();
+    // Seen from inside the run: events still arrive, the window refuses input and closing.
+    struct Seen {
+      bool enabled;
+      bool waitCursor;
+      bool visible;
+      QString count;
+    };
+    QList<Seen> seen;
+    QTimer tick;
+    connect(&tick, &QTimer::timeout, this, [&] {
+      seen << Seen{window_->isEnabled(), QApplication::overrideCursor() != nullptr, window_->isVisible(),
+                   Find<QLabel>("lbl_ninzu")->text()};
+      window_->close();
+      window_->reject();
+    });
+    tick.start(0);
+    folder_->ChooseNext(source);
+    Run();
+    tick.stop();
+    QVERIFY(!seen.isEmpty());
+    for (const Seen& s : seen) {
+      QVERIFY(!s.enabled && s.waitCursor && s.visible);
+    }
+    QCOMPARE(Find<QLabel>("lbl_ninzu")->text(), QStringLiteral("変換人数：3000人"));
+    QVERIFY(window_->isEnabled() && window_->isVisible());
   }
 
   void aBadSourceIsReportedAndKeepsTheWorkFile() {
@@ -137,7 +190,7 @@ class ConverterWindowTest : public QObject {
     const Case cases[] = {
         {folder_->Path("missing.txt"), Q(addressfiles::kConvertSourceMissing)},
         {folder_->Path("folder.txt"), Q(addressfiles::kConvertSourceMissing)},
-        {folder_->Write("binary.txt", QByteArray("\x00\x01\xff\xfe\x00\x00garbage", 15)), QString()},
+        {folder_->Write("binary.txt", QByteArray::fromRawData(kBinary, sizeof kBinary - 1)), QString()},
     };
     for (const Case& c : cases) {
       folder_->messages.shown.clear();
@@ -157,9 +210,7 @@ class ConverterWindowTest : public QObject {
     main->show();
     QString name;
     QString converted;
-    QTimer::singleShot(0, this, [&] {
-      auto* w = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-      if (!w) return;
+    testing::WhenModalShown(this, [&](QDialog* w) {
       name = w->objectName();
       converted = w->findChild<QPlainTextEdit*>(QStringLiteral("Text2"))->toPlainText();
       w->reject();

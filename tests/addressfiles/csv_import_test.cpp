@@ -6,6 +6,7 @@
 
 #include "addressfiles/work_file.h"
 #include "test_support.h"
+#include "text/cp932.h"
 
 namespace roviva::addressfiles {
 namespace {
@@ -25,6 +26,12 @@ std::vector<std::string> Row(const char* heading, const char* row) {
   FieldArray scratch = MakeFieldArray(kImportFieldBound);
   const Text line = ConvertImportRow(AnalyseHeadings(T(heading)), T(row), scratch);
   return FieldsOf(line);
+}
+
+TEST(Import, TheWorkFileHeadingIsTwentyNineNames) {
+  EXPECT_EQ(AddressBookHeading.size(), 125u);
+  EXPECT_EQ(text::EncodeCp932(AddressBookHeading)->size(), 213u);
+  EXPECT_EQ(FieldsOf(AddressBookHeading).size(), 29u);
 }
 
 TEST(Import, RecognisesHeadingLines) {
@@ -295,7 +302,9 @@ TEST_F(ImportFiles, BadInputLeavesTheWorkFileAsItWas) {
       {"nul.csv", "name,tel\r\na\0b,1\r\n"s, "NUL文字"},
       {"latin1.csv", "name,tel\r\n\xE9t\xE9\xFD,1\r\n", "2行目：文字コードが"},
       {"euc.csv", "\xBB\xE1\xCC\xBE,\xC5\xC5\xCF\xC3\r\n\xFD\xFE,1\r\n", "文字コードが"},
-      {"unclosed.csv", "氏名,電話\r\n\"山田,03\r\nb,1\r\n", "2行目：引用符(\")が閉じていません"},
+      {"unclosed.csv", "氏名,電話\r\n\"山田,03\r\nb,1\r\n", "3行目：2行目で始まる引用符(\")が閉じていません"},
+      {"open.csv", "氏名,電話\r\n\"" + std::string(600000, 'x') + "\r\n" + std::string(600000, 'y') + "\r\n",
+       "3行目：2行目で始まる引用符(\")の中が長すぎます"},
       {"long.csv", "氏名,電話\r\n" + std::string(10 << 20, 'x') + "\r\n", "2行目：行が長すぎます"},
   };
   for (const Case& c : cases) {
@@ -309,7 +318,22 @@ TEST_F(ImportFiles, BadInputLeavesTheWorkFileAsItWas) {
     EXPECT_NE(user.told.back().first.find("作業ファイルは変更していません。"), std::string::npos);
     EXPECT_EQ(Bytes(work), old);
   }
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path("")), {}), 8);  // no temporary left
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path("")), {}), 9);  // no temporary left
+}
+
+TEST_F(ImportFiles, AQuotedValueMaySpanLines) {
+  const std::string src = dir.Write("multi.csv",
+                                    "\"氏名\",\"電話\",\"住所\",\"メモ\"\r\n"
+                                    "\"山田\",\"03\",\"東京都新宿区\r\n西新宿1-2-3\",\"一行目\n\n\"\"三行目\"\"\"\r\n"
+                                    "\"鈴木\",\"04\",\"大阪\",\"\"\r\n");
+  const ImportResult r = ImportCsvAddressBook(src, work, user);
+  EXPECT_EQ(r.status, ImportStatus::Written);
+  EXPECT_TRUE(user.told.empty());
+  const auto rows = WorkRows();
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0][10], "東京都新宿区 西新宿1-2-3");
+  EXPECT_EQ(rows[0][14], "一行目  \"三行目\"");
+  EXPECT_EQ(rows[1][2], "鈴木");
 }
 
 TEST_F(ImportFiles, TenThousandColumnsAreCutAtTheBoundWithANotice) {

@@ -2,10 +2,14 @@
 // messages and a file dialog that answers at once.
 #pragma once
 
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QList>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <functional>
 
 #include "addressfiles/work_file.h"
 #include "app/file_dialog.h"
@@ -55,5 +59,19 @@ class WindowTestFolder {
   QTemporaryDir dir_;
   QString old_;
 };
+
+// Acts on the modal window once it is up: the menu shows its windows with exec(), and a window may
+// let events run while it is being made, before its modal loop starts.
+inline void WhenModalShown(QObject* context, std::function<void(QDialog*)> act) {
+  auto* timer = new QTimer(context);
+  QObject::connect(timer, &QTimer::timeout, context, [timer, act] {
+    auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!d || !d->isVisible()) return;
+    timer->stop();
+    timer->deleteLater();
+    act(d);
+  });
+  timer->start(0);
+}
 
 }  // namespace roviva::testing

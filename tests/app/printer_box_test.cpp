@@ -2,11 +2,13 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QtTest>
 #include <memory>
 
 #include "app/default_printer.h"
+#include "print/job.h"
 
 using namespace roviva;
 
@@ -50,7 +52,8 @@ class PrinterBoxTest : public QObject {
                                madeDefault_ << n;
                                return true;
                              }});
-    app::PrinterChoice() = {};
+    app::PrinterBoxState() = {};
+    print::State() = {};
     main_ = std::make_unique<QWidget>();
     main_->setGeometry(100, 200, 617, 376);
   }
@@ -116,7 +119,7 @@ class PrinterBoxTest : public QObject {
     QVERIFY(Open());
     QCOMPARE(Entries(), (QStringList{"事務所", "laser", "laser/duplex", "PDFファイル"}));
     QCOMPARE(Find<QComboBox>("Combo1")->currentIndex(), 1);
-    QCOMPARE(app::PrinterChoice().printerListReady, 1);
+    QCOMPARE(app::PrinterBoxState().printerListReady, 1);
     QVERIFY(madeDefault_.isEmpty());  // the preselection is no choice
   }
 
@@ -130,9 +133,9 @@ class PrinterBoxTest : public QObject {
     QTest::keyClick(combo, Qt::Key_Down);
     QCOMPARE(madeDefault_, QStringList{"laser/duplex"});
     Find<QPushButton>("cmd_run_1")->click();
-    QCOMPARE(app::PrinterChoice().printerChoice, 1);
-    QVERIFY(app::PrinterChoice().pdfChosen);
-    QVERIFY(app::PrinterChoice().printerName.isEmpty());
+    QCOMPARE(print::State().printerChoice, 1);
+    QVERIFY(app::PrinterBoxState().pdfChosen);
+    QVERIFY(app::PrinterBoxState().printerName.isEmpty());
   }
 
   void withoutPrintersTheLineChangesNothing() {
@@ -140,7 +143,7 @@ class PrinterBoxTest : public QObject {
     QVERIFY(Open());
     QCOMPARE(Entries(), (QStringList{"プリンターが見つかりません", "PDFファイル"}));
     QCOMPARE(Find<QComboBox>("Combo1")->currentIndex(), -1);
-    QCOMPARE(app::PrinterChoice().printerListReady, 0);
+    QCOMPARE(app::PrinterBoxState().printerListReady, 0);
     auto* combo = Find<QComboBox>("Combo1");
     combo->setFocus();
     QTest::keyClick(combo, Qt::Key_Down);
@@ -158,9 +161,9 @@ class PrinterBoxTest : public QObject {
   }
   void buttonsKeysAndClosing() {
     QFETCH(int, how);
-    app::PrinterChoice().printerChoice = 7;
+    print::State().printerChoice = 7;
     QVERIFY(Open());
-    QCOMPARE(app::PrinterChoice().printerChoice, 0);
+    QCOMPARE(print::State().printerChoice, 0);
     switch (how) {
       case 0:
         QTest::keyClick(box_.get(), Qt::Key_Escape);
@@ -174,9 +177,9 @@ class PrinterBoxTest : public QObject {
       default:
         box_->close();
     }
-    QTEST(app::PrinterChoice().printerChoice, "choice");
+    QTEST(print::State().printerChoice, "choice");
     QVERIFY(!box_->isVisible());
-    QCOMPARE(app::PrinterChoice().printerName, how == 3 ? QString() : QStringLiteral("laser"));
+    QCOMPARE(app::PrinterBoxState().printerName, how == 3 ? QString() : QStringLiteral("laser"));
   }
 
   void checkBoxIsRememberedBetweenJobs() {
@@ -185,12 +188,34 @@ class PrinterBoxTest : public QObject {
     QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(8, check->height() / 2));
     QVERIFY(!check->isChecked());
     Find<QPushButton>("cmd_run_1")->click();
-    QCOMPARE(app::PrinterChoice().confirmMessagesWanted, 0);
+    QCOMPARE(app::PrinterBoxState().confirmMessagesWanted, 0);
     // Something else ticks it while the box is hidden; the next job shows the user's choice again.
     check->setChecked(true);
     box_->Activate();
     QVERIFY(!check->isChecked());
-    QCOMPARE(app::PrinterChoice().confirmBoxRemembered, 0);
+    QCOMPARE(app::PrinterBoxState().confirmBoxRemembered, 0);
+  }
+
+  // Under a scheduler of its own (tests/app/private_cups.sh): the real list and the real default.
+  void realPrintersAndDefault() {
+    if (qEnvironmentVariableIsEmpty("ROVIVA_PRIVATE_CUPS")) QSKIP("needs the private scheduler");
+    app::SetPrinterServices({});
+    QVERIFY(!app::MakeDefaultPrinter(QStringLiteral("no_such_printer")));
+    QCOMPARE(app::DefaultPrinterName(), QStringLiteral("roviva_one"));
+    QVERIFY(Open());
+    QCOMPARE(Entries(), (QStringList{"roviva_one", "roviva_two", "PDFファイル"}));
+    auto* combo = Find<QComboBox>("Combo1");
+    QCOMPARE(combo->currentIndex(), 0);
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_Down);
+    QCOMPARE(app::DefaultPrinterName(), QStringLiteral("roviva_two"));
+    QProcess lpstat;
+    lpstat.start(QStringLiteral("lpstat"), {QStringLiteral("-d")});
+    QVERIFY(lpstat.waitForFinished(10000));
+    QVERIFY(lpstat.readAllStandardOutput().contains("roviva_two"));
+    // The PDF entry changes no default.
+    QTest::keyClick(combo, Qt::Key_Down);
+    QCOMPARE(app::DefaultPrinterName(), QStringLiteral("roviva_two"));
   }
 };
 

@@ -63,6 +63,13 @@ with tempfile.TemporaryDirectory() as tmp:
           f"skip message on standard error, one a line: {err}")
     check(read(work) == old and read(os.path.join(tmp, "other.csv")).startswith(HEADING.encode("cp932")), "--out")
 
+    reset()
+    p = run(tmp, "import", write("kichi.csv", "氏名,電話\n𠮷田,03\n山田,04\n".encode("utf-8")))
+    body = read(work)
+    check(p.returncode == 0 and body.startswith(b"\xef\xbb\xbf") and "𠮷田" in body.decode("utf-8-sig")
+          and "UTF-8" in p.stderr.decode("utf-8"), f"a character outside CP932: UTF-8 with BOM, told ({p.stderr!r})")
+
+    reset()
     p = run(tmp, "import", "roviva.csv")
     check(p.returncode == 0 and read(work) == old and not p.stderr, "the work file as SOURCE is left alone")
 

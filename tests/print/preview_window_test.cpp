@@ -1,9 +1,13 @@
 #include "print/preview_window.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QtTest>
+#include <cstdio>
 #include <memory>
 
 #include "app/fonts.h"
@@ -143,6 +147,36 @@ class PreviewWindowTest : public QObject {
     for (int y = qRound(20 * print::kPreviewPixelsPerMm); y < at; ++y)
       for (int x = qRound(21 * print::kPreviewPixelsPerMm); x < at; ++x) dark += qGray(page.pixel(x, y)) < 128;
     QVERIFY(dark > 20);
+  }
+
+  // Run in a child process by the test below: ending the program leaves every event loop for good.
+  void forceQuitChild() {
+    if (!qEnvironmentVariableIsSet("ROVIVA_FORCE_QUIT_CHILD")) QSKIP("runs in a child process");
+    print::SetForceQuit({});
+    messages_.reply = true;
+    print::State().printKind = print::kPrintKindPostcard;
+    QEventLoop outer;
+    QTimer::singleShot(0, window_.get(), [this] { window_->ShowJob(); });
+    QTimer::singleShot(100, window_.get(), [this] { Find<QPushButton>("cmd_end")->click(); });
+    QTimer::singleShot(10000, &outer, [&outer] { outer.exit(2); });
+    QElapsedTimer clock;
+    clock.start();
+    const int ended = outer.exec();
+    std::printf("ended %d after %s ms\n", ended, clock.elapsed() < 5000 ? "few" : "many");
+    QVERIFY(!window_->isVisible());
+  }
+
+  void forceQuitEndsTheProgramAtOnce() {
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ROVIVA_FORCE_QUIT_CHILD"), QStringLiteral("1"));
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("forceQuitChild")});
+    QVERIFY(child.waitForFinished(30000));
+    const QByteArray out = child.readAllStandardOutput();
+    QVERIFY2(child.exitCode() == 0, out.constData());
+    // The window's own loop and the one around it both ended before the safety timer.
+    QVERIFY2(out.contains("after few ms") && !out.contains("ended 2"), out.constData());
   }
 };
 

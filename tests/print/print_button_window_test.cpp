@@ -1,6 +1,8 @@
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -12,8 +14,11 @@
 #include "app/default_printer.h"
 #include "app/file_dialog.h"
 #include "app/fonts.h"
+#include "app/main_window.h"
 #include "app/message_service.h"
+#include "app/printer_box.h"
 #include "app/program.h"
+#include "app/settings_file.h"
 #include "app/startup.h"
 #include "print/preview_window.h"
 #include "print/print_button.h"
@@ -108,6 +113,7 @@ class PrintButtonTest : public QObject {
     QVERIFY(app::EnsureSettingsDefaults() >= 0);
     messages_ = {};
     app::SetMessageService(&messages_);
+    app::PrinterBoxState() = {};
     printers_ = {QStringLiteral("gone")};
     app::SetPrinterServices(
         {[this] { return printers_; }, [] { return QStringLiteral("gone"); }, [](const QString&) { return true; }});
@@ -115,6 +121,7 @@ class PrintButtonTest : public QObject {
     app::SetFileChooser([this](const app::FileDialogRequest&) { return chosenPdf_; });
     main_ = std::make_unique<QWidget>();
     main_->setGeometry(100, 100, 617, 376);
+    (new QPushButton(QStringLiteral("印刷"), main_.get()))->setObjectName(QStringLiteral("contents"));
     main_->show();
   }
   void cleanup() {
@@ -137,18 +144,21 @@ class PrintButtonTest : public QObject {
       in.sender = false;
     }
     Modals modals;
-    bool mainEnabled = true;
+    bool contentsEnabled = true;
+    bool previewEnabled = false;
     modals.Expect("rvpri_bx", Pick(QStringLiteral("gone"), "cmd_run_2"));
     modals.Expect("RVprintV", [&](QWidget* preview) {
-      mainEnabled = main_->isEnabled();
+      contentsEnabled = Child<QPushButton>(main_.get(), "contents")->isEnabled();
+      previewEnabled = Child<QPushButton>(preview, "Cmd_ok")->isEnabled();
       if (qEnvironmentVariableIsSet("ROVIVA_SCREENSHOTS"))
         preview->grab().save(qEnvironmentVariable("ROVIVA_SCREENSHOTS") + QStringLiteral("/preview_card.png"));
       Child<QPushButton>(preview, "Cmd_ok")->click();
     });
     print::RunPrintButton(in, main_.get());
     QCOMPARE(modals.seen, drawsText ? QStringList({"rvpri_bx", "RVprintV"}) : QStringList{"rvpri_bx"});
-    if (drawsText) QVERIFY(!mainEnabled);
-    QVERIFY(main_->isEnabled());
+    // The window's contents wait for the job; the preview, a window of its own, takes the clicks.
+    if (drawsText) QVERIFY(!contentsEnabled && previewEnabled);
+    QVERIFY(Child<QPushButton>(main_.get(), "contents")->isEnabled());
     QVERIFY(!QGuiApplication::overrideCursor());
     QCOMPARE(messages_.shown, QStringList());
   }
@@ -194,8 +204,56 @@ class PrintButtonTest : public QObject {
                                   ? QStringList()
                                   : QStringList{QString(message).replace(QStringLiteral("%1"), chosenPdf_)});
     if (!chosenPdf_.isEmpty()) QVERIFY(!QFile::exists(chosenPdf_));
-    QVERIFY(main_->isEnabled());
+    QVERIFY(Child<QPushButton>(main_.get(), "contents")->isEnabled());
     QVERIFY(!QGuiApplication::overrideCursor());
+  }
+
+  void unusableLayoutValuesAreToldAfterTheCard() {
+    QVERIFY(app::WriteSetting(U"RVPOST_CARD", U"NAME_S", U"大きめ"));
+    Modals modals;
+    modals.Expect("rvpri_bx", Pick(QStringLiteral("PDFファイル"), "cmd_run_1"));
+    print::RunPrintButton(Card(), main_.get());
+    QVERIFY(QFile::exists(chosenPdf_));
+    QCOMPARE(messages_.shown.size(), 1);
+    QVERIFY2(messages_.shown[0].contains(QStringLiteral("NAME_S")), qPrintable(messages_.shown[0]));
+    QCOMPARE(messages_.icons, QList<app::MessageIcon>{app::MessageIcon::Exclamation});
+  }
+
+  void fromTheMainWindowsButtonTheBoxIsKeptBetweenJobs() {
+    app::MainWindow window;
+    QVERIFY(window.Start({Path("roviva"), QString()}));
+    QTest::keyClicks(window.findChild<QLineEdit*>(QStringLiteral("Txt_Zip")), "1234567");
+    auto* print = window.findChild<QPushButton*>(QStringLiteral("Cmd_print"));
+    QPointer<QWidget> firstBox;
+    bool tickedAgain = true;
+    bool drawn = false;
+    Modals modals;
+    modals.Expect("rvpri_bx", [&](QWidget* box) {
+      firstBox = box;
+      Child<QCheckBox>(box, "Chk_kakunin_msg")->click();
+      Child<QPushButton>(box, "cmd_run_2")->click();
+    });
+    bool usable = true;
+    auto look = [&](QWidget* preview) {
+      drawn = static_cast<print::PreviewWindow*>(preview)->Canvas().HasDrawing();
+      usable = usable && Child<QPushButton>(preview, "Cmd_ok")->isEnabled();
+      QTest::mouseClick(Child<QPushButton>(preview, "Cmd_ok"), Qt::LeftButton);
+    };
+    modals.Expect("RVprintV", look);
+    modals.Expect("rvpri_bx", Pick(QStringLiteral("gone"), "cmd_run_2"));
+    modals.Expect("RVprintV", look);
+    modals.Expect("rvpri_bx", [&](QWidget* box) {
+      QCOMPARE(box, firstBox.data());
+      tickedAgain = Child<QCheckBox>(box, "Chk_kakunin_msg")->isChecked();
+      Child<QPushButton>(box, "cmd_run_0")->click();
+    });
+    for (int job = 0; job < 3; ++job) QTest::mouseClick(print, Qt::LeftButton);
+    QCOMPARE(modals.seen, (QStringList{"rvpri_bx", "RVprintV", "rvpri_bx", "RVprintV", "rvpri_bx"}));
+    QVERIFY(usable);
+    QVERIFY(drawn);
+    QVERIFY(firstBox && !firstBox->isVisible());
+    QVERIFY(!tickedAgain);
+    QVERIFY(print->isEnabled());
   }
 
   void cancelPrintsNothing() {
@@ -206,6 +264,25 @@ class PrintButtonTest : public QObject {
     QCOMPARE(messages_.shown, QStringList());
     QVERIFY(!QFile::exists(chosenPdf_));
     QVERIFY(main_->isEnabled());
+  }
+
+  // Under a scheduler of its own (tests/app/private_cups.sh): "印刷" sends the card to the chosen queue.
+  void paperJobReachesTheChosenQueue() {
+    const QString out = qEnvironmentVariable("ROVIVA_PRIVATE_CUPS");
+    if (out.isEmpty()) QSKIP("needs the private scheduler");
+    app::SetPrinterServices({});
+    Modals modals;
+    modals.Expect("rvpri_bx", Pick(QStringLiteral("roviva_two"), "cmd_run_1"));
+    print::RunPrintButton(Card(), main_.get());
+    QCOMPARE(modals.seen, QStringList{"rvpri_bx"});
+    QCOMPARE(messages_.shown, QStringList());
+    QFile job(out + QStringLiteral("/roviva_two"));
+    QTRY_VERIFY_WITH_TIMEOUT(job.size() > 0, 20000);
+    QVERIFY(job.open(QIODevice::ReadOnly));
+    QVERIFY(job.read(5) == "%PDF-");
+    if (!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+      QVERIFY(PdfText(job.fileName()).contains(QStringLiteral("郎")));
+    QCOMPARE(QFileInfo(out + QStringLiteral("/roviva_one")).size(), 0);
   }
 };
 

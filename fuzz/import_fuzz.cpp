@@ -1,0 +1,80 @@
+// Imports arbitrary file bytes as an address book and converts them as text, and checks that the
+// work file either stays byte for byte or holds only lines that read back field for field.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "addressfiles/csv_import.h"
+#include "addressfiles/text_converter.h"
+#include "addressfiles/work_file.h"
+#include "text/file_text.h"
+
+namespace {
+
+namespace af = roviva::addressfiles;
+using roviva::text::Text;
+
+void Check(bool ok) {
+  if (!ok) std::abort();
+}
+
+struct Quiet : af::FileUser {
+  void Tell(roviva::text::TextView, af::NoticeIcon) override {}
+};
+
+const std::string& Folder() {
+  static const std::string dir = [] {
+    const char* shm = "/dev/shm";
+    const std::filesystem::path base =
+        std::filesystem::is_directory(shm) ? shm : std::filesystem::temp_directory_path();
+    const std::filesystem::path d = base / ("roviva_import_fuzz_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(d);
+    return d.string();
+  }();
+  return dir;
+}
+
+// Checks that every line after the heading splits into exactly the given number of fields.
+void CheckWorkFile(const std::string& path, std::size_t fields) {
+  roviva::text::LineReader r(path);
+  Check(r.ok());
+  Text line;
+  Check(r.Next(line) && line == af::AddressBookHeading);
+  af::FieldArray f = af::MakeFieldArray(af::kListFieldBound);
+  while (r.Next(line)) {
+    const af::CsvLineInfo info = af::SplitCsvFields(line, f);
+    Check(info.fieldCount == fields && !info.unclosedQuote);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string source = Folder() + "/source.csv", work = Folder() + "/roviva.csv";
+  const std::string old = "old\r\n";
+  std::ofstream(source, std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  std::ofstream(work, std::ios::binary | std::ios::trunc) << old;
+  Quiet user;
+  const af::ImportResult r = af::ImportCsvAddressBook(source, work, user);
+  if (r.status == af::ImportStatus::Written)
+    CheckWorkFile(work, 21);
+  else
+    Check(roviva::text::ReadFileBytes(work) == old);
+
+  // The analyser is slow on long texts; the converter's own rules show on short ones.
+  if (size <= 4096) {
+    std::ofstream(work, std::ios::binary | std::ios::trunc) << old;
+    const af::ConvertResult c = af::ConvertTextFile(source, work, user);
+    if (c.ok)
+      CheckWorkFile(work, 26);
+    else
+      Check(roviva::text::ReadFileBytes(work) == old);
+  }
+  return 0;
+}
