@@ -36,21 +36,22 @@ QFont DeviceFont(TextView name, double points) {
 }
 
 QtDevice::QtDevice(QPainter* painter, QPointF originMm, double dotsPerMm)
-    : painter_(painter), origin_(originMm), dotsPerMm_(dotsPerMm) {
-  UpdateFont();
-}
+    : painter_(painter), origin_(originMm), dotsPerMm_(dotsPerMm) {}
 
 void QtDevice::SetFontName(TextView name) {
   fontName_ = Text(name);
-  UpdateFont();
+  fontReady_ = false;
 }
 
 void QtDevice::SetFontSize(double points) {
   size_ = points;
-  UpdateFont();
+  fontReady_ = false;
 }
 
 void QtDevice::UpdateFont() {
+  // Made when a text is drawn, not on every change of name or size: each font made loads a face.
+  if (fontReady_) return;
+  fontReady_ = true;
   // The painter's device turns points into its own dots by its logical resolution; scale the size so
   // one em comes out as points / 2.835 mm on any device, a picture recorded at a screen's 96 included.
   const QPaintDevice* pd = painter_->device();
@@ -70,6 +71,7 @@ void QtDevice::DrawText(TextView t, bool lineEnd) {
   const double em = EmMm(size_);
   if (!t.empty()) {
     const QString s = ToQString(t);
+    UpdateFont();
     painter_->setFont(font_);
     painter_->setPen(QColor(RedOf(rgb_), GreenOf(rgb_), BlueOf(rgb_)));
     // A line is one em: the baseline sits where the font's ascent puts it within that em.
@@ -85,6 +87,7 @@ void QtDevice::DrawText(TextView t, bool lineEnd) {
 void QtDevice::DrawTurned(TextView t) {
   if (t.empty()) return;
   const double em = EmMm(size_);
+  UpdateFont();
   painter_->save();
   painter_->setFont(font_);
   painter_->setPen(QColor(RedOf(rgb_), GreenOf(rgb_), BlueOf(rgb_)));

@@ -67,6 +67,7 @@ class QtDevice : public Device {
   double size_ = 12;
   std::int32_t rgb_ = 0;
   QFont font_;
+  bool fontReady_ = false;
   double ascentShare_ = 0.88;  // ascent / (ascent + descent) of the font: where the baseline sits in the em
   std::function<bool()> newPage_;
   std::function<void()> clear_;
