@@ -67,9 +67,14 @@ QPointF QtDevice::ToDevice(double xMm, double yMm) const {
   return QPointF((origin_.x() + xMm) * dotsPerMm_, (origin_.y() + yMm) * dotsPerMm_);
 }
 
+bool QtDevice::Ready() {
+  if (painter_->isActive()) return true;
+  return begin_ && begin_();
+}
+
 void QtDevice::DrawText(TextView t, bool lineEnd) {
   const double em = EmMm(size_);
-  if (!t.empty()) {
+  if (!t.empty() && Ready()) {
     const QString s = ToQString(t);
     UpdateFont();
     painter_->setFont(font_);
@@ -85,7 +90,7 @@ void QtDevice::DrawText(TextView t, bool lineEnd) {
 }
 
 void QtDevice::DrawTurned(TextView t) {
-  if (t.empty()) return;
+  if (t.empty() || !Ready()) return;
   const double em = EmMm(size_);
   UpdateFont();
   painter_->save();
@@ -110,9 +115,9 @@ void QtDevice::NewPage() {
 CardPrinter::CardPrinter() = default;
 
 CardPrinter::~CardPrinter() {
-  // A document that was not finished is never sent: the printer drops it, and a PDF that would
+  // A document that was not finished is not sent where the printer can drop it, and a PDF that would
   // replace a file leaves it as it was.
-  if (!finished_ && printer_) printer_->abort();
+  if (!finished_ && printer_ && painter_.isActive()) printer_->abort();
   if (painter_.isActive()) painter_.end();
 }
 
@@ -136,14 +141,17 @@ std::unique_ptr<CardPrinter> CardPrinter::OpenPrinter(const QString& name, QStri
   QPageLayout layout = p->printer_->pageLayout();
   layout.setUnits(QPageLayout::Millimeter);
   const QMarginsF margins = layout.minimumMargins();
-  if (!p->painter_.begin(p->printer_.get())) {
-    *error = QStringLiteral("プリンター「%1」で印刷を始められません。").arg(p->what_);
-    return nullptr;
-  }
+  // The document starts with the first text drawn: a job that draws nothing never reaches the queue,
+  // since Qt would send even an empty document once its painter ends.
+  CardPrinter* self = p.get();
   p->device_ = std::make_unique<QtDevice>(&p->painter_, QPointF(margins.left(), margins.top()),
                                           p->printer_->resolution() / 25.4);
-  QPrinter* printer = p->printer_.get();
-  p->device_->SetNewPageHandler([printer] { return printer->newPage(); });
+  p->device_->SetBeginHandler([self] {
+    if (self->beginFailed_) return false;
+    self->beginFailed_ = !self->painter_.begin(self->printer_.get());
+    return !self->beginFailed_;
+  });
+  p->device_->SetNewPageHandler([self] { return !self->painter_.isActive() || self->printer_->newPage(); });
   return p;
 }
 
@@ -175,6 +183,7 @@ std::unique_ptr<CardPrinter> CardPrinter::OpenPdf(const QString& path, QString* 
 bool CardPrinter::Finish(QString* error) {
   if (finished_) return true;
   finished_ = true;
+  if (printer_ && !painter_.isActive() && !beginFailed_) return true;  // nothing was drawn: nothing to send
   const bool ended = painter_.end();
   if (file_) {
     const QByteArray& bytes = buffer_.data();
@@ -184,6 +193,10 @@ bool CardPrinter::Finish(QString* error) {
       return false;
     }
     return true;
+  }
+  if (beginFailed_) {
+    *error = QStringLiteral("プリンター「%1」で印刷を始められません。").arg(what_);
+    return false;
   }
   // Qt hands the document to CUPS while the painter ends and drops CUPS's answer; the answer is kept
   // as the thread's last CUPS status, so a queue that vanished or refuses jobs is found here.

@@ -197,6 +197,14 @@ try:
         check(len(name) == 5 and all(abs(w[1] - (45 + origin_x)) < 0.5 for w in name), f"job name column {name}")
         print("ok the job's document: seven digits in their boxes, the name column at 45 mm")
 
+    # A card with nothing on it sends no job at all.
+    jobs = len(glob.glob(os.path.join(tmp, "spool", "d*")))
+    p = subprocess.run([roviva, "print", "--settings", ini, "--printer", QUEUE, "--honorific", "", "--no-sender"],
+                       env=env, capture_output=True, timeout=120)
+    check(p.returncode == 1 and len(glob.glob(os.path.join(tmp, "spool", "d*"))) == jobs,
+          f"an empty card: exit {p.returncode}, jobs {jobs} -> {len(glob.glob(os.path.join(tmp, 'spool', 'd*')))}")
+    print("ok an empty card sends no job")
+
     # A queue that refuses jobs takes the document in no way: an error, never "done".
     subprocess.run([shutil.which("cupsreject") or "/usr/sbin/cupsreject", QUEUE], env=env, check=True,
                    capture_output=True)
