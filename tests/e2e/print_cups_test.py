@@ -113,6 +113,7 @@ AccessLog {tmp}/log/access_log
 PageLog {tmp}/log/page_log
 Sandboxing Relaxed
 SystemGroup root
+Printcap {tmp}/printcap
 """)
 
 # A user cups-pdf does not know, so the file goes to its anonymous folder and no home is touched.
