@@ -1,46 +1,54 @@
 #include "addressfiles/csv_codec.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "addressfiles/width_tables.h"
 
 namespace roviva::addressfiles {
 
-CsvLineInfo SplitCsvFields(TextView line, FieldArray& fields) {
-  for (Text& f : fields)
-    if (!f.empty()) f.clear();  // reading is cheaper than writing 200 empty strings a line
+namespace {
+
+// Shared by the character and the byte form: every character that matters here is ASCII.
+template <class S>
+CsvLineInfo SplitFields(std::basic_string_view<typename S::value_type> line, std::vector<S>& fields,
+                        std::size_t filled) {
+  using C = typename S::value_type;
+  for (std::size_t k = 1, last = filled < fields.size() ? filled + 1 : fields.size(); k < last; ++k)
+    if (!fields[k].empty()) fields[k].clear();  // reading is cheaper than writing 200 empty strings a line
+  if (!fields.empty()) fields[0].clear();
   CsvLineInfo info;
   std::size_t k = 1;
-  Text surplus;  // where fields beyond the array go
-  Text* buf = k < fields.size() ? &fields[k] : &surplus;
+  S surplus;  // where fields beyond the array go
+  S* buf = k < fields.size() ? &fields[k] : &surplus;
   bool quoted = false;
   const std::size_t n = line.size();
   for (std::size_t i = 0; i < n;) {
     // Copy the run of ordinary characters up to the next character that matters in one go.
     std::size_t end = i;
     if (quoted)
-      while (end < n && line[end] != U'"') ++end;
+      end = std::min(line.find(C('"'), i), n);  // memchr for bytes
     else
-      while (end < n && line[end] != U',' && line[end] != U'\t' && line[end] != U'"') ++end;
+      while (end < n && line[end] != C(',') && line[end] != C('\t') && line[end] != C('"')) ++end;
     buf->append(line.data() + i, end - i);
     i = end;
     if (i == n) break;
-    const char32_t c = line[i++];
-    if (c != U'"') {  // a separator outside quotes
+    const C c = line[i++];
+    if (c != C('"')) {  // a separator outside quotes
       ++k;
       surplus.clear();
       buf = k < fields.size() ? &fields[k] : &surplus;
     } else if (!quoted) {
       quoted = true;
-      while (!buf->empty() && buf->back() == U' ') buf->pop_back();
+      while (!buf->empty() && buf->back() == C(' ')) buf->pop_back();
     } else if (i == n) {
       quoted = false;
-    } else if (line[i] == U'"') {
-      *buf += U'"';
+    } else if (line[i] == C('"')) {
+      *buf += C('"');
       ++i;
     } else {
       quoted = false;
-      while (i < n && line[i] == U' ') ++i;
+      while (i < n && line[i] == C(' ')) ++i;
     }
   }
   info.fieldCount = k;
@@ -48,14 +56,34 @@ CsvLineInfo SplitCsvFields(TextView line, FieldArray& fields) {
   return info;
 }
 
-void AppendQuotedField(Text& out, TextView value) {
-  out += U'"';
-  for (std::size_t at; (at = value.find(U'"')) != TextView::npos; value.remove_prefix(at + 1)) {
+template <class S>
+void AppendQuoted(S& out, std::basic_string_view<typename S::value_type> value) {
+  using C = typename S::value_type;
+  out += C('"');
+  for (std::size_t at; (at = value.find(C('"'))) != value.npos; value.remove_prefix(at + 1)) {
     out.append(value.substr(0, at + 1));
-    out += U'"';
+    out += C('"');
   }
   out.append(value);
-  out += U'"';
+  out += C('"');
+}
+
+}  // namespace
+
+CsvLineInfo SplitCsvFields(TextView line, FieldArray& fields) {
+  return SplitFields(line, fields, fields.size());
+}
+
+CsvLineInfo SplitCsvFields(std::string_view line, ByteFieldArray& fields, std::size_t filled) {
+  return SplitFields(line, fields, filled);
+}
+
+void AppendQuotedField(Text& out, TextView value) {
+  AppendQuoted(out, value);
+}
+
+void AppendQuotedField(std::string& out, std::string_view value) {
+  AppendQuoted(out, value);
 }
 
 namespace {

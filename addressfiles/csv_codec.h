@@ -2,6 +2,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "text/text.h"
@@ -34,9 +37,18 @@ struct CsvLineInfo {
 // fields of one line, quotes removed; fields beyond the array's bound are dropped.
 CsvLineInfo SplitCsvFields(TextView line, FieldArray& fields);
 
+// A field array of code page 932 bytes. Comma, TAB, quote and space never occur inside a two-byte
+// character (trail bytes are 0x40 and above), so splitting and quoting the bytes gives exactly the
+// bytes of splitting and quoting the characters.
+// filled tells how many of fields 1, 2, ... can hold a value, so that a row loop empties only those
+// the last line filled.
+using ByteFieldArray = std::vector<std::string>;
+CsvLineInfo SplitCsvFields(std::string_view line, ByteFieldArray& fields, std::size_t filled = SIZE_MAX);
+
 // Appends the value enclosed in double quotes, each quote in it doubled, so that SplitCsvFields reads
 // it back exactly.
 void AppendQuotedField(Text& out, TextView value);
+void AppendQuotedField(std::string& out, std::string_view value);
 
 // Returns the text with full-width ASCII, katakana and punctuation of the import's tables made
 // half-width (voiced katakana become two characters).

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string_view>
+#include <type_traits>
 
 #include "addressfiles/heading_synonyms.h"
 #include "addressfiles/source_lines.h"
 #include "addressfiles/work_file.h"
+#include "text/cp932.h"
 
 namespace roviva::addressfiles {
 
@@ -155,66 +158,236 @@ HeadingAnalysis AnalyseHeadings(TextView headingLine) {
 
 namespace {
 
-// Returns true when the value, trimmed and upper-cased, is the word (upper case ASCII).
-bool IsWord(TextView value, TextView word) {
-  const TextView v = text::TrimView(value);
-  if (v.size() != word.size()) return false;
-  for (std::size_t i = 0; i < v.size(); ++i)
-    if ((text::IsAsciiLower(v[i]) ? v[i] - 32 : v[i]) != word[i]) return false;
+// Returns true when the value, trimmed and upper-cased, is the word (upper case ASCII). On code page
+// 932 bytes this is exact too: a byte of a two-byte character is never an ASCII letter of the word
+// after a lead byte, which is never one.
+template <class C>
+bool IsWord(std::basic_string_view<C> value, std::string_view word) {
+  std::size_t b = 0, e = value.size();
+  while (b < e && value[b] == C(' ')) ++b;
+  while (e > b && value[e - 1] == C(' ')) --e;
+  if (e - b != word.size()) return false;
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    const auto c = static_cast<char32_t>(static_cast<std::make_unsigned_t<C>>(value[b + i]));
+    if ((text::IsAsciiLower(c) ? c - 32 : c) != static_cast<char32_t>(word[i])) return false;
+  }
   return true;
 }
 
-// Puts into out the work-file line of a data row already split into its first count fields.
-void ConvertFields(const HeadingAnalysis& h, FieldArray& fields, std::size_t count, Text& out) {
+// The two forms a row is worked on in: characters, and for a code page 932 source its bytes (as
+// RecodeCp932 gives them), which most rules take as they are and the rest take decoded.
+struct CharForm {
+  using String = Text;
+  static Text Of(TextView t) { return Text(t); }
+  // Applies a rule that looks at characters; true when the result fits the form.
+  template <class F>
+  static bool InChars(Text& s, F rule) {
+    rule(s);
+    return true;
+  }
+  // True when the address-break rule may apply.
+  static bool MayBreak(const Text&) { return true; }
+};
+
+struct Cp932Form {
+  using String = std::string;
+  static std::string Of(TextView t) { return text::EncodeCp932(t).value_or(std::string()); }
+  template <class F>
+  static bool InChars(std::string& s, F rule) {
+    if (s.empty()) return true;
+    thread_local Text t;
+    text::DecodeCp932Into(s, t);
+    rule(t);
+    s.clear();
+    return text::AppendCp932(t, s);
+  }
+  static bool MayBreak(const std::string& s) { return s.find("\\n") != std::string::npos; }
+};
+
+// The fixed values of a row in one form.
+template <class Form>
+struct RowWords {
+  typename Form::String personal = Form::Of(U"私用"), business = Form::Of(U"仕事"), noFlags = Form::Of(U"0|0");
+};
+
+template <class S>
+void RemoveLeadForm(S& t, const S& lead) {
+  if (!lead.empty() && t.starts_with(lead)) t.erase(0, lead.size());
+}
+
+// Puts into out the work-file line of a data row already split into its first count fields; lead
+// is the heading's lead character in the row's form (empty for none). False when the row needs the
+// character form (only a row of bytes may).
+template <class Form, class S = typename Form::String>
+bool ConvertFields(const HeadingAnalysis& h, const S& lead, std::vector<S>& fields, std::size_t count, S& out) {
+  using C = typename S::value_type;
+  static const RowWords<Form> words;
   // Kept between rows so that its strings keep their room.
-  thread_local std::array<Text, kRowFields> buf;
-  thread_local Text scratch;
-  for (Text& f : buf) f.clear();
+  thread_local std::array<S, kRowFields> buf;
+  for (std::size_t f = 1; f < kRowFields; f = f == 21 ? 60 : f + 1) buf[f].clear();  // the fields rows feed
   const std::size_t columns = std::min(count + 1, fields.size());
   for (std::size_t c = 1; c < columns; ++c) {
-    Text& value = fields[c];
-    RemoveLead(value, h.lead);
+    S& value = fields[c];
+    RemoveLeadForm(value, lead);
     if (c == h.categoryColumn) {
-      if (IsWord(value, U"TRUE") || IsWord(value, U"1"))
-        buf[2] = U"私用";
-      else if (IsWord(value, U"FALSE"))
-        buf[2] = U"仕事";
+      const std::basic_string_view<C> v(value);
+      if (IsWord(v, "TRUE") || IsWord(v, "1"))
+        buf[2] = words.personal;
+      else if (IsWord(v, "FALSE"))
+        buf[2] = words.business;
       else
         buf[2] = value;
       continue;
     }
     const int f = h.columnMap[c];
     if (f == 0) continue;
-    Text& target = buf[static_cast<std::size_t>(f)];
+    S& target = buf[static_cast<std::size_t>(f)];
     if (h.nameOrder && (f == 3 || f == 10 || f == 11 || f == 12)) {
-      value += U' ';
+      value += C(' ');
       target.insert(0, value);
     } else {
       target += value;
-      target += U' ';
+      target += C(' ');
     }
   }
-  if (buf[7].empty()) buf[7] = U"0|0";
+  if (buf[7].empty()) buf[7] = words.noFlags;
   // Fields 60 to 62 are never written, so only 1 to 21 are finished.
   for (std::size_t f = 1; f <= 21; ++f) text::TrimInPlace(buf[f]);
-  if (!buf[1].empty()) {
+  bool fits = Form::InChars(buf[1], [](Text& t) {
+    if (t.empty()) return;
+    thread_local Text scratch;
     scratch.clear();
-    AppendHalfWidth(buf[1], scratch);
-    buf[1].swap(scratch);
-  }
-  if (h.categoryColumn == 0) buf[2] = U"私用";
+    AppendHalfWidth(t, scratch);
+    t.swap(scratch);
+  });
+  if (h.categoryColumn == 0) buf[2] = words.personal;
   if (buf[3].empty()) buf[3] = buf[8];
-  for (const std::size_t f : {5, 6, 9, 10, 16}) NarrowDigitsInPlace(buf[f]);
-  NormaliseDate(buf[17]);
-  if (const std::size_t at = buf[11].find(U"\\n"); at != Text::npos && text::TrimView(buf[12]).empty()) {
-    buf[12] = buf[11].substr(at + 2);
-    buf[11].resize(at);
+  for (const std::size_t f : {5, 6, 9, 10, 16}) fits = Form::InChars(buf[f], NarrowDigitsInPlace) && fits;
+  fits = Form::InChars(buf[17], NormaliseDate) && fits;
+  if (Form::MayBreak(buf[11])) {
+    if constexpr (!std::is_same_v<S, Text>)
+      return false;  // rare: done on characters
+    else if (const std::size_t at = buf[11].find(U"\\n"); at != Text::npos && text::TrimView(buf[12]).empty()) {
+      buf[12] = buf[11].substr(at + 2);
+      buf[11].resize(at);
+    }
   }
+  if (!fits) return false;
   out.clear();
   for (std::size_t f = 1; f <= 21; ++f) {
-    if (f > 1) out += U',';
+    if (f > 1) out += C(',');
     AppendQuotedField(out, buf[f]);
   }
+  return true;
+}
+
+template <class Form>
+typename Form::String LeadOf(const HeadingAnalysis& h) {
+  return Form::Of(h.lead != 0 ? TextView(&h.lead, 1) : TextView());
+}
+
+template <class S>
+bool Blank(const S& l) {
+  return l.find_first_not_of(typename S::value_type(' ')) == S::npos;
+}
+
+bool WriteRow(WorkFileWriter& out, const Text& row) {
+  return out.WriteLine(row);
+}
+
+bool WriteRow(WorkFileWriter& out, const std::string& row) {
+  return out.WriteCp932Line(row);
+}
+
+// Reads the records of a source. A quoted value may hold line breaks, as contact programs export
+// notes and formatted addresses: while a quote is open the next line belongs to the same record, its
+// break becoming a space. The quote state is the parity of the quotes so far (opening and closing
+// take one each, a doubled quote two), so a long record is not split again for every line.
+class Records {
+ public:
+  Records(SourceLines& lines, FileUser& user) : lines_(lines), user_(user) {}
+
+  // Reads a line; len is its length in characters.
+  bool Read(Text& l, std::size_t& len) {
+    if (!lines_.Next(l)) return false;
+    len = l.size();
+    return true;
+  }
+  bool Read(std::string& l, std::size_t& len) { return lines_.NextCp932(l, &len); }
+
+  // Reads the rest of the record that begins with l (len characters) and splits it into fields;
+  // false on a failure, which the user was told.
+  template <class S>
+  bool Complete(S& l, std::size_t len, std::vector<S>& fields, CsvLineInfo& info) {
+    using C = typename S::value_type;
+    const std::size_t first = lines_.lineNumber();
+    S& more = More(static_cast<S*>(nullptr));
+    bool open = std::count(l.begin(), l.end(), C('"')) % 2 != 0;
+    while (open) {
+      std::size_t moreLen = 0;
+      if (!Read(more, moreLen)) {
+        if (!lines_.failed()) lines_.Fail(Decimal(first) + U"行目で始まる引用符(\")が閉じていません。");
+        return false;
+      }
+      if (len + 1 + moreLen > kMaxSourceLine) {
+        lines_.Fail(Decimal(first) + U"行目で始まる引用符(\")の中が長すぎます。");
+        return false;
+      }
+      l += C(' ');
+      l += more;
+      len += 1 + moreLen;
+      if (std::count(more.begin(), more.end(), C('"')) % 2 != 0) open = false;
+    }
+    if constexpr (std::is_same_v<S, Text>)
+      info = SplitCsvFields(l, fields);
+    else
+      info = SplitCsvFields(l, fields, info.fieldCount);  // the last row's count, or 0 for a fresh array
+    if (info.fieldCount > kImportFieldBound && !toldColumns_) {
+      toldColumns_ = true;
+      user_.Tell(TooManyColumnsMessage(lines_.name(), lines_.lineNumber()), NoticeIcon::Information);
+    }
+    return true;
+  }
+
+  bool failed() const { return lines_.failed(); }
+
+ private:
+  Text& More(Text*) { return moreText_; }
+  std::string& More(std::string*) { return moreBytes_; }
+  SourceLines& lines_;
+  FileUser& user_;
+  Text moreText_;
+  std::string moreBytes_;
+  bool toldColumns_ = false;
+};
+
+// Converts and writes the data rows; false when the source failed (the user was told).
+template <class Form>
+bool ImportRows(Records& records, const HeadingAnalysis& h, WorkFileWriter& out, std::size_t& rows) {
+  using S = typename Form::String;
+  const S lead = LeadOf<Form>(h);
+  std::vector<S> fields(kImportFieldBound + 1);
+  S line, row;
+  std::size_t len = 0;
+  CsvLineInfo info;
+  while (records.Read(line, len)) {
+    if (Blank(line)) continue;
+    if (!records.Complete(line, len, fields, info)) return false;
+    bool written = false;
+    if (ConvertFields<Form>(h, lead, fields, info.fieldCount, row)) {
+      written = WriteRow(out, row);
+    } else if constexpr (!std::is_same_v<S, Text>) {
+      // A row that needs its characters: the bytes decode to exactly the characters read.
+      thread_local FieldArray chars = MakeFieldArray(kImportFieldBound);
+      thread_local Text charRow;
+      const Text t = text::DecodeCp932(line).text;
+      ConvertFields<CharForm>(h, LeadOf<CharForm>(h), chars, SplitCsvFields(t, chars).fieldCount, charRow);
+      written = out.WriteLine(charRow);
+    }
+    if (!written) break;
+    ++rows;
+  }
+  return !records.failed();
 }
 
 }  // namespace
@@ -222,7 +395,7 @@ void ConvertFields(const HeadingAnalysis& h, FieldArray& fields, std::size_t cou
 Text ConvertImportRow(const HeadingAnalysis& h, TextView row, FieldArray& fields) {
   if (text::TrimView(row).empty()) return {};
   Text out;
-  ConvertFields(h, fields, SplitCsvFields(row, fields).fieldCount, out);
+  ConvertFields<CharForm>(h, LeadOf<CharForm>(h), fields, SplitCsvFields(row, fields).fieldCount, out);
   return out;
 }
 
@@ -260,52 +433,17 @@ ImportResult ImportCsvAddressBook(const std::string& source, const std::string& 
     user.Tell(WorkFileWriteFailure(workFile, error), NoticeIcon::Exclamation);
     return result;
   }
+  Records records(lines, user);
   FieldArray fields = MakeFieldArray(kImportFieldBound);
-  bool toldColumns = false;
-  // A quoted value may hold line breaks, as contact programs export notes and formatted addresses:
-  // while a quote is open the next line belongs to the same record, its break becoming a space. The
-  // quote state is the parity of the quotes so far (opening and closing take one each, a doubled
-  // quote two), so a long record is not split again for every line.
-  Text more;
-  auto complete = [&](Text& l) {
-    const std::size_t first = lines.lineNumber();
-    bool open = std::count(l.begin(), l.end(), U'"') % 2 != 0;
-    while (open) {
-      if (!lines.Next(more)) {
-        if (!lines.failed()) lines.Fail(Decimal(first) + U"行目で始まる引用符(\")が閉じていません。");
-        return false;
-      }
-      if (l.size() + 1 + more.size() > kMaxSourceLine) {
-        lines.Fail(Decimal(first) + U"行目で始まる引用符(\")の中が長すぎます。");
-        return false;
-      }
-      l += U' ';
-      l += more;
-      if (std::count(more.begin(), more.end(), U'"') % 2 != 0) open = false;
-    }
-    return true;
-  };
   CsvLineInfo info;
-  auto check = [&](Text& l) {
-    if (!complete(l)) return false;
-    info = SplitCsvFields(l, fields);
-    if (info.fieldCount > kImportFieldBound && !toldColumns) {
-      toldColumns = true;
-      user.Tell(TooManyColumnsMessage(lines.name(), lines.lineNumber()), NoticeIcon::Information);
-    }
-    return true;
-  };
-  if (!check(line)) return result;
+  if (!records.Complete(line, line.size(), fields, info)) return result;
   const HeadingAnalysis h = AnalyseHeadings(line);
-  Text row;
-  while (lines.Next(line)) {
-    if (text::TrimView(line).empty()) continue;
-    if (!check(line)) return result;
-    ConvertFields(h, fields, info.fieldCount, row);
-    if (!out.WriteLine(row)) break;
-    ++result.rows;
-  }
-  if (lines.failed()) return result;
+  // A code page 932 source is worked on as bytes, which it nearly always is.
+  const bool asBytes = lines.encoding() == text::Encoding::Cp932 && text::Cp932ReadsBack() &&
+                       (h.lead == 0 || text::IsCp932Encodable(h.lead));
+  if (!(asBytes ? ImportRows<Cp932Form>(records, h, out, result.rows)
+                : ImportRows<CharForm>(records, h, out, result.rows)))
+    return result;
   if (!out.Commit(&error)) {
     user.Tell(WorkFileWriteFailure(workFile, error), NoticeIcon::Exclamation);
     return result;

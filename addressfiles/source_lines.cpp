@@ -2,6 +2,9 @@
 
 #include <sys/stat.h>
 #include <cerrno>
+#include <cstring>
+
+#include "text/cp932.h"
 
 namespace roviva::addressfiles {
 
@@ -45,26 +48,41 @@ SourceLines::SourceLines(const std::string& path, FileUser& user) : reader_(path
 
 bool SourceLines::Next(Text& line) {
   if (failed_) return false;
-  if (!reader_.Next(line)) {
-    if (!reader_.ok()) {
-      failed_ = true;
-      user_.Tell(
-          U"ファイル(" + name_ + U")の読み込み中にエラーが起きました。" + Text(text::kCrLf) + Text(kWorkFileUnchanged),
-          NoticeIcon::Exclamation);
-    }
-    return false;
+  if (!reader_.Next(line)) return Ended();
+  return Accept(line.find(U'\0') != Text::npos, reader_.clean(), line.size());
+}
+
+bool SourceLines::NextCp932(std::string& bytes, std::size_t* chars) {
+  if (failed_) return false;
+  std::string_view raw;
+  if (!reader_.NextBytes(raw)) return Ended();
+  const bool nul = std::memchr(raw.data(), 0, raw.size()) != nullptr;
+  const bool clean = text::RecodeCp932(raw, bytes, chars);
+  return Accept(nul, clean, clean ? *chars : 0);
+}
+
+bool SourceLines::Ended() {
+  if (!reader_.ok()) {
+    failed_ = true;
+    user_.Tell(
+        U"ファイル(" + name_ + U")の読み込み中にエラーが起きました。" + Text(text::kCrLf) + Text(kWorkFileUnchanged),
+        NoticeIcon::Exclamation);
   }
+  return false;
+}
+
+bool SourceLines::Accept(bool nul, bool clean, std::size_t chars) {
   ++number_;
   user_.Pause();
-  if (line.find(U'\0') != Text::npos) {
+  if (nul) {
     Fail(U"テキストファイルではないようです(NUL文字があります)。");
     return false;
   }
-  if (!reader_.clean()) {
+  if (!clean) {
     Fail(U"文字コードが、Shift-JIS(CP932)でもUTF-8でもないようです。");
     return false;
   }
-  if (line.size() > kMaxSourceLine) {
+  if (chars > kMaxSourceLine) {
     Fail(U"行が長すぎます(1行" + Decimal(kMaxSourceLine) + U"文字まで)。");
     return false;
   }

@@ -22,6 +22,11 @@ class SourceLines {
   bool ok() const { return !failed_; }
   // Reads the next line; false at the end of the file or on a failure (failed() tells which).
   bool Next(text::Text& line);
+  // Reads the next line of a code page 932 file as its bytes, as RecodeCp932 gives them, with the
+  // checks of Next; *chars is its length in characters.
+  bool NextCp932(std::string& bytes, std::size_t* chars);
+  // The file's encoding.
+  text::Encoding encoding() const { return reader_.encoding(); }
   bool failed() const { return failed_; }
   // The number of the line last read, from 1.
   std::size_t lineNumber() const { return number_; }
@@ -31,6 +36,8 @@ class SourceLines {
   const text::Text& name() const { return name_; }
 
  private:
+  bool Ended();
+  bool Accept(bool nul, bool clean, std::size_t chars);
   text::LineReader reader_;
   FileUser& user_;
   text::Text name_;

@@ -1,8 +1,10 @@
 #include "addressfiles/text_converter.h"
 
 #include "addressfiles/csv_codec.h"
+#include "addressfiles/ordered_work.h"
 #include "addressfiles/source_lines.h"
 #include "addressfiles/work_file.h"
+#include "text/cp932.h"
 #include "text/lines.h"
 
 namespace roviva::addressfiles {
@@ -32,22 +34,25 @@ static_assert(std::size(kRowFields) == 26);
 // Appends a value bare, or quoted when it holds a quote or a separator, so that the line reads back
 // field for field.
 void AppendField(Text& out, TextView value) {
-  if (value.find_first_of(U"\",\t") == TextView::npos)
-    out += value;
-  else
-    AppendQuotedField(out, value);
+  for (const char32_t c : value)
+    if (c == U'"' || c == U',' || c == U'\t') return AppendQuotedField(out, value);
+  out += value;
 }
 
-// Collects trimmed lines into blocks and hands each finished block on.
+// Collects trimmed lines into blocks and hands each finished block on; works on characters, and on
+// the bytes of a code page 932 file (trimming ASCII spaces is the same on both).
+template <class S>
 class BlockCollector {
  public:
+  using View = std::basic_string_view<typename S::value_type>;
   // Takes one line; returns true when it closed a block, which then lies in block().
-  bool Take(TextView line) {
-    const TextView t = text::TrimView(line);
+  bool Take(View line) {
+    const View t = Trim(line);
     if (!t.empty()) {
       if (closed_) block_.clear(), closed_ = false;
       block_ += t;
-      block_ += text::kCrLf;
+      block_ += typename S::value_type('\r');
+      block_ += typename S::value_type('\n');
       ++count_;
       return false;
     }
@@ -57,13 +62,73 @@ class BlockCollector {
     return close;
   }
   // Closes an open block at the end of the text.
-  bool Finish() { return Take(U""); }
-  const Text& block() const { return block_; }
+  bool Finish() { return Take(View()); }
+  const S& block() const { return block_; }
 
  private:
-  Text block_;
+  static View Trim(View t) {
+    std::size_t b = 0, e = t.size();
+    while (b < e && t[b] == ' ') ++b;
+    while (e > b && t[e - 1] == ' ') --e;
+    return t.substr(b, e - b);
+  }
+  S block_;
   std::size_t count_ = 0;
   bool closed_ = false;
+};
+
+// People converted together on a worker thread: their blocks (characters, or code page 932 bytes),
+// and their rows (code page 932 bytes, or characters where a row cannot be written so).
+struct PeopleBatch {
+  std::vector<Text> texts;
+  std::vector<std::string> bytes;
+};
+struct RowsBatch {
+  std::vector<std::string> bytes;
+  std::vector<Text> texts;  // empty where bytes holds the row
+  std::vector<bool> asBytes;
+};
+constexpr std::size_t kBatchPeople = 256;
+
+void ConvertBatch(const PeopleBatch& in, RowsBatch& out) {
+  const std::size_t n = in.texts.size() + in.bytes.size();
+  out.bytes.assign(n, {});
+  out.texts.assign(n, {});
+  out.asBytes.assign(n, false);
+  Text block;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (in.bytes.empty())
+      block = in.texts[i];
+    else
+      text::DecodeCp932Into(in.bytes[i], block);
+    Text row = TextBlockToCsvRow(block);
+    out.asBytes[i] = text::AppendCp932(row, out.bytes[i]);
+    if (!out.asBytes[i]) out.texts[i] = std::move(row);
+  }
+}
+
+// Passes on what the user is told about the source, but first the rows of the people read before:
+// a message then comes after the counts it came after when every person was written as it was read.
+class InOrderUser : public FileUser {
+ public:
+  InOrderUser(FileUser& user, std::function<bool()> catchUp) : user_(user), catchUp_(std::move(catchUp)) {}
+  void Tell(TextView message, NoticeIcon icon) override {
+    // A write that failed meanwhile had stopped the reading before this line.
+    if (!catchUp_()) {
+      overtaken_ = true;
+      return;
+    }
+    user_.Tell(message, icon);
+  }
+  void Pause() override { user_.Pause(); }
+  void Counted(std::size_t people) override { user_.Counted(people); }
+  // True when a message of the source came after a failed write, and was dropped.
+  bool overtaken() const { return overtaken_; }
+
+ private:
+  FileUser& user_;
+  std::function<bool()> catchUp_;
+  bool overtaken_ = false;
 };
 
 }  // namespace
@@ -95,7 +160,7 @@ Text ConvertSampleText(TextView t, const analyser::LinePause& pause) {
   source += text::kCrLf;
   Text result(AddressBookHeading);
   result += text::kCrLf;
-  BlockCollector blocks;
+  BlockCollector<Text> blocks;
   const std::vector<Text> lines = text::SplitText(source);
   for (std::size_t i = 1; i < lines.size(); ++i) {
     if (pause) pause();
@@ -116,26 +181,57 @@ Text ConversionDoneMessage(TextView outputName) {
 
 ConvertResult ConvertTextFile(const std::string& source, const std::string& workFile, FileUser& user) {
   ConvertResult result;
-  SourceLines lines(source, user);
-  if (!lines.ok()) return result;
   WorkFileWriter out(workFile);
+  bool writing = true;
+  auto write = [&](RowsBatch& rows) {
+    for (std::size_t i = 0; i < rows.asBytes.size() && writing; ++i) {
+      writing = rows.asBytes[i] ? out.WriteCp932Line(rows.bytes[i]) : out.WriteLine(rows.texts[i]);
+      if (writing) user.Counted(++result.people);
+    }
+  };
+  // People are analysed on worker threads, a batch at a time, and written in the order read.
+  OrderedWork<PeopleBatch, RowsBatch> work(ConvertBatch, write);
+  PeopleBatch batch;
+  auto give = [&] {
+    if (batch.texts.empty() && batch.bytes.empty()) return;
+    work.Give(std::move(batch));
+    batch = {};
+  };
+  InOrderUser told(user, [&] {
+    give();
+    work.Finish();
+    return writing;
+  });
+  SourceLines lines(source, told);
+  if (!lines.ok()) return result;
   std::string error;
   if (!out.Open(&error) || !out.WriteLine(AddressBookHeading)) {
     user.Tell(WorkFileWriteFailure(workFile, error), NoticeIcon::Exclamation);
     return result;
   }
-  BlockCollector blocks;
-  auto write = [&] {
-    if (!out.WriteLine(TextBlockToCsvRow(blocks.block()))) return false;
-    user.Counted(++result.people);
-    return true;
+  auto take = [&](auto& blocks, auto& line, auto& pile) {
+    if (!blocks.Take(line)) return;
+    pile.push_back(blocks.block());
+    if (pile.size() == kBatchPeople) give();
   };
-  Text line;
-  bool writing = true;
-  while (writing && lines.Next(line))
-    if (blocks.Take(line)) writing = write();
-  if (lines.failed()) return result;
-  if (writing && blocks.Finish()) write();
+  // A code page 932 file goes to the workers as its bytes.
+  if (lines.encoding() == text::Encoding::Cp932 && text::Cp932ReadsBack()) {
+    BlockCollector<std::string> blocks;
+    std::string line;
+    std::size_t chars = 0;
+    while (writing && lines.NextCp932(line, &chars)) take(blocks, line, batch.bytes);
+    if (!lines.failed() && blocks.Finish()) batch.bytes.push_back(blocks.block());
+  } else {
+    BlockCollector<Text> blocks;
+    Text line;
+    while (writing && lines.Next(line)) take(blocks, line, batch.texts);
+    if (!lines.failed() && blocks.Finish()) batch.texts.push_back(blocks.block());
+  }
+  if (lines.failed() && !told.overtaken()) return result;
+  if (!told.overtaken()) {
+    give();
+    work.Finish();
+  }
   if (!out.Commit(&error)) {
     user.Tell(WorkFileWriteFailure(workFile, error), NoticeIcon::Exclamation);
     return result;

@@ -36,6 +36,19 @@ bool WorkFileWriter::WriteLine(text::TextView line) {
     }
   }
   if (utf8_) buf_ += text::ToUtf8(line);
+  return EndLine();
+}
+
+bool WorkFileWriter::WriteCp932Line(std::string_view bytes) {
+  if (failed_ || !out_) return false;
+  if (utf8_)
+    buf_ += text::ToUtf8(text::DecodeCp932(bytes).text);
+  else
+    buf_ += bytes;
+  return EndLine();
+}
+
+bool WorkFileWriter::EndLine() {
   buf_ += "\r\n";
   if (buf_.size() >= kFlushAt) {
     failed_ = !out_->Write(buf_);

@@ -36,6 +36,8 @@ class WorkFileWriter {
   bool Open(std::string* error = nullptr);
   // Appends one line and its CR LF; false once writing has failed.
   bool WriteLine(text::TextView line);
+  // Appends one line given as code page 932 bytes (as RecodeCp932 gives them) and its CR LF.
+  bool WriteCp932Line(std::string_view bytes);
   // Replaces the target with the new file; false (target untouched) on any failure.
   bool Commit(std::string* error = nullptr);
   // True once the file turned to UTF-8.
@@ -43,6 +45,7 @@ class WorkFileWriter {
 
  private:
   bool SwitchToUtf8();
+  bool EndLine();
   std::string path_;
   std::unique_ptr<text::AtomicFileWriter> out_;
   std::string buf_;

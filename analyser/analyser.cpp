@@ -226,7 +226,8 @@ void TakeLabelledNumber(const Key& label, WorkLine& line, Text& slot) {
   const std::size_t p = line.Find(label);
   if (p == npos) return;
   const std::size_t n = line.size();
-  Text number;
+  thread_local Text number, rest;  // scratch, kept for its room
+  number.clear();
   std::size_t i = p + label.word.size();
   for (; i < n; ++i) {
     const char32_t c = line[i];
@@ -236,7 +237,7 @@ void TakeLabelledNumber(const Key& label, WorkLine& line, Text& slot) {
       break;
     }
   }
-  Text rest(line.view().substr(0, p));
+  rest.assign(line.view().substr(0, p));
   rest += line.view().substr(i);
   TextView r = text::TrimView(rest);
   if (!r.empty() && r.back() == U'【') r.remove_suffix(1);
@@ -508,8 +509,9 @@ Analysis AnalyzeAll(TextView text, const LinePause& pause) {
   auto st = std::make_shared<Analysis::State>();
   st->lines = text::SplitText(text);
   RemoveQuotePrefix(st->lines);
-  WorkLine line;
-  Text buf;
+  // Kept between analyses so that their strings keep their room; every line sets them afresh.
+  thread_local WorkLine line;
+  thread_local Text buf;
   for (std::size_t i = 1; i < st->lines.size(); ++i) {
     if (pause) pause();
     CleanLine(st->lines[i], buf, line);
@@ -520,7 +522,28 @@ Analysis AnalyzeAll(TextView text, const LinePause& pause) {
   return Analysis(std::move(st));
 }
 
+namespace {
+
+// Returns true when the tag, ASCII letters upper-cased, is the name (upper case).
+bool IsTag(TextView tag, TextView name) {
+  if (tag.size() != name.size()) return false;
+  for (std::size_t i = 0; i < tag.size(); ++i)
+    if ((text::IsAsciiLower(tag[i]) ? tag[i] - 32 : tag[i]) != name[i]) return false;
+  return true;
+}
+
+// Finishes a field's value: a final "/" dropped (but for the web address), then trimmed.
+TextView Finished(TextView v, bool url) {
+  if (!url && !v.empty() && v.back() == U'/') v.remove_suffix(1);
+  return text::TrimView(v);
+}
+
+}  // namespace
+
 Text Analysis::Get(TextView tag) const {
+  // Most fields are a slot as it stands: answered without a copy of the tag or the slot.
+  for (const TagSlot& ts : kTagSlots)
+    if (ts.slot != kShopCategory && IsTag(tag, ts.tag)) return Text(Finished(state_->slots[ts.slot], ts.slot == kUrl));
   const Text t = text::UpperAscii(tag);
   Text v;
   bool known = false;
@@ -551,8 +574,7 @@ Text Analysis::Get(TextView tag) const {
         v += U' ';
     }
   }
-  if (t != U"URL" && !v.empty() && v.back() == U'/') v.pop_back();
-  return text::Trim(v);
+  return Text(Finished(v, t == U"URL"));
 }
 
 Text AnalyzeAddressText(TextView text, TextView tag, const LinePause& pause) {

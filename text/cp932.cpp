@@ -1,6 +1,10 @@
 #include "text/cp932.h"
 
 #include <cstdint>
+#include <cstring>
+#include <memory>
+
+#include "text/lines.h"
 
 namespace roviva::text {
 namespace {
@@ -14,17 +18,103 @@ std::uint16_t EncodeOne(char32_t c) {
   return c < std::size(kEncode) ? kEncode[c] : kInvalid;
 }
 
+// What each single byte and each pair becomes when read and written again: the code EncodeOne gives,
+// or kInvalid when it does not decode or does not encode again.
+struct Recoding {
+  std::uint16_t single[256];
+  std::uint16_t pair[65536];
+  bool readsBack = true;
+  bool asciiSame = true;  // every ASCII byte reads back as itself
+};
+
+const Recoding& Recodings() {
+  static const std::unique_ptr<Recoding> r = [] {
+    auto t = std::make_unique<Recoding>();
+    auto again = [&t](std::uint16_t decoded) -> std::uint16_t {
+      Text c(1, static_cast<char32_t>(decoded));
+      ReplaceCp932NeighboursInPlace(c);
+      const std::uint16_t e = EncodeOne(c[0]);
+      if (e == kInvalid) t->readsBack = false;
+      return e;
+    };
+    for (unsigned b = 0; b < 256; ++b) {
+      const std::uint16_t s = kSingleByte[b];
+      t->single[b] = s == kInvalid || s == kLead ? s : again(s);
+      if (b < 0x80 && t->single[b] != b) t->asciiSame = false;
+    }
+    for (unsigned p = 0; p < 65536; ++p) {
+      const std::uint16_t d = kDoubleByte[p];
+      t->pair[p] = kSingleByte[p >> 8] != kLead || d == kInvalid ? kInvalid : again(d);
+    }
+    return t;
+  }();
+  return *r;
+}
+
 }  // namespace
+
+bool Cp932ReadsBack() {
+  return Recodings().readsBack;
+}
+
+bool RecodeCp932(std::string_view in, std::string& out, std::size_t* chars) {
+  const Recoding& r = Recodings();
+  const auto* const begin = reinterpret_cast<const unsigned char*>(in.data());
+  const auto* const end = begin + in.size();
+  // First a check: nearly always every character keeps its bytes, and the line is copied whole.
+  std::size_t pairs = 0;
+  bool same = true;
+  for (const unsigned char* p = begin; p < end;) {
+    if (r.asciiSame) {
+      // Eight ASCII bytes at a time.
+      std::uint64_t w;
+      while (end - p >= 8 && (std::memcpy(&w, p, 8), (w & 0x8080808080808080u) == 0)) p += 8;
+      while (p < end && *p < 0x80) ++p;
+      if (p == end) break;
+    }
+    const unsigned char b = *p;
+    const std::uint16_t s = r.single[b];
+    if (s == kInvalid) return false;
+    if (s != kLead) {
+      same = same && s == b;
+      ++p;
+      continue;
+    }
+    if (p + 1 >= end) return false;
+    const unsigned code = b * 256u + p[1];
+    const std::uint16_t e = r.pair[code];
+    if (e == kInvalid) return false;
+    same = same && e == code;
+    p += 2;
+    ++pairs;
+  }
+  if (chars) *chars = in.size() - pairs;
+  if (same) {
+    out.assign(in);
+    return true;
+  }
+  out.resize(in.size() * 2);
+  char* o = out.data();
+  for (const unsigned char* p = begin; p < end;) {
+    const unsigned char b = *p;
+    const bool pair = r.single[b] == kLead;
+    const std::uint16_t e = pair ? r.pair[b * 256u + p[1]] : r.single[b];
+    if (e > 0xFF) *o++ = static_cast<char>(e >> 8);
+    *o++ = static_cast<char>(e & 0xFF);
+    p += pair ? 2 : 1;
+  }
+  out.resize(static_cast<std::size_t>(o - out.data()));
+  return true;
+}
 
 bool IsCp932LeadByte(unsigned char b) {
   return kSingleByte[b] == kLead;
 }
 
-Cp932Decoded DecodeCp932(std::string_view bytes) {
-  Cp932Decoded r;
-  // Never more characters than bytes; written through a pointer, as a per-character append is slow.
-  r.text.resize(bytes.size());
-  char32_t* out = r.text.data();
+namespace {
+
+// Decodes into out, which has room for one character per byte; returns the end of what was written.
+char32_t* DecodeTo(std::string_view bytes, char32_t* out, Cp932Decoded& r) {
   auto fail = [&r, &out](std::size_t at) {
     if (r.ok) r.firstError = at;
     r.ok = false;
@@ -55,8 +145,24 @@ Cp932Decoded DecodeCp932(std::string_view bytes) {
       }
     }
   }
-  r.text.resize(static_cast<std::size_t>(out - r.text.data()));
+  return out;
+}
+
+}  // namespace
+
+Cp932Decoded DecodeCp932(std::string_view bytes) {
+  Cp932Decoded r;
+  // Never more characters than bytes; written through a pointer, as a per-character append is slow.
+  r.text.resize(bytes.size());
+  r.text.resize(static_cast<std::size_t>(DecodeTo(bytes, r.text.data(), r) - r.text.data()));
   return r;
+}
+
+bool DecodeCp932Into(std::string_view bytes, Text& out) {
+  Cp932Decoded r;
+  out.resize(bytes.size());
+  out.resize(static_cast<std::size_t>(DecodeTo(bytes, out.data(), r) - out.data()));
+  return r.ok;
 }
 
 bool AppendCp932(TextView t, std::string& out) {

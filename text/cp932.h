@@ -20,6 +20,9 @@ struct Cp932Decoded {
 // Decodes code page 932 bytes; never reads past the input or a table.
 Cp932Decoded DecodeCp932(std::string_view bytes);
 
+// Decodes as DecodeCp932 does into out, keeping its room; false when any sequence was invalid.
+bool DecodeCp932Into(std::string_view bytes, Text& out);
+
 // Returns the bytes of the text, or nothing when a character has no code page 932 form.
 std::optional<std::string> EncodeCp932(TextView t);
 
@@ -36,5 +39,15 @@ bool IsDoubleByte(char32_t c);
 
 // Returns true when the byte opens a two-byte sequence.
 bool IsCp932LeadByte(unsigned char b);
+
+// Puts into out the bytes that reading in as code page 932 (neighbours replaced, as a file is read)
+// and writing it back with AppendCp932 would give, and into *chars the number of characters; most
+// characters keep their bytes, so files can be worked on as bytes. False at an undecodable sequence
+// or a character that would not encode again (out is then unspecified).
+bool RecodeCp932(std::string_view in, std::string& out, std::size_t* chars = nullptr);
+
+// Returns true when every character that code page 932 bytes decode to (neighbours replaced) encodes
+// again, so that RecodeCp932 fails only on undecodable bytes.
+bool Cp932ReadsBack();
 
 }  // namespace roviva::text

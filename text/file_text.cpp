@@ -332,19 +332,31 @@ bool LineReader::Fill() {
     buf_.erase(0, at_);
     at_ = 0;
   }
-  char chunk[1 << 16];
-  in_.read(chunk, sizeof chunk);
+  constexpr std::size_t kChunk = 1 << 16;
+  const std::size_t had = buf_.size();
+  buf_.resize(had + kChunk);
+  in_.read(buf_.data() + had, kChunk);
   const auto n = static_cast<std::size_t>(in_.gcount());
+  buf_.resize(had + n);
   if (n == 0) {
     eof_ = true;
     if (in_.bad()) ok_ = false, error_ = "read error";
     return false;
   }
-  buf_.append(chunk, n);
   return true;
 }
 
 bool LineReader::Next(Text& line) {
+  std::string_view bytes;
+  if (!NextBytes(bytes)) return false;
+  bool ok = true;
+  line = DecodeAs(bytes, encoding_, ok);
+  ReplaceCp932NeighboursInPlace(line);
+  if (!ok) clean_ = false;
+  return true;
+}
+
+bool LineReader::NextBytes(std::string_view& line) {
   if (!ok_) return false;
   const bool wide = encoding_ == Encoding::Utf16LeBom || encoding_ == Encoding::Utf16BeBom;
   const std::size_t step = wide ? 2 : 1;
@@ -353,12 +365,7 @@ bool LineReader::Next(Text& line) {
     if (!wide) return buf_[i] == ch;
     return buf_[i + lowByte] == ch && buf_[i + 1 - lowByte] == '\0';
   };
-  auto take = [&](std::size_t end) {
-    bool ok = true;
-    line = DecodeAs(std::string_view(buf_.data() + at_, end - at_), encoding_, ok);
-    ReplaceCp932NeighboursInPlace(line);
-    if (!ok) clean_ = false;
-  };
+  auto take = [&](std::size_t end) { line = std::string_view(buf_.data() + at_, end - at_); };
   if (pendingCr_) {
     // The LF of a CR LF may arrive with the next read.
     pendingCr_ = false;
@@ -368,10 +375,12 @@ bool LineReader::Next(Text& line) {
   std::size_t scan = at_;
   for (;;) {
     if (!wide) {
-      // Bytes of one width: a plain scan, which the compiler turns into a fast loop.
+      // Bytes of one width: the first LF, then the first CR before it, each found by memchr.
       const char* b = buf_.data();
-      const std::size_t n = buf_.size();
-      while (scan < n && b[scan] != '\r' && b[scan] != '\n') ++scan;
+      const char* lf = static_cast<const char*>(std::memchr(b + scan, '\n', buf_.size() - scan));
+      const std::size_t stop = lf ? static_cast<std::size_t>(lf - b) : buf_.size();
+      const char* cr = static_cast<const char*>(std::memchr(b + scan, '\r', stop - scan));
+      scan = cr ? static_cast<std::size_t>(cr - b) : stop;
     }
     for (; scan + step <= buf_.size(); scan += step) {
       if (!isByte(scan, '\r') && !isByte(scan, '\n')) continue;

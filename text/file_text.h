@@ -92,6 +92,9 @@ class LineReader {
   bool clean() const { return clean_; }
   // Reads the next line without its line end; false at the end of the file or on a read error.
   bool Next(Text& line);
+  // Reads the next line as Next does but leaves its bytes undecoded, in the file's encoding; they
+  // stay valid until the next read. clean() does not look at them.
+  bool NextBytes(std::string_view& line);
   // Bytes consumed so far, for progress.
   std::uint64_t position() const { return pos_; }
 

@@ -13,11 +13,25 @@ Text Trim(TextView t) {
   return Text(TrimView(t));
 }
 
-void TrimInPlace(Text& t) {
-  while (!t.empty() && t.back() == U' ') t.pop_back();
+namespace {
+
+template <class S>
+void TrimSpaces(S& t) {
+  using C = typename S::value_type;
+  while (!t.empty() && t.back() == C(' ')) t.pop_back();
   std::size_t b = 0;
-  while (b < t.size() && t[b] == U' ') ++b;
+  while (b < t.size() && t[b] == C(' ')) ++b;
   if (b > 0) t.erase(0, b);
+}
+
+}  // namespace
+
+void TrimInPlace(Text& t) {
+  TrimSpaces(t);
+}
+
+void TrimInPlace(std::string& bytes) {
+  TrimSpaces(bytes);
 }
 
 Text TrimLeft(TextView t) {

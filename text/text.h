@@ -23,6 +23,9 @@ TextView TrimView(TextView t);
 Text Trim(TextView t);
 // Removes ASCII spaces at both ends of the text without a copy.
 void TrimInPlace(Text& t);
+// Removes ASCII spaces at both ends of code page 932 or UTF-8 bytes, where a space byte is always a
+// space.
+void TrimInPlace(std::string& bytes);
 // Returns the text with ASCII spaces removed at its start.
 Text TrimLeft(TextView t);
 // Returns the text with ASCII spaces removed at its end.

@@ -383,5 +383,29 @@ TEST_F(ImportFiles, AnUnwritableWorkFileIsReported) {
   EXPECT_NE(user.told[0].first.find("を書き込めません"), std::string::npos);
 }
 
+// A code page 932 source is worked on as bytes; it must come out exactly as the same rows read as
+// characters (from UTF-8), whatever rule each row meets.
+TEST_F(ImportFiles, ACodePage932SourceGivesWhatItsCharactersGive) {
+  const Text rows = text::T(
+      "#\"姓\",#\"名\",#\"ﾌﾘｶﾞﾅ\",#\"会社名\",#\"番地 "
+      "(自宅)\",#\"住所2\",#\"電話\",#\"郵便番号\",#\"誕生日\",#\"分類\",#\"メモ\"\r\n"
+      "#\"山田\",#\"太郎\",#\"ヤマダ　タロウ\",#\" 会社\"\"引用\"\" "
+      "\",#\"東京都\\n新宿\",,#\"０３－１１１１\",#\"１２３－４５６７\","
+      "#\"19700101\",#\"true\",#\"～－∥―￠￡￢ソ表\"\r\n"
+      "\r\n"
+      "#\"鈴木\",#\"花子\",#\"ｽｽﾞｷ\",#\"\",#\"大阪府\r\n梅田\",#\"2F\",#\"06\",#\"\",#\"00051231\",#\"FALSE \",#x\r\n"
+      "#\"佐藤\",#\"\",#\"ガギ\",#\"佐藤工業\",#\"表\\n\",#\"\",#\"07\",#\"\",#\"1999年1月2日\",#\"仕事\",#\"a,"
+      "b\"\r\n");
+  const std::string fromText = dir.Path("text.csv"), fromBytes = dir.Path("bytes.csv");
+  ASSERT_EQ(ImportCsvAddressBook(dir.Write("u8.csv", U8(rows)), fromText, user).status, ImportStatus::Written);
+  ASSERT_EQ(ImportCsvAddressBook(dir.Write("sj.csv", *text::EncodeCp932(rows)), fromBytes, user).status,
+            ImportStatus::Written);
+  EXPECT_TRUE(user.told.empty());
+  EXPECT_EQ(Bytes(fromBytes), Bytes(fromText));
+  const std::vector<Text> lines = LinesOf(fromBytes);
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(FieldsOf(lines[1])[11], "新宿");  // the address break, done on characters
+}
+
 }  // namespace
 }  // namespace roviva::addressfiles

@@ -156,5 +156,35 @@ TEST_F(ConvertFiles, APersonOutsideCodePage932IsWrittenInUtf8) {
   EXPECT_NE(U8(LinesOf(work)[1]).find("𠮷野家"), std::string::npos);
 }
 
+// Many people, more than the workers take at once: written and counted in the order read, the same
+// from a code page 932 file (worked on as bytes) as from UTF-8; a failure is told after the counts of
+// the people before it.
+TEST_F(ConvertFiles, ManyPeopleKeepTheirOrderAndAFailureComesAfterTheirCounts) {
+  std::string people;
+  for (int i = 0; i < 2000; ++i)
+    people += "株式会社テスト" + std::to_string(i) + "\r\n山田" + std::to_string(i) + "\r\n〒123-4567\r\n東京都新宿区" +
+              std::to_string(i) + "\r\nTEL 03-1111-" + std::to_string(i) + "\r\n\"p\",x@example.jp\r\n  \r\n";
+  const std::string fromText = dir.Path("text.csv"), fromBytes = dir.Path("bytes.csv");
+  ASSERT_TRUE(ConvertTextFile(dir.Write("u8.txt", people), fromText, user).ok);
+  ASSERT_TRUE(ConvertTextFile(dir.Write("sj.txt", *text::EncodeCp932(text::T(people))), fromBytes, user).ok);
+  EXPECT_EQ(Bytes(fromBytes), Bytes(fromText));
+  EXPECT_EQ(LinesOf(fromBytes).size(), 2001u);
+  EXPECT_NE(U8(LinesOf(fromBytes)[1999]).find("テスト1998"), std::string::npos);
+
+  struct OrderUser : RecordingUser {
+    void Tell(TextView message, NoticeIcon icon) override {
+      RecordingUser::Tell(message, icon);
+      countsBeforeTold.push_back(counts.size());
+    }
+    std::vector<std::size_t> countsBeforeTold;
+  } ordered;
+  const ConvertResult r =
+      ConvertTextFile(dir.Write("bad.txt", *text::EncodeCp932(text::T(people)) + "\xFD\r\n"), work, ordered);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(ordered.countsBeforeTold, std::vector<std::size_t>{2000});
+  EXPECT_EQ(ordered.counts.back(), 2000u);
+  EXPECT_EQ(Bytes(work), old);
+}
+
 }  // namespace
 }  // namespace roviva::addressfiles

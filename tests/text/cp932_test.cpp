@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "text/lines.h"
+
 namespace roviva::text {
 namespace {
 
@@ -119,6 +121,37 @@ TEST(Cp932, EncodingRefusesWhatItCannotHold) {
   EXPECT_FALSE(IsDoubleByte(U'ｱ'));
   EXPECT_TRUE(IsDoubleByte(U'あ'));
   EXPECT_TRUE(IsDoubleByte(U'Ａ'));
+}
+
+// Recoding must give exactly what decoding as a file is read and encoding again give.
+TEST(Cp932, RecodingIsDecodingAndEncodingAgain) {
+  ASSERT_TRUE(Cp932ReadsBack());
+  auto expect = [](const std::string& b) -> std::optional<std::string> {
+    const Cp932Decoded d = DecodeCp932(b);
+    if (!d.ok) return std::nullopt;
+    return EncodeCp932(ReplaceCp932Neighbours(d.text));
+  };
+  std::string got;
+  std::size_t chars = 0;
+  int changed = 0;
+  for (int lead = 0; lead <= 0xFF; ++lead) {
+    for (int trail = -1; trail <= 0xFF; ++trail) {
+      std::string b = "a" + std::string(1, static_cast<char>(lead));
+      if (trail >= 0) b += static_cast<char>(trail);
+      const auto e = expect(b);
+      ASSERT_EQ(RecodeCp932(b, got, &chars), e.has_value()) << std::hex << lead << " " << trail;
+      if (!e) continue;
+      ASSERT_EQ(got, *e) << std::hex << lead << " " << trail;
+      EXPECT_EQ(chars, DecodeCp932(b).text.size());
+      if (got != b) ++changed;
+    }
+  }
+  EXPECT_GT(changed, 0);  // the duplicate codes of the NEC and IBM extensions
+  struct Case {
+    std::string in, out;
+  };
+  for (const Case& c : std::vector<Case>{{"", ""}, {"\xED\x40", "\xFA\x5C"}, {"x\x81\x5Cy", "x\x81\x5Cy"}})
+    EXPECT_TRUE(RecodeCp932(c.in, got) && got == c.out) << c.in;
 }
 
 }  // namespace
