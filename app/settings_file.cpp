@@ -292,10 +292,13 @@ int WriteSettingsTo(const std::string& file, const std::vector<SettingWrite>& wr
     if (l.untouched) {
       out += transcode ? encodeBody(l.text) : l.body;
       // The old last line gets a line end once something follows it.
-      if (!l.end.empty())
+      if (!l.end.empty()) {
         out += transcode ? encodeBody(l.end == "\n" ? Text(U"\n") : newline) : l.end;
-      else if (!last)
+      } else if (!last) {
+        // A UTF-16 file cut after an odd byte: complete the unit so what follows stays aligned.
+        if (!transcode && l.body.size() % UnitOf(target) != 0) out += '\0';
         out += encodeBody(newline);
+      }
     } else {
       out += encodeBody(l.text);
       out += encodeBody(newline);

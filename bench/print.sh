@@ -26,15 +26,22 @@ with tempfile.TemporaryDirectory() as tmp:
     commands = {"roviva": [roviva, "print", "--settings", ini, "--pdf", os.path.join(tmp, "card.pdf"), *card],
                 "baseline": [baseline, chars, os.path.join(tmp, "base.pdf")]}
     times = {k: [] for k in commands}
+    cpu = {k: [] for k in commands}
     for _ in range(runs):  # alternate, so a busy moment of the machine falls on both
         for name, cmd in commands.items():
             started = time.perf_counter()
-            subprocess.run(cmd, env=env, check=True, capture_output=True)
+            child = subprocess.Popen(cmd, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            _, status, usage = os.wait4(child.pid, 0)
             times[name].append(time.perf_counter() - started)
+            cpu[name].append(usage.ru_utime + usage.ru_stime)
+            if status != 0:
+                sys.exit(f"bench/print.sh: {cmd[0]} failed")
 r, b = statistics.median(times["roviva"]), statistics.median(times["baseline"])
-print(f"one card ({len(ops)} characters) to PDF as a whole process, median of {runs} runs:")
-print(f"  roviva print --pdf         {r * 1000:8.1f} ms")
-print(f"  QPainter baseline          {b * 1000:8.1f} ms")
-print(f"  ratio roviva / baseline    {r / b:8.2f}")
-print(f"goal: at most 1.20; {'met' if r / b <= 1.2 else 'NOT met'}")
+rc, bc = statistics.median(cpu["roviva"]), statistics.median(cpu["baseline"])
+print(f"one card ({len(ops)} characters) to PDF as a whole process, median of {runs} runs each:")
+print(f"                             elapsed   processor")
+print(f"  roviva print --pdf         {r * 1000:6.1f}    {rc * 1000:6.1f} ms")
+print(f"  QPainter baseline          {b * 1000:6.1f}    {bc * 1000:6.1f} ms")
+print(f"  ratio roviva / baseline    {r / b:6.2f}    {rc / bc:6.2f}")
+print(f"goal: at most 1.20 elapsed; {'met' if r / b <= 1.2 else 'NOT met'}")
 PY

@@ -28,17 +28,18 @@ bool StartPrintJob() {
   jobOpen = false;
   UseDevices(nullptr, nullptr);
   if (!jobUi) return false;
+  Device* device = State().outputToCanvas == 1 ? jobUi->CanvasDevice() : jobUi->PrinterDevice();
+  if (!device) {
+    jobUi = nullptr;  // the job is over; nothing may reach the interface it was chosen with
+    return false;
+  }
   if (State().outputToCanvas == 1) {
-    Device* canvas = jobUi->CanvasDevice();
-    if (!canvas) return false;
-    UseDevices(nullptr, canvas);
-    canvas->Clear();
+    UseDevices(nullptr, device);
+    device->Clear();
   } else {
-    Device* printer = jobUi->PrinterDevice();
-    if (!printer) return false;
-    UseDevices(printer, nullptr);
-    if (printer->X() != 0 && printer->Y() != 0) printer->NewPage();
-    printer->DrawText(U"", false);
+    UseDevices(device, nullptr);
+    if (device->X() != 0 && device->Y() != 0) device->NewPage();
+    device->DrawText(U"", false);
   }
   jobOpen = true;
   jobUi->BeginBusy();
@@ -52,12 +53,14 @@ void EndPrintJob() {
 }
 
 bool FinishPrinter() {
-  if (!jobUi || !jobOpen) return false;
+  JobUi* ui = jobUi;
+  jobUi = nullptr;
+  const bool open = jobOpen;
   jobOpen = false;
-  const bool toPrinter = State().outputToCanvas != 1;
   UseDevices(nullptr, nullptr);
-  if (!toPrinter || State().textPrinted != 1) return true;
-  return jobUi->EndPrinterDocument();
+  if (!ui || !open) return false;
+  if (State().outputToCanvas == 1 || State().textPrinted != 1) return true;
+  return ui->EndPrinterDocument();
 }
 
 }  // namespace roviva::print

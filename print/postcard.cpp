@@ -14,7 +14,7 @@ namespace {
 
 using text::T;
 
-// Where an item goes and in which size, with the notes on values that could not be used.
+// Where an item goes and in which size.
 struct Placement {
   double x = 0, y = 0, size = kFallbackFontSize;
 };

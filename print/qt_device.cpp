@@ -25,7 +25,8 @@ QPageLayout CardPageLayout() {
 
 QFont DeviceFont(TextView name, double points) {
   const QString family = ToQString(name);
-  QFont f(family);
+  // A font made from an empty family name crashes QPicture's recording (Qt 6.4): take the default.
+  QFont f = family.isEmpty() ? QFont() : QFont(family);
   // Name the installed substitutes first: Qt would otherwise ask fontconfig to resolve the program's
   // name (ＭＳ ゴシック) as an alias before it tries them, at a cost each time a font is made.
   const QStringList substitutes = QFont::substitutes(family);
@@ -35,21 +36,22 @@ QFont DeviceFont(TextView name, double points) {
 }
 
 QtDevice::QtDevice(QPainter* painter, QPointF originMm, double dotsPerMm)
-    : painter_(painter), origin_(originMm), dotsPerMm_(dotsPerMm) {
-  UpdateFont();
-}
+    : painter_(painter), origin_(originMm), dotsPerMm_(dotsPerMm) {}
 
 void QtDevice::SetFontName(TextView name) {
   fontName_ = Text(name);
-  UpdateFont();
+  fontReady_ = false;
 }
 
 void QtDevice::SetFontSize(double points) {
   size_ = points;
-  UpdateFont();
+  fontReady_ = false;
 }
 
 void QtDevice::UpdateFont() {
+  // Made when a text is drawn, not on every change of name or size: each font made loads a face.
+  if (fontReady_) return;
+  fontReady_ = true;
   // The painter's device turns points into its own dots by its logical resolution; scale the size so
   // one em comes out as points / 2.835 mm on any device, a picture recorded at a screen's 96 included.
   const QPaintDevice* pd = painter_->device();
@@ -65,10 +67,16 @@ QPointF QtDevice::ToDevice(double xMm, double yMm) const {
   return QPointF((origin_.x() + xMm) * dotsPerMm_, (origin_.y() + yMm) * dotsPerMm_);
 }
 
+bool QtDevice::Ready() {
+  if (painter_->isActive()) return true;
+  return begin_ && begin_();
+}
+
 void QtDevice::DrawText(TextView t, bool lineEnd) {
   const double em = EmMm(size_);
-  if (!t.empty()) {
+  if (!t.empty() && Ready()) {
     const QString s = ToQString(t);
+    UpdateFont();
     painter_->setFont(font_);
     painter_->setPen(QColor(RedOf(rgb_), GreenOf(rgb_), BlueOf(rgb_)));
     // A line is one em: the baseline sits where the font's ascent puts it within that em.
@@ -82,8 +90,9 @@ void QtDevice::DrawText(TextView t, bool lineEnd) {
 }
 
 void QtDevice::DrawTurned(TextView t) {
-  if (t.empty()) return;
+  if (t.empty() || !Ready()) return;
   const double em = EmMm(size_);
+  UpdateFont();
   painter_->save();
   painter_->setFont(font_);
   painter_->setPen(QColor(RedOf(rgb_), GreenOf(rgb_), BlueOf(rgb_)));
@@ -106,9 +115,9 @@ void QtDevice::NewPage() {
 CardPrinter::CardPrinter() = default;
 
 CardPrinter::~CardPrinter() {
-  // A document that was not finished is never sent: the printer drops it, and a PDF that would
+  // A document that was not finished is not sent where the printer can drop it, and a PDF that would
   // replace a file leaves it as it was.
-  if (!finished_ && printer_) printer_->abort();
+  if (!finished_ && printer_ && painter_.isActive()) printer_->abort();
   if (painter_.isActive()) painter_.end();
 }
 
@@ -132,14 +141,17 @@ std::unique_ptr<CardPrinter> CardPrinter::OpenPrinter(const QString& name, QStri
   QPageLayout layout = p->printer_->pageLayout();
   layout.setUnits(QPageLayout::Millimeter);
   const QMarginsF margins = layout.minimumMargins();
-  if (!p->painter_.begin(p->printer_.get())) {
-    *error = QStringLiteral("プリンター「%1」で印刷を始められません。").arg(p->what_);
-    return nullptr;
-  }
+  // The document starts with the first text drawn: a job that draws nothing never reaches the queue,
+  // since Qt would send even an empty document once its painter ends.
+  CardPrinter* self = p.get();
   p->device_ = std::make_unique<QtDevice>(&p->painter_, QPointF(margins.left(), margins.top()),
                                           p->printer_->resolution() / 25.4);
-  QPrinter* printer = p->printer_.get();
-  p->device_->SetNewPageHandler([printer] { return printer->newPage(); });
+  p->device_->SetBeginHandler([self] {
+    if (self->beginFailed_) return false;
+    self->beginFailed_ = !self->painter_.begin(self->printer_.get());
+    return !self->beginFailed_;
+  });
+  p->device_->SetNewPageHandler([self] { return !self->painter_.isActive() || self->printer_->newPage(); });
   return p;
 }
 
@@ -171,6 +183,7 @@ std::unique_ptr<CardPrinter> CardPrinter::OpenPdf(const QString& path, QString* 
 bool CardPrinter::Finish(QString* error) {
   if (finished_) return true;
   finished_ = true;
+  if (printer_ && !painter_.isActive() && !beginFailed_) return true;  // nothing was drawn: nothing to send
   const bool ended = painter_.end();
   if (file_) {
     const QByteArray& bytes = buffer_.data();
@@ -180,6 +193,10 @@ bool CardPrinter::Finish(QString* error) {
       return false;
     }
     return true;
+  }
+  if (beginFailed_) {
+    *error = QStringLiteral("プリンター「%1」で印刷を始められません。").arg(what_);
+    return false;
   }
   // Qt hands the document to CUPS while the painter ends and drops CUPS's answer; the answer is kept
   // as the thread's last CUPS status, so a queue that vanished or refuses jobs is found here.

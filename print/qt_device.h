@@ -50,6 +50,8 @@ class QtDevice : public Device {
   // Sets what NewPage calls to start a fresh page (a printer's newPage); without it NewPage only
   // moves the position.
   void SetNewPageHandler(std::function<bool()> handler) { newPage_ = std::move(handler); }
+  // Sets what starts the painter when the first text is drawn on a painter not yet active.
+  void SetBeginHandler(std::function<bool()> handler) { begin_ = std::move(handler); }
   // Sets what Clear calls to wipe the surface; without it Clear only moves the position.
   void SetClearHandler(std::function<void()> handler) { clear_ = std::move(handler); }
 
@@ -58,6 +60,7 @@ class QtDevice : public Device {
 
  private:
   void UpdateFont();
+  bool Ready();
 
   QPainter* painter_;
   QPointF origin_;
@@ -67,7 +70,9 @@ class QtDevice : public Device {
   double size_ = 12;
   std::int32_t rgb_ = 0;
   QFont font_;
+  bool fontReady_ = false;
   double ascentShare_ = 0.88;  // ascent / (ascent + descent) of the font: where the baseline sits in the em
+  std::function<bool()> begin_;
   std::function<bool()> newPage_;
   std::function<void()> clear_;
 };
@@ -80,7 +85,8 @@ inline constexpr double kCardHeightMm = 148;
 class CardPrinter {
  public:
   // Opens the named printer (empty: the default printer); returns null with a Japanese reason in error
-  // when it is not there or cannot start a document. Positions are measured from its printable area.
+  // when it is not there. The document starts with the first text drawn, so a card that draws nothing
+  // sends nothing. Positions are measured from its printable area.
   static std::unique_ptr<CardPrinter> OpenPrinter(const QString& name, QString* error);
   // Opens a PDF file the size of the card; returns null with a Japanese reason when it cannot be written.
   static std::unique_ptr<CardPrinter> OpenPdf(const QString& path, QString* error);
@@ -102,6 +108,7 @@ class CardPrinter {
   QPainter painter_;
   std::unique_ptr<QtDevice> device_;
   bool finished_ = false;
+  bool beginFailed_ = false;
 };
 
 // One card as an image of the whole card, white, at the given resolution.

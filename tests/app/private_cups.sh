@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs a command against a CUPS scheduler of its own: two queues that write their jobs to files, the
 # client's settings (the default printer included) in a temporary folder, nothing of the machine's
-# printers touched. Exits 77 (skipped) when the scheduler cannot run here.
+# printers touched. The command finds the scheduler's folder in ROVIVA_PRIVATE_CUPS_ROOT (each job's
+# document is kept in its spool/) and may add queues of its own with lpadmin. Exits 77 (skipped) when
+# the scheduler cannot run here.
 set -uo pipefail
 command -v cupsd >/dev/null && command -v lpadmin >/dev/null || { echo "no CUPS scheduler"; exit 77; }
 root=$(mktemp -d /tmp/roviva-cups.XXXXXX)
@@ -11,13 +13,15 @@ finish() {
   rm -rf "$root"
 }
 trap finish EXIT
-mkdir -p "$root"/{etc/ppd,cache,spool,log,state,out,home,bin/backend}
+mkdir -p "$root"/{etc/ppd,cache,spool,tmp,log,state,out,home,bin/backend}
 chmod 755 "$root"
+chmod 1777 "$root/tmp"  # filters run as the lp user
 cat >"$root/etc/cupsd.conf" <<CONF
 Listen $root/cups.sock
 LogLevel warn
 WebInterface No
 Browsing Off
+PreserveJobFiles Yes
 DefaultAuthType None
 <Location />
   Order allow,deny
@@ -35,7 +39,7 @@ ServerRoot $root/etc
 CacheDir $root/cache
 StateDir $root/state
 RequestRoot $root/spool
-TempDir $root/spool
+TempDir $root/tmp
 AccessLog $root/log/access_log
 ErrorLog $root/log/error_log
 PageLog $root/log/page_log
@@ -52,6 +56,8 @@ out="${DEVICE_URI#keep:}"
 if [ $# -ge 6 ]; then cat "$6" >"$out"; else cat >"$out"; fi
 SH
 chmod 700 "$root/bin/backend/keep"
+# The PDF printer's backend, where it is installed, for a print through the real filter chain.
+[ -e /usr/lib/cups/backend/cups-pdf ] && ln -s /usr/lib/cups/backend/cups-pdf "$root/bin/backend/"
 cp /etc/cups/raw.* "$root/etc/" 2>/dev/null
 cupsd -f -c "$root/etc/cupsd.conf" -s "$root/etc/cups-files.conf" &
 pid=$!
@@ -63,5 +69,5 @@ for q in roviva_one roviva_two; do
   lpadmin -p "$q" -E -v "keep:$root/out/$q" -m raw 2>/dev/null || { echo "lpadmin failed"; exit 77; }
 done
 lpadmin -d roviva_one
-export ROVIVA_PRIVATE_CUPS="$root/out"
+export ROVIVA_PRIVATE_CUPS="$root/out" ROVIVA_PRIVATE_CUPS_ROOT="$root"
 "$@"

@@ -170,6 +170,16 @@ TEST_F(SettingsFile, GarbageBytesReadAsEmptyAndSurviveAWrite) {
   EXPECT_EQ(ReadSetting(U"", U"VERSION"), U"1.01.00");
 }
 
+TEST_F(SettingsFile, AUtf16FileCutAfterAnOddByteTakesAWrite) {
+  for (const std::string& bom : {std::string("\xFE\xFF"), std::string("\xFF\xFE")}) {
+    const std::string cut = bom + std::string("\0[\0A\0]\0\r\0\nX", 11);
+    Put(cut);
+    ASSERT_NE(WriteSetting(U"RVPOST", U"SASIDASI", U"1"), 0);
+    EXPECT_EQ(Bytes().substr(0, cut.size()), cut);
+    EXPECT_EQ(ReadSetting(U"RVPOST", U"SASIDASI"), U"1");
+  }
+}
+
 TEST_F(SettingsFile, ATenMegabyteFileTakesABatchOfWrites) {
   std::string big;
   big.reserve(10 << 20);

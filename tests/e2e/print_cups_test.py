@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Prints a card through a real CUPS: a private cupsd with a cups-pdf queue, `roviva print --printer`,
-and the PDF checked with pdftotext -bbox for what landed where.
+"""Prints a card through a real CUPS: a cups-pdf queue on the private scheduler of
+tests/app/private_cups.sh (which runs this script), `roviva print --printer`, and the PDF checked with
+pdftotext -bbox for what landed where.
 
 Exits 77 (skipped) when cupsd, the cups-pdf backend or poppler is missing, or when not run as root
 (cupsd runs the cups-pdf backend as root only)."""
@@ -8,7 +9,6 @@ import glob
 import os
 import re
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
@@ -33,11 +33,10 @@ def check(ok, what):
         print("FAIL:", what)
 
 
-cupsd = shutil.which("cupsd") or ("/usr/sbin/cupsd" if os.path.exists("/usr/sbin/cupsd") else None)
 lpadmin = shutil.which("lpadmin") or "/usr/sbin/lpadmin"
 ppds = glob.glob("/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd") + glob.glob("/usr/share/ppd/cups-pdf/*.ppd")
-if not cupsd or not os.path.exists(lpadmin):
-    skip("cupsd or lpadmin is not installed (apt-get install cups cups-client)")
+if not os.path.exists(lpadmin):
+    skip("lpadmin is not installed (apt-get install cups cups-client)")
 if not os.path.exists("/usr/lib/cups/backend/cups-pdf") or not ppds:
     skip("the cups-pdf backend is not installed (apt-get install printer-driver-cups-pdf)")
 if not shutil.which("pdftotext"):
@@ -75,67 +74,22 @@ def words(pdf):
                                  out)]
 
 
-tmp = tempfile.mkdtemp(prefix="roviva_cups_")
-os.chmod(tmp, 0o755)
-for d in ("etc/ppd", "spool", "tmp", "cache", "state", "log"):
-    os.makedirs(os.path.join(tmp, d))
-os.chmod(os.path.join(tmp, "tmp"), 0o1777)  # filters run as the lp user
-socket = os.path.join(tmp, "cups.sock")
-with open(os.path.join(tmp, "etc/cupsd.conf"), "w") as f:
-    f.write(f"""Listen {socket}
-LogLevel debug
-Browsing No
-WebInterface No
-DefaultAuthType None
-PreserveJobFiles Yes
-<Location />
-  Order allow,deny
-  Allow all
-</Location>
-<Location /admin>
-  Order allow,deny
-  Allow all
-</Location>
-<Policy default>
-  <Limit All>
-    Order deny,allow
-  </Limit>
-</Policy>
-""")
-with open(os.path.join(tmp, "etc/cups-files.conf"), "w") as f:
-    f.write(f"""ServerRoot {tmp}/etc
-RequestRoot {tmp}/spool
-TempDir {tmp}/tmp
-CacheDir {tmp}/cache
-StateDir {tmp}/state
-ErrorLog {tmp}/log/error_log
-AccessLog {tmp}/log/access_log
-PageLog {tmp}/log/page_log
-Sandboxing Relaxed
-SystemGroup root
-""")
-
+tmp = os.environ.get("ROVIVA_PRIVATE_CUPS_ROOT")
+if not tmp or not os.environ.get("CUPS_SERVER"):
+    skip("run inside tests/app/private_cups.sh, which starts the private scheduler")
 # A user cups-pdf does not know, so the file goes to its anonymous folder and no home is touched.
-env = dict(os.environ, CUPS_SERVER=socket, CUPS_USER="roviva-e2e-nobody", QT_QPA_PLATFORM="offscreen")
-daemon = subprocess.Popen([cupsd, "-f", "-c", f"{tmp}/etc/cupsd.conf", "-s", f"{tmp}/etc/cups-files.conf"],
-                          stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+env = dict(os.environ, CUPS_USER="roviva-e2e-nobody", QT_QPA_PLATFORM="offscreen")
+settings = tempfile.mkdtemp(prefix="roviva_cups_settings_")
 try:
-    for _ in range(100):
-        if os.path.exists(socket) or daemon.poll() is not None:
-            break
-        time.sleep(0.1)
-    if daemon.poll() is not None or not os.path.exists(socket):
-        skip(f"the private cupsd did not start: {daemon.stderr.read().decode(errors='replace')[:300]}")
     ppd = ppds[0]
     subprocess.run([lpadmin, "-p", QUEUE, "-E", "-v", "cups-pdf:/", "-P", ppd], env=env, check=True,
                    capture_output=True)
     origin_x, origin_y = ppd_origin(ppd)
     anon = anonymous_dir()
-    # Job numbers start afresh with every private cupsd, so an earlier run's file may have our name.
+    # Job numbers start afresh with every private scheduler, so an earlier run's file may have our name.
     before = {f: os.stat(f).st_mtime_ns for f in glob.glob(os.path.join(anon, "*.pdf"))}
 
-    ini = os.path.join(tmp, "settings", "roviva.ini")
-    os.makedirs(os.path.dirname(ini))
+    ini = os.path.join(settings, "roviva.ini")
     card = ["--zip", "123-4567", "--name", "山田太郎", "--honorific", "様", "--no-sender"]
     # A first start writes the default layout; the postal code is then set a little smaller, so that
     # pdftotext sees every digit of the printed PDF as a word of its own (its positions stay).
@@ -197,6 +151,14 @@ try:
         check(len(name) == 5 and all(abs(w[1] - (45 + origin_x)) < 0.5 for w in name), f"job name column {name}")
         print("ok the job's document: seven digits in their boxes, the name column at 45 mm")
 
+    # A card with nothing on it sends no job at all.
+    jobs = len(glob.glob(os.path.join(tmp, "spool", "d*")))
+    p = subprocess.run([roviva, "print", "--settings", ini, "--printer", QUEUE, "--honorific", "", "--no-sender"],
+                       env=env, capture_output=True, timeout=120)
+    check(p.returncode == 1 and len(glob.glob(os.path.join(tmp, "spool", "d*"))) == jobs,
+          f"an empty card: exit {p.returncode}, jobs {jobs} -> {len(glob.glob(os.path.join(tmp, 'spool', 'd*')))}")
+    print("ok an empty card sends no job")
+
     # A queue that refuses jobs takes the document in no way: an error, never "done".
     subprocess.run([shutil.which("cupsreject") or "/usr/sbin/cupsreject", QUEUE], env=env, check=True,
                    capture_output=True)
@@ -213,12 +175,7 @@ try:
     check(p.returncode == 1 and QUEUE.encode() in p.stderr, f"vanished printer: exit {p.returncode} {p.stderr}")
     print("ok a vanished printer is an error")
 finally:
-    daemon.send_signal(signal.SIGTERM)
-    try:
-        daemon.wait(timeout=20)
-    except subprocess.TimeoutExpired:
-        daemon.kill()
-    shutil.rmtree(tmp, ignore_errors=True)
+    shutil.rmtree(settings, ignore_errors=True)
 
 if failures:
     print(f"{len(failures)} failure(s)")

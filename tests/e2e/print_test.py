@@ -143,6 +143,8 @@ with tempfile.TemporaryDirectory() as tmp:
     print("ok unknown font")
 
     # A settings file that cannot be created: an error, not a card from an empty layout.
+    p = run(os.path.join(tmp, "no", "such", "folder", "roviva.ini"), "--ops", "--name", "x")
+    check(p.returncode == 1 and b"settings" in p.stderr and not p.stdout, f"settings in no folder: {p.returncode}")
     if os.geteuid() != 0:
         locked = os.path.join(tmp, "locked")
         os.makedirs(locked)

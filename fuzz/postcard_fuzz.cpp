@@ -1,0 +1,81 @@
+// Draws a card from arbitrary layout values and box contents on the recording device, and checks that
+// every drawn text lies at a finite place near the card, in a size that can be drawn.
+#include <unistd.h>
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "app/program.h"
+#include "print/job.h"
+#include "print/postcard.h"
+#include "print/primitives.h"
+#include "print/recording_device.h"
+#include "text/file_text.h"
+#include "text/lines.h"
+
+namespace {
+
+namespace print = roviva::print;
+using roviva::text::Text;
+
+void Check(bool ok) {
+  if (!ok) std::abort();
+}
+
+const std::string& SettingsPath() {
+  static const std::string path = [] {
+    const char* shm = "/dev/shm";
+    const std::filesystem::path base =
+        std::filesystem::is_directory(shm) ? shm : std::filesystem::temp_directory_path();
+    return (base / ("roviva_postcard_fuzz_" + std::to_string(::getpid()) + ".ini")).string();
+  }();
+  return path;
+}
+
+}  // namespace
+
+// The input is the layout section's lines, a NUL byte, then the boxes one a line (zip, the two
+// address lines, office, name, honorific, sender zip, the sender's address lines and name).
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  const std::size_t nul = bytes.find('\0');
+  const std::string_view layout = bytes.substr(0, nul);
+  const std::string_view boxes = nul == std::string_view::npos ? std::string_view() : bytes.substr(nul + 1);
+  roviva::app::Program().settingsPath = SettingsPath();
+  Check(roviva::text::WriteFileAtomically(SettingsPath(), "[RVPOST_CARD]\r\n" + std::string(layout)));
+
+  std::vector<Text> lines = roviva::text::SplitText(roviva::text::ToCrLf(roviva::text::FromUtf8(boxes)));
+  lines.resize(11);
+  print::PostcardInput in;
+  in.zip = lines[0];
+  in.address = {lines[1], lines[2]};
+  in.office = lines[3];
+  in.name = lines[4];
+  in.honorific = lines[5];
+  in.sender = !lines[6].empty();
+  in.senderZip = lines[6];
+  in.senderAddress = {lines[7], lines[8]};
+  in.senderName = lines[9];
+  in.colors = {static_cast<int>(size % 20), 18, 19, static_cast<int>(size)};
+
+  print::RecordingDevice device;
+  print::State() = print::PrintState{};
+  print::UseDevices(&device, nullptr);
+  print::PrintPostcard(U"RVPOST_CARD", in);
+  print::UseDevices(nullptr, nullptr);
+  std::size_t characters = 0;
+  for (const Text& l : lines) characters += l.size();
+  Check(device.Texts().size() <= characters + 1);
+  // Column positions may run past the card with a long text; they stay finite and the sizes drawable.
+  const double far = print::kLargestPositionMm + (characters + 1) * print::EmMm(print::kLargestFontSize);
+  for (const print::DrawnText& d : device.Texts()) {
+    Check(std::isfinite(d.x) && std::isfinite(d.y) && std::abs(d.x) <= far && std::abs(d.y) <= far);
+    Check(d.size > 0 && d.size <= print::kLargestFontSize);
+  }
+  return 0;
+}

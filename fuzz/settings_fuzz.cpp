@@ -1,0 +1,54 @@
+// Feeds arbitrary bytes as a settings file to the reader and the writer, and checks that a value
+// written can be read back and that a read never changes the file.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <string_view>
+
+#include "app/settings_file.h"
+#include "text/file_text.h"
+
+namespace {
+
+// Stops the run with the line of the property that failed.
+void Fail(int line) {
+  std::fprintf(stderr, "property of line %d failed\n", line);
+  std::abort();
+}
+#define Check(ok) ((ok) ? void() : Fail(__LINE__))
+
+const std::string& FilePath() {
+  static const std::string path = "/tmp/roviva-settings-fuzz-" + std::to_string(getpid()) + ".ini";
+  return path;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  namespace app = roviva::app;
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  const std::string& path = FilePath();
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+
+  const auto values = app::ReadSettingsFrom(path, U"RVPOST_CARD", {U"YOKO", U"TATE", U"ZIP_X"});
+  Check(values.size() == 3);
+  for (const auto& v : values) Check(v.size() <= 254);
+  Check(app::ReadSettingFrom(path, U"rvpost_card", U"yoko") == values[0]);
+  Check(roviva::text::ReadFileBytes(path) == bytes);  // reading leaves the file alone
+
+  if (app::WriteSettingsTo(path, {{U"RVPOST", U"SASIDASI", U"1"}, {U"", U"VER", U"1.01.00"}}) != 0) {
+    Check(app::ReadSettingFrom(path, U"RVPOST", U"SASIDASI") == U"1");
+    // A value of the other section written in the same batch is still there.
+    Check(app::ReadSettingsFrom(path, U"RVPOST_CARD", {U"YOKO", U"TATE", U"ZIP_X"}) == values);
+  }
+  unlink(path.c_str());
+  return 0;
+}
