@@ -307,6 +307,7 @@ class Records {
     return true;
   }
   bool Read(std::string& l, std::size_t& len) { return lines_.NextCp932(l, &len); }
+  bool Read(std::string_view& l, std::size_t& len) { return lines_.NextCp932(l, &len); }
 
   // Reads the rest of the record that begins with l (len characters) and splits it into fields;
   // false on a failure, which the user was told.
@@ -426,13 +427,18 @@ class BatchedImport {
     lead_ = LeadOf<Cp932Form>(h);
     records_ = &records;
     rows_ = &rows;
-    std::string line;
+    std::string_view view;
+    std::string joined;
     std::size_t len = 0;
-    while (writing_ && records.Read(line, len)) {
-      if (Blank(line)) continue;
-      if (!records.Join(line, len)) break;
+    while (writing_ && records.Read(view, len)) {
+      if (Blank(view)) continue;
+      if (std::count(view.begin(), view.end(), '"') % 2 != 0) {  // a record of more lines than one
+        joined.assign(view);
+        if (!records.Join(joined, len)) break;
+        view = joined;
+      }
       RecordBatch& b = work_.Batch();
-      b.records.push_back(line);
+      b.records.push_back(view);
       b.lastLines.push_back(records.lineNumber());
       if (b.records.size() == kBatchRecords) work_.Give();
     }

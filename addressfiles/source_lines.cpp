@@ -53,11 +53,18 @@ bool SourceLines::Next(Text& line) {
 }
 
 bool SourceLines::NextCp932(std::string& bytes, std::size_t* chars) {
+  std::string_view line;
+  if (!NextCp932(line, chars)) return false;
+  bytes.assign(line);
+  return true;
+}
+
+bool SourceLines::NextCp932(std::string_view& bytes, std::size_t* chars) {
   if (failed_) return false;
   std::string_view raw;
   if (!reader_.NextBytes(raw)) return Ended();
   const bool nul = std::memchr(raw.data(), 0, raw.size()) != nullptr;
-  const bool clean = text::RecodeCp932(raw, bytes, chars);
+  const bool clean = text::RecodeCp932(raw, recoded_, bytes, chars);
   return Accept(nul, clean, clean ? *chars : 0);
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "addressfiles/file_user.h"
 #include "text/file_text.h"
@@ -25,6 +26,8 @@ class SourceLines {
   // Reads the next line of a code page 932 file as its bytes, as RecodeCp932 gives them, with the
   // checks of Next; *chars is its length in characters.
   bool NextCp932(std::string& bytes, std::size_t* chars);
+  // Does what NextCp932 does without a copy; the bytes stay valid until the next read.
+  bool NextCp932(std::string_view& bytes, std::size_t* chars);
   // The file's encoding.
   text::Encoding encoding() const { return reader_.encoding(); }
   bool failed() const { return failed_; }
@@ -39,6 +42,7 @@ class SourceLines {
   bool Ended();
   bool Accept(bool nul, bool clean, std::size_t chars);
   text::LineReader reader_;
+  std::string recoded_;
   FileUser& user_;
   text::Text name_;
   std::size_t number_ = 0;

@@ -183,7 +183,7 @@ ConvertResult ConvertTextFile(const std::string& source, const std::string& work
   // A code page 932 file goes to the workers as its bytes.
   if (lines.encoding() == text::Encoding::Cp932 && text::Cp932ReadsBack()) {
     BlockCollector<std::string> blocks;
-    std::string line;
+    std::string_view line;
     std::size_t chars = 0;
     while (writing && lines.NextCp932(line, &chars))
       if (blocks.Take(line)) batch().bytes.push_back(blocks.block());

@@ -60,6 +60,13 @@ bool Cp932ReadsBack() {
 }
 
 bool RecodeCp932(std::string_view in, std::string& out, std::size_t* chars) {
+  std::string_view v;
+  if (!RecodeCp932(in, out, v, chars)) return false;
+  if (v.data() != out.data()) out.assign(v);
+  return true;
+}
+
+bool RecodeCp932(std::string_view in, std::string& scratch, std::string_view& out, std::size_t* chars) {
   const Recoding& r = Recodings();
   const auto* const begin = reinterpret_cast<const unsigned char*>(in.data());
   const auto* const end = begin + in.size();
@@ -97,11 +104,11 @@ bool RecodeCp932(std::string_view in, std::string& out, std::size_t* chars) {
   }
   if (chars) *chars = in.size() - pairs;
   if (same) {
-    out.assign(in);
+    out = in;
     return true;
   }
-  out.resize(in.size() * 2);
-  char* o = out.data();
+  scratch.resize(in.size() * 2);
+  char* o = scratch.data();
   for (const unsigned char* p = begin; p < end;) {
     const unsigned char b = *p;
     const bool pair = r.single[b] == kLead;
@@ -110,7 +117,8 @@ bool RecodeCp932(std::string_view in, std::string& out, std::size_t* chars) {
     *o++ = static_cast<char>(e & 0xFF);
     p += pair ? 2 : 1;
   }
-  out.resize(static_cast<std::size_t>(o - out.data()));
+  scratch.resize(static_cast<std::size_t>(o - scratch.data()));
+  out = scratch;
   return true;
 }
 

@@ -45,6 +45,9 @@ bool IsCp932LeadByte(unsigned char b);
 // characters keep their bytes, so files can be worked on as bytes. False at an undecodable sequence
 // or a character that would not encode again (out is then unspecified).
 bool RecodeCp932(std::string_view in, std::string& out, std::size_t* chars = nullptr);
+// Does what RecodeCp932 does without a copy where no character changes: out is then in itself, else
+// it shows scratch.
+bool RecodeCp932(std::string_view in, std::string& scratch, std::string_view& out, std::size_t* chars);
 
 // Returns true when every character that code page 932 bytes decode to (neighbours replaced) encodes
 // again, so that RecodeCp932 fails only on undecodable bytes.
