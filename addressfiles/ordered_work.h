@@ -1,6 +1,8 @@
 // Work on batches spread over a few threads, its results handed back in the order the batches came.
 #pragma once
 
+#include <sched.h>
+
 #include <algorithm>
 #include <condition_variable>
 #include <cstddef>
@@ -19,6 +21,13 @@
 
 namespace roviva::addressfiles {
 
+// The processors this process may run on.
+inline unsigned Processors() {
+  cpu_set_t set;
+  if (::sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<unsigned>(CPU_COUNT(&set));
+  return std::thread::hardware_concurrency();
+}
+
 // Runs work(in, out) for each batch on worker threads; results come back, in order, only to the
 // thread that gives the batches. At most a few batches are held at a time, so memory stays flat;
 // with a single processor the work runs on the calling thread.
@@ -29,7 +38,7 @@ class OrderedWork {
   using Done = std::function<void(Out&)>;
 
   OrderedWork(Work work, Done done) : work_(std::move(work)), done_(std::move(done)) {
-    const unsigned threads = std::min(std::thread::hardware_concurrency(), 4u);
+    const unsigned threads = std::min(Processors(), 4u);
     if (threads < 2) return;
     limit_ = 2 * threads;
     for (unsigned i = 0; i < threads; ++i) workers_.emplace_back([this] { Run(); });
