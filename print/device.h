@@ -47,6 +47,27 @@ class Device {
   virtual void NewPage() = 0;
 };
 
+// A device that keeps its current position, font and colour itself; devices derive from it and draw.
+class DeviceState : public Device {
+ public:
+  double X() const override { return x_; }
+  double Y() const override { return y_; }
+  void SetX(double mm) override { x_ = mm; }
+  void SetY(double mm) override { y_ = mm; }
+  Text FontName() const override { return fontName_; }
+  void SetFontName(TextView name) override { fontName_ = Text(name); }
+  double FontSize() const override { return size_; }
+  void SetFontSize(double points) override { size_ = points; }
+  std::int32_t ForeColor() const override { return rgb_; }
+  void SetForeColor(std::int32_t rgb) override { rgb_ = rgb; }
+
+ protected:
+  double x_ = 0, y_ = 0;
+  Text fontName_;
+  double size_ = 12;
+  std::int32_t rgb_ = 0;
+};
+
 // Millimetres per point: 1 mm is 2.835 points.
 inline constexpr double kPointsPerMm = 2.835;
 

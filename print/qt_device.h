@@ -26,22 +26,14 @@ inline constexpr double kFileOriginMm = 3;
 QFont DeviceFont(TextView name, double points);
 
 // Draws on a QPainter; millimetres become device units in one place (ToDevice).
-class QtDevice : public Device {
+class QtDevice : public DeviceState {
  public:
   // Draws on the painter; origin is where 0, 0 lies in millimetres from the top-left of the paint
   // device; dotsPerMm its resolution. The painter must stay active while the device is used.
   QtDevice(QPainter* painter, QPointF originMm, double dotsPerMm);
 
-  double X() const override { return x_; }
-  double Y() const override { return y_; }
-  void SetX(double mm) override { x_ = mm; }
-  void SetY(double mm) override { y_ = mm; }
-  Text FontName() const override { return fontName_; }
   void SetFontName(TextView name) override;
-  double FontSize() const override { return size_; }
   void SetFontSize(double points) override;
-  std::int32_t ForeColor() const override { return rgb_; }
-  void SetForeColor(std::int32_t rgb) override { rgb_ = rgb; }
   void DrawText(TextView t, bool lineEnd) override;
   void DrawTurned(TextView t) override;
   void Clear() override;
@@ -65,10 +57,6 @@ class QtDevice : public Device {
   QPainter* painter_;
   QPointF origin_;
   double dotsPerMm_;
-  double x_ = 0, y_ = 0;
-  Text fontName_;
-  double size_ = 12;
-  std::int32_t rgb_ = 0;
   QFont font_;
   bool fontReady_ = false;
   double ascentShare_ = 0.88;  // ascent / (ascent + descent) of the font: where the baseline sits in the em

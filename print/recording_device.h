@@ -18,18 +18,8 @@ struct DrawnText {
 };
 
 // Keeps every drawn text; a line is one em high.
-class RecordingDevice : public Device {
+class RecordingDevice : public DeviceState {
  public:
-  double X() const override { return x_; }
-  double Y() const override { return y_; }
-  void SetX(double mm) override { x_ = mm; }
-  void SetY(double mm) override { y_ = mm; }
-  Text FontName() const override { return font_; }
-  void SetFontName(TextView name) override { font_ = Text(name); }
-  double FontSize() const override { return size_; }
-  void SetFontSize(double points) override { size_ = points; }
-  std::int32_t ForeColor() const override { return rgb_; }
-  void SetForeColor(std::int32_t rgb) override { rgb_ = rgb; }
   void DrawText(TextView t, bool lineEnd) override;
   void DrawTurned(TextView t) override;
   void Clear() override;
@@ -40,10 +30,6 @@ class RecordingDevice : public Device {
   int Pages() const { return pages_; }
 
  private:
-  double x_ = 0, y_ = 0;
-  Text font_;
-  double size_ = 12;
-  std::int32_t rgb_ = 0;
   std::vector<DrawnText> texts_;
   int pages_ = 1;
 };
