@@ -13,19 +13,25 @@ python3 "$here/addressfiles_gen.py" book 100000 "$tmp/book.csv"
 python3 "$here/addressfiles_gen.py" book 1000000 "$tmp/book10.csv"
 python3 "$here/addressfiles_gen.py" text 100000 "$tmp/people.txt"
 python3 "$here/addressfiles_gen.py" text 1000000 "$tmp/people10.txt"
-python3 - "$bin" "$tmp" "${BENCH_REPETITIONS:-5}" <<'PY'
+python3 - "$bin" "$tmp" "${BENCH_REPETITIONS:-9}" <<'PY'
 import os, subprocess, sys, time
 roviva, tmp, reps = sys.argv[1], sys.argv[2], int(sys.argv[3])
 out = os.path.join(tmp, "roviva.csv")
 
-def best(cmd):
-    """Returns the shortest wall time of reps runs, output thrown away."""
-    times = []
+def timed(cmd):
+    """Returns the wall time of one run, output thrown away."""
+    start = time.perf_counter()
+    subprocess.run(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+    return time.perf_counter() - start
+
+def best_of_both(base_cmd, cmd):
+    """Returns the shortest wall times of reps runs of each, taken in turn so that a busy moment of
+    the machine falls on both."""
+    base, took = [], []
     for _ in range(reps):
-        start = time.perf_counter()
-        subprocess.run(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
-        times.append(time.perf_counter() - start)
-    return min(times)
+        base.append(timed(base_cmd))
+        took.append(timed(cmd))
+    return min(base), min(took)
 
 def peak_kb(cmd):
     p = subprocess.run(["/usr/bin/time", "-f", "%M", *cmd], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, check=True)
@@ -33,8 +39,7 @@ def peak_kb(cmd):
 
 def show(what, path, cmd, goal):
     mb = os.path.getsize(path) / 1e6
-    base = best(["iconv", "-f", "CP932", "-t", "UTF-8", path])
-    took = best(cmd)
+    base, took = best_of_both(["iconv", "-f", "CP932", "-t", "UTF-8", path], cmd)
     ratio = took / base
     print(f"{what} ({mb:.1f} MB):")
     print(f"  roviva                     {took * 1000:10.1f} ms  {mb / took:8.1f} MB/s")
