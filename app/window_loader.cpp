@@ -2,7 +2,9 @@
 #include <dlfcn.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/cli_commands.h"
 #include "app/window_library.h"
@@ -10,11 +12,31 @@
 namespace roviva::app {
 namespace {
 
+// Returns the window library loaded from beside the executable, or else from the build folder (a copied
+// executable, as the tests make); the paths are absolute, so no search path and no interceptor of
+// dlopen decides which file is taken.
+void* LoadWindowLibrary(std::string* error) {
+  std::vector<std::string> folders;
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) folders.push_back(exe.parent_path().string());
+  folders.push_back(ROVIVA_WINDOW_LIBRARY_DIR);
+  for (const std::string& folder : folders) {
+    const std::string path = folder + "/" + kWindowLibraryName;
+    if (!std::filesystem::exists(path, ec)) continue;
+    if (void* library = dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL)) return library;
+    *error = dlerror();
+    return nullptr;
+  }
+  *error = std::string(kWindowLibraryName) + " is neither beside the program nor in " + ROVIVA_WINDOW_LIBRARY_DIR;
+  return nullptr;
+}
+
 int RunWindows(int argc, char** argv, int firstArg, const std::string& settingsPath, bool print) {
-  // The executable's run path names its own folder, so the library is found wherever it was started from.
-  void* library = dlopen(kWindowLibraryName, RTLD_LAZY | RTLD_LOCAL);
+  std::string error;
+  void* library = LoadWindowLibrary(&error);
   if (!library) {
-    std::fprintf(stderr, "roviva: the window library cannot be loaded: %s\n", dlerror());
+    std::fprintf(stderr, "roviva: the window library cannot be loaded: %s\n", error.c_str());
     return 2;
   }
   auto run = reinterpret_cast<RovivaRunWindows>(dlsym(library, kWindowEntryName));
