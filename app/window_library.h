@@ -18,8 +18,10 @@ using RovivaRunWindows = int (*)(const RovivaWindowsCall*);
 
 }  // extern "C"
 
-// The file name of the window library, found beside the executable (or in the build folder).
+// The file names of the window library and of the card library (the print command into files only),
+// found beside the executable (or in the build folder).
 inline constexpr char kWindowLibraryName[] = "libroviva_windows.so";
+inline constexpr char kCardLibraryName[] = "libroviva_card.so";
 
-// The symbol of its entry point.
+// The symbol of their entry point.
 inline constexpr char kWindowEntryName[] = "roviva_run_windows";

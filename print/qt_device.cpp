@@ -4,9 +4,7 @@
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
-#include <QPrinterInfo>
 
-#include "app/cups_library.h"
 #include "print/conversions.h"
 
 namespace roviva::print {
@@ -112,80 +110,51 @@ void QtDevice::NewPage() {
   x_ = y_ = 0;
 }
 
-CardPrinter::CardPrinter() = default;
-
-CardPrinter::~CardPrinter() {
-  // A document that was not finished is not sent where the printer can drop it, and a PDF that would
-  // replace a file leaves it as it was.
-  if (!finished_ && printer_ && painter_.isActive()) printer_->abort();
-  if (painter_.isActive()) painter_.end();
-}
-
-std::unique_ptr<CardPrinter> CardPrinter::OpenPrinter(const QString& name, QString* error) {
-  const QPrinterInfo info = name.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(name);
-  if (info.isNull()) {
-    *error = name.isEmpty() ? QStringLiteral("プリンターが見つかりません。")
-                            : QStringLiteral("プリンター「%1」が見つかりません。").arg(name);
-    return nullptr;
-  }
-  std::unique_ptr<CardPrinter> p(new CardPrinter);
-  p->what_ = info.printerName();
-  p->printer_ = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
-  // A printer that has the card size feeds a card; the others keep their paper.
-  p->printer_->setPageSize(QPageSize(QPageSize::Postcard));
-  p->printer_->setPageOrientation(QPageLayout::Portrait);
-  p->printer_->setDocName(QStringLiteral("roviva"));
-  // The layout is measured from the printer's printable area: its own minimum margins, not the
-  // margins Qt adds by default.
-  p->printer_->setFullPage(true);
-  QPageLayout layout = p->printer_->pageLayout();
-  layout.setUnits(QPageLayout::Millimeter);
-  const QMarginsF margins = layout.minimumMargins();
-  // The document starts with the first text drawn: a job that draws nothing never reaches the queue,
-  // since Qt would send even an empty document once its painter ends.
-  CardPrinter* self = p.get();
-  p->device_ = std::make_unique<QtDevice>(&p->painter_, QPointF(margins.left(), margins.top()),
-                                          p->printer_->resolution() / 25.4);
-  p->device_->SetBeginHandler([self] {
-    if (self->beginFailed_) return false;
-    self->beginFailed_ = !self->painter_.begin(self->printer_.get());
-    return !self->beginFailed_;
-  });
-  p->device_->SetNewPageHandler([self] { return !self->painter_.isActive() || self->printer_->newPage(); });
-  return p;
-}
-
-std::unique_ptr<CardPrinter> CardPrinter::OpenPdf(const QString& path, QString* error) {
-  std::unique_ptr<CardPrinter> p(new CardPrinter);
-  p->what_ = path;
-  // The temporary file beside the target is made now, so a folder that cannot be written is found
-  // before anything is drawn; the card goes to memory and replaces the file whole on Finish.
-  p->file_ = std::make_unique<text::AtomicFileWriter>(QFile::encodeName(path).toStdString());
-  if (path.isEmpty() || !p->file_->Open() || !p->buffer_.open(QIODevice::WriteOnly)) {
-    *error = QStringLiteral("PDFファイル「%1」に書き込めません。").arg(path);
-    return nullptr;
-  }
-  p->pdf_ = std::make_unique<QPdfWriter>(&p->buffer_);
-  p->pdf_->setResolution(1200);
-  p->pdf_->setPageLayout(CardPageLayout());
-  p->pdf_->setTitle(QStringLiteral("roviva"));
-  p->pdf_->setCreator(QStringLiteral("roviva"));
-  if (!p->painter_.begin(p->pdf_.get())) {
-    *error = QStringLiteral("PDFファイル「%1」に書き込めません。").arg(path);
-    return nullptr;
-  }
-  p->device_ = std::make_unique<QtDevice>(&p->painter_, QPointF(kFileOriginMm, kFileOriginMm), 1200 / 25.4);
-  QPdfWriter* pdf = p->pdf_.get();
-  p->device_->SetNewPageHandler([pdf] { return pdf->newPage(); });
-  return p;
-}
+CardPrinter::~CardPrinter() = default;
 
 bool CardPrinter::Finish(QString* error) {
   if (finished_) return true;
   finished_ = true;
-  if (printer_ && !painter_.isActive() && !beginFailed_) return true;  // nothing was drawn: nothing to send
-  const bool ended = painter_.end();
-  if (file_) {
+  return End(error);
+}
+
+namespace {
+
+// A card written whole into a PDF file when it is finished.
+class PdfCard : public CardPrinter {
+ public:
+  static std::unique_ptr<CardPrinter> Open(const QString& path, QString* error) {
+    std::unique_ptr<PdfCard> p(new PdfCard);
+    p->what_ = path;
+    // The temporary file beside the target is made now, so a folder that cannot be written is found
+    // before anything is drawn; the card goes to memory and replaces the file whole on Finish.
+    p->file_ = std::make_unique<text::AtomicFileWriter>(QFile::encodeName(path).toStdString());
+    if (path.isEmpty() || !p->file_->Open() || !p->buffer_.open(QIODevice::WriteOnly)) {
+      *error = QStringLiteral("PDFファイル「%1」に書き込めません。").arg(path);
+      return nullptr;
+    }
+    p->pdf_ = std::make_unique<QPdfWriter>(&p->buffer_);
+    p->pdf_->setResolution(1200);
+    p->pdf_->setPageLayout(CardPageLayout());
+    p->pdf_->setTitle(QStringLiteral("roviva"));
+    p->pdf_->setCreator(QStringLiteral("roviva"));
+    if (!p->painter_.begin(p->pdf_.get())) {
+      *error = QStringLiteral("PDFファイル「%1」に書き込めません。").arg(path);
+      return nullptr;
+    }
+    p->device_ = std::make_unique<QtDevice>(&p->painter_, QPointF(kFileOriginMm, kFileOriginMm), 1200 / 25.4);
+    QPdfWriter* pdf = p->pdf_.get();
+    p->device_->SetNewPageHandler([pdf] { return pdf->newPage(); });
+    return p;
+  }
+  // A PDF that would replace a file and was not finished leaves the file as it was.
+  ~PdfCard() override {
+    if (painter_.isActive()) painter_.end();
+  }
+
+ private:
+  bool End(QString* error) override {
+    const bool ended = painter_.end();
     const QByteArray& bytes = buffer_.data();
     if (!ended || !file_->Write(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))) ||
         !file_->Commit()) {
@@ -194,20 +163,16 @@ bool CardPrinter::Finish(QString* error) {
     }
     return true;
   }
-  if (beginFailed_) {
-    *error = QStringLiteral("プリンター「%1」で印刷を始められません。").arg(what_);
-    return false;
-  }
-  // Qt hands the document to CUPS while the painter ends and drops CUPS's answer; the answer is kept
-  // as the thread's last CUPS status, so a queue that vanished or refuses jobs is found here.
-  const app::CupsLibrary* cups = app::Cups();
-  const bool refused = cups && cups->lastError() > IPP_STATUS_OK_EVENTS_COMPLETE;
-  if (!ended || refused || printer_->printerState() == QPrinter::Error) {
-    *error = QStringLiteral("プリンター「%1」へ送れませんでした。").arg(what_);
-    if (refused) *error += QStringLiteral("（%1）").arg(QString::fromUtf8(cups->lastErrorString()));
-    return false;
-  }
-  return true;
+
+  std::unique_ptr<text::AtomicFileWriter> file_;
+  QBuffer buffer_;
+  std::unique_ptr<QPdfWriter> pdf_;
+};
+
+}  // namespace
+
+std::unique_ptr<CardPrinter> CardPrinter::OpenPdf(const QString& path, QString* error) {
+  return PdfCard::Open(path, error);
 }
 
 CardImage::CardImage(int dotsPerInch) {

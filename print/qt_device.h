@@ -8,7 +8,6 @@
 #include <QPdfWriter>
 #include <QPicture>
 #include <QPointF>
-#include <QPrinter>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -69,7 +68,7 @@ class QtDevice : public DeviceState {
 inline constexpr double kCardWidthMm = 100;
 inline constexpr double kCardHeightMm = 148;
 
-// One card on a QPrinter: a printer of the system or a PDF file, set to the Japanese postcard, portrait.
+// One card on a printer of the system or in a PDF file, set to the Japanese postcard, portrait.
 class CardPrinter {
  public:
   // Opens the named printer (empty: the default printer); returns null with a Japanese reason in error
@@ -78,7 +77,7 @@ class CardPrinter {
   static std::unique_ptr<CardPrinter> OpenPrinter(const QString& name, QString* error);
   // Opens a PDF file the size of the card; returns null with a Japanese reason when it cannot be written.
   static std::unique_ptr<CardPrinter> OpenPdf(const QString& path, QString* error);
-  ~CardPrinter();
+  virtual ~CardPrinter();
 
   Device& device() { return *device_; }
 
@@ -86,17 +85,15 @@ class CardPrinter {
   // Japanese reason when that failed.
   bool Finish(QString* error);
 
- private:
-  CardPrinter();
-  std::unique_ptr<QPrinter> printer_;
-  std::unique_ptr<text::AtomicFileWriter> file_;  // a PDF: written whole on Finish
-  QBuffer buffer_;
-  std::unique_ptr<QPdfWriter> pdf_;
+ protected:
+  CardPrinter() = default;
+  // Ends the painter and hands the document on; called once.
+  virtual bool End(QString* error) = 0;
+
   QString what_;  // the printer's or the file's name, for messages
   QPainter painter_;
   std::unique_ptr<QtDevice> device_;
   bool finished_ = false;
-  bool beginFailed_ = false;
 };
 
 // One card as an image of the whole card, white, at the given resolution.
