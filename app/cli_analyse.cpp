@@ -27,8 +27,7 @@ constexpr char kAnalyseUsage[] =
     "Exit status: 0 on success, 2 on a usage error or a file that cannot be read.\n";
 
 int UsageError(const std::string& message) {
-  std::fprintf(stderr, "roviva analyse: %s\n\n%s", message.c_str(), kAnalyseUsage);
-  return 2;
+  return app::UsageError("analyse", message, kAnalyseUsage);
 }
 
 }  // namespace

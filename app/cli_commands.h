@@ -22,6 +22,9 @@ int RunPrintCommand(int argc, char** argv, const CliArgs& a);
 // Opens the main window; returns the exit status of the event loop.
 int RunGui(int argc, char** argv, const std::string& settingsPath);
 
+// Tells a command's usage error with its usage text on standard error; returns the exit status 2.
+int UsageError(const char* command, const std::string& message, const char* usage);
+
 // Reads a whole stream (standard input) as bytes.
 std::string ReadAllStdin();
 

@@ -5,6 +5,11 @@
 
 namespace roviva::app {
 
+int UsageError(const char* command, const std::string& message, const char* usage) {
+  std::fprintf(stderr, "roviva %s: %s\n\n%s", command, message.c_str(), usage);
+  return 2;
+}
+
 std::string ReadAllStdin() {
   std::string out;
   char buf[65536];

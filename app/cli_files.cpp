@@ -62,11 +62,6 @@ class StderrUser : public FileUser {
   }
 };
 
-int UsageError(const char* command, const std::string& message, const char* usage) {
-  std::fprintf(stderr, "roviva %s: %s\n\n%s", command, message.c_str(), usage);
-  return 2;
-}
-
 // The arguments SOURCE [--out FILE] of import and txt2csv.
 struct SourceAndOut {
   std::string source;

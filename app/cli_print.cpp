@@ -67,8 +67,7 @@ constexpr char kPrintUsage[] =
     "written, every field empty), 2 a usage error.\n";
 
 int UsageError(const std::string& message) {
-  std::fprintf(stderr, "roviva print: %s\n\n%s", message.c_str(), kPrintUsage);
-  return 2;
+  return app::UsageError("print", message, kPrintUsage);
 }
 
 int Failure(const std::string& message) {
