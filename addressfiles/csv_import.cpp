@@ -259,7 +259,7 @@ HeadingAnalysis AnalyseHeadings(TextView headingLine) {
     if (f == 0 || namePart || c == h.categoryColumn) continue;
     // Address parts in postal order; a column without a part keeps its place among the others.
     int rank = 0;
-    if (part >= HeadingPart::Country && part <= HeadingPart::Building)
+    if ((part >= HeadingPart::Country && part <= HeadingPart::Building) || part == HeadingPart::Department)
       rank = static_cast<int>(part);
     else if (f == 11 || f == 61)
       rank = static_cast<int>(HeadingPart::Street);
@@ -447,8 +447,10 @@ bool ConvertFields(const HeadingAnalysis& h, const S& lead, std::vector<S>& fiel
     AppendQuotedField(out, buf[f]);
   }
   // The address book's own columns: the honorific, three joint names with theirs, the two marks.
-  for (std::size_t j = 0; j < kJointNames; ++j)
-    JoinParts(buf[kJointName + j], {&buf[kJointFamily + j], &buf[kJointName + j]});
+  for (std::size_t j = 0; j < kJointNames; ++j) {
+    thread_local S joint;
+    if (JoinParts(joint, {&buf[kJointFamily + j], &buf[kJointName + j]})) buf[kJointName + j].swap(joint);
+  }
   const bool printOff = !buf[kPrint].empty() && SaysNo(buf[kPrint], words);
   const bool mourning = !buf[kMourning].empty() && !SaysNo(buf[kMourning], words);
   bool own = printOff || mourning || !buf[kHonorific].empty();

@@ -67,11 +67,12 @@ enum Column : std::size_t {
   kUrl,
   kNickname,
   kBirthday,
+  kCategory,
   kColumns,
 };
 constexpr TextView kCardHeadings =
     U"姓,名,ミドル ネーム,氏名,姓フリガナ,名前フリガナ,郵便番号,都道府県 (自宅),市町村 (自宅),番地 (自宅),"
-    U"自宅住所(建物名),携帯電話,自宅電話,会社電話,会社FAX,自宅FAX,E-MAIL,備考3,会社名,役職,備考,URL,愛称,誕生日";
+    U"自宅住所(建物名),携帯電話,自宅電話,会社電話,会社FAX,自宅FAX,E-MAIL,備考3,会社名,役職,備考,URL,愛称,誕生日,分類";
 
 const HeadingAnalysis& CardHeadings() {
   static const HeadingAnalysis h = AnalyseHeadings(kCardHeadings);
@@ -267,6 +268,7 @@ bool IsReadProperty(std::string_view name) {
                                                "URL",
                                                "NICKNAME",
                                                "BDAY",
+                                               "CATEGORIES",
                                                "BEGIN",
                                                "END",
                                                "VERSION"};
@@ -340,6 +342,7 @@ struct VCardReader::State {
       if (!fields[kHomeFax].empty()) fields[kBirthday].clear();  // both would be field 17
       bool any = false;
       for (const Text& f : fields) any = any || !f.empty();
+      if (fields[kCategory].empty()) fields[kCategory] = U"私用";  // as a file without categories
       if (any) card.row = ConvertImportFields(CardHeadings(), fields, kColumns - 1);
     }
     sink(card);
@@ -433,6 +436,8 @@ struct VCardReader::State {
       Put(kNickname, whole);
     } else if (p.name == "BDAY") {
       Put(kBirthday, whole);
+    } else if (p.name == "CATEGORIES") {
+      Put(kCategory, whole.substr(0, whole.find(U',')));  // the first category
     }
   }
 
@@ -698,6 +703,7 @@ std::string VCardOf(const Contact& c) {
   line("EMAIL;TYPE=INTERNET", c.mail());
   line("URL", c.fields[19]);
   line("NOTE", c.fields[13]);
+  line("CATEGORIES", c.fields[1]);
   out += "END:VCARD\r\n";
   return out;
 }

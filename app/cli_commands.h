@@ -17,6 +17,7 @@ int RunAnalyseCommand(const CliArgs& a);
 int RunImportCommand(const CliArgs& a);
 int RunTxt2CsvCommand(const CliArgs& a);
 int RunListCommand(const CliArgs& a);
+int RunExportCommand(const CliArgs& a);
 int RunPrintCommand(int argc, char** argv, const CliArgs& a);
 
 // Opens the main window; returns the exit status of the event loop.
