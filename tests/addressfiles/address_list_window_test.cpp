@@ -332,7 +332,7 @@ class AddressListWindowTest : public QObject {
     struct Case {
       const char* name;
     };
-    const Case cases[] = {{"folder.csv"}, {"vanished.csv"}, {"empty.csv"}, {"binary.csv"}, {"unclosed.csv"}};
+    const Case cases[] = {{"folder.csv"}, {"vanished.csv"}, {"empty.csv"}, {"binary.csv"}};
     Open();
     for (const Case& c : cases) {
       folder_->messages.shown.clear();
@@ -343,6 +343,14 @@ class AddressListWindowTest : public QObject {
       QCOMPARE(window_->list()->count(), 2);
       QVERIFY(window_->isEnabled());
     }
+    // A quote never closed: its line is read alone, with a warning naming it, and the import goes on.
+    folder_->messages.shown.clear();
+    folder_->ChooseNext(folder_->Path("unclosed.csv"));
+    QTest::mouseClick(Find<QPushButton>(window_.get(), "cmd_read"), Qt::LeftButton);
+    QCOMPARE(folder_->messages.shown.size(), 1);
+    QVERIFY(folder_->messages.shown[0].contains(QStringLiteral("2行目：引用符(\")が閉じていません")));
+    QVERIFY(folder_->WorkFileBytes() != before);
+    QCOMPARE(window_->list()->count(), 2);
   }
 
   void theMenuOpensTheWindowModallyAndKeepsIt() {

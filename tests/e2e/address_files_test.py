@@ -87,13 +87,18 @@ with tempfile.TemporaryDirectory() as tmp:
         "binary": write("binary.csv", b"name,tel\r\n\x89PNG\r\n\x1a\n\x00\x00\x00\rIHDR"),
         "neither CP932 nor UTF-8": write("latin1.csv", "氏名,電話\r\nJosé,1\r\n".encode("latin-1", "replace")
                                           .replace(b"?", b"\xe9") + b"\xfd\xfe\r\n"),
-        "unclosed quote": write("quote.csv", '氏名,電話\r\n"山田,03\r\n'.encode("cp932")),
         "line of 10 MB": write("long.csv", b"name,tel\r\n" + b"x" * (10 << 20) + b"\r\n"),
     }
     for what, path in bad.items():
         p = run(tmp, "import", path)
         check(p.returncode == 2 and "作業ファイルは変更していません。" in p.stderr.decode("utf-8") and read(work) == old,
               f"import of a {what}: exit 2, a message, the work file as it was ({p.returncode}, {p.stderr[:200]!r})")
+    # A quote never closed: the line is read alone, with a warning naming it, and the import goes on.
+    p = run(tmp, "import", write("quote.csv", '氏名,電話\r\n"山田,03\r\nb,1\r\n'.encode("cp932")), "--out", "quote-out.csv")
+    rows = read(os.path.join(tmp, "quote-out.csv")).decode("cp932").split("\r\n")
+    check(p.returncode == 0 and "2行目：引用符(\")が閉じていません" in p.stderr.decode("utf-8") and len(rows) == 4 and
+          rows[1].startswith('"","私用","山田,03"') and rows[2].startswith('"","私用","b"'),
+          f"import of an unclosed quote: the line alone, a warning, exit 0 ({p.returncode}, {rows})")
     wide = write("wide.csv", (",".join(["氏名", "電話"] + ["備考"] * 9998) + "\r\n" + ",".join(["a"] * 10000) + "\r\n")
                  .encode("cp932"))
     p = run(tmp, "import", wide, "--out", "wide-out.csv")
