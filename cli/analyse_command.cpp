@@ -3,10 +3,10 @@
 #include <optional>
 #include <string>
 
-#include "analyser/analyser.h"
-#include "app/cli_commands.h"
-#include "text/file_text.h"
-#include "text/lines.h"
+#include "cli/commands.h"
+#include "core/analyser/analyser.h"
+#include "core/text/file_text.h"
+#include "core/text/lines.h"
 
 namespace roviva::app {
 

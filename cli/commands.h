@@ -1,34 +1,21 @@
-// The headless sub-commands of the executable; each returns the process exit status.
+// The sub-commands of the executable; each returns the process exit status.
 #pragma once
 
 #include <string>
-#include <string_view>
-#include <vector>
+
+#include "core/setup/command_line.h"
 
 namespace roviva::app {
-
-// What the front end hands a sub-command: its arguments after the sub-command's name.
-struct CliArgs {
-  std::vector<std::string> args;
-  std::string settingsPath;  // --settings PATH, or empty for the file beside the executable
-};
 
 int RunAnalyseCommand(const CliArgs& a);
 int RunImportCommand(const CliArgs& a);
 int RunTxt2CsvCommand(const CliArgs& a);
 int RunListCommand(const CliArgs& a);
-int RunPrintCommand(int argc, char** argv, const CliArgs& a);
 
-// Opens the main window; returns the exit status of the event loop.
-int RunGui(int argc, char** argv, const std::string& settingsPath);
+// Loads the window library and opens the main window; returns the exit status of its event loop.
+int StartWindows(int argc, char** argv, const std::string& settingsPath);
 
-// Tells a command's usage error with its usage text on standard error; returns the exit status 2.
-int UsageError(const char* command, const std::string& message, const char* usage);
-
-// Reads a whole stream (standard input) as bytes.
-std::string ReadAllStdin();
-
-// Appends a JSON string literal of well-formed UTF-8 (ToUtf8 makes it so).
-void AppendJsonString(std::string& out, std::string_view utf8);
+// Loads the card library (or the window library, for a printer) and runs the print command there.
+int StartPrintCommand(int argc, char** argv, const CliArgs& a);
 
 }  // namespace roviva::app

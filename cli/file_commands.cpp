@@ -3,12 +3,12 @@
 #include <optional>
 #include <string>
 
-#include "addressfiles/address_list.h"
-#include "addressfiles/csv_import.h"
-#include "addressfiles/text_converter.h"
-#include "addressfiles/work_file.h"
-#include "app/cli_commands.h"
-#include "text/text.h"
+#include "cli/commands.h"
+#include "core/addressbook/address_list.h"
+#include "core/addressbook/csv_import.h"
+#include "core/addressbook/text_converter.h"
+#include "core/addressbook/work_file.h"
+#include "core/text/text.h"
 
 namespace roviva::app {
 

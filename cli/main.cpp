@@ -2,7 +2,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/cli_commands.h"
+#include "cli/commands.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
       break;
     }
   }
-  if (i >= argc) return RunGui(argc, argv, a.settingsPath);
+  if (i >= argc) return StartWindows(argc, argv, a.settingsPath);
   const std::string command = argv[i];
   if (command == "--help" || command == "-h" || command == "help") {
     std::fputs(kUsage, stdout);
@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
   if (command == "import") return RunImportCommand(a);
   if (command == "txt2csv") return RunTxt2CsvCommand(a);
   if (command == "list") return RunListCommand(a);
-  if (command == "print") return RunPrintCommand(argc, argv, a);
+  if (command == "print") return StartPrintCommand(argc, argv, a);
   std::fprintf(stderr, "roviva: unknown command '%s'\n\n%s", command.c_str(), kUsage);
   return 2;
 }

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/cli_commands.h"
-#include "app/window_library.h"
+#include "cli/commands.h"
+#include "core/setup/window_library.h"
 
 namespace roviva::app {
 namespace {
@@ -60,11 +60,11 @@ int RunWindows(int argc, char** argv, int firstArg, const std::string& settingsP
 
 }  // namespace
 
-int RunGui(int argc, char** argv, const std::string& settingsPath) {
+int StartWindows(int argc, char** argv, const std::string& settingsPath) {
   return RunWindows(argc, argv, argc, settingsPath, false);
 }
 
-int RunPrintCommand(int argc, char** argv, const CliArgs& a) {
+int StartPrintCommand(int argc, char** argv, const CliArgs& a) {
   return RunWindows(argc, argv, argc - static_cast<int>(a.args.size()), a.settingsPath, true);
 }
 

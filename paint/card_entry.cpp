@@ -1,8 +1,8 @@
 // The entry point of the card library: the print command into files, without the windows.
 #include <string>
 
-#include "app/cli_commands.h"
-#include "app/window_library.h"
+#include "core/setup/window_library.h"
+#include "paint/print_command.h"
 
 extern "C" __attribute__((visibility("default"))) int roviva_run_windows(const RovivaWindowsCall* call) {
   using namespace roviva::app;

@@ -13,18 +13,18 @@
 #include <optional>
 #include <string>
 
-#include "app/cli_commands.h"
-#include "app/fonts.h"
-#include "app/program.h"
-#include "app/settings_file.h"
-#include "app/startup.h"
-#include "print/conversions.h"
-#include "print/job.h"
-#include "print/postcard.h"
-#include "print/qt_device.h"
-#include "print/recording_device.h"
-#include "text/file_text.h"
-#include "text/lines.h"
+#include "core/layout/postcard.h"
+#include "core/print/conversions.h"
+#include "core/print/job.h"
+#include "core/print/recording_device.h"
+#include "core/settings/program.h"
+#include "core/settings/settings_file.h"
+#include "core/setup/startup.h"
+#include "core/text/file_text.h"
+#include "core/text/lines.h"
+#include "paint/fonts.h"
+#include "paint/print_command.h"
+#include "paint/qt_device.h"
 
 namespace roviva::app {
 namespace {

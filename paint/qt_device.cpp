@@ -1,11 +1,11 @@
-#include "print/qt_device.h"
+#include "paint/qt_device.h"
 
 #include <QFile>
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
 
-#include "print/conversions.h"
+#include "core/print/conversions.h"
 
 namespace roviva::print {
 namespace {

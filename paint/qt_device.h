@@ -12,8 +12,8 @@
 #include <functional>
 #include <memory>
 
-#include "print/device.h"
-#include "text/file_text.h"
+#include "core/print/device.h"
+#include "core/text/file_text.h"
 
 namespace roviva::print {
 

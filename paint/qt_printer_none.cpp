@@ -1,6 +1,6 @@
 // The card library draws into files only; the program loads the window library, which has the
 // printers, whenever a printer is asked for.
-#include "print/qt_device.h"
+#include "paint/qt_device.h"
 
 namespace roviva::print {
 

@@ -1,7 +1,7 @@
-#include "addressfiles/address_list.h"
+#include "core/addressbook/address_list.h"
 
-#include "text/cp932.h"
-#include "text/file_text.h"
+#include "core/text/cp932.h"
+#include "core/text/file_text.h"
 
 namespace roviva::addressfiles {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "addressfiles/csv_codec.h"
-#include "addressfiles/file_user.h"
+#include "core/addressbook/csv_codec.h"
+#include "core/addressbook/file_user.h"
 
 namespace roviva::addressfiles {
 

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstddef>
 
-#include "text/text.h"
+#include "core/text/text.h"
 
 namespace roviva::addressfiles {
 

@@ -1,9 +1,9 @@
-#include "addressfiles/csv_codec.h"
+#include "core/addressbook/csv_codec.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "addressfiles/width_tables.h"
+#include "core/addressbook/width_tables.h"
 
 namespace roviva::addressfiles {
 

@@ -1,15 +1,15 @@
-#include "addressfiles/csv_import.h"
+#include "core/addressbook/csv_import.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <string_view>
 #include <type_traits>
 
-#include "addressfiles/heading_synonyms.h"
-#include "addressfiles/ordered_work.h"
-#include "addressfiles/source_lines.h"
-#include "addressfiles/work_file.h"
-#include "text/cp932.h"
+#include "core/addressbook/heading_synonyms.h"
+#include "core/addressbook/ordered_work.h"
+#include "core/addressbook/source_lines.h"
+#include "core/addressbook/work_file.h"
+#include "core/text/cp932.h"
 
 namespace roviva::addressfiles {
 

@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <string>
 
-#include "addressfiles/csv_codec.h"
-#include "addressfiles/file_user.h"
+#include "core/addressbook/csv_codec.h"
+#include "core/addressbook/file_user.h"
 
 namespace roviva::addressfiles {
 

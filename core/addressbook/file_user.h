@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-#include "text/text.h"
+#include "core/text/text.h"
 
 namespace roviva::addressfiles {
 

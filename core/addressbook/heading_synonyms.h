@@ -5,7 +5,7 @@
 
 #include <initializer_list>
 
-#include "text/text.h"
+#include "core/text/text.h"
 
 namespace roviva::addressfiles {
 

@@ -15,9 +15,9 @@
 #include <utility>
 #include <vector>
 
-#include "addressfiles/file_user.h"
-#include "addressfiles/work_file.h"
-#include "text/cp932.h"
+#include "core/addressbook/file_user.h"
+#include "core/addressbook/work_file.h"
+#include "core/text/cp932.h"
 
 namespace roviva::addressfiles {
 

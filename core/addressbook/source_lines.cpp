@@ -1,10 +1,10 @@
-#include "addressfiles/source_lines.h"
+#include "core/addressbook/source_lines.h"
 
 #include <sys/stat.h>
 #include <cerrno>
 #include <cstring>
 
-#include "text/cp932.h"
+#include "core/text/cp932.h"
 
 namespace roviva::addressfiles {
 

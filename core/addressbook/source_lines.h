@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "addressfiles/file_user.h"
-#include "text/file_text.h"
+#include "core/addressbook/file_user.h"
+#include "core/text/file_text.h"
 
 namespace roviva::addressfiles {
 

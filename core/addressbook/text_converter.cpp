@@ -1,11 +1,11 @@
-#include "addressfiles/text_converter.h"
+#include "core/addressbook/text_converter.h"
 
-#include "addressfiles/csv_codec.h"
-#include "addressfiles/ordered_work.h"
-#include "addressfiles/source_lines.h"
-#include "addressfiles/work_file.h"
-#include "text/cp932.h"
-#include "text/lines.h"
+#include "core/addressbook/csv_codec.h"
+#include "core/addressbook/ordered_work.h"
+#include "core/addressbook/source_lines.h"
+#include "core/addressbook/work_file.h"
+#include "core/text/cp932.h"
+#include "core/text/lines.h"
 
 namespace roviva::addressfiles {
 

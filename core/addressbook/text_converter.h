@@ -5,9 +5,9 @@
 #include <cstddef>
 #include <string>
 
-#include "addressfiles/file_user.h"
-#include "analyser/analyser.h"
-#include "text/text.h"
+#include "core/addressbook/file_user.h"
+#include "core/analyser/analyser.h"
+#include "core/text/text.h"
 
 namespace roviva::addressfiles {
 

@@ -1,7 +1,7 @@
 // The width-conversion tables of the import, position for position.
 #pragma once
 
-#include "text/text.h"
+#include "core/text/text.h"
 
 namespace roviva::addressfiles {
 

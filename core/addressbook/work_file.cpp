@@ -1,10 +1,10 @@
-#include "addressfiles/work_file.h"
+#include "core/addressbook/work_file.h"
 
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 
-#include "text/cp932.h"
+#include "core/text/cp932.h"
 
 namespace roviva::addressfiles {
 

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "text/file_text.h"
-#include "text/text.h"
+#include "core/text/file_text.h"
+#include "core/text/text.h"
 
 namespace roviva::addressfiles {
 

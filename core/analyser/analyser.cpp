@@ -1,14 +1,14 @@
-#include "analyser/analyser.h"
+#include "core/analyser/analyser.h"
 
 #include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <vector>
 
-#include "analyser/surnames.h"
-#include "analyser/tables.h"
-#include "text/cp932.h"
-#include "text/lines.h"
+#include "core/analyser/surnames.h"
+#include "core/analyser/tables.h"
+#include "core/text/cp932.h"
+#include "core/text/lines.h"
 
 namespace roviva::analyser {
 

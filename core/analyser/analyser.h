@@ -4,7 +4,7 @@
 #include <functional>
 #include <memory>
 
-#include "text/text.h"
+#include "core/text/text.h"
 
 namespace roviva::analyser {
 

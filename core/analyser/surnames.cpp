@@ -1,10 +1,10 @@
-#include "analyser/surnames.h"
+#include "core/analyser/surnames.h"
 
 #include <cstdint>
 #include <span>
 #include <unordered_map>
 
-#include "analyser/tables.h"
+#include "core/analyser/tables.h"
 
 namespace roviva::analyser {
 

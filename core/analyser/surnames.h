@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-#include "text/text.h"
+#include "core/text/text.h"
 
 namespace roviva::analyser {
 

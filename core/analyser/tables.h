@@ -2,7 +2,7 @@
 // first entry found wins, so the order is part of the behaviour.
 #pragma once
 
-#include "text/text.h"
+#include "core/text/text.h"
 
 namespace roviva::analyser {
 

@@ -1,13 +1,13 @@
-#include "print/postcard.h"
+#include "core/layout/postcard.h"
 
 #include <algorithm>
 #include <cmath>
 #include <map>
 
-#include "app/settings_file.h"
-#include "print/conversion_tables.h"
-#include "print/conversions.h"
-#include "print/primitives.h"
+#include "core/print/conversion_tables.h"
+#include "core/print/conversions.h"
+#include "core/print/primitives.h"
+#include "core/settings/settings_file.h"
 
 namespace roviva::print {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "print/postcard_input.h"
+#include "core/layout/postcard_input.h"
 
 namespace roviva::print {
 

@@ -1,4 +1,4 @@
-#include "print/postcard_defaults.h"
+#include "core/layout/postcard_defaults.h"
 
 #include <array>
 #include <string_view>

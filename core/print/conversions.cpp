@@ -1,6 +1,6 @@
-#include "print/conversions.h"
+#include "core/print/conversions.h"
 
-#include "print/conversion_tables.h"
+#include "core/print/conversion_tables.h"
 
 namespace roviva::print {
 namespace {

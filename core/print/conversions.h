@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "text/text.h"
+#include "core/text/text.h"
 
 namespace roviva::print {
 

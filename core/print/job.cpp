@@ -1,6 +1,6 @@
-#include "print/job.h"
+#include "core/print/job.h"
 
-#include "print/primitives.h"
+#include "core/print/primitives.h"
 
 namespace roviva::print {
 namespace {

@@ -2,7 +2,7 @@
 // user interface so the core never calls a window.
 #pragma once
 
-#include "print/device.h"
+#include "core/print/device.h"
 
 namespace roviva::print {
 

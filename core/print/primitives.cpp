@@ -1,10 +1,10 @@
-#include "print/primitives.h"
+#include "core/print/primitives.h"
 
 #include <cmath>
 
-#include "print/conversion_tables.h"
-#include "print/conversions.h"
-#include "print/job.h"
+#include "core/print/conversion_tables.h"
+#include "core/print/conversions.h"
+#include "core/print/job.h"
 
 namespace roviva::print {
 namespace {

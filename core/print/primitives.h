@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "print/device.h"
+#include "core/print/device.h"
 
 namespace roviva::print {
 

@@ -1,4 +1,4 @@
-#include "print/recording_device.h"
+#include "core/print/recording_device.h"
 
 namespace roviva::print {
 

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "print/device.h"
+#include "core/print/device.h"
 
 namespace roviva::print {
 

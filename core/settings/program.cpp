@@ -1,4 +1,4 @@
-#include "app/program.h"
+#include "core/settings/program.h"
 
 namespace roviva::app {
 

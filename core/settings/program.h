@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "text/text.h"
+#include "core/text/text.h"
 
 namespace roviva::app {
 

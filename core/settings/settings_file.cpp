@@ -1,4 +1,4 @@
-#include "app/settings_file.h"
+#include "core/settings/settings_file.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,9 +11,9 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "app/program.h"
-#include "text/cp932.h"
-#include "text/file_text.h"
+#include "core/settings/program.h"
+#include "core/text/cp932.h"
+#include "core/text/file_text.h"
 
 namespace roviva::app {
 namespace {

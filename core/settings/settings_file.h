@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "text/text.h"
+#include "core/text/text.h"
 
 namespace roviva::app {
 

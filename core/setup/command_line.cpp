@@ -1,7 +1,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/cli_commands.h"
+#include "core/setup/command_line.h"
 
 namespace roviva::app {
 

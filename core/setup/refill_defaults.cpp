@@ -1,8 +1,8 @@
-#include "refill/refill_defaults.h"
+#include "core/setup/refill_defaults.h"
 
 #include <string>
 
-#include "refill/refill_tables.h"
+#include "core/setup/refill_tables.h"
 
 namespace roviva::refill {
 namespace {

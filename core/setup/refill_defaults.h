@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "app/settings_file.h"
+#include "core/settings/settings_file.h"
 
 namespace roviva::refill {
 

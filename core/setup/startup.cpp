@@ -1,11 +1,11 @@
-#include "app/startup.h"
+#include "core/setup/startup.h"
 
 #include <sys/stat.h>
 #include <string>
 
-#include "app/program.h"
-#include "print/postcard_defaults.h"
-#include "refill/refill_defaults.h"
+#include "core/layout/postcard_defaults.h"
+#include "core/settings/program.h"
+#include "core/setup/refill_defaults.h"
 
 namespace roviva::app {
 namespace {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/settings_file.h"
+#include "core/settings/settings_file.h"
 
 namespace roviva::app {
 

@@ -1,4 +1,4 @@
-#include "app/utilities.h"
+#include "core/setup/utilities.h"
 
 #include <sys/stat.h>
 

@@ -1,10 +1,10 @@
-#include "text/cp932.h"
+#include "core/text/cp932.h"
 
 #include <cstdint>
 #include <cstring>
 #include <memory>
 
-#include "text/lines.h"
+#include "core/text/lines.h"
 
 namespace roviva::text {
 namespace {

@@ -1,4 +1,4 @@
-#include "text/file_text.h"
+#include "core/text/file_text.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "text/cp932.h"
-#include "text/lines.h"
+#include "core/text/cp932.h"
+#include "core/text/lines.h"
 
 namespace roviva::text {
 namespace {

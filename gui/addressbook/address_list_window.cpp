@@ -1,19 +1,19 @@
-#include "addressfiles/address_list_window.h"
+#include "gui/addressbook/address_list_window.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QPushButton>
 
-#include "addressfiles/address_list.h"
-#include "addressfiles/csv_import.h"
-#include "addressfiles/file_user_window.h"
-#include "addressfiles/work_file.h"
-#include "app/file_dialog.h"
-#include "app/main_window.h"
-#include "app/message_service.h"
-#include "app/startup.h"
-#include "app/utilities.h"
+#include "core/addressbook/address_list.h"
+#include "core/addressbook/csv_import.h"
+#include "core/addressbook/work_file.h"
+#include "core/setup/startup.h"
+#include "core/setup/utilities.h"
+#include "gui/addressbook/file_user_window.h"
+#include "gui/addressbook/recipient_target.h"
+#include "gui/platform/file_dialog.h"
+#include "gui/platform/message_service.h"
 #include "ui_address_list_window.h"
 
 namespace roviva::addressfiles {
@@ -34,7 +34,7 @@ void Tell(TextView message) {
 
 }  // namespace
 
-AddressListWindow::AddressListWindow(app::MainWindow* target, QWidget* parent)
+AddressListWindow::AddressListWindow(app::RecipientTarget* target, QWidget* parent)
     : RunningDialog(parent), ui_(std::make_unique<Ui::AddressListWindowForm>()), target_(target) {
   ui_->setupUi(this);
   // The designed frame is the inside of the window, as for the main window.

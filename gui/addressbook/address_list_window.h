@@ -6,7 +6,7 @@
 #include <QString>
 #include <memory>
 
-#include "addressfiles/file_user_window.h"
+#include "gui/addressbook/file_user_window.h"
 
 class QListWidget;
 
@@ -15,7 +15,7 @@ class AddressListWindowForm;
 }
 
 namespace roviva::app {
-class MainWindow;
+class RecipientTarget;
 }
 
 namespace roviva::addressfiles {
@@ -31,8 +31,8 @@ class AddressListWindow : public RunningDialog {
   Q_OBJECT
 
  public:
-  // Makes the window over the main window that receives the people taken from the list.
-  explicit AddressListWindow(app::MainWindow* target, QWidget* parent = nullptr);
+  // Makes the window over the window that receives the people taken from the list.
+  explicit AddressListWindow(app::RecipientTarget* target, QWidget* parent = nullptr);
   ~AddressListWindow() override;
 
   // Shows the window modally, the list refreshed first when the work file changed meanwhile.
@@ -61,7 +61,7 @@ class AddressListWindow : public RunningDialog {
   void FitList();
 
   std::unique_ptr<Ui::AddressListWindowForm> ui_;
-  app::MainWindow* target_;
+  app::RecipientTarget* target_;
   QString rememberedName_;  // the title of the import's file dialog
   Stamp loaded_;
   bool overLimit_ = false;  // the list ends with the notice line

@@ -1,16 +1,16 @@
-#include "addressfiles/converter_window.h"
+#include "gui/addressbook/converter_window.h"
 
 #include <QDir>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "addressfiles/file_user_window.h"
-#include "addressfiles/text_converter.h"
-#include "app/file_dialog.h"
-#include "app/message_service.h"
-#include "app/startup.h"
-#include "app/utilities.h"
-#include "text/lines.h"
+#include "core/addressbook/text_converter.h"
+#include "core/setup/startup.h"
+#include "core/setup/utilities.h"
+#include "core/text/lines.h"
+#include "gui/addressbook/file_user_window.h"
+#include "gui/platform/file_dialog.h"
+#include "gui/platform/message_service.h"
 #include "ui_converter_window.h"
 
 namespace roviva::addressfiles {

@@ -5,7 +5,7 @@
 #include <QString>
 #include <memory>
 
-#include "addressfiles/file_user_window.h"
+#include "gui/addressbook/file_user_window.h"
 
 namespace Ui {
 class ConverterWindowForm;

@@ -1,4 +1,4 @@
-#include "addressfiles/file_user_window.h"
+#include "gui/addressbook/file_user_window.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -8,9 +8,9 @@
 #include <QScreen>
 #include <QWidget>
 
-#include "addressfiles/work_file.h"
-#include "app/fonts.h"
-#include "app/message_service.h"
+#include "core/addressbook/work_file.h"
+#include "gui/platform/message_service.h"
+#include "paint/fonts.h"
 
 namespace roviva::addressfiles {
 

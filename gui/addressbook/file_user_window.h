@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "addressfiles/file_user.h"
+#include "core/addressbook/file_user.h"
 
 class QWidget;
 

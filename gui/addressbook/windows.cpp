@@ -1,18 +1,17 @@
-#include "addressfiles/windows.h"
+#include "gui/addressbook/windows.h"
 
 #include <QPointer>
 
-#include "addressfiles/address_list_window.h"
-#include "addressfiles/converter_window.h"
-#include "app/main_window.h"
+#include "gui/addressbook/address_list_window.h"
+#include "gui/addressbook/converter_window.h"
 
 namespace roviva::addressfiles {
 
 // Each window is made once and hidden between uses, so it keeps its contents; it goes with the main
 // window.
-void ShowAddressListWindow(QWidget* mainWindow) {
+void ShowAddressListWindow(QWidget* mainWindow, app::RecipientTarget* target) {
   static QPointer<AddressListWindow> window;
-  if (!window) window = new AddressListWindow(qobject_cast<app::MainWindow*>(mainWindow), mainWindow);
+  if (!window) window = new AddressListWindow(target, mainWindow);
   window->OpenModal();
 }
 

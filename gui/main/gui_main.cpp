@@ -2,9 +2,9 @@
 #include <QApplication>
 #include <QIcon>
 
-#include "app/cli_commands.h"
-#include "app/fonts.h"
-#include "app/main_window.h"
+#include "gui/main/gui_main.h"
+#include "gui/main/main_window.h"
+#include "paint/fonts.h"
 
 namespace roviva::app {
 

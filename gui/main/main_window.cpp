@@ -1,4 +1,4 @@
-#include "app/main_window.h"
+#include "gui/main/main_window.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -18,18 +18,19 @@
 #include <QScreen>
 #include <QTimer>
 
-#include "addressfiles/windows.h"
-#include "analyser/analyser.h"
-#include "app/fonts.h"
-#include "app/message_service.h"
-#include "app/miniature_label.h"
-#include "app/program.h"
-#include "app/settings_file.h"
-#include "app/startup.h"
-#include "app/utilities.h"
-#include "print/conversions.h"
-#include "print/print_button.h"
-#include "text/lines.h"
+#include "core/analyser/analyser.h"
+#include "core/print/conversions.h"
+#include "core/settings/program.h"
+#include "core/settings/settings_file.h"
+#include "core/setup/startup.h"
+#include "core/setup/utilities.h"
+#include "core/text/lines.h"
+#include "gui/addressbook/windows.h"
+#include "gui/main/miniature_label.h"
+#include "gui/platform/message_service.h"
+#include "gui/platform/shell_and_wait.h"
+#include "gui/print/print_button.h"
+#include "paint/fonts.h"
 #include "ui_main_window.h"
 
 // Registers the pictures of the static GUI library (outside any namespace, as the macro needs).
@@ -161,7 +162,7 @@ void MainWindow::ConnectHandlers() {
   connect(ui_->Cmd_print, &QPushButton::clicked, this, [this] { print::RunPrintButton(PostcardContents(), this); });
   connect(ui_->mnu_version, &QAction::triggered, this, [this] { Messages().Show(VersionMessage()); });
   connect(ui_->mnu_help, &QAction::triggered, this, [] { Messages().Show(HelpMessage()); });
-  connect(ui_->mnu_CSVread, &QAction::triggered, this, [this] { addressfiles::ShowAddressListWindow(this); });
+  connect(ui_->mnu_CSVread, &QAction::triggered, this, [this] { addressfiles::ShowAddressListWindow(this, this); });
   connect(ui_->mnu_txt2csv, &QAction::triggered, this, [this] { addressfiles::ShowConverterWindow(this); });
 }
 

@@ -8,8 +8,9 @@
 #include <array>
 #include <memory>
 
-#include "print/postcard_input.h"
-#include "text/text.h"
+#include "core/layout/postcard_input.h"
+#include "core/text/text.h"
+#include "gui/addressbook/recipient_target.h"
 
 class QComboBox;
 class QLineEdit;
@@ -24,11 +25,6 @@ namespace roviva::app {
 
 class MiniatureLabel;
 
-// One person for the recipient boxes; remarks lines end in CR LF.
-struct Recipient {
-  QString zip, address1, address2, office, name, remarks;
-};
-
 // Where start-up finds the program and its settings.
 struct StartOptions {
   QString executablePath;  // empty: the running executable
@@ -36,7 +32,7 @@ struct StartOptions {
 };
 
 // The main window; its start-up and close sequences keep the settings file.
-class MainWindow : public QMainWindow {
+class MainWindow : public QMainWindow, public RecipientTarget {
   Q_OBJECT
 
  public:
@@ -51,7 +47,7 @@ class MainWindow : public QMainWindow {
   print::PostcardInput PostcardContents() const;
 
   // Puts a person into the recipient boxes as typing would, so the miniature follows.
-  void SetRecipient(const Recipient& r);
+  void SetRecipient(const Recipient& r) override;
 
   // Returns the version message of the menu "バージョン".
   QString VersionMessage() const;

@@ -1,10 +1,10 @@
-#include "app/miniature_label.h"
+#include "gui/main/miniature_label.h"
 
 #include <QEvent>
 #include <QFontMetrics>
 #include <QFrame>
 
-#include "app/startup.h"
+#include "core/setup/startup.h"
 
 namespace roviva::app {
 

@@ -2,8 +2,9 @@
 // for printing, so that the headless commands start without loading Qt.
 #include <string>
 
-#include "app/cli_commands.h"
-#include "app/window_library.h"
+#include "core/setup/window_library.h"
+#include "gui/main/gui_main.h"
+#include "paint/print_command.h"
 
 extern "C" __attribute__((visibility("default"))) int roviva_run_windows(const RovivaWindowsCall* call) {
   using namespace roviva::app;

@@ -1,4 +1,4 @@
-#include "app/cups_library.h"
+#include "gui/platform/cups_library.h"
 
 #include <dlfcn.h>
 

@@ -1,9 +1,9 @@
-#include "app/default_printer.h"
+#include "gui/platform/default_printer.h"
 
 #include <QByteArray>
 #include <QPrinterInfo>
 
-#include "app/cups_library.h"
+#include "gui/platform/cups_library.h"
 
 namespace roviva::app {
 namespace {

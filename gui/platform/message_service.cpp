@@ -1,10 +1,10 @@
-#include "app/message_service.h"
+#include "gui/platform/message_service.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QMessageBox>
 
-#include "app/program.h"
+#include "core/settings/program.h"
 
 namespace roviva::app {
 namespace {
@@ -73,17 +73,6 @@ MessageService& Messages() {
 
 void SetMessageService(MessageService* service) {
   current = service;
-}
-
-void RecordingMessages::Show(const QString& text, MessageIcon icon) {
-  shown << text;
-  icons << icon;
-}
-
-bool RecordingMessages::AskOkCancel(const QString& text, bool, MessageIcon icon) {
-  shown << text;
-  icons << icon;
-  return reply;
 }
 
 QString ForDisplay(const QString& text) {

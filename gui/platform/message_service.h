@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 
 class QWidget;
 
@@ -26,16 +25,6 @@ MessageService& Messages();
 
 // Replaces the service (nullptr restores the message boxes); the caller keeps ownership.
 void SetMessageService(MessageService* service);
-
-// Records messages instead of showing them, answering questions with a preset reply.
-class RecordingMessages : public MessageService {
- public:
-  void Show(const QString& text, MessageIcon icon = MessageIcon::None) override;
-  bool AskOkCancel(const QString& text, bool cancelIsDefault, MessageIcon icon = MessageIcon::None) override;
-  QStringList shown;
-  QList<MessageIcon> icons;
-  bool reply = true;
-};
 
 // Returns text with its line ends made CR LF for the core, and back to LF for Qt's boxes.
 QString ForDisplay(const QString& text);

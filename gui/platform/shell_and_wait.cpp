@@ -1,8 +1,8 @@
-// Starting a program and waiting for it: the GUI half of the utilities.
+// Starting a program and waiting for it.
 #include <QEventLoop>
 #include <QProcess>
 
-#include "app/utilities.h"
+#include "gui/platform/shell_and_wait.h"
 
 namespace roviva::app {
 

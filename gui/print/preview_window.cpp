@@ -1,4 +1,4 @@
-#include "print/preview_window.h"
+#include "gui/print/preview_window.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -9,10 +9,10 @@
 #include <QScrollBar>
 #include <cmath>
 
-#include "app/message_service.h"
-#include "app/program.h"
-#include "print/job.h"
-#include "print/qt_device.h"
+#include "core/print/job.h"
+#include "core/settings/program.h"
+#include "gui/platform/message_service.h"
+#include "paint/qt_device.h"
 #include "ui_preview_window.h"
 
 namespace roviva::print {

@@ -1,5 +1,5 @@
 // The print button: the printer choice box, the chosen device, the postcard and the preview.
-#include "print/print_button.h"
+#include "gui/print/print_button.h"
 
 #include <QApplication>
 #include <QDir>
@@ -8,14 +8,14 @@
 #include <QStringList>
 #include <memory>
 
-#include "app/file_dialog.h"
-#include "app/message_service.h"
-#include "app/printer_box.h"
-#include "app/program.h"
-#include "print/job.h"
-#include "print/postcard.h"
-#include "print/preview_window.h"
-#include "print/qt_device.h"
+#include "core/layout/postcard.h"
+#include "core/print/job.h"
+#include "core/settings/program.h"
+#include "gui/platform/file_dialog.h"
+#include "gui/platform/message_service.h"
+#include "gui/print/preview_window.h"
+#include "gui/print/printer_box.h"
+#include "paint/qt_device.h"
 
 namespace roviva::print {
 namespace {

@@ -1,7 +1,7 @@
 // The print button of the main window: printer choice, the postcard job and the preview.
 #pragma once
 
-#include "print/postcard_input.h"
+#include "core/layout/postcard_input.h"
 
 class QWidget;
 

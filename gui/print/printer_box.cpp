@@ -1,4 +1,4 @@
-#include "app/printer_box.h"
+#include "gui/print/printer_box.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -7,9 +7,9 @@
 #include <QPointer>
 #include <QPushButton>
 
-#include "app/default_printer.h"
-#include "app/program.h"
-#include "print/job.h"
+#include "core/print/job.h"
+#include "core/settings/program.h"
+#include "gui/platform/default_printer.h"
 #include "ui_printer_box.h"
 
 namespace roviva::app {

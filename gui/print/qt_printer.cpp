@@ -4,8 +4,8 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
-#include "app/cups_library.h"
-#include "print/qt_device.h"
+#include "gui/platform/cups_library.h"
+#include "paint/qt_device.h"
 
 namespace roviva::print {
 namespace {

@@ -1,11 +1,11 @@
 // The Qt device: where its ink lands on an image of the card, turned characters included.
-#include "print/qt_device.h"
+#include "paint/qt_device.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
 #include <optional>
 
-#include "app/fonts.h"
+#include "paint/fonts.h"
 
 using namespace roviva;
 

@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "addressfiles/csv_codec.h"
-#include "addressfiles/file_user.h"
-#include "text/file_text.h"
+#include "core/addressbook/csv_codec.h"
+#include "core/addressbook/file_user.h"
+#include "core/text/file_text.h"
 
 namespace roviva::addressfiles::testing {
 

@@ -1,8 +1,8 @@
 // A job interface that answers the printer box with a preset choice and counts what the job asked for.
 #pragma once
 
-#include "print/job.h"
-#include "print/recording_device.h"
+#include "core/print/job.h"
+#include "core/print/recording_device.h"
 
 namespace roviva::print {
 

@@ -11,9 +11,10 @@
 #include <QTimer>
 #include <functional>
 
-#include "addressfiles/work_file.h"
-#include "app/file_dialog.h"
-#include "app/message_service.h"
+#include "core/addressbook/work_file.h"
+#include "gui/platform/file_dialog.h"
+#include "gui/platform/message_service.h"
+#include "tests/support/recording_messages.h"
 
 namespace roviva::testing {
 

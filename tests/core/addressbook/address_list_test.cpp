@@ -1,10 +1,10 @@
-#include "addressfiles/address_list.h"
+#include "core/addressbook/address_list.h"
 
 #include <gtest/gtest.h>
 
-#include "addressfiles/work_file.h"
-#include "test_support.h"
-#include "text/cp932.h"
+#include "core/addressbook/work_file.h"
+#include "core/text/cp932.h"
+#include "tests/support/addressbook_test_support.h"
 
 namespace roviva::addressfiles {
 namespace {

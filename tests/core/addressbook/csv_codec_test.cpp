@@ -1,8 +1,8 @@
-#include "addressfiles/csv_codec.h"
+#include "core/addressbook/csv_codec.h"
 
 #include <gtest/gtest.h>
 
-#include "test_support.h"
+#include "tests/support/addressbook_test_support.h"
 
 namespace roviva::addressfiles {
 namespace {

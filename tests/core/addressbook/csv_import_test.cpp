@@ -1,12 +1,12 @@
-#include "addressfiles/csv_import.h"
+#include "core/addressbook/csv_import.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 
-#include "addressfiles/work_file.h"
-#include "test_support.h"
-#include "text/cp932.h"
+#include "core/addressbook/work_file.h"
+#include "core/text/cp932.h"
+#include "tests/support/addressbook_test_support.h"
 
 namespace roviva::addressfiles {
 namespace {

@@ -1,13 +1,13 @@
-#include "addressfiles/text_converter.h"
+#include "core/addressbook/text_converter.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "addressfiles/work_file.h"
-#include "test_support.h"
-#include "text/cp932.h"
-#include "text/lines.h"
+#include "core/addressbook/work_file.h"
+#include "core/text/cp932.h"
+#include "core/text/lines.h"
+#include "tests/support/addressbook_test_support.h"
 
 namespace roviva::addressfiles {
 namespace {

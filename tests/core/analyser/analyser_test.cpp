@@ -1,4 +1,4 @@
-#include "analyser/analyser.h"
+#include "core/analyser/analyser.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "analyser/surnames.h"
+#include "core/analyser/surnames.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 
-#include "analyser/tables.h"
+#include "core/analyser/tables.h"
 
 namespace roviva::analyser {
 namespace {

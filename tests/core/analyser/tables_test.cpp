@@ -1,4 +1,4 @@
-#include "analyser/tables.h"
+#include "core/analyser/tables.h"
 
 #include <gtest/gtest.h>
 

@@ -1,16 +1,16 @@
-#include "print/postcard.h"
+#include "core/layout/postcard.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 
-#include "app/program.h"
-#include "app/settings_file.h"
-#include "fake_job_ui.h"
-#include "print/conversions.h"
-#include "print/postcard_defaults.h"
-#include "print/primitives.h"
+#include "core/layout/postcard_defaults.h"
+#include "core/print/conversions.h"
+#include "core/print/primitives.h"
+#include "core/settings/program.h"
+#include "core/settings/settings_file.h"
+#include "tests/support/fake_job_ui.h"
 
 namespace roviva::print {
 namespace {

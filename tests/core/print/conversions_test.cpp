@@ -1,4 +1,4 @@
-#include "print/conversions.h"
+#include "core/print/conversions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "print/primitives.h"
+#include "core/print/primitives.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "fake_job_ui.h"
-#include "print/conversions.h"
+#include "core/print/conversions.h"
+#include "tests/support/fake_job_ui.h"
 
 namespace roviva::print {
 namespace {

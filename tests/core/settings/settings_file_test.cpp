@@ -1,4 +1,4 @@
-#include "app/settings_file.h"
+#include "core/settings/settings_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/program.h"
+#include "core/settings/program.h"
 
 namespace roviva::app {
 namespace {

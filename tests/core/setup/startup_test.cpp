@@ -1,4 +1,4 @@
-#include "app/startup.h"
+#include "core/setup/startup.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -8,8 +8,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/program.h"
-#include "text/cp932.h"
+#include "core/settings/program.h"
+#include "core/text/cp932.h"
 
 namespace roviva::app {
 namespace {

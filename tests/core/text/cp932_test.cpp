@@ -1,11 +1,11 @@
-#include "text/cp932.h"
+#include "core/text/cp932.h"
 
 #include <gtest/gtest.h>
 #include <iconv.h>
 
 #include <string>
 
-#include "text/lines.h"
+#include "core/text/lines.h"
 
 namespace roviva::text {
 namespace {

@@ -1,4 +1,4 @@
-#include "text/file_text.h"
+#include "core/text/file_text.h"
 
 #include <gtest/gtest.h>
 

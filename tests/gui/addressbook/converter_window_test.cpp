@@ -1,4 +1,4 @@
-#include "addressfiles/converter_window.h"
+#include "gui/addressbook/converter_window.h"
 
 #include <QAction>
 #include <QDir>
@@ -12,14 +12,14 @@
 #include <QtTest>
 #include <memory>
 
-#include "addressfiles/text_converter.h"
-#include "addressfiles/work_file.h"
-#include "app/file_dialog.h"
-#include "app/fonts.h"
-#include "app/main_window.h"
-#include "app/message_service.h"
-#include "text/file_text.h"
-#include "window_test_support.h"
+#include "core/addressbook/text_converter.h"
+#include "core/addressbook/work_file.h"
+#include "core/text/file_text.h"
+#include "gui/main/main_window.h"
+#include "gui/platform/file_dialog.h"
+#include "gui/platform/message_service.h"
+#include "paint/fonts.h"
+#include "tests/support/window_test_support.h"
 
 using namespace roviva;
 using addressfiles::ConverterWindow;

@@ -1,4 +1,4 @@
-#include "app/main_window.h"
+#include "gui/main/main_window.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -16,13 +16,14 @@
 #include <QtTest>
 #include <memory>
 
-#include "analyser/analyser.h"
-#include "app/file_dialog.h"
-#include "app/fonts.h"
-#include "app/message_service.h"
-#include "app/miniature_label.h"
-#include "app/program.h"
-#include "app/settings_file.h"
+#include "core/analyser/analyser.h"
+#include "core/settings/program.h"
+#include "core/settings/settings_file.h"
+#include "gui/main/miniature_label.h"
+#include "gui/platform/file_dialog.h"
+#include "gui/platform/message_service.h"
+#include "paint/fonts.h"
+#include "tests/support/recording_messages.h"
 
 using namespace roviva;
 using app::MiniatureLabel;

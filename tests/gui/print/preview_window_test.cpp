@@ -1,4 +1,4 @@
-#include "print/preview_window.h"
+#include "gui/print/preview_window.h"
 
 #include <QCheckBox>
 #include <QElapsedTimer>
@@ -10,12 +10,13 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/fonts.h"
-#include "app/message_service.h"
-#include "app/program.h"
-#include "print/job.h"
-#include "print/primitives.h"
-#include "print/qt_device.h"
+#include "core/print/job.h"
+#include "core/print/primitives.h"
+#include "core/settings/program.h"
+#include "gui/platform/message_service.h"
+#include "paint/fonts.h"
+#include "paint/qt_device.h"
+#include "tests/support/recording_messages.h"
 
 using namespace roviva;
 

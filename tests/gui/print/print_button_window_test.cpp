@@ -11,17 +11,18 @@
 #include <functional>
 #include <memory>
 
-#include "app/default_printer.h"
-#include "app/file_dialog.h"
-#include "app/fonts.h"
-#include "app/main_window.h"
-#include "app/message_service.h"
-#include "app/printer_box.h"
-#include "app/program.h"
-#include "app/settings_file.h"
-#include "app/startup.h"
-#include "print/preview_window.h"
-#include "print/print_button.h"
+#include "core/settings/program.h"
+#include "core/settings/settings_file.h"
+#include "core/setup/startup.h"
+#include "gui/main/main_window.h"
+#include "gui/platform/default_printer.h"
+#include "gui/platform/file_dialog.h"
+#include "gui/platform/message_service.h"
+#include "gui/print/preview_window.h"
+#include "gui/print/print_button.h"
+#include "gui/print/printer_box.h"
+#include "paint/fonts.h"
+#include "tests/support/recording_messages.h"
 
 using namespace roviva;
 
@@ -266,7 +267,7 @@ class PrintButtonTest : public QObject {
     QVERIFY(main_->isEnabled());
   }
 
-  // Under a scheduler of its own (tests/app/private_cups.sh): "印刷" sends the card to the chosen queue.
+  // Under a scheduler of its own (tests/support/private_cups.sh): "印刷" sends the card to the chosen queue.
   void paperJobReachesTheChosenQueue() {
     const QString out = qEnvironmentVariable("ROVIVA_PRIVATE_CUPS");
     if (out.isEmpty()) QSKIP("needs the private scheduler");

@@ -1,4 +1,4 @@
-#include "app/printer_box.h"
+#include "gui/print/printer_box.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -7,8 +7,8 @@
 #include <QtTest>
 #include <memory>
 
-#include "app/default_printer.h"
-#include "print/job.h"
+#include "core/print/job.h"
+#include "gui/platform/default_printer.h"
 
 using namespace roviva;
 
@@ -196,7 +196,7 @@ class PrinterBoxTest : public QObject {
     QCOMPARE(app::PrinterBoxState().confirmBoxRemembered, 0);
   }
 
-  // Under a scheduler of its own (tests/app/private_cups.sh): the real list and the real default.
+  // Under a scheduler of its own (tests/support/private_cups.sh): the real list and the real default.
   void realPrintersAndDefault() {
     if (qEnvironmentVariableIsEmpty("ROVIVA_PRIVATE_CUPS")) QSKIP("needs the private scheduler");
     app::SetPrinterServices({});
