@@ -97,8 +97,7 @@ void AddressListWindow::LoadAddressList() {
 
 void AddressListWindow::ReadAddressBook() {
   if (running()) return;
-  const QString source =
-      app::ChooseFile(true, nullptr, QString(), QString(), rememberedName_, Q(kImportFileFilter), 1, QString());
+  const QString source = app::ChooseFile({.title = rememberedName_, .filter = Q(kImportFileFilter)});
   if (source.isEmpty()) return;
   {
     Run run(this);

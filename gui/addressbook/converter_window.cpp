@@ -74,8 +74,7 @@ void ConverterWindow::ConvertSample() {
 
 void ConverterWindow::ConvertFile() {
   if (running()) return;
-  const QString source =
-      app::ChooseFile(true, nullptr, QString(), QString(), lastSource_, Q(kConvertFileFilter), 1, QString());
+  const QString source = app::ChooseFile({.title = lastSource_, .filter = Q(kConvertFileFilter)});
   if (source.isEmpty()) return;
   lastSource_ = source;
   if (app::FileExists(source.toStdU32String()).empty()) {
