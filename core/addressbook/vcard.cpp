@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/addressbook/ordered_work.h"
 #include "core/addressbook/source_lines.h"
 #include "core/addressbook/work_file.h"
 #include "core/text/cp932.h"
@@ -116,66 +117,146 @@ Charset CharsetOf(std::string_view name) {
   return Charset::Unknown;
 }
 
-// Decodes bytes in a charset; nothing when they do not decode.
-std::optional<Text> DecodeIn(std::string_view bytes, Charset cs, bool fileIsUtf8) {
+// Decodes bytes in a charset into out; false when they do not decode.
+bool DecodeIn(std::string_view bytes, Charset cs, bool fileIsUtf8, Text& out) {
+  out.clear();
   const bool ascii =
       std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-  if (ascii) return Text(bytes.begin(), bytes.end());
-  if (cs == Charset::Unnamed) {
-    if (text::IsValidUtf8(bytes) && fileIsUtf8) return text::FromUtf8(bytes);
-    text::Cp932Decoded d = text::DecodeCp932(bytes);
-    if (d.ok) return std::move(d.text);
-    if (text::IsValidUtf8(bytes)) return text::FromUtf8(bytes);
-    return std::nullopt;
-  }
-  if (cs == Charset::Utf8) {
-    if (!text::IsValidUtf8(bytes)) return std::nullopt;
-    return text::FromUtf8(bytes);
+  if (ascii) {
+    out.assign(bytes.begin(), bytes.end());
+    return true;
   }
   if (cs == Charset::Latin1) {
-    Text t;
-    for (const char c : bytes) t += static_cast<char32_t>(static_cast<unsigned char>(c));
-    return t;
+    for (const char c : bytes) out += static_cast<char32_t>(static_cast<unsigned char>(c));
+    return true;
   }
-  text::Cp932Decoded d = text::DecodeCp932(bytes);
-  if (!d.ok) return std::nullopt;
-  return std::move(d.text);
+  const bool utf8 = text::IsValidUtf8(bytes);
+  if (cs == Charset::Utf8 || (cs == Charset::Unnamed && utf8 && fileIsUtf8)) {
+    if (!utf8) return false;
+    out = text::FromUtf8(bytes);
+    return true;
+  }
+  if (text::DecodeCp932Into(bytes, out)) return true;
+  if (cs == Charset::Unnamed && utf8) {  // a UTF-8 value in a file of code page 932
+    out = text::FromUtf8(bytes);
+    return true;
+  }
+  return false;
 }
 
 // Splits a value at the separators that are not escaped, then undoes the escapes; line breaks become
-// spaces, as the work file keeps a person on one line.
-std::vector<Text> Components(TextView v, bool structured) {
-  std::vector<Text> parts(1);
+// spaces, as the work file keeps a person on one line. parts keeps its room between calls.
+void Components(TextView v, bool structured, std::vector<Text>& parts, std::size_t& count) {
+  count = 1;
+  if (parts.empty()) parts.emplace_back();
+  parts[0].clear();
   for (std::size_t i = 0; i < v.size(); ++i) {
     char32_t c = v[i];
     if (c == U'\\' && i + 1 < v.size()) {
       const char32_t n = v[++i];
-      parts.back() += (n == U'n' || n == U'N') ? U' ' : n;
+      parts[count - 1] += (n == U'n' || n == U'N') ? U' ' : n;
       continue;
     }
     if (structured && c == U';') {
-      parts.emplace_back();
+      if (parts.size() <= count) parts.emplace_back();
+      parts[count++].clear();
       continue;
     }
     if (c < 0x20 || c == 0x7F) c = U' ';
-    parts.back() += c;
+    parts[count - 1] += c;
   }
-  for (Text& p : parts) text::TrimInPlace(p);
-  return parts;
+  for (std::size_t i = 0; i < count; ++i) text::TrimInPlace(parts[i]);
 }
 
-Text Part(const std::vector<Text>& parts, std::size_t i) {
-  return i < parts.size() ? parts[i] : Text();
+// The properties a card is read for; others (pictures, sounds of other kinds, keys) are passed over.
+enum class Name : unsigned char {
+  Other,
+  N,
+  FN,
+  PhoneticLast,
+  PhoneticFirst,
+  Sound,
+  Adr,
+  Tel,
+  Email,
+  Org,
+  Title,
+  Note,
+  Url,
+  Nickname,
+  Bday,
+  Categories,
+  Version,
+};
+
+Name NameOf(std::string_view name) {
+  static constexpr std::pair<std::string_view, Name> kNames[] = {
+      {"N", Name::N},
+      {"FN", Name::FN},
+      {"X-PHONETIC-LAST-NAME", Name::PhoneticLast},
+      {"X-PHONETIC-FIRST-NAME", Name::PhoneticFirst},
+      {"SOUND", Name::Sound},
+      {"ADR", Name::Adr},
+      {"TEL", Name::Tel},
+      {"EMAIL", Name::Email},
+      {"ORG", Name::Org},
+      {"TITLE", Name::Title},
+      {"NOTE", Name::Note},
+      {"URL", Name::Url},
+      {"NICKNAME", Name::Nickname},
+      {"BDAY", Name::Bday},
+      {"CATEGORIES", Name::Categories},
+      {"VERSION", Name::Version},
+  };
+  for (const auto& [n, v] : kNames)
+    if (SameWord(name, n)) return v;
+  return Name::Other;
 }
 
-// One property line split into its name, parameters and value.
+// The name of a property line, without its group.
+Name NameOfLine(std::string_view line) {
+  std::size_t end = 0;
+  while (end < line.size() && line[end] != ';' && line[end] != ':') ++end;
+  std::string_view name = TrimBytes(line.substr(0, end));
+  if (const std::size_t dot = name.rfind('.'); dot != std::string_view::npos) name.remove_prefix(dot + 1);
+  return NameOf(name);
+}
+
+// Returns true when the text holds the word, ASCII letters in any case.
+bool HasWord(std::string_view text, std::string_view word) {
+  for (std::size_t i = 0; i + word.size() <= text.size(); ++i)
+    if (SameWord(text.substr(i, word.size()), word)) return true;
+  return false;
+}
+
+bool HeaderSaysQuotedPrintable(std::string_view line) {
+  return HasWord(line.substr(0, line.find(':')), "QUOTED-PRINTABLE");
+}
+
+// The types of a property that matter here.
+enum Type : unsigned {
+  kTypeHome = 1,
+  kTypeWork = 2,
+  kTypeCell = 4,
+  kTypeFax = 8,
+  kTypeIrmcN = 16,
+};
+
+unsigned TypeOf(std::string_view t) {
+  if (SameWord(t, "HOME")) return kTypeHome;
+  if (SameWord(t, "WORK")) return kTypeWork;
+  if (SameWord(t, "CELL")) return kTypeCell;
+  if (SameWord(t, "FAX")) return kTypeFax;
+  if (SameWord(t, "X-IRMC-N")) return kTypeIrmcN;
+  return 0;
+}
+
+// One property line split into its parameters and value.
 struct Property {
-  std::string name;                // upper case, group removed
-  std::vector<std::string> types;  // upper case: HOME, WORK, CELL, FAX, X-IRMC-N ...
-  std::string encoding;            // upper case
-  std::string charset;             // as written; empty when none
-  std::string_view value;
-  bool hasCharset = false;
+  Name name = Name::Other;
+  unsigned types = 0;
+  bool quotedPrintable = false, binary = false, hasCharset = false;
+  std::string_view charset, value;
 };
 
 // Splits a line at its first colon outside double quotes; false when there is none.
@@ -193,19 +274,6 @@ bool ParseProperty(std::string_view line, Property& p) {
   p = Property{};
   p.value = line.substr(colon + 1);
   const std::string_view head = line.substr(0, colon);
-  std::vector<std::string_view> pieces;
-  quoted = false;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i <= head.size(); ++i) {
-    if (i < head.size() && head[i] == '"') quoted = !quoted;
-    if (i == head.size() || (head[i] == ';' && !quoted)) {
-      pieces.push_back(head.substr(start, i - start));
-      start = i + 1;
-    }
-  }
-  std::string_view name = TrimBytes(pieces[0]);
-  if (const std::size_t dot = name.rfind('.'); dot != std::string_view::npos) name.remove_prefix(dot + 1);
-  p.name = Upper(name);
   auto addTypes = [&](std::string_view list) {
     std::size_t b = 0;
     for (std::size_t i = 0; i <= list.size(); ++i) {
@@ -213,82 +281,51 @@ bool ParseProperty(std::string_view line, Property& p) {
         std::string_view t = TrimBytes(list.substr(b, i - b));
         if (!t.empty() && t.front() == '"') t.remove_prefix(1);
         if (!t.empty() && t.back() == '"') t.remove_suffix(1);
-        if (!t.empty()) p.types.push_back(Upper(t));
+        p.types |= TypeOf(t);
         b = i + 1;
       }
     }
   };
-  for (std::size_t k = 1; k < pieces.size(); ++k) {
-    const std::string_view param = TrimBytes(pieces[k]);
-    const std::size_t eq = param.find('=');
-    if (eq == std::string_view::npos) {
-      const std::string bare = Upper(param);
-      if (bare == "QUOTED-PRINTABLE" || bare == "BASE64" || bare == "8BIT" || bare == "7BIT")
-        p.encoding = bare;
-      else
-        addTypes(param);
+  auto setEncoding = [&](std::string_view e) {
+    p.quotedPrintable = SameWord(e, "QUOTED-PRINTABLE") || SameWord(e, "QP");
+    p.binary = SameWord(e, "BASE64") || SameWord(e, "B");
+  };
+  quoted = false;
+  std::size_t start = 0;
+  bool first = true;
+  for (std::size_t i = 0; i <= head.size(); ++i) {
+    if (i < head.size() && head[i] == '"') quoted = !quoted;
+    if (i < head.size() && (head[i] != ';' || quoted)) continue;
+    const std::string_view piece = TrimBytes(head.substr(start, i - start));
+    start = i + 1;
+    if (first) {
+      first = false;
+      std::string_view name = piece;
+      if (const std::size_t dot = name.rfind('.'); dot != std::string_view::npos) name.remove_prefix(dot + 1);
+      p.name = NameOf(name);
       continue;
     }
-    const std::string key = Upper(TrimBytes(param.substr(0, eq)));
-    std::string_view val = TrimBytes(param.substr(eq + 1));
+    const std::size_t eq = piece.find('=');
+    if (eq == std::string_view::npos) {
+      if (SameWord(piece, "QUOTED-PRINTABLE") || SameWord(piece, "BASE64"))
+        setEncoding(piece);
+      else
+        addTypes(piece);
+      continue;
+    }
+    const std::string_view key = TrimBytes(piece.substr(0, eq));
+    std::string_view val = TrimBytes(piece.substr(eq + 1));
     if (val.size() >= 2 && val.front() == '"' && val.back() == '"') val = val.substr(1, val.size() - 2);
-    if (key == "TYPE") {
+    if (SameWord(key, "TYPE")) {
       addTypes(val);
-    } else if (key == "ENCODING") {
-      p.encoding = Upper(val);
-    } else if (key == "CHARSET") {
-      p.charset = std::string(val);
+    } else if (SameWord(key, "ENCODING")) {
+      setEncoding(val);
+    } else if (SameWord(key, "CHARSET")) {
+      p.charset = val;
       p.hasCharset = true;
     }
   }
   return true;
-}
-
-bool HasType(const Property& p, std::string_view t) {
-  return std::find(p.types.begin(), p.types.end(), t) != p.types.end();
-}
-
-bool IsQuotedPrintable(const Property& p) {
-  return p.encoding == "QUOTED-PRINTABLE" || p.encoding == "QP";
-}
-
-// The properties a card is read for; others (pictures, sounds, keys) are passed over.
-bool IsReadProperty(std::string_view name) {
-  static constexpr std::string_view kRead[] = {"N",
-                                               "FN",
-                                               "X-PHONETIC-LAST-NAME",
-                                               "X-PHONETIC-FIRST-NAME",
-                                               "SOUND",
-                                               "ADR",
-                                               "TEL",
-                                               "EMAIL",
-                                               "ORG",
-                                               "TITLE",
-                                               "NOTE",
-                                               "URL",
-                                               "NICKNAME",
-                                               "BDAY",
-                                               "CATEGORIES",
-                                               "BEGIN",
-                                               "END",
-                                               "VERSION"};
-  for (const std::string_view r : kRead)
-    if (SameWord(name, r)) return true;
-  return false;
-}
-
-// The name of a property line, upper case and without its group.
-std::string NameOfLine(std::string_view line) {
-  std::size_t end = 0;
-  while (end < line.size() && line[end] != ';' && line[end] != ':') ++end;
-  std::string_view name = TrimBytes(line.substr(0, end));
-  if (const std::size_t dot = name.rfind('.'); dot != std::string_view::npos) name.remove_prefix(dot + 1);
-  return Upper(name);
-}
-
-bool HeaderSaysQuotedPrintable(std::string_view line) {
-  const std::size_t colon = line.find(':');
-  return Upper(line.substr(0, colon)).find("QUOTED-PRINTABLE") != std::string::npos;
 }
 
 }  // namespace
@@ -306,7 +343,11 @@ struct VCardReader::State {
   FieldArray fields = MakeFieldArray(kColumns);
   std::array<Text, 7> address;  // the address taken: post box, extended, street, locality, region, code, country
   int addressRank = 99;         // 0 HOME, 1 WORK, 2 any other; the lowest first met wins
+  // Kept between properties so that they keep their room.
   std::string scratch;
+  Text value;
+  std::vector<Text> parts;
+  const Text empty;
 
   void Begin() {
     inCard = true;
@@ -360,84 +401,102 @@ struct VCardReader::State {
   // Takes one whole property of the card.
   void Take(std::string_view line) {
     Property p;
-    if (!ParseProperty(line, p)) return;  // not a property: passed over
-    if (!IsReadProperty(p.name) || p.name == "BEGIN" || p.name == "END" || p.name == "VERSION") return;
-    if (p.encoding == "BASE64" || p.encoding == "B") return;
+    if (!ParseProperty(line, p) || p.name == Name::Other || p.name == Name::Version || p.binary) return;
     std::string_view raw = p.value;
-    if (IsQuotedPrintable(p)) {
+    if (p.quotedPrintable) {
       if (!DecodeQuotedPrintable(raw, scratch)) return Fail(U"quoted-printableの符号が壊れています");
       raw = scratch;
     }
     const Charset cs = p.hasCharset ? CharsetOf(p.charset) : Charset::Unnamed;
     if (cs == Charset::Unknown) return Fail(U"文字コード「" + text::FromUtf8(p.charset) + U"」は読めません");
-    const std::optional<Text> value = DecodeIn(raw, cs, fileIsUtf8);
-    if (!value) return Fail(U"文字コードが読めない値があります");
-    const bool structured = p.name == "N" || p.name == "ADR" || p.name == "ORG" || p.name == "SOUND";
-    const std::vector<Text> parts = Components(*value, structured);
-    const Text whole = parts[0];
-    if (p.name == "N") {
-      Put(kFamily, Part(parts, 0));
-      Put(kGiven, Part(parts, 1));
-      Put(kMiddle, Part(parts, 2));
-    } else if (p.name == "FN") {
-      Put(kFullName, whole);
-      card.name = whole;
-    } else if (p.name == "X-PHONETIC-LAST-NAME") {
-      Put(kKanaFamily, whole);
-    } else if (p.name == "X-PHONETIC-FIRST-NAME") {
-      Put(kKanaGiven, whole);
-    } else if (p.name == "SOUND") {
-      if (HasType(p, "X-IRMC-N")) {
-        Put(kKanaFamily, Part(parts, 0));
-        Put(kKanaGiven, Part(parts, 1));
-      }
-    } else if (p.name == "ADR") {
-      const int rank = HasType(p, "HOME") ? 0 : HasType(p, "WORK") ? 1 : 2;
-      if (rank < addressRank) {
-        bool any = false;
-        for (const Text& part : parts) any = any || !part.empty();
-        if (any) {
-          addressRank = rank;
-          for (std::size_t i = 0; i < address.size(); ++i) address[i] = Part(parts, i);
+    if (!DecodeIn(raw, cs, fileIsUtf8, value)) return Fail(U"文字コードが読めない値があります");
+    const bool structured = p.name == Name::N || p.name == Name::Adr || p.name == Name::Org || p.name == Name::Sound;
+    std::size_t count = 0;
+    Components(value, structured, parts, count);
+    auto part = [&](std::size_t i) -> const Text& { return i < count ? parts[i] : empty; };
+    const Text& whole = parts[0];
+    switch (p.name) {
+      case Name::N:
+        Put(kFamily, part(0));
+        Put(kGiven, part(1));
+        Put(kMiddle, part(2));
+        break;
+      case Name::FN:
+        Put(kFullName, whole);
+        card.name = whole;
+        break;
+      case Name::PhoneticLast:
+        Put(kKanaFamily, whole);
+        break;
+      case Name::PhoneticFirst:
+        Put(kKanaGiven, whole);
+        break;
+      case Name::Sound:
+        if (p.types & kTypeIrmcN) {
+          Put(kKanaFamily, part(0));
+          Put(kKanaGiven, part(1));
         }
+        break;
+      case Name::Adr: {
+        const int rank = (p.types & kTypeHome) ? 0 : (p.types & kTypeWork) ? 1 : 2;
+        if (rank >= addressRank) break;
+        bool any = false;
+        for (std::size_t i = 0; i < count; ++i) any = any || !parts[i].empty();
+        if (!any) break;
+        addressRank = rank;
+        for (std::size_t i = 0; i < address.size(); ++i) address[i] = part(i);
+        break;
       }
-    } else if (p.name == "TEL") {
-      Text number = whole;
-      if (number.starts_with(U"tel:")) number.erase(0, 4);
-      std::size_t column = kCell;
-      if (HasType(p, "FAX"))
-        column = HasType(p, "HOME") ? kHomeFax : kWorkFax;
-      else if (HasType(p, "CELL"))
-        column = kCell;
-      else if (HasType(p, "HOME"))
-        column = kHomeTel;
-      else if (HasType(p, "WORK"))
-        column = kWorkTel;
-      if (!fields[column].empty() && (column == kCell || column == kHomeTel))
-        column = fields[kCell].empty() ? kCell : kHomeTel;
-      Put(column, number);
-    } else if (p.name == "EMAIL") {
-      if (fields[kMail].empty())
-        Put(kMail, whole);
-      else
-        Put(kMoreMail, whole, true);
-    } else if (p.name == "ORG") {
-      Text org;
-      for (const Text& part : parts)
-        if (!part.empty()) org += (org.empty() ? U"" : U" ") + part;
-      Put(kOrg, org);
-    } else if (p.name == "TITLE") {
-      Put(kTitle, whole);
-    } else if (p.name == "NOTE") {
-      Put(kNote, whole, true);
-    } else if (p.name == "URL") {
-      Put(kUrl, whole);
-    } else if (p.name == "NICKNAME") {
-      Put(kNickname, whole);
-    } else if (p.name == "BDAY") {
-      Put(kBirthday, whole);
-    } else if (p.name == "CATEGORIES") {
-      Put(kCategory, whole.substr(0, whole.find(U',')));  // the first category
+      case Name::Tel: {
+        Text number = whole;
+        if (number.starts_with(U"tel:")) number.erase(0, 4);
+        std::size_t column = kCell;
+        if (p.types & kTypeFax)
+          column = (p.types & kTypeHome) ? kHomeFax : kWorkFax;
+        else if (p.types & kTypeCell)
+          column = kCell;
+        else if (p.types & kTypeHome)
+          column = kHomeTel;
+        else if (p.types & kTypeWork)
+          column = kWorkTel;
+        if (!fields[column].empty() && (column == kCell || column == kHomeTel))
+          column = fields[kCell].empty() ? kCell : kHomeTel;
+        Put(column, number);
+        break;
+      }
+      case Name::Email:
+        if (fields[kMail].empty())
+          Put(kMail, whole);
+        else
+          Put(kMoreMail, whole, true);
+        break;
+      case Name::Org: {
+        Text org;
+        for (std::size_t i = 0; i < count; ++i)
+          if (!parts[i].empty()) org += (org.empty() ? U"" : U" ") + parts[i];
+        Put(kOrg, org);
+        break;
+      }
+      case Name::Title:
+        Put(kTitle, whole);
+        break;
+      case Name::Note:
+        Put(kNote, whole, true);
+        break;
+      case Name::Url:
+        Put(kUrl, whole);
+        break;
+      case Name::Nickname:
+        Put(kNickname, whole);
+        break;
+      case Name::Bday:
+        Put(kBirthday, whole);
+        break;
+      case Name::Categories:
+        Put(kCategory, whole.substr(0, whole.find(U',')));  // the first category
+        break;
+      default:
+        break;
     }
   }
 
@@ -455,6 +514,13 @@ VCardReader::VCardReader(bool fileIsUtf8, Sink sink) : s_(new State) {
 
 VCardReader::~VCardReader() {
   delete s_;
+}
+
+void VCardReader::Restart(std::size_t linesBefore, std::size_t cardsBefore) {
+  s_->lineNo = linesBefore;
+  s_->cards = cardsBefore;
+  s_->inCard = false;
+  s_->havePending = false;
 }
 
 void VCardReader::Line(std::string_view line) {
@@ -496,9 +562,8 @@ void VCardReader::Line(std::string_view line) {
     s.Begin();
     return;
   }
-  const std::string name = NameOfLine(line);
   s.havePending = true;
-  s.pendingRead = IsReadProperty(name);
+  s.pendingRead = NameOfLine(line) != Name::Other;
   s.pendingQp = HeaderSaysQuotedPrintable(line);
   if (!s.pendingRead) {
     s.pending.assign(s.pendingQp && line.ends_with('=') ? "=" : "");
@@ -533,6 +598,60 @@ bool LooksLikeVCard(const std::string& path) {
   return h.size() >= 11 && SameWord(h.substr(0, 11), "BEGIN:VCARD");
 }
 
+namespace {
+
+// Cards read on the calling thread, a batch at a time: each card's lines joined by LF, its number
+// and the line before its BEGIN.
+struct CardBatch {
+  Pile<std::string> cards;
+  std::vector<std::size_t> numbers, linesBefore;
+  void clear() {
+    cards.clear();
+    numbers.clear();
+    linesBefore.clear();
+  }
+};
+// What became of them, in order: a row (of rows), a bad card (of bad), or nothing (an empty card).
+struct CardRows {
+  enum Kind : unsigned char { kRow, kBad, kEmpty };
+  std::vector<Kind> kinds;
+  RowPile rows;
+  std::vector<VCardResult> bad;
+};
+constexpr std::size_t kBatchCards = 512;
+
+void ReadCards(const CardBatch& in, CardRows& out, bool fileIsUtf8) {
+  out.kinds.clear();
+  out.rows.clear();
+  out.bad.clear();
+  VCardReader reader(fileIsUtf8, [&](const VCardResult& c) {
+    if (!c.error.empty()) {
+      out.kinds.push_back(CardRows::kBad);
+      out.bad.push_back(c);
+    } else if (c.row.empty()) {
+      out.kinds.push_back(CardRows::kEmpty);
+    } else {
+      out.kinds.push_back(CardRows::kRow);
+      out.rows.Add(c.row);
+    }
+  });
+  for (std::size_t i = 0; i < in.cards.size(); ++i) {
+    reader.Restart(in.linesBefore[i], in.numbers[i] - 1);
+    const std::string_view card = in.cards[i];
+    std::size_t start = 0;
+    for (;;) {
+      const std::size_t lf = card.find('\n', start);
+      reader.Line(card.substr(start, lf == std::string_view::npos ? std::string_view::npos : lf - start));
+      if (lf == std::string_view::npos) break;
+      start = lf + 1;
+    }
+    reader.Finish();
+  }
+}
+
+}  // namespace
+
+// The calling thread cuts the file into cards and writes the rows; worker threads read the cards.
 ImportResult ImportVCardFile(const std::string& source, const std::string& workFile, FileUser& user) {
   ImportResult result;
   const Text name = text::FromUtf8(source);
@@ -549,26 +668,37 @@ ImportResult ImportVCardFile(const std::string& source, const std::string& workF
   }
   const text::Encoding enc = reader.encoding();
   const bool wide = enc == text::Encoding::Utf16LeBom || enc == text::Encoding::Utf16BeBom;
-  std::size_t bad = 0, cards = 0;
+  const bool utf8 = wide || enc == text::Encoding::Utf8 || enc == text::Encoding::Utf8Bom;
+  std::size_t bad = 0;
   bool writing = true;
-  VCardReader cardReader(wide || enc == text::Encoding::Utf8 || enc == text::Encoding::Utf8Bom,
-                         [&](const VCardResult& c) {
-                           ++cards;
-                           user.Pause();
-                           if (!c.error.empty()) {
-                             if (++bad <= kToldBadCards)
-                               user.Tell(U"ファイル(" + name + U")の" + Decimal(c.number) + U"件目の連絡先「" + c.name +
-                                             U"」(" + Decimal(c.line) + U"行目から)：" + c.error + U"。" +
-                                             Text(text::kCrLf) + U"この連絡先は読み込みません。",
-                                         NoticeIcon::Exclamation);
-                             return;
-                           }
-                           if (c.row.empty() || !writing) return;
-                           if ((writing = out.WriteLine(c.row))) ++result.rows;
-                         });
+  OrderedWork<CardBatch, CardRows> work([utf8](const CardBatch& in, CardRows& rows) { ReadCards(in, rows, utf8); },
+                                        [&](CardRows& rows) {
+                                          std::size_t row = 0, b = 0;
+                                          for (const CardRows::Kind k : rows.kinds) {
+                                            user.Pause();
+                                            if (k == CardRows::kEmpty || !writing) continue;
+                                            if (k == CardRows::kRow) {
+                                              if ((writing = rows.rows.Write(out, row++))) ++result.rows;
+                                              continue;
+                                            }
+                                            const VCardResult& c = rows.bad[b++];
+                                            if (++bad > kToldBadCards) continue;
+                                            user.Tell(U"ファイル(" + name + U")の" + Decimal(c.number) +
+                                                          U"件目の連絡先「" + c.name + U"」(" + Decimal(c.line) +
+                                                          U"行目から)：" + c.error + U"。" + Text(text::kCrLf) +
+                                                          U"この連絡先は読み込みません。",
+                                                      NoticeIcon::Exclamation);
+                                          }
+                                        });
   std::string_view bytes;
   Text wideLine;
   std::string wideBytes;
+  std::size_t lineNo = 0, cards = 0;
+  bool inCard = false;
+  auto close = [&] {
+    inCard = false;
+    if (work.Batch().cards.size() == kBatchCards) work.Give();
+  };
   while (writing) {
     if (wide) {
       if (!reader.Next(wideLine)) break;
@@ -577,15 +707,41 @@ ImportResult ImportVCardFile(const std::string& source, const std::string& workF
     } else if (!reader.NextBytes(bytes)) {
       break;
     }
-    cardReader.Line(bytes);
+    ++lineNo;
+    // Only BEGIN and END matter here; the reader sees the rest.
+    const bool folded = !bytes.empty() && (bytes.front() == ' ' || bytes.front() == '\t');
+    const std::string_view t = TrimBytes(bytes);
+    const bool begin = !folded && SameWord(t, "BEGIN:VCARD");
+    if (inCard && begin) {
+      work.Batch().cards.EndPiece();
+      close();
+    }
+    if (!inCard) {
+      if (!begin) continue;
+      CardBatch& b = work.Batch();
+      b.numbers.push_back(++cards);
+      b.linesBefore.push_back(lineNo - 1);
+      b.cards.all() += bytes;
+      inCard = true;
+      continue;
+    }
+    std::string& all = work.Batch().cards.all();
+    all += '\n';
+    all += bytes;
+    if (!folded && SameWord(t, "END:VCARD")) {
+      work.Batch().cards.EndPiece();
+      close();
+    }
   }
+  if (inCard) work.Batch().cards.EndPiece();
   if (!reader.ok()) {
     user.Tell(
         U"ファイル(" + name + U")の読み込み中にエラーが起きました。" + Text(text::kCrLf) + Text(kWorkFileUnchanged),
         NoticeIcon::Exclamation);
     return result;
   }
-  if (writing) cardReader.Finish();
+  if (!work.Batch().cards.empty()) work.Give();
+  work.Finish();
   result.skipped = bad;
   if (bad > kToldBadCards)
     user.Tell(U"ほかに" + Decimal(bad - kToldBadCards) + U"件の連絡先も読み込めませんでした。",

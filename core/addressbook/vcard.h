@@ -42,6 +42,8 @@ class VCardReader {
   VCardReader& operator=(const VCardReader&) = delete;
 
   void Line(std::string_view line);
+  // Goes on as if linesBefore lines and cardsBefore cards had been read (a card read apart).
+  void Restart(std::size_t linesBefore, std::size_t cardsBefore);
   // Ends the file: a card still open has no END.
   void Finish();
 
