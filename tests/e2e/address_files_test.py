@@ -121,6 +121,29 @@ with tempfile.TemporaryDirectory() as tmp:
         p = run(tmp, "txt2csv", *args)
         check(p.returncode == 2 and p.stderr and read(work) == old, f"txt2csv {args}: exit 2, work file as it was")
 
+    # export: each format out of a book and back in gives the same people; a vCard imports by its content.
+    reset()
+    p = run(tmp, "import", os.path.join(data, "exporters", "hagaki_kit.csv"))
+    check(p.returncode == 0, f"import of the はがきデザインキット fixture ({p.returncode}, {p.stderr!r})")
+    book = read(work).decode("cp932").split("\r\n")
+    check(book[0].endswith(",敬称,連名1,連名1敬称,連名2,連名2敬称,連名3,連名3敬称,印刷,喪中"), f"the book's own columns: {book[0]}")
+    for fmt in ("google-csv", "vcard", "book-csv"):
+        p = run(tmp, "export", "--format", fmt, "out." + fmt)
+        check(p.returncode == 0 and p.stdout == b"2\n", f"export --format {fmt} ({p.returncode}, {p.stdout!r}, {p.stderr!r})")
+        p = run(tmp, "import", "out." + fmt, "--out", "back.csv")
+        back = read(os.path.join(tmp, "back.csv")).decode("cp932").split("\r\n")
+        names = [r.split('","')[2] for r in back[1:] if r]
+        check(p.returncode == 0 and names == ["山本 大輔", "京都観光協会 総務課"], f"{fmt} imports back ({p.returncode}, {names})")
+        if fmt == "book-csv":
+            check(back == book, "book-csv imports back byte for byte")
+    for args in ([], ["x.vcf"], ["--format", "pdf", "x"], ["--format", "vcard"], ["--format", "vcard", "a", "b"],
+                 ["--bogus"], ["--format", "vcard", "--format", "vcard", "x"]):
+        p = run(tmp, "export", *args)
+        check(p.returncode == 2 and p.stderr, f"export {args}: usage error, exit 2")
+    p = run(tmp, "export", "--format", "vcard", "--book", "missing.csv", "x.vcf")
+    check(p.returncode == 2 and "が見つかりません" in p.stderr.decode("utf-8") and not os.path.exists(os.path.join(tmp, "x.vcf")),
+          f"export of a missing book: exit 2, nothing written ({p.returncode})")
+
     # list.
     persons = "".join(f'"","私用","人{i}","","","","0|0","会社{i}"\r\n' for i in range(1, 502))
     write("roviva.csv", (HEADING + "\r\n" + persons).encode("cp932"))
