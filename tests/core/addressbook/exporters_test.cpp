@@ -216,6 +216,24 @@ TEST(Exporters, TheBookColumnsAreWrittenOnlyWhenSomeoneHasOne) {
       EXPECT_EQ(heading[37], "喪中");
     }
   }
+  // Rows of the book's columns written in UTF-8 (a character outside code page 932) keep their heading.
+  {
+    ScratchDir dir("bookutf8");
+    RecordingUser user;
+    const std::string work = dir.Path("roviva.csv");
+    std::string src = "氏名,電話,敬称\r\n";
+    for (int i = 0; i < 20000; ++i) src += "山田" + std::to_string(i) + ",03,\r\n";  // enough to reach the disk
+    src += "𠮷田,04,様\r\n";
+    const ImportResult r = ImportCsvAddressBook(dir.Write("s.csv", src), work, user);
+    ASSERT_EQ(r.status, ImportStatus::Written);
+    EXPECT_TRUE(r.utf8);
+    EXPECT_TRUE(Bytes(work).starts_with("\xEF\xBB\xBF"));
+    const std::vector<Text> lines = LinesOf(work);
+    ASSERT_EQ(lines.size(), 20002u);
+    EXPECT_EQ(FieldsOf(lines[0]).size(), 38u);
+    EXPECT_EQ(FieldsOf(lines[1])[2], "山田0");
+    EXPECT_EQ(FieldsOf(lines[20001])[29], "様");
+  }
   // A source with an honorific column that is empty throughout writes the heading of today.
   ScratchDir dir("bookcols");
   RecordingUser user;
