@@ -28,7 +28,8 @@ constexpr char kImportUsage[] =
     "whole import succeeds. Messages go to standard error, one a line.\n"
     "\n"
     "Exit status: 0 when the work file was written (or SOURCE is the work file), 1 when SOURCE has no\n"
-    "heading line, 2 on a usage error or a file that cannot be read or written.\n";
+    "heading line (a vCard file: no card), 2 on a usage error, a file that cannot be read or written, or\n"
+    "a vCard file of bad cards only.\n";
 
 constexpr char kTxt2CsvUsage[] =
     "usage: roviva txt2csv SOURCE [--out FILE]\n"

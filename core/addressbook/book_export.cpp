@@ -35,9 +35,9 @@ void Labelled(Text& out, TextView label, TextView v) {
 
 Text GoogleRow(const Contact& c) {
   const auto [family, given] = FamilyAndGiven(c);
-  const bool person = !(family.empty() && given.empty());
   Text kf, kg;
-  if (person && !c.kana().empty()) {
+  // A company's reading goes into the family name's, where the import takes it back from.
+  if (!c.kana().empty()) {
     const std::size_t sp = c.kana().find(U' ');
     kf = sp == Text::npos ? c.kana() : c.kana().substr(0, sp);
     kg = sp == Text::npos ? Text() : text::Trim(c.kana().substr(sp + 1));

@@ -834,7 +834,7 @@ std::string VCardOf(const Contact& c) {
   const Text fn = c.name().empty() ? c.office() : c.name();
   AppendFolded(out, "FN:" + Escaped(fn));
   AppendFolded(out, "N:" + Escaped(family) + ";" + Escaped(given) + ";;;");
-  if (!c.kana().empty() && !(family.empty() && given.empty())) {
+  if (!c.kana().empty()) {  // a company's reading too, as the family name's
     const auto [kf, kg] = SplitName(c.kana());
     line("X-PHONETIC-LAST-NAME", kf);
     line("X-PHONETIC-FIRST-NAME", kg);

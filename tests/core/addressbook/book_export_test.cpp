@@ -49,6 +49,7 @@ std::vector<Contact> Book() {
   b.mourning = true;
   Contact& c = book[2];
   c.fields[1] = U"私用";
+  c.kana() = U"ｶﾌﾞｼｷｶﾞｲｼｬﾃｽﾄ";
   c.name() = U"株式会社テスト";
   c.office() = U"株式会社テスト";
   c.fields[6] = U"0|0";
