@@ -11,6 +11,7 @@
 #include "core/addressbook/work_file.h"
 #include "core/text/cp932.h"
 #include "core/text/file_text.h"
+#include "core/text/lines.h"
 
 namespace roviva::addressfiles {
 
@@ -410,6 +411,7 @@ struct VCardReader::State {
     const Charset cs = p.hasCharset ? CharsetOf(p.charset) : Charset::Unnamed;
     if (cs == Charset::Unknown) return Fail(U"文字コード「" + text::FromUtf8(p.charset) + U"」は読めません");
     if (!DecodeIn(raw, cs, fileIsUtf8, value)) return Fail(U"文字コードが読めない値があります");
+    text::ReplaceCp932NeighboursInPlace(value);  // as every text from a file: − and 〜 as the rules know them
     const bool structured = p.name == Name::N || p.name == Name::Adr || p.name == Name::Org || p.name == Name::Sound;
     std::size_t count = 0;
     Components(value, structured, parts, count);

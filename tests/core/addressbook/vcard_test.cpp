@@ -5,8 +5,8 @@
 #include <map>
 
 #include "core/addressbook/work_file.h"
-#include "tests/support/addressbook_test_support.h"
 #include "core/text/cp932.h"
+#include "tests/support/addressbook_test_support.h"
 
 namespace roviva::addressfiles {
 namespace {
@@ -58,7 +58,7 @@ TEST_F(VCardFiles, EachVersionAndEncodingGivesItsFields) {
        "BEGIN:VCARD\r\nVERSION:3.0\r\nN:山田;太郎;;;\r\nFN:山田 太郎\r\nX-PHONETIC-LAST-NAME:ヤマダ\r\n"
        "X-PHONETIC-FIRST-NAME:タロウ\r\nORG:山田商事;営業部\r\nTITLE:課長\r\n"
        "item1.ADR;TYPE=WORK:;;丸の内1-1;千代田区;東京都;100-0005;日本\r\n"
-       "ADR;TYPE=HOME:;ハイツ101;西新宿2-8-1;新宿区;東京都;160-0023;日本\r\n"
+       "ADR;TYPE=HOME:;ハイツ101;西新宿2−8−1;新宿区;東京都;160-0023;日本\r\n"
        "TEL;TYPE=CELL:090-1111-2222\r\nTEL;TYPE=HOME,VOICE:03-1111-2222\r\nTEL;TYPE=WORK:03-3333-4444\r\n"
        "TEL;TYPE=WORK,FAX:03-3333-4445\r\nEMAIL;TYPE=INTERNET:taro@example.jp\r\nEMAIL:t2@example.jp\r\n"
        "NOTE:一行目\\n二行目\\, 続き\r\n の折り返し\r\nURL:https://example.jp\r\nBDAY:1970-01-02\r\nEND:VCARD\r\n",
@@ -70,7 +70,7 @@ TEST_F(VCardFiles, EachVersionAndEncodingGivesItsFields) {
         {8, "山田商事 営業部"},
         {9, "03-3333-4444"},
         {10, "160-0023"},
-        {11, "東京都 新宿区 西新宿2-8-1"},
+        {11, "東京都 新宿区 西新宿2－8－1"},  // U+2212 as its code page 932 neighbour
         {12, "ハイツ101"},
         {13, "taro@example.jp"},
         {14, "一行目 二行目, 続きの折り返し"},
