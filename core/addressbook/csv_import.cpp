@@ -197,7 +197,7 @@ HeadingAnalysis AnalyseHeadings(TextView headingLine) {
   };
   std::vector<Sorted> feeds;
   auto feed = [&](std::size_t place, std::size_t c, int rank) {
-    // The spec'd joining runs backwards over the columns of these fields when the file names 姓 and 名.
+    // These fields join their columns backwards when the file names 姓 and 名, as western-order exports need.
     const bool backwards = h.nameOrder && (place == 3 || place == 10 || place == 11 || place == 12);
     const int order = backwards ? -static_cast<int>(c) : static_cast<int>(c);
     feeds.push_back({{static_cast<unsigned short>(place), static_cast<unsigned short>(c)}, rank, order});
