@@ -19,6 +19,7 @@
 #include "core/print/recording_device.h"
 #include "core/settings/program.h"
 #include "core/settings/settings_file.h"
+#include "core/setup/file_places.h"
 #include "core/setup/startup.h"
 #include "core/text/file_text.h"
 #include "core/text/lines.h"
@@ -301,11 +302,11 @@ int RunPrintCommand(int argc, char** argv, const CliArgs& a) {
   if (section.empty()) return UsageError("--section needs a section name");
 
   ProgramValues& p = Program();
-  // The settings file lies beside the executable, wherever it was started from.
-  std::error_code ec;
-  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  SetProgramPath(!ec ? exe.string() : argc > 0 ? argv[0] : "roviva");
+  // The settings file lies beside the executable, wherever it was started from, or in the user's
+  // configuration folder for an installed program.
+  SetProgramPlaces(RunningExecutable(argc > 0 ? argv[0] : "roviva"));
   if (!settings.empty()) p.settingsPath = settings;
+  MakeProgramFolders();
   p.layoutSection = section;
   EnsureSettingsDefaults();
   if (ReadSetting(U"", U"VERSION").empty())

@@ -22,6 +22,7 @@
 #include "core/print/conversions.h"
 #include "core/settings/program.h"
 #include "core/settings/settings_file.h"
+#include "core/setup/file_places.h"
 #include "core/setup/startup.h"
 #include "core/setup/utilities.h"
 #include "core/text/lines.h"
@@ -173,8 +174,9 @@ bool MainWindow::Start(const StartOptions& options) {
   p.firstStartState = 0;
   const QString exe =
       options.executablePath.isEmpty() ? QCoreApplication::applicationFilePath() : options.executablePath;
-  SetProgramPath(exe.toStdString());
+  SetProgramPlaces(exe.toStdString());
   if (!options.settingsPath.isEmpty()) p.settingsPath = options.settingsPath.toStdString();
+  MakeProgramFolders();
   MakeProgramFolderCurrent();
   if (!TakeInstanceLock()) {
     Messages().Show(QStringLiteral("既に起動されています"));
@@ -212,7 +214,9 @@ bool MainWindow::Start(const StartOptions& options) {
 }
 
 void MainWindow::MakeProgramFolderCurrent() {
-  QString folder = QString::fromStdString(Program().folder);
+  // An installed program cannot write beside itself: its work file lives in the work folder.
+  const ProgramValues& p = Program();
+  QString folder = QString::fromStdString(p.workFolder.empty() ? p.folder : p.workFolder);
   if (folder.size() > 1 && folder.endsWith(QLatin1Char('/'))) folder.chop(1);
   if (!QFileInfo(folder).isDir() && folder != QLatin1String("/")) {
     Messages().Show(QStringLiteral("[") + folder + QStringLiteral("]がみつかりません（これ出たら教えてね）"));
@@ -223,7 +227,7 @@ void MainWindow::MakeProgramFolderCurrent() {
 
 bool MainWindow::TakeInstanceLock() {
   const ProgramValues& p = Program();
-  lock_ = std::make_unique<QLockFile>(QString::fromStdString(p.folder + p.name + ".lock"));
+  lock_ = std::make_unique<QLockFile>(QString::fromStdString(p.lockPath));
   // Age alone never makes a lock stale: a copy may run for days. A lock whose owner is gone is
   // taken over by QLockFile itself.
   lock_->setStaleLockTime(0);
