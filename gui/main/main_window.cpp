@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLockFile>
 #include <QMenuBar>
@@ -128,6 +129,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui_(std::make_uni
   ui_->Picture1->setPalette(picture);
   ui_->Shape1->setStyleSheet(QStringLiteral("QLabel { background-color: %1; border: 1px solid %2; }")
                                  .arg(kStampFill.name(), kStampBorder.name()));
+  // The icon engine takes img_rv@2x.png on a high-density screen, so the postal mark stays sharp.
+  ui_->Img_rv->setPixmap(QIcon(QStringLiteral(":/images/img_rv.png")).pixmap(ui_->Img_rv->size(), devicePixelRatioF()));
   for (QLabel* l : findChildren<QLabel*>(QString(), Qt::FindChildrenRecursively))
     if (l->objectName().startsWith(QLatin1String("Label2_"))) l->setAttribute(Qt::WA_TranslucentBackground);
 
