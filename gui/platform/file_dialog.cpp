@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileDialog>
 
+#include "core/settings/program.h"
+
 namespace roviva::app {
 namespace {
 
@@ -49,6 +51,9 @@ QString ChooseFile(bool openNotSave, int* /*flags*/, const QString& initialFolde
   FileDialogRequest r;
   r.open = openNotSave;
   r.folder = initialFolder.isEmpty() ? QDir::currentPath() : initialFolder;
+  // The current folder of an installed program is its work folder under ~/.local/share, hidden
+  // from the user: the files the user picks start from the home folder instead.
+  if (Program().installed && QDir(r.folder) == QDir::current()) r.folder = QDir::homePath();
   const bool folderOnly = initialName.endsWith(QLatin1Char('/')) || initialName.endsWith(QLatin1Char('\\'));
   r.name = folderOnly ? QString() : initialName;
   r.title = title;

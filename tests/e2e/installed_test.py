@@ -193,6 +193,9 @@ with tempfile.TemporaryDirectory() as tmp:
                                      text=True).stdout != "install ok installed"]
         if missing:
             print(f"note: not installed on this machine, so not tried: {missing}")
+        scripts = subprocess.run(["dpkg-deb", "-I", source], capture_output=True, text=True).stdout
+        check(not any(s in scripts for s in ("postinst", "prerm", "postrm", "preinst", "conffiles")),
+              f"the package has maintainer scripts or conffiles, which outlive its removal: {scripts}")
         if shutil.which("lintian"):
             p = subprocess.run(["lintian", "--fail-on", "error", source], capture_output=True, text=True)
             check(p.returncode == 0, f"lintian reports errors: {p.stdout}{p.stderr}")

@@ -9,6 +9,7 @@
 
 #include "core/settings/program.h"
 #include "gui/main/main_window.h"
+#include "gui/platform/file_dialog.h"
 #include "gui/platform/message_service.h"
 #include "paint/fonts.h"
 #include "tests/support/recording_messages.h"
@@ -59,6 +60,17 @@ class DesktopWindowTest : public QObject {
       QCOMPARE(QDir::currentPath(), work);
       QCOMPARE(messages_.shown.size(), 1);  // the first start's version message
       QVERIFY(!QFileInfo::exists(Path(QStringLiteral("usr/bin/roviva.ini"))));
+      // A file the user picks (the PDF to save, an address book) starts from the home folder.
+      QStringList seen;
+      app::SetFileChooser([&seen](const app::FileDialogRequest& r) {
+        seen << r.folder;
+        return QString();
+      });
+      app::ChooseFile(false, nullptr, QDir::currentPath(), QStringLiteral("はがき.pdf"), QString(), QString(), 1,
+                      QString());
+      app::ChooseFile(true, nullptr, QString(), QString(), QString(), QString(), 1, QString());
+      app::SetFileChooser(nullptr);
+      QCOMPARE(seen, QStringList({Path(QStringLiteral("home")), Path(QStringLiteral("home"))}));
       window.close();
     }
     // A second start is an ordinary one: the settings were found where the first one wrote them.
