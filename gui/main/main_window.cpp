@@ -20,6 +20,7 @@
 
 #include "core/analyser/analyser.h"
 #include "core/print/conversions.h"
+#include "core/settings/keys.h"
 #include "core/settings/program.h"
 #include "core/settings/settings_file.h"
 #include "core/setup/startup.h"
@@ -68,8 +69,14 @@ QColor ColorOfCode(int code) {
 
 // The tags whose position a drag writes into the layout section.
 bool IsLayoutTag(const QString& tag) {
-  static const QStringList kTags{"ZIP",   "NAME",    "ADDRESS1", "ADDRESS2",   "OFFICE",    "NAME2",
-                                 "S_ZIP", "S_NAME1", "S_NAME2",  "S_ADDRESS1", "S_ADDRESS2"};
+  using namespace settings;
+  static const QStringList kTags = [] {
+    QStringList tags;
+    for (TextView item : {kZipItem, kNameItem, kAddress1Item, kAddress2Item, kOfficeItem, kName2Item, kSenderZipItem,
+                          kSenderName1Item, kSenderName2Item, kSenderAddress1Item, kSenderAddress2Item})
+      tags << Q(item);
+    return tags;
+  }();
   return kTags.contains(tag);
 }
 
