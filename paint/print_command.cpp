@@ -10,6 +10,7 @@
 #include "paint/fonts.h"
 #include "paint/print_command.h"
 #include "paint/qt_device.h"
+#include "paint/qt_text.h"
 
 namespace roviva::app {
 namespace {
@@ -21,7 +22,7 @@ std::string Utf8(const QString& s) {
 }
 
 QString Q(TextView t) {
-  return QString::fromUcs4(t.data(), static_cast<qsizetype>(t.size()));
+  return qt::ToQString(t);
 }
 
 // The command line's job into a file or onto a printer.
