@@ -1,5 +1,5 @@
 // A print job: the printer choice, the chosen device, its pages and the user interface it talks to.
-// One object a job and nothing kept between jobs, so a batch of cards is one job of many pages.
+// One object per job and nothing kept between jobs, so a batch of cards is one job of many pages.
 #pragma once
 
 #include <optional>
