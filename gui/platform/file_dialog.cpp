@@ -46,20 +46,19 @@ QStringList QtFilters(const QString& filter) {
   return out;
 }
 
-QString ChooseFile(bool openNotSave, int* /*flags*/, const QString& initialFolder, const QString& initialName,
-                   const QString& title, const QString& filter, int filterIndex, const QString& defaultExtension) {
+QString ChooseFile(const ChooseFileArgs& a) {
   FileDialogRequest r;
-  r.open = openNotSave;
-  r.folder = initialFolder.isEmpty() ? QDir::currentPath() : initialFolder;
+  r.open = a.openNotSave;
+  r.folder = a.initialFolder.isEmpty() ? QDir::currentPath() : a.initialFolder;
   // The current folder of an installed program is its work folder under ~/.local/share, hidden
   // from the user: the files the user picks start from the home folder instead.
   if (Program().installed && QDir(r.folder) == QDir::current()) r.folder = QDir::homePath();
-  const bool folderOnly = initialName.endsWith(QLatin1Char('/')) || initialName.endsWith(QLatin1Char('\\'));
-  r.name = folderOnly ? QString() : initialName;
-  r.title = title;
-  r.filters = QtFilters(filter);
-  r.filterIndex = filterIndex > 0 ? filterIndex - 1 : 0;
-  r.defaultExtension = defaultExtension;
+  const bool folderOnly = a.initialName.endsWith(QLatin1Char('/')) || a.initialName.endsWith(QLatin1Char('\\'));
+  r.name = folderOnly ? QString() : a.initialName;
+  r.title = a.title;
+  r.filters = QtFilters(a.filter);
+  r.filterIndex = a.filterIndex > 0 ? a.filterIndex - 1 : 0;
+  r.defaultExtension = a.defaultExtension;
   return Chooser() ? Chooser()(r) : ShowDialog(r);
 }
 

@@ -66,9 +66,8 @@ class DesktopWindowTest : public QObject {
         seen << r.folder;
         return QString();
       });
-      app::ChooseFile(false, nullptr, QDir::currentPath(), QStringLiteral("はがき.pdf"), QString(), QString(), 1,
-                      QString());
-      app::ChooseFile(true, nullptr, QString(), QString(), QString(), QString(), 1, QString());
+      app::ChooseFile({false, nullptr, QDir::currentPath(), QStringLiteral("はがき.pdf")});
+      app::ChooseFile({});
       app::SetFileChooser(nullptr);
       QCOMPARE(seen, QStringList({Path(QStringLiteral("home")), Path(QStringLiteral("home"))}));
       window.close();
