@@ -537,7 +537,7 @@ void VCardReader::Line(std::string_view line) {
   const bool softBreak = s.havePending && s.pendingQp && !s.pending.empty() && s.pending.back() == '=';
   if (s.havePending && (folded || softBreak)) {
     if (!s.pendingRead) {
-      s.pending.assign(softBreak && line.ends_with('=') ? "=" : "");  // only the soft break matters
+      s.pending.assign(s.pendingQp && line.ends_with('=') ? "=" : "");  // only a soft break matters
       return;
     }
     if (softBreak)
