@@ -4,9 +4,12 @@
 
 #include <array>
 #include <cstddef>
+#include <string>
+#include <vector>
 
 #include "core/addressbook/contact.h"
 #include "core/addressbook/csv_codec.h"
+#include "core/addressbook/file_user.h"
 
 namespace roviva::addressfiles {
 
@@ -46,5 +49,9 @@ Text WriteContactRow(const Contact& c, bool bookColumns);
 // Appends the book's own columns of a person (敬称, 連名1, 連名1敬称, … 印刷, 喪中), each quoted and
 // led by a comma.
 void AppendBookColumns(Text& out, const Contact& c);
+
+// Reads every person of a work file, its book columns found by heading; false (the user was told)
+// when it cannot be read.
+bool ReadWorkFileContacts(const std::string& workFile, std::vector<Contact>& people, FileUser& user);
 
 }  // namespace roviva::addressfiles
