@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "text/cp932.h"
+#include "text/numbers.h"
 
 namespace roviva::addressfiles {
 
@@ -12,12 +13,7 @@ using text::Text;
 using text::TextView;
 
 Text Decimal(std::size_t n) {
-  Text out;
-  do {
-    out.insert(out.begin(), static_cast<char32_t>(U'0' + n % 10));
-    n /= 10;
-  } while (n > 0);
-  return out;
+  return text::FromUtf8(text::Integer(static_cast<std::int64_t>(n)));
 }
 
 namespace {

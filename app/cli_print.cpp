@@ -25,6 +25,7 @@
 #include "print/recording_device.h"
 #include "text/file_text.h"
 #include "text/lines.h"
+#include "text/numbers.h"
 
 namespace roviva::app {
 namespace {
@@ -111,9 +112,7 @@ std::optional<std::array<int, 4>> ParseColors(std::string_view s) {
 }
 
 std::string JsonNumber(double v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.10g", v);
-  return buf;
+  return text::General(v, 10);
 }
 
 std::string OpsLine(const print::DrawnText& d) {

@@ -14,6 +14,7 @@
 #include "app/program.h"
 #include "text/cp932.h"
 #include "text/file_text.h"
+#include "text/numbers.h"
 
 namespace roviva::app {
 namespace {
@@ -354,15 +355,12 @@ double NumberValue(TextView t) {
     while (j < t.size() && text::IsAsciiDigit(t[j]) && ex.size() < 8) ex += static_cast<char>(t[j++]), expDigits = true;
     if (expDigits) s += ex;
   }
-  const double v = std::strtod(s.c_str(), nullptr);
-  return std::isfinite(v) ? v : 0;
+  return text::ParseDecimal(s);
 }
 
 Text NumberText(double v) {
   if (!std::isfinite(v) || v == 0) v = 0;  // no "-0", no "inf" in the file
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.7G", v);
-  std::string s = buf;
+  const std::string s = text::GeneralUpper(v, 7);
   return text::FromUtf8(v >= 0 ? " " + s : s);
 }
 

@@ -6,12 +6,13 @@
 #include "app/program.h"
 #include "print/postcard_defaults.h"
 #include "refill/refill_defaults.h"
+#include "text/numbers.h"
 
 namespace roviva::app {
 namespace {
 
 Text Number(int v) {
-  return text::FromUtf8(std::to_string(v));
+  return text::FromUtf8(text::Integer(v));
 }
 
 const Text& Version() {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "refill/refill_tables.h"
+#include "text/numbers.h"
 
 namespace roviva::refill {
 namespace {
@@ -11,7 +12,7 @@ using text::FromUtf8;
 using text::Text;
 
 Text Number(int v) {
-  return FromUtf8(std::to_string(v));
+  return FromUtf8(text::Integer(v));
 }
 
 }  // namespace
