@@ -23,10 +23,38 @@ std::string Printf(const char* format, double v) {
 
 // Values where printf's general form changes between fixed and exponent, or rounds up a digit.
 std::vector<double> Values() {
-  std::vector<double> v = {0,        -0.0,      1,         -1,         0.5,       38.61004,  -3,       1e-7,
-                           1e-5,     1e-4,      9.9999995e-5, 0.0001, 123456.7,  999999.95, 9999999.5, 1e7,
-                           12345678, 1e15,      1e16,      1e100,      1e-100,     1e300,    5e-324,   2.2250738585072014e-308,
-                           std::numeric_limits<double>::max(), 0.1, 0.2, 0.3, 41.61004, 6.2, 100.0, 1e21};
+  std::vector<double> v = {0,
+                           -0.0,
+                           1,
+                           -1,
+                           0.5,
+                           38.61004,
+                           -3,
+                           1e-7,
+                           1e-5,
+                           1e-4,
+                           9.9999995e-5,
+                           0.0001,
+                           123456.7,
+                           999999.95,
+                           9999999.5,
+                           1e7,
+                           12345678,
+                           1e15,
+                           1e16,
+                           1e100,
+                           1e-100,
+                           1e300,
+                           5e-324,
+                           2.2250738585072014e-308,
+                           std::numeric_limits<double>::max(),
+                           0.1,
+                           0.2,
+                           0.3,
+                           41.61004,
+                           6.2,
+                           100.0,
+                           1e21};
   for (int e = -30; e <= 30; ++e)
     for (double m : {1.0, 9.9999994, 9.9999995, 9.99999995, 5.0, 1.23456789012})
       v.push_back(m * std::pow(10.0, e)), v.push_back(-m * std::pow(10.0, e));
@@ -54,9 +82,23 @@ TEST(Numbers, WriteAsPrintfInTheCLocale) {
 
 // Texts of the form the lenient reading hands on: a sign, digits, a point, digits, an exponent.
 TEST(Numbers, ReadAsStrtodInTheCLocale) {
-  std::vector<std::string> texts = {"0",    "-0",   "+5",     "6.2",   ".5",     "5.",      "-.5",    "1e-07",
-                                    "1E7",  "1e+3", "1e-400", "1e400", "4e-320", "-1e-310", "123.456e2",
-                                    std::string(400, '9'), "0." + std::string(400, '0') + "1"};
+  std::vector<std::string> texts = {"0",
+                                    "-0",
+                                    "+5",
+                                    "6.2",
+                                    ".5",
+                                    "5.",
+                                    "-.5",
+                                    "1e-07",
+                                    "1E7",
+                                    "1e+3",
+                                    "1e-400",
+                                    "1e400",
+                                    "4e-320",
+                                    "-1e-310",
+                                    "123.456e2",
+                                    std::string(400, '9'),
+                                    "0." + std::string(400, '0') + "1"};
   std::mt19937 rng(3);
   const std::string digits = "0123456789";
   auto some = [&](int most) {
