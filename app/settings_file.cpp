@@ -22,6 +22,8 @@ namespace {
 using text::Encoding;
 
 constexpr std::size_t kReadLimit = 254;
+// No settings file comes near this; a larger one is treated as one that cannot be read.
+constexpr std::size_t kMaxFileBytes = text::kMaxTextBytes;
 
 // One line of the file as bytes, with its line end kept apart so untouched lines are copied exactly.
 struct RawLine {
@@ -109,6 +111,7 @@ Text KeyLine(TextView key, TextView value) {
 }
 
 struct ParsedFile {
+  text::FileStamp stamp;  // the version read
   std::string bytes;
   Encoding encoding = Encoding::Cp932;
   std::vector<RawLine> raw;
@@ -118,7 +121,8 @@ struct ParsedFile {
 // Fills f in place: raw lines view f.bytes, so the parsed file must never be moved (a short string
 // would move its characters with it).
 bool Load(const std::string& path, ParsedFile& f) {
-  auto bytes = text::ReadFileBytes(path);
+  f.stamp = text::StampOf(path);
+  auto bytes = text::ReadFileBytes(path, nullptr, kMaxFileBytes);
   if (!bytes) return false;
   f.bytes = std::move(*bytes);
   f.encoding = text::DetectEncoding(f.bytes);
@@ -150,7 +154,7 @@ std::vector<Text> ReadSettingsFrom(const std::string& file, TextView section, co
   std::vector<bool> found(keys.size(), false);
   std::size_t left = keys.size();
   const std::string& path = file.empty() ? Program().settingsPath : file;
-  auto bytes = text::ReadFileBytes(path);
+  auto bytes = text::ReadFileBytes(path, nullptr, kMaxFileBytes);
   if (!bytes) return values;
   const Encoding e = text::DetectEncoding(*bytes);
   const Text wanted = SectionName(section);
@@ -176,8 +180,11 @@ std::vector<Text> ReadSettingsFrom(const std::string& file, TextView section, co
   return values;
 }
 
-int WriteSettingsTo(const std::string& file, const std::vector<SettingWrite>& writes) {
-  const std::string& path = file.empty() ? Program().settingsPath : file;
+namespace {
+
+// One read-modify-write of the file; 1 written (or nothing to change), 0 failed, -1 the file changed
+// between the reading and the replacement.
+int WriteOnce(const std::string& path, const std::vector<SettingWrite>& writes) {
   struct stat st {};
   const bool exists = ::stat(path.c_str(), &st) == 0;
   // A file marked read-only is left as it is, even for a user whom the folder would let replace it.
@@ -275,38 +282,65 @@ int WriteSettingsTo(const std::string& file, const std::vector<SettingWrite>& wr
         break;
       }
   }
-  const bool transcode = target != f.encoding && !f.bytes.empty();
-  auto encodeBody = [&](TextView t) {
-    const Encoding e = target == Encoding::Utf8Bom ? Encoding::Utf8 : target;
-    std::string b = *text::EncodeText(t, e);
-    if (e == Encoding::Utf16LeBom || e == Encoding::Utf16BeBom) b.erase(0, 2);
-    return b;
-  };
-  std::string out;
-  out.reserve(f.bytes.size() + 256);
-  if (target == Encoding::Utf8Bom) out += "\xEF\xBB\xBF";
-  if (target == Encoding::Utf16LeBom) out += "\xFF\xFE";
-  if (target == Encoding::Utf16BeBom) out += "\xFE\xFF";
-  for (std::size_t i = 0; i < order.size(); ++i) {
-    const Line& l = *order[i];
-    const bool last = i + 1 == order.size();
-    if (l.untouched) {
-      out += transcode ? encodeBody(l.text) : l.body;
-      // The old last line gets a line end once something follows it.
-      if (!l.end.empty()) {
-        out += transcode ? encodeBody(l.end == "\n" ? Text(U"\n") : newline) : l.end;
-      } else if (!last) {
-        // A UTF-16 file cut after an odd byte: complete the unit so what follows stays aligned.
-        if (!transcode && l.body.size() % UnitOf(target) != 0) out += '\0';
+  auto compose = [&](Encoding target) {
+    const bool transcode = target != f.encoding && !f.bytes.empty();
+    auto encodeBody = [&](TextView t) {
+      const Encoding e = target == Encoding::Utf8Bom ? Encoding::Utf8 : target;
+      std::string b = *text::EncodeText(t, e);
+      if (e == Encoding::Utf16LeBom || e == Encoding::Utf16BeBom) b.erase(0, 2);
+      return b;
+    };
+    std::string out;
+    out.reserve(f.bytes.size() + 256);
+    if (target == Encoding::Utf8Bom) out += "\xEF\xBB\xBF";
+    if (target == Encoding::Utf16LeBom) out += "\xFF\xFE";
+    if (target == Encoding::Utf16BeBom) out += "\xFE\xFF";
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      const Line& l = *order[i];
+      const bool last = i + 1 == order.size();
+      if (l.untouched) {
+        out += transcode ? encodeBody(l.text) : l.body;
+        // The old last line gets a line end once something follows it.
+        if (!l.end.empty()) {
+          out += transcode ? encodeBody(l.end == "\n" ? Text(U"\n") : newline) : l.end;
+        } else if (!last) {
+          // A UTF-16 file cut after an odd byte: complete the unit so what follows stays aligned.
+          if (!transcode && l.body.size() % UnitOf(target) != 0) out += '\0';
+          out += encodeBody(newline);
+        }
+      } else {
+        out += encodeBody(l.text);
         out += encodeBody(newline);
       }
-    } else {
-      out += encodeBody(l.text);
-      out += encodeBody(newline);
     }
-  }
+    return out;
+  };
+  std::string out = compose(target);
+  // The next reading guesses the encoding from the whole file again: code page 932 bytes that on
+  // their own form valid UTF-8 (ﾒｲﾘｵ is D2 B2 D8 B5) would read as UTF-8 once the write removed the
+  // last bytes that did not. The whole file then goes to UTF-8 with a BOM, which reads the same.
+  if (target == Encoding::Cp932 && text::DetectEncoding(out) != Encoding::Cp932) out = compose(Encoding::Utf8Bom);
   if (!f.bytes.empty() && out == f.bytes) return 1;  // nothing changed: leave the file and its time alone
-  return text::WriteFileAtomically(path, out) ? 1 : 0;
+  text::AtomicFileWriter w(path);
+  w.ExpectUnchanged(f.stamp);
+  if (w.Open() && w.Write(out) && w.Commit()) return 1;
+  return w.changed() ? -1 : 0;
+}
+
+}  // namespace
+
+int WriteSettingsTo(const std::string& file, const std::vector<SettingWrite>& writes) {
+  const std::string& path = file.empty() ? Program().settingsPath : file;
+  // Another copy of the program (a window and a command) waits here rather than writing a file
+  // read before this write, which would lose this change.
+  text::FileLock lock(path);
+  if (!lock.ok()) return 0;
+  // An editor that does not take the lock may still change the file meanwhile: read it again.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const int r = WriteOnce(path, writes);
+    if (r >= 0) return r;
+  }
+  return 0;
 }
 
 int WriteSettings(const std::vector<SettingWrite>& writes) {
