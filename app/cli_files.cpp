@@ -26,7 +26,8 @@ constexpr char kImportUsage[] =
     "whole import succeeds. Messages go to standard error, one a line.\n"
     "\n"
     "Exit status: 0 when the work file was written (or SOURCE is the work file), 1 when SOURCE has no\n"
-    "heading line, 2 on a usage error or a file that cannot be read or written.\n";
+    "heading line, 2 on a usage error, a file that cannot be read or written, or too little memory;\n"
+    "with any status but 0 the work file is left as it was.\n";
 
 constexpr char kTxt2CsvUsage[] =
     "usage: roviva txt2csv SOURCE [--out FILE]\n"
@@ -35,7 +36,9 @@ constexpr char kTxt2CsvUsage[] =
     "the clipboard analyser. FILE defaults to roviva.csv in the current folder; it is replaced only\n"
     "when the whole conversion succeeds. Prints the completion message.\n"
     "\n"
-    "Exit status: 0 on success, 2 on a usage error or a file that cannot be read or written.\n";
+    "Exit status: 0 when the work file was written (even if the completion message could not be\n"
+    "printed, which standard error then says), 2 when it was not: a usage error, a file that cannot be\n"
+    "read or written, or too little memory.\n";
 
 constexpr char kListUsage[] =
     "usage: roviva list [FILE]\n"
@@ -125,7 +128,10 @@ int RunTxt2CsvCommand(const CliArgs& a) {
   StderrUser user;
   if (!addressfiles::ConvertTextFile(files.source, files.out, user).ok) return 2;
   const std::string done = text::ToUtf8(addressfiles::ConversionDoneMessage(text::FromUtf8(files.out))) + "\n";
-  if (std::fputs(done.c_str(), stdout) < 0 || std::fflush(stdout) != 0) return 2;
+  // The status tells what happened to the work file, which is written by now.
+  if (std::fputs(done.c_str(), stdout) < 0 || std::fflush(stdout) != 0)
+    std::fprintf(stderr, "roviva txt2csv: the work file '%s' was written, but its message could not be printed\n",
+                 files.out.c_str());
   return 0;
 }
 

@@ -41,6 +41,8 @@ constexpr char kPrintUsage[] =
     "  --pdf FILE          write the card as a PDF the size of the card (100 x 148 mm)\n"
     "  --png FILE          write the card as a PNG image; --dpi N sets its resolution (50 to 1200,\n"
     "                      default 300)\n"
+    "                      FILE \"-\" is standard output; a device or a FIFO is written into, never\n"
+    "                      replaced; a symbolic link is followed and kept\n"
     "  --printer NAME      print on the named printer (an empty NAME: the default printer)\n"
     "  --ops               write one JSON object a line for every drawn text:\n"
     "                      {\"text\",\"x\",\"y\",\"font\",\"size\",\"rgb\":\"#rrggbb\",\"rotated\"},\n"
@@ -151,9 +153,10 @@ class CommandJob : public print::JobUi {
         if (printer_) return &printer_->device();
         break;
       case Output::Png: {
-        // Find out now that the file cannot be written, before anything is drawn.
-        text::AtomicFileWriter probe(target);
-        if (!probe.Open()) {
+        // Find out now that the file cannot be written, before anything is drawn; the same writer
+        // takes the image, so a pipe is opened once.
+        png_ = std::make_unique<text::AtomicFileWriter>(target);
+        if (!png_->Open()) {
           why = QStringLiteral("PNGファイル「%1」に書き込めません。").arg(QString::fromStdString(target));
           break;
         }
@@ -177,7 +180,7 @@ class CommandJob : public print::JobUi {
     QString why;
     bool ok = true;
     if (printer_) ok = printer_->Finish(&why);
-    if (image_) ok = image_->SavePng(QString::fromStdString(target), &why);
+    if (image_) ok = image_->SavePng(*png_, QString::fromStdString(target), &why);
     if (output == Output::Ops) {
       std::string out;
       for (const print::DrawnText& d : recording_.Texts()) out += OpsLine(d);
@@ -190,6 +193,7 @@ class CommandJob : public print::JobUi {
 
  private:
   std::unique_ptr<print::CardPrinter> printer_;
+  std::unique_ptr<text::AtomicFileWriter> png_;
   std::unique_ptr<print::CardImage> image_;
   print::RecordingDevice recording_;
 };
@@ -277,6 +281,8 @@ int RunPrintCommand(int argc, char** argv, const CliArgs& a) {
     if (isOutput) {
       if ((arg == "--pdf" || arg == "--png") && value->empty()) return UsageError(arg + " needs a file name");
       const Output o = arg == "--pdf" ? Output::Pdf : arg == "--png" ? Output::Png : Output::Printer;
+      // "-" is standard output, which is written through whatever it is: a pipe, a terminal, a file.
+      if (o != Output::Printer && *value == "-") *value = "/dev/stdout";
       if (!setOutput(o, *value)) return UsageError("give only one of --pdf, --png, --printer and --ops");
     } else if (arg == "--colors") {
       colors = *value;

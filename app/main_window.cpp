@@ -173,7 +173,10 @@ bool MainWindow::Start(const StartOptions& options) {
   const QString exe =
       options.executablePath.isEmpty() ? QCoreApplication::applicationFilePath() : options.executablePath;
   SetProgramPath(exe.toStdString());
-  if (!options.settingsPath.isEmpty()) p.settingsPath = options.settingsPath.toStdString();
+  // A relative settings path names a file in the folder the program was started from, as it does for
+  // the commands: taken before the program folder becomes the current one.
+  if (!options.settingsPath.isEmpty())
+    p.settingsPath = QFile::encodeName(QFileInfo(options.settingsPath).absoluteFilePath()).toStdString();
   MakeProgramFolderCurrent();
   if (!TakeInstanceLock()) {
     Messages().Show(QStringLiteral("既に起動されています"));

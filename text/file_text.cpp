@@ -134,7 +134,8 @@ Encoding DetectEncoding(std::string_view bytes) {
 DecodedFile DecodeFileBytes(std::string_view bytes) {
   DecodedFile r;
   r.encoding = DetectEncoding(bytes);
-  r.text = ReplaceCp932Neighbours(DecodeAs(bytes.substr(BomLength(r.encoding)), r.encoding, r.ok));
+  r.text = DecodeAs(bytes.substr(BomLength(r.encoding)), r.encoding, r.ok);
+  ReplaceCp932NeighboursInPlace(r.text);
   return r;
 }
 
@@ -621,7 +622,13 @@ bool LineReader::NextBytes(std::string_view& line) {
     if (!wide) return buf_[i] == ch;
     return buf_[i + lowByte] == ch && buf_[i + 1 - lowByte] == '\0';
   };
-  auto take = [&](std::size_t end) { line = std::string_view(buf_.data() + at_, end - at_); };
+  const std::size_t limit = limit_ == 0 ? 0 : (limit_ + step - 1) / step * step;
+  cut_ = false;
+  auto take = [&](std::size_t end) {
+    std::size_t n = end - at_;
+    if (limit != 0 && n > limit) n = limit, cut_ = true;
+    line = std::string_view(buf_.data() + at_, n);
+  };
   if (pendingCr_) {
     // The LF of a CR LF may arrive with the next read.
     pendingCr_ = false;
@@ -653,7 +660,14 @@ bool LineReader::NextBytes(std::string_view& line) {
       }
       return true;
     }
-    const std::size_t consumed = scan - at_;
+    std::size_t consumed = scan - at_;
+    if (limit != 0 && consumed > limit) {
+      // Past the limit a line's bytes are counted, not kept, so a line without end costs no memory.
+      buf_.erase(at_ + limit, consumed - limit);
+      pos_ += consumed - limit;
+      consumed = limit;
+      cut_ = true;
+    }
     if (!Fill()) {
       if (at_ >= buf_.size()) return false;
       take(buf_.size());

@@ -165,6 +165,11 @@ class LineReader {
   bool NextBytes(std::string_view& line);
   // Bytes consumed so far, for progress.
   std::uint64_t position() const { return pos_; }
+  // Makes Next and NextBytes give at most the first bytes of a longer line and skip the rest, so
+  // that memory stays bounded however long a line is; cut() then tells.
+  void SetLineLimit(std::size_t bytes) { limit_ = bytes; }
+  // True when the line last read was longer than the limit and was cut.
+  bool cut() const { return cut_; }
 
  private:
   bool Fill();
@@ -176,6 +181,8 @@ class LineReader {
   bool ok_ = false;
   bool clean_ = true;
   bool pendingCr_ = false;
+  bool cut_ = false;
+  std::size_t limit_ = 0;
   std::string error_;
   Encoding encoding_ = Encoding::Cp932;
 };
