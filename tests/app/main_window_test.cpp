@@ -66,6 +66,22 @@ class MainWindowTest : public QObject {
     app::SetMessageService(nullptr);
   }
 
+  // cd X; roviva --settings g.ini: the window uses X/g.ini, as the commands do, although it makes the
+  // program folder the current one.
+  void aRelativeSettingsPathIsInTheFolderStartedFrom() {
+    QTemporaryDir startedFrom;
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(startedFrom.path());
+    window_ = std::make_unique<app::MainWindow>();
+    const bool started = window_->Start({dir_->filePath(QStringLiteral("roviva")), QStringLiteral("g.ini")});
+    const QString current = QDir::currentPath();
+    QDir::setCurrent(before);
+    QVERIFY(started);
+    QCOMPARE(current, QDir(Folder()).canonicalPath());
+    QVERIFY(QFileInfo::exists(startedFrom.filePath(QStringLiteral("g.ini"))));
+    QVERIFY(!QFileInfo::exists(dir_->filePath(QStringLiteral("g.ini"))));
+  }
+
   void everyControlIsThereUnderItsNameInTabOrder() {
     QVERIFY(Open());
     QCOMPARE(window_->objectName(), QStringLiteral("rvaddress"));
