@@ -10,13 +10,13 @@
 #include <string>
 #include <string_view>
 
-#include "app/program.h"
-#include "print/job.h"
-#include "print/postcard.h"
-#include "print/primitives.h"
-#include "print/recording_device.h"
-#include "text/file_text.h"
-#include "text/lines.h"
+#include "core/layout/postcard.h"
+#include "core/print/job.h"
+#include "core/print/primitives.h"
+#include "core/print/recording_device.h"
+#include "core/settings/program.h"
+#include "core/text/file_text.h"
+#include "core/text/lines.h"
 
 namespace {
 
@@ -64,10 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   in.colors = {static_cast<int>(size % 20), 18, 19, static_cast<int>(size)};
 
   print::RecordingDevice device;
-  print::State() = print::PrintState{};
-  print::UseDevices(&device, nullptr);
-  print::PrintPostcard(U"RVPOST_CARD", in);
-  print::UseDevices(nullptr, nullptr);
+  roviva::layout::DrawPostcard(device, roviva::layout::Layout::Read(roviva::app::ProgramSettings(), U"RVPOST_CARD"),
+                               in);
   std::size_t characters = 0;
   for (const Text& l : lines) characters += l.size();
   Check(device.Texts().size() <= characters + 1);

@@ -1,0 +1,122 @@
+#include "core/layout/postcard.h"
+
+#include <cmath>
+
+#include "core/print/conversion_tables.h"
+#include "core/print/conversions.h"
+#include "core/print/primitives.h"
+
+namespace roviva::layout {
+namespace {
+
+using print::Device;
+using print::PrintText;
+using print::PrintVertical;
+using print::SetForeColor;
+namespace tables = print::tables;
+
+constexpr char32_t kZipFont[] = U"ＭＳ ゴシック";
+
+// Draws the layout's items and collects the notes of those that drew something.
+class Card {
+ public:
+  Card(Device& d, const Layout& layout) : d_(d), layout_(layout) {}
+
+  // Moves to the item's place and size; its notes count when it draws.
+  const Placement& Place(Item item, bool drawn) {
+    const Placement& p = layout_.at(item);
+    d_.SetX(p.x);
+    d_.SetY(p.y);
+    d_.SetFontSize(p.size);
+    Noted(item, drawn);
+    return p;
+  }
+
+  void Noted(Item item, bool drawn) {
+    if (!drawn) return;
+    const std::vector<Text>& n = layout_.Notes(item);
+    notes_.insert(notes_.end(), n.begin(), n.end());
+  }
+
+  std::vector<Text> TakeNotes() { return std::move(notes_); }
+
+ private:
+  Device& d_;
+  const Layout& layout_;
+  std::vector<Text> notes_;
+};
+
+// Draws the recipient's postal code one character a box; the hyphen and the long-vowel mark take no
+// box, so a code typed with its hyphen lands in the same boxes as one typed without.
+void PrintZipBoxes(Device& d, TextView zip, const Placement& p, const Stationery& paper) {
+  d.SetY(p.y);
+  d.SetFontSize(p.size);
+  d.SetFontName(kZipFont);
+  const double first = std::nearbyint(p.x + paper.zipBoxesMm[0]);
+  std::size_t drawn = 0;
+  for (const char32_t original : zip) {
+    if (original == U'-' || original == U'ｰ') continue;
+    const char32_t c = tables::MapThrough(tables::kZipBoxFrom, tables::kZipBoxTo, original);
+    const std::size_t boxes = paper.zipBoxesMm.size();
+    const double box = drawn < boxes ? first + (paper.zipBoxesMm[drawn] - paper.zipBoxesMm[0])
+                                     : first + (paper.zipBoxesMm[boxes - 1] - paper.zipBoxesMm[0]) +
+                                           paper.zipPitchMm * static_cast<double>(drawn - boxes + 1);
+    d.SetX(box);
+    PrintText(d, TextView(&c, 1));
+    ++drawn;
+  }
+}
+
+}  // namespace
+
+std::vector<Text> DrawPostcard(Device& d, const Layout& layout, const PostcardInput& in, const Stationery& paper) {
+  using text::Trim;
+  Card card(d, layout);
+
+  const Text zip = Trim(in.zip);
+  card.Noted(Item::Zip, !zip.empty());
+  PrintZipBoxes(d, zip, layout.at(Item::Zip), paper);
+
+  d.SetFontName(in.font);
+  SetForeColor(d, in.colors[0]);
+  const Text address1 = print::TailNumeralsToKanji(Trim(in.address[0]));
+  card.Place(Item::Address1, !address1.empty());
+  PrintVertical(d, address1);
+
+  const Text address2 = print::ToFullWidth(Trim(in.address[1]));
+  card.Place(Item::Address2, !address2.empty());
+  PrintVertical(d, address2);
+
+  SetForeColor(d, in.colors[1]);
+  const Text office = Trim(in.office);
+  card.Place(Item::Office, !office.empty());
+  PrintVertical(d, office);
+
+  SetForeColor(d, in.colors[2]);
+  const Text name = Trim(in.name + U" " + in.honorific);
+  card.Place(Item::Name, !name.empty());
+  PrintVertical(d, name);
+
+  if (in.sender) {
+    d.SetFontName(kZipFont);
+    SetForeColor(d, in.colors[3]);
+    const Text senderZip = Trim(in.senderZip);
+    card.Place(Item::SenderZip, !senderZip.empty());
+    // An empty box draws nothing, so it must not count as printed text either.
+    if (!senderZip.empty()) PrintText(d, senderZip);
+
+    const Text senderAddress1 = print::TailNumeralsToKanji(Trim(in.senderAddress[0]));
+    card.Place(Item::SenderAddress1, !senderAddress1.empty());
+    PrintVertical(d, senderAddress1);
+
+    const Text senderAddress2 = print::ToFullWidth(print::TailNumeralsToKanji(Trim(in.senderAddress[1])));
+    card.Place(Item::SenderAddress2, !senderAddress2.empty());
+    PrintVertical(d, senderAddress2);
+
+    card.Place(Item::SenderName, !in.senderName.empty());
+    PrintVertical(d, in.senderName);
+  }
+  return card.TakeNotes();
+}
+
+}  // namespace roviva::layout

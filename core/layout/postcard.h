@@ -1,0 +1,24 @@
+// The address side of one postcard, drawn from a layout on any device.
+#pragma once
+
+#include <vector>
+
+#include "core/layout/layout.h"
+#include "core/layout/postcard_input.h"
+#include "core/layout/stationery.h"
+#include "core/print/device.h"
+
+namespace roviva::layout {
+
+// Draws one card from the layout with the given contents on the device; returns the layout's notes
+// for the items that drew something, in drawing order.
+std::vector<Text> DrawPostcard(print::Device& d, const Layout& layout, const PostcardInput& input,
+                               const Stationery& paper = kPostcard);
+
+}  // namespace roviva::layout
+
+namespace roviva::print {
+using layout::kFallbackFontSize;
+using layout::kLargestFontSize;
+using layout::kLargestPositionMm;
+}  // namespace roviva::print

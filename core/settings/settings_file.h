@@ -1,0 +1,59 @@
+// The settings file: Windows profile format, read and written on every call, nothing cached.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/text/text.h"
+
+namespace roviva::app {
+
+using text::Text;
+using text::TextView;
+
+// One value to write.
+struct SettingWrite {
+  Text section;
+  Text key;
+  Text value;
+};
+
+// One settings file, named by its path; it is opened for every call and closed again, nothing of it
+// is cached. The empty section name means the general section, whose name is given here.
+class SettingsFile {
+ public:
+  SettingsFile(std::string path, Text generalSection) : path_(std::move(path)), general_(std::move(generalSection)) {}
+
+  const std::string& Path() const { return path_; }
+  const Text& GeneralSection() const { return general_; }
+
+  // Returns the trimmed value (at most 254 characters), or the empty text when the file, the section
+  // or the key does not exist.
+  Text Read(TextView section, TextView key) const;
+
+  // Returns the values of several keys of one section with one reading of the file, each as Read
+  // would return it.
+  std::vector<Text> Read(TextView section, const std::vector<Text>& keys) const;
+
+  // Writes one value in place; returns non-zero on success. Failures are silent and leave the file as
+  // it was.
+  int Write(TextView section, TextView key, TextView value) const;
+
+  // Writes several values in their order with one replacement of the file; the result is the same as
+  // one Write call per value.
+  int Write(const std::vector<SettingWrite>& writes) const;
+
+ private:
+  std::string path_;
+  Text general_;
+};
+
+// Returns the lenient number value of a setting text: the longest leading decimal number, 0 if none.
+double NumberValue(TextView t);
+
+// Returns a number as the settings file stores positions: up to seven significant digits, with a
+// leading blank for zero and above (" 38.61004", "-3", " 1E-07").
+Text NumberText(double v);
+
+}  // namespace roviva::app

@@ -1,0 +1,89 @@
+#include "core/setup/startup.h"
+
+#include <sys/stat.h>
+#include <string>
+
+#include "core/layout/postcard_defaults.h"
+#include "core/settings/keys.h"
+#include "core/settings/program.h"
+#include "core/setup/refill_defaults.h"
+#include "core/text/numbers.h"
+
+namespace roviva::app {
+namespace {
+
+Text Number(int v) {
+  return text::FromUtf8(text::Integer(v));
+}
+
+const Text& Version() {
+  static const Text v = text::FromUtf8(kProgramVersion);
+  return v;
+}
+
+}  // namespace
+
+std::vector<SettingWrite> DefaultSettingWrites(const SettingsFile& file) {
+  std::vector<SettingWrite> w = refill::RefillDefaultWrites(file);
+  std::vector<SettingWrite> postcard = print::PostcardDefaultWrites(file);
+  w.insert(w.end(), std::make_move_iterator(postcard.begin()), std::make_move_iterator(postcard.end()));
+  return w;
+}
+
+int WriteDefaultSettings(const SettingsFile& file) {
+  return file.Write(DefaultSettingWrites(file));
+}
+
+int CheckSettingsOnStart(const SettingsFile& file, const WindowGeometry& g) {
+  using namespace settings;
+  int state = 0;
+  struct stat st {};
+  if (::stat(file.Path().c_str(), &st) != 0) {
+    // One replacement of the file for the whole first start, in the order the keys are written.
+    std::vector<SettingWrite> w{{Text(kGeneral), Text(kVersion), Version()},
+                                {Text(kGeneral), Text(kWindowX), Number((g.screenWidth - g.windowWidth) / 2)},
+                                {Text(kGeneral), Text(kWindowY), Number((g.screenHeight - g.windowHeight) / 2)}};
+    std::vector<SettingWrite> d = DefaultSettingWrites(file);
+    w.insert(w.end(), std::make_move_iterator(d.begin()), std::make_move_iterator(d.end()));
+    file.Write(w);
+    state = 1;
+  }
+  if (file.Read(kGeneral, kVersion) != Version()) {
+    std::vector<SettingWrite> w{{Text(kGeneral), Text(kVersion), Version()}};
+    std::vector<SettingWrite> d = DefaultSettingWrites(file);
+    w.insert(w.end(), std::make_move_iterator(d.begin()), std::make_move_iterator(d.end()));
+    file.Write(w);
+    if (state == 0) state = 2;
+  }
+  return state;
+}
+
+int CheckSettingsOnStart(const WindowGeometry& g) {
+  ProgramValues& p = Program();
+  const int state = CheckSettingsOnStart(ProgramSettings(), g);
+  if (state == 1 || p.firstStartState == 0) p.firstStartState = state == 0 ? p.firstStartState : state;
+  return p.firstStartState;
+}
+
+int EnsureSettingsDefaults() {
+  return CheckSettingsOnStart(WindowGeometry{});
+}
+
+int WriteCloseSettings(const SettingsFile& file, const SenderBoxes& s, const std::optional<WindowPosition>& position) {
+  using namespace settings;
+  std::vector<SettingWrite> w{{Text(kSender), Text(kSenderZip), s.zip},
+                              {Text(kSender), Text(kSenderName1), s.name},
+                              {Text(kSender), Text(kSenderAddress1), s.address1},
+                              {Text(kSender), Text(kSenderAddress2), s.address2}};
+  if (position) {
+    w.push_back({Text(kGeneral), Text(kWindowY), Number(position->y)});
+    w.push_back({Text(kGeneral), Text(kWindowX), Number(position->x)});
+  }
+  return file.Write(w);
+}
+
+int WriteCloseSettings(const SenderBoxes& s, const std::optional<WindowPosition>& position) {
+  return WriteCloseSettings(ProgramSettings(), s, position);
+}
+
+}  // namespace roviva::app

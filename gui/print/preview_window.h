@@ -1,0 +1,89 @@
+// The preview window RVprintV: the card drawn on screen at its real size, with the card outline.
+#pragma once
+
+#include <QDialog>
+#include <QPicture>
+#include <QRectF>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+#include "core/print/job.h"
+
+namespace Ui {
+class PreviewWindowForm;
+}
+
+namespace roviva::print {
+
+class PictureCanvas;
+
+// Screen pixels per millimetre of paper: 56.693 twips, 15 twips a pixel.
+inline constexpr double kPreviewPixelsPerMm = 56.693 / 15;
+
+// The page canvas Pic1: white paper showing the recorded drawing, millimetres from its top-left corner.
+class PreviewCanvas : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit PreviewCanvas(QWidget* parent = nullptr);
+
+  // Shows a drawing recorded at dotsPerMm units a millimetre.
+  void SetPicture(const QPicture& picture, double dotsPerMm);
+  // Returns whether the canvas shows any drawing.
+  bool HasDrawing() const { return !picture_.isNull(); }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QPicture picture_;
+  double dotsPerMm_ = 1;
+};
+
+// The preview window; created once and hidden between jobs.
+class PreviewWindow : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit PreviewWindow(QWidget* parent = nullptr);
+  ~PreviewWindow() override;
+
+  // Returns the page canvas.
+  PreviewCanvas& Canvas();
+
+  // Returns the surface a job on the screen draws on; it keeps the drawing until the next job clears it.
+  PictureCanvas& Recording();
+
+  // Sets the kind of job whose outline the guides draw.
+  void SetKind(PrintKind kind) { kind_ = kind; }
+
+  // Shows what a job of the kind recorded, modally; returns when the user closed the window.
+  void ShowJob(PrintKind kind = PrintKind::Postcard);
+
+  // Places and shows or hides the card outline and the guide rectangles for the finished job.
+  void DrawGuides(bool outline);
+
+  // Returns a control's rectangle on the canvas in millimetres.
+  QRectF MmRect(const QWidget* control) const;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void Scroll();
+  void ForceQuit();
+
+  std::unique_ptr<Ui::PreviewWindowForm> ui_;
+  std::unique_ptr<PictureCanvas> recording_;
+  PrintKind kind_ = PrintKind::None;
+};
+
+// Returns the program's preview window, loading it hidden over the main window the first time.
+PreviewWindow& ThePreviewWindow(QWidget* mainWindow);
+
+// Sets what the force-quit button does after the user confirmed (tests); empty restores ending the
+// program at once.
+void SetForceQuit(std::function<void()> quit);
+
+}  // namespace roviva::print

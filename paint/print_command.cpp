@@ -1,0 +1,126 @@
+// roviva print into a PDF, a PNG or onto a printer: the Qt side of the command, whose options and
+// job run are in core/setup/print_request.h.
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <memory>
+#include <string>
+
+#include "core/setup/print_request.h"
+#include "core/text/file_text.h"
+#include "paint/fonts.h"
+#include "paint/print_command.h"
+#include "paint/qt_device.h"
+#include "paint/qt_text.h"
+
+namespace roviva::app {
+namespace {
+
+using text::TextView;
+
+std::string Utf8(const QString& s) {
+  return s.toStdString();
+}
+
+QString Q(TextView t) {
+  return qt::ToQString(t);
+}
+
+// The command line's job into a file or onto a printer.
+class QtCommandJobUi : public CommandJobUi {
+ public:
+  explicit QtCommandJobUi(const PrintRequest& r) : r_(r) {}
+
+  print::Device* PrinterDevice() override {
+    QString why;
+    const QString target = QString::fromStdString(r_.target);
+    switch (r_.output) {
+      case PrintOutput::Pdf:
+        printer_ = print::CardPrinter::OpenPdf(target, &why);
+        if (printer_) return &printer_->device();
+        break;
+      case PrintOutput::Printer:
+        printer_ = print::CardPrinter::OpenPrinter(target, &why);
+        if (printer_) return &printer_->device();
+        break;
+      case PrintOutput::Png: {
+        // Find out now that the file cannot be written, before anything is drawn; the same writer
+        // takes the image, so a pipe is opened once.
+        png_ = std::make_unique<text::AtomicFileWriter>(r_.target);
+        if (!png_->Open()) {
+          why = QStringLiteral("PNGファイル「%1」に書き込めません。").arg(target);
+          break;
+        }
+        image_ = std::make_unique<print::CardImage>(r_.dpi);
+        return &image_->device();
+      }
+      case PrintOutput::Ops:
+      case PrintOutput::None:
+        return ops_.PrinterDevice();
+    }
+    error = Utf8(why);
+    return nullptr;
+  }
+
+  bool EndPrinterDocument() override {
+    QString why;
+    bool ok = true;
+    if (printer_) ok = printer_->Finish(&why);
+    if (image_) ok = image_->SavePng(*png_, QString::fromStdString(r_.target), &why);
+    if (r_.output == PrintOutput::Ops) {
+      ok = ops_.EndPrinterDocument();
+      if (!ok) why = QString::fromStdString(ops_.error);
+    }
+    if (!ok) error = Utf8(why);
+    return ok;
+  }
+
+ private:
+  const PrintRequest& r_;
+  std::unique_ptr<print::CardPrinter> printer_;
+  std::unique_ptr<text::AtomicFileWriter> png_;
+  std::unique_ptr<print::CardImage> image_;
+  OpsJobUi ops_;
+};
+
+// Warns when a font is neither installed nor mapped to an installed font, since Qt then draws with a
+// substitute of its own choice.
+void WarnAboutFont(TextView font) {
+  const QString name = Q(font);
+  // The standard names are always mapped; asking the font database would only cost a full font scan.
+  if (StandardFontNames().contains(name) || !QFont::substitutes(name).isEmpty()) return;
+  if (QFontDatabase::hasFamily(name)) return;
+  std::fprintf(stderr, "roviva print: the font '%s' is not installed; a substitute font draws the card\n",
+               Utf8(name).c_str());
+}
+
+// Drops Qt's note that XDG_RUNTIME_DIR is unset, which a headless run always provokes; passes the rest on.
+QtMessageHandler previousHandler = nullptr;
+void QuietHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set"))) return;
+  if (previousHandler) previousHandler(type, context, message);
+}
+
+}  // namespace
+
+int RunPrintCommand(int argc, char** argv, const CliArgs& a) {
+  PrintRequest r;
+  if (auto status = ParsePrintRequest(a, r)) return *status;
+  if (auto status = PreparePrint(r, argc, argv)) return *status;
+
+  // Fonts, printers and images need the GUI library; no window is ever shown.
+  std::unique_ptr<QGuiApplication> app;
+  if (r.output != PrintOutput::Ops) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+      qputenv("QT_QPA_PLATFORM", "offscreen");
+    previousHandler = qInstallMessageHandler(QuietHandler);
+    app = std::make_unique<QGuiApplication>(argc, argv);
+    InstallFontSubstitutions();
+    WarnAboutFont(r.input.font);
+  }
+
+  QtCommandJobUi ui(r);
+  return RunPrintJob(r, ui);
+}
+
+}  // namespace roviva::app

@@ -1,0 +1,218 @@
+#include "core/print/primitives.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "core/print/conversions.h"
+#include "core/print/job.h"
+#include "tests/support/fake_job_ui.h"
+
+namespace roviva::print {
+namespace {
+
+using text::T;
+
+// What one drawn character of a column looks like in a test table.
+struct Drawn {
+  Text text;
+  double x, y;
+  bool turned;
+};
+
+class Primitives : public ::testing::Test {
+ protected:
+  void SetUp() override { device_.SetFontSize(12); }
+
+  void ExpectDrawn(const std::vector<Drawn>& expected) {
+    const auto& got = device_.Texts();
+    ASSERT_EQ(got.size(), expected.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(got[i].text, expected[i].text);
+      EXPECT_NEAR(got[i].x, expected[i].x, 1e-9);
+      EXPECT_NEAR(got[i].y, expected[i].y, 1e-9);
+      EXPECT_EQ(got[i].turned, expected[i].turned);
+    }
+  }
+
+  RecordingDevice device_;
+  MarkingDevice marked_{device_};
+};
+
+TEST_F(Primitives, ColumnTurnsBracketsAndStepsOneEm) {
+  const double em = 12 / 2.835;
+  marked_.SetX(10.4);
+  marked_.SetY(20);
+  PrintVertical(marked_, U"(株)ABC");
+  // Turned characters are drawn from the column's right edge; their cell's left edge is the column's.
+  ExpectDrawn({{U"（", 10 + em, 20, true},
+               {U"株", 10, 20 + em, false},
+               {U"）", 10 + em, 20 + 2 * em, true},
+               {U"A", 10, 20 + 3 * em, false},
+               {U"B", 10, 20 + 4 * em, false},
+               {U"C", 10, 20 + 5 * em, false}});
+  EXPECT_NEAR(device_.Y(), 20 + 6 * em, 1e-9);
+  EXPECT_TRUE(marked_.TextPrinted());
+}
+
+TEST_F(Primitives, ColumnSubstitutesAndCountsCharacters) {
+  const double em = 12 / 2.835;
+  struct Case {
+    Text in;
+    std::vector<Drawn> drawn;
+  } cases[] = {
+      // The sound mark has no full-width counterpart in the column and takes a line of its own.
+      {U"ｶﾞ", {{U"カ", 10, 0, false}, {U"ﾞ", 10, em, false}}},
+      // Half-width and full-width blanks take a line; a character outside the BMP is one step.
+      {U"𠮷 　1",
+       {{U"𠮷", 10, 0, false}, {U" ", 10, em, false}, {U"　", 10, 2 * em, false}, {U"１", 10, 3 * em, false}}},
+      {U"ｰ-", {{U"ー", 10 + em, 0, true}, {U"－", 10 + em, em, true}}},
+      {U"ﾗ", {{U"ﾗ", 10, 0, false}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(text::ToUtf8(c.in));
+    device_.Clear();
+    device_.SetX(10);
+    PrintVertical(device_, c.in);
+    ExpectDrawn(c.drawn);
+  }
+}
+
+TEST_F(Primitives, ColumnRoundsHalvesToEven) {
+  struct Case {
+    double x, column;
+  } cases[] = {{10.5, 10}, {11.5, 12}, {-2.5, -2}, {7.49, 7}, {7.51, 8}};
+  for (const Case& c : cases) {
+    device_.Clear();
+    device_.SetX(c.x);
+    PrintVertical(device_, U"字");
+    EXPECT_EQ(device_.Texts().at(0).x, c.column) << c.x;
+  }
+}
+
+TEST_F(Primitives, PrimitivesFollowOutputToCanvas) {
+  // A job on the screen hands out the canvas: the drawing lands there, not on the printer.
+  FakeJobUi ui;
+  ui.choice = 2;
+  Job job(ui, PrintKind::Postcard);
+  // With no device chosen yet the job hands out none, so nothing can be drawn.
+  EXPECT_EQ(job.device(), nullptr);
+  ASSERT_TRUE(job.Choose());
+  EXPECT_EQ(job.target(), OutputTarget::Canvas);
+  ASSERT_TRUE(job.Start());
+  Device& d = *job.device();
+  SetForeColor(d, 4);
+  d.SetFontName(U"ＭＳ 明朝");
+  PrintText(d, U"x");
+  EXPECT_TRUE(ui.printer.Texts().empty());
+  ASSERT_EQ(ui.canvas.Texts().size(), 1u);
+  EXPECT_EQ(ui.canvas.Texts()[0].rgb, ColorOf(4));
+  EXPECT_EQ(ui.canvas.Texts()[0].font, U"ＭＳ 明朝");
+  EXPECT_DOUBLE_EQ(HalfEmMm(11.34), 2);
+  job.End();
+  EXPECT_TRUE(job.Finish());
+  EXPECT_EQ(ui.previewKind, PrintKind::Postcard);
+}
+
+TEST(JobControl, ChoiceDecidesDeviceAndPreview) {
+  struct Case {
+    int choice;
+    bool draws;
+    bool cancelled;
+    int previews, documentsEnded;
+  } cases[] = {
+      {0, true, true, 0, 0},   {1, true, false, 0, 1},
+      {2, true, false, 1, 0},  {2, false, false, 0, 0},  // a canvas job that drew nothing opens no preview
+      {1, false, false, 0, 0},                           // and a printer job that drew nothing sends nothing
+      {7, true, true, 0, 0},                             // an answer the box never gives counts as cancel
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.choice);
+    FakeJobUi ui;
+    ui.choice = c.choice;
+    Job job(ui, PrintKind::Postcard);
+    ASSERT_EQ(!job.Choose(), c.cancelled);
+    if (c.cancelled) {
+      EXPECT_FALSE(job.Start());
+      continue;
+    }
+    ASSERT_TRUE(job.Start());
+    EXPECT_EQ(ui.busy, 1);
+    job.device()->SetX(5);
+    if (c.draws) PrintText(*job.device(), U"宛");
+    job.End();
+    EXPECT_EQ(ui.busy, 0);
+    EXPECT_TRUE(job.Finish());
+    EXPECT_EQ(ui.previews, c.previews);
+    EXPECT_EQ(ui.documentsEnded, c.documentsEnded);
+    RecordingDevice& target = c.choice == 2 ? ui.canvas : ui.printer;
+    EXPECT_EQ(target.Texts().size(), c.draws ? 1u : 0u);
+  }
+}
+
+TEST(JobControl, MissingPrinterStopsTheJobBeforeAnythingIsDrawn) {
+  FakeJobUi ui;
+  ui.printerAvailable = false;
+  Job job(ui, PrintKind::Postcard);
+  ASSERT_TRUE(job.Choose());
+  EXPECT_FALSE(job.Start());
+  EXPECT_EQ(job.device(), nullptr);
+  job.End();
+  EXPECT_FALSE(job.Finish());
+  EXPECT_EQ(ui.documentsEnded, 0);
+  EXPECT_EQ(ui.busy, 0);
+}
+
+TEST(JobControl, FailedSendIsReportedAndAPageInUseGetsANewOne) {
+  FakeJobUi ui;
+  ui.sendSucceeds = false;
+  ui.printer.SetX(3);
+  ui.printer.SetY(4);
+  Job job(ui, PrintKind::Postcard);
+  job.Choose();
+  ASSERT_TRUE(job.Start());
+  EXPECT_EQ(ui.printer.Pages(), 2);
+  PrintText(*job.device(), U"宛");
+  job.End();
+  EXPECT_FALSE(job.Finish());
+}
+
+TEST(JobControl, CanvasIsClearedForEveryJob) {
+  FakeJobUi ui;
+  ui.choice = 2;
+  ui.canvas.DrawText(U"old", false);
+  Job job(ui, PrintKind::Postcard);
+  job.Choose();
+  ASSERT_TRUE(job.Start());
+  EXPECT_TRUE(ui.canvas.Texts().empty());
+  EXPECT_EQ(ui.canvas.X(), 0);
+}
+
+TEST(JobControl, ABatchIsOneJobOfManyPages) {
+  struct Case {
+    int choice;
+    int printerPages, documentsEnded, previewPages;
+  } cases[] = {{1, 3, 1, 0}, {2, 1, 0, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.choice);
+    FakeJobUi ui;
+    ui.choice = c.choice;
+    Job job(ui, PrintKind::Postcard);
+    ASSERT_TRUE(job.Choose());
+    ASSERT_TRUE(job.Start());
+    for (int card = 0; card < 3; ++card) {
+      if (card > 0) job.NewPage();
+      PrintText(*job.device(), U"宛");
+    }
+    EXPECT_EQ(job.Pages(), 3);
+    job.End();
+    EXPECT_TRUE(job.Finish());
+    EXPECT_EQ(ui.printer.Pages(), c.printerPages);
+    EXPECT_EQ(ui.documentsEnded, c.documentsEnded);
+    EXPECT_EQ(ui.previewPages, c.previewPages);
+  }
+}
+
+}  // namespace
+}  // namespace roviva::print
