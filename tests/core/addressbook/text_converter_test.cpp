@@ -213,7 +213,8 @@ TEST(ConvertLongPeople, APersonIsCutOffAndItsRowImports) {
     std::size_t people;
     bool cp932;
   } cases[] = {
-      {"5000 lines without a blank one, code page 932", *text::EncodeCp932(text::T(many) + U"\r\n鈴木はなこ\r\n"), 2, true},
+      {"5000 lines without a blank one, code page 932", *text::EncodeCp932(text::T(many) + U"\r\n鈴木はなこ\r\n"), 2,
+       true},
       {"5000 lines without a blank one, UTF-8", many + "\r\n山田\r\n", 2, false},
       {"one line of 300,000 characters", wide + "\r\n鈴木はなこ\r\n", 2, false},
   };
