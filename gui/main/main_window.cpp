@@ -28,6 +28,7 @@
 #include "core/settings/settings_file.h"
 #include "core/setup/startup.h"
 #include "core/setup/utilities.h"
+#include "core/text/file_text.h"
 #include "core/text/lines.h"
 #include "gui/addressbook/windows.h"
 #include "gui/main/miniature_label.h"
@@ -335,7 +336,13 @@ void MainWindow::ApplyFont() {
 void MainWindow::AnalyseClipboard() {
   if (analysing_) return;  // a press during the pauses of a running analysis
   const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-  const Text t = text::FromOutside(T(data && data->hasText() ? data->text() : QString()));
+  const QString copied = data && data->hasText() ? data->text() : QString();
+  // No address block comes near 16 MB; a text that large would only cost memory and time.
+  if (static_cast<std::size_t>(copied.size()) * 2 > text::kMaxTextBytes) {
+    Messages().Show(kClipboardTooLarge, MessageIcon::Exclamation);
+    return;
+  }
+  const Text t = text::FromOutside(T(copied));
   if (text::TrimView(t).empty()) {
     ShowClipboardHelp(U"住所情報", U"氏名");
     return;

@@ -276,6 +276,17 @@ class MainWindowTest : public QObject {
     QCOMPARE(Find<QPlainTextEdit>("txt_biko")->toPlainText(), QString());
   }
 
+  void aClipboardTextOverSixteenMegabytesIsRefusedWithAMessage() {
+    QVERIFY(Open());
+    messages_ = {};
+    Find<QLineEdit>("Txt_Name")->setText("kept");
+    QGuiApplication::clipboard()->setText(QString(9 << 20, QLatin1Char('a')));
+    QTest::mouseClick(Find<QPushButton>("cmd_clipboard"), Qt::LeftButton);
+    QCOMPARE(messages_.shown, QStringList{app::kClipboardTooLarge});
+    QCOMPARE(messages_.icons.value(0), app::MessageIcon::Exclamation);
+    QCOMPARE(Find<QLineEdit>("Txt_Name")->text(), QStringLiteral("kept"));
+  }
+
   void theClipboardWithLineBreaksOnlyGivesTheFiveBracketedLines() {
     QVERIFY(Open());
     messages_ = {};
