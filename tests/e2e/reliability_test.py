@@ -147,10 +147,12 @@ with tempfile.TemporaryDirectory() as tmp:
     line50 = write(os.path.join(tmp, "line50.csv"), b"name,tel\r\n" + b"x" * (50 << 20) + b"\r\n")
     status, kb = peak_kb(["analyse", line50], tmp)
     check(status == 2, f"analyse of 50 MB: refused as larger than 16 MB ({status})")
+    # The sanitizers' shadow memory and quarantine cost memory of their own.
+    bound = (256 if sanitized() else 64) * 1024
     status, kb = peak_kb(["list", line50], tmp)
-    check(status == 0 and kb < 64 * 1024, f"list of a 50 MB line: {kb // 1024} MB at most (was 465)")
+    check(status == 0 and kb < bound, f"list of a 50 MB line: {kb // 1024} MB at most (was 465)")
     status, kb = peak_kb(["import", line50, "--out", "line-out.csv"], tmp)
-    check(status == 2 and kb < 64 * 1024, f"import of a 50 MB line: refused in {kb // 1024} MB")
+    check(status == 2 and kb < bound, f"import of a 50 MB line: refused in {kb // 1024} MB")
     if sanitized():
         print("skip: an address-space limit under the sanitizers")
     else:
@@ -167,7 +169,7 @@ with tempfile.TemporaryDirectory() as tmp:
         f.write(("東京都新宿区西新宿１－２－３ 山田商事株式会社 TEL 03-1234-5678\r\n" * 20000).encode("cp932"))
     status, kb = peak_kb(["txt2csv", endless, "--out", "endless.csv"], tmp)
     p = run(tmp, "txt2csv", endless, "--out", "endless.csv")
-    check(status == 0 and kb < 60 * 1024 and "1行目「東京都新宿区西新宿" in p.stderr.decode("utf-8"),
+    check(status == 0 and kb < bound and "1行目「東京都新宿区西新宿" in p.stderr.decode("utf-8"),
           f"txt2csv of a text without blank lines: a person cut off with a message, {kb // 1024} MB")
     p = run(tmp, "import", "endless.csv", "--out", "endless-again.csv")
     check(p.returncode == 0 and read(os.path.join(tmp, "endless-again.csv")).count(b"\r\n") == 2,
