@@ -46,7 +46,7 @@ constexpr char kListUsage[] =
     "Prints the lines of the address list of a work file (default roviva.csv in the current folder),\n"
     "one a line in UTF-8: the heading's line first, at most 500 persons, then a notice when more follow.\n"
     "\n"
-    "Exit status: 0 on success, 2 on a usage error or a file that cannot be read.\n";
+    "Exit status: 0 on success, 2 on a usage error, a file that cannot be read or too little memory.\n";
 
 // Prints every message to standard error, its lines joined by spaces, one message a line.
 class StderrUser : public FileUser {
