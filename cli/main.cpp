@@ -18,6 +18,7 @@ constexpr char kUsage[] =
     "  print [OPTIONS]                print one postcard (to a printer, PDF, PNG or --ops)\n"
     "\n"
     "  --settings PATH   use PATH as the settings file instead of roviva.ini beside the program\n"
+    "                    (installed: ~/.config/roviva/roviva.ini)\n"
     "  COMMAND --help    explains a command\n";
 
 }  // namespace

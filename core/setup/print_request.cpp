@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cstdio>
-#include <filesystem>
 #include <functional>
 #include <map>
 
@@ -11,6 +10,7 @@
 #include "core/print/conversions.h"
 #include "core/settings/keys.h"
 #include "core/settings/program.h"
+#include "core/setup/file_places.h"
 #include "core/setup/startup.h"
 #include "core/text/lines.h"
 #include "core/text/numbers.h"
@@ -190,11 +190,11 @@ int PrintFailure(const std::string& message) {
 
 std::optional<int> PreparePrint(PrintRequest& r, int argc, char** argv) {
   ProgramValues& p = Program();
-  // The settings file lies beside the executable, wherever it was started from.
-  std::error_code ec;
-  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  SetProgramPath(!ec ? exe.string() : argc > 0 ? argv[0] : "roviva");
+  // The settings file lies beside the executable, wherever it was started from, or in the user's
+  // configuration folder for an installed program.
+  SetProgramPlaces(RunningExecutable(argc > 0 ? argv[0] : "roviva"));
   if (!r.settings.empty()) p.settingsPath = r.settings;
+  MakeProgramFolders();
   p.layoutSection = r.section;
   EnsureSettingsDefaults();
   const SettingsFile file = ProgramSettings();
