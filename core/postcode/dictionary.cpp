@@ -106,6 +106,8 @@ bool CompanyMatches(const std::string& typed, const std::string& listed) {
 
 Dictionary Dictionary::Load(const std::vector<std::string>& files, LoadReport* report) {
   Dictionary d;
+  std::vector<std::pair<std::string, std::string>> read;  // name, bytes
+  std::size_t total = 0;
   for (const std::string& file : files) {
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) {
@@ -115,27 +117,34 @@ Dictionary Dictionary::Load(const std::vector<std::string>& files, LoadReport* r
       continue;
     }
     std::string error;
-    const std::optional<std::string> bytes = text::ReadFileBytes(file, &error);
+    std::optional<std::string> bytes = text::ReadFileBytes(file, &error);
     if (!bytes) {
       if (report) report->messages.push_back(FileMessage(file, "を読めません。\r\n" + error));
       continue;
     }
-    d.AddBytes(*bytes, file, report);
+    total += bytes->size();
+    read.emplace_back(file, std::move(*bytes));
   }
+  // Room for all at once: a character of two bytes takes three in UTF-8.
+  d.text_.reserve(total * 3 / 2 + 64 * read.size());
+  d.keys_.reserve(total * 3 / 2);
+  d.entries_.reserve(total / 24);
+  for (const auto& [name, bytes] : read) d.AddBytes(bytes, name, report);
   d.Finish();
   if (report) report->entries = d.size();
   return d;
 }
 
 void Dictionary::AddBytes(std::string_view bytes, std::string_view name, LoadReport* report) {
-  std::string decoded;
+  const std::size_t base = text_.size();
+  if (runs_.empty() || runs_.back() != entries_.size()) runs_.push_back(entries_.size());
   std::size_t bad = 0;
-  if (!DecodeLines(bytes, DeclaresUtf8(bytes) ? "UTF-8" : "EUC-JISX0213", decoded, bad)) {
+  if (!DecodeLines(bytes, DeclaresUtf8(bytes) ? "UTF-8" : "EUC-JISX0213", text_, bad)) {
     if (report) report->messages.push_back(FileMessage(name, "の文字コードを読めません。"));
     return;
   }
   LoadReport local;
-  AddDecoded(decoded, name, &local);
+  ParseFrom(base, &local);
   local.badLines += bad;
   if (report && local.badLines > 0) {
     report->badLines += local.badLines;
@@ -144,9 +153,7 @@ void Dictionary::AddBytes(std::string_view bytes, std::string_view name, LoadRep
   }
 }
 
-void Dictionary::AddDecoded(std::string_view utf8, std::string_view, LoadReport* report) {
-  const auto base = static_cast<std::uint32_t>(text_.size());
-  text_.append(utf8);
+void Dictionary::ParseFrom(std::size_t base, LoadReport* report) {
   const std::string_view all = std::string_view(text_).substr(base);
   std::string extra;  // cleaned addresses, appended to text_ at the end
   std::vector<std::size_t> inExtra;
@@ -221,7 +228,21 @@ void Dictionary::AddDecoded(std::string_view utf8, std::string_view, LoadReport*
 }
 
 void Dictionary::Finish() {
-  std::stable_sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) { return a.code < b.code; });
+  // Each file is in the order of its codes as a rule: then merging the files is enough.
+  const auto byCode = [](const Entry& a, const Entry& b) { return a.code < b.code; };
+  runs_.push_back(entries_.size());
+  bool runsSorted = true;
+  for (std::size_t r = 0; r + 1 < runs_.size() && runsSorted; ++r)
+    runsSorted = std::is_sorted(entries_.begin() + static_cast<std::ptrdiff_t>(runs_[r]),
+                                entries_.begin() + static_cast<std::ptrdiff_t>(runs_[r + 1]), byCode);
+  if (!runsSorted) {
+    std::stable_sort(entries_.begin(), entries_.end(), byCode);
+  } else {
+    for (std::size_t r = 1; r + 1 < runs_.size(); ++r)
+      std::inplace_merge(entries_.begin(), entries_.begin() + static_cast<std::ptrdiff_t>(runs_[r]),
+                         entries_.begin() + static_cast<std::ptrdiff_t>(runs_[r + 1]), byCode);
+  }
+  runs_.assign(1, 0);
   std::size_t towns = 0;
   offices_.clear();
   longestKey_ = 0;

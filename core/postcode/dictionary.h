@@ -57,6 +57,12 @@ class Dictionary {
   // EUC-JIS-2004.
   static Dictionary Load(const std::vector<std::string>& files, LoadReport* report = nullptr);
 
+  // Loads as Load does through an index file of the entries kept at indexPath: it is used when it
+  // was made from files of the same names, sizes and modification times, and made (atomically)
+  // otherwise; an index that cannot be read or written is passed over.
+  static Dictionary LoadIndexed(const std::vector<std::string>& files, const std::string& indexPath,
+                                LoadReport* report = nullptr);
+
   // Reads dictionary text given as bytes (for tests and fuzzing); name is used in the messages.
   void AddBytes(std::string_view bytes, std::string_view name, LoadReport* report = nullptr);
 
@@ -86,7 +92,11 @@ class Dictionary {
     std::uint32_t office, officeLength;    // in text_, length 0 for a town
     std::uint32_t key, keyLength;          // in keys_: the comparison form of the address
   };
-  void AddDecoded(std::string_view utf8, std::string_view name, LoadReport* report);
+  // The index file: the state of the source files, the report and the tables as they lie in memory.
+  std::string IndexBytes(const std::string& stamp, const LoadReport& report) const;
+  bool FromIndex(std::string_view bytes, const std::string& stamp, LoadReport* report);
+  // Reads the entries of the decoded text from base on.
+  void ParseFrom(std::size_t base, LoadReport* report);
   std::string_view AddressOf(const Entry& e) const {
     return std::string_view(text_).substr(e.address, e.addressLength);
   }
@@ -101,6 +111,7 @@ class Dictionary {
   std::vector<Entry> entries_;          // by code
   std::vector<std::uint32_t> towns_;    // open-addressing table of town keys: entry index + 1, 0 free
   std::vector<std::uint32_t> offices_;  // business entries by key
+  std::vector<std::size_t> runs_;       // where each file's entries begin, until Finish
   std::size_t longestKey_ = 0;
 };
 

@@ -193,7 +193,22 @@ void AppendKanjiNumber(std::vector<char32_t>& out, const std::vector<char32_t>& 
   for (const char d : digits) out.push_back(static_cast<char32_t>(d));
 }
 
+// True when no character would change: no ASCII, no blank, nothing of another width, no variant,
+// no kanji numeral. Most dictionary addresses are such, and are taken as they stand.
+bool Unchanged(std::string_view s) {
+  for (std::size_t i = 0; i < s.size();) {
+    if (static_cast<unsigned char>(s[i]) < 0x80) return false;
+    const char32_t c = NextCodePoint(s, i);
+    if (c == 0xFFFD || c == U'〒' || MapCharacter(c) != c || IsKanjiNumeral(c)) return false;
+  }
+  return true;
+}
+
 void Normalise(std::string_view utf8, std::string& out) {
+  if (Unchanged(utf8)) {
+    out.append(utf8);
+    return;
+  }
   thread_local std::vector<char32_t> mapped, numbers;
   mapped.clear();
   numbers.clear();

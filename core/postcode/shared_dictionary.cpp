@@ -3,6 +3,7 @@
 #include <future>
 #include <mutex>
 
+#include "app/program.h"
 #include "app/settings_file.h"
 
 namespace roviva::postcode {
@@ -46,13 +47,22 @@ std::vector<std::string> DictionaryFilesFromSettings(const std::string& settings
   return DictionaryFiles(app::ReadSettingFrom(settingsFile, U"", kFilesKey));
 }
 
-void StartLoadingDictionary(const std::vector<std::string>& files) {
+std::string IndexPathFor(const std::string& settingsPath) {
+  const std::size_t slash = settingsPath.rfind('/');
+  const std::size_t dot = settingsPath.rfind('.');
+  const std::size_t stem =
+      dot != std::string::npos && (slash == std::string::npos || dot > slash + 1) ? dot : settingsPath.size();
+  return settingsPath.substr(0, stem) + ".postcode-index";
+}
+
+void StartLoadingDictionary(const std::vector<std::string>& files, const std::string& indexPath) {
   std::lock_guard lock(Guard());
   if (Future().valid()) return;
-  Future() = std::async(std::launch::async, [files] {
+  Future() = std::async(std::launch::async, [files, indexPath] {
                // Lives to the end of the program, as the windows that use it do.
                auto* loaded = new Loaded;
-               loaded->dictionary = Dictionary::Load(files, &loaded->report);
+               loaded->dictionary = indexPath.empty() ? Dictionary::Load(files, &loaded->report)
+                                                      : Dictionary::LoadIndexed(files, indexPath, &loaded->report);
                return loaded;
              }).share();
 }
@@ -69,7 +79,8 @@ const Dictionary& SharedDictionary(const LoadReport** report) {
     f = Future();
   }
   if (!f.valid()) {
-    StartLoadingDictionary(DictionaryFilesFromSettings());
+    const std::string& settings = app::Program().settingsPath;
+    StartLoadingDictionary(DictionaryFilesFromSettings(), settings.empty() ? std::string() : IndexPathFor(settings));
     std::lock_guard lock(Guard());
     f = Future();
   }

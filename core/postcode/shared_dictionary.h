@@ -19,15 +19,18 @@ std::vector<std::string> DictionaryFiles(text::TextView settingValue);
 // Returns the files the settings file names (the program's settings file when file is empty).
 std::vector<std::string> DictionaryFilesFromSettings(const std::string& settingsFile = {});
 
+// Returns where the index of the dictionary is kept for a settings file: beside it, named after it.
+std::string IndexPathFor(const std::string& settingsPath);
+
 // Starts reading the files in a thread of its own unless a reading has started already; later
-// calls with other files are ignored.
-void StartLoadingDictionary(const std::vector<std::string>& files);
+// calls are ignored. With an index path the index file is used and kept (Dictionary::LoadIndexed).
+void StartLoadingDictionary(const std::vector<std::string>& files, const std::string& indexPath = {});
 
 // Returns true when the reading has ended (or was never started).
 bool DictionaryReady();
 
 // Returns the dictionary, waiting for the reading to end; starts it with the files of the settings
-// when none was started. The report tells what went wrong, if anything.
+// and the index beside them when none was started. The report tells what went wrong, if anything.
 const Dictionary& SharedDictionary(const LoadReport** report = nullptr);
 
 // Checks a code against an address with the program's dictionary (waits for it when it is still

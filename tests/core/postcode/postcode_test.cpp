@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -219,6 +223,88 @@ TEST(DictionaryTest, EveryCutOfAFileKeepsTheLinesBeforeIt) {
 TEST(DictionaryTest, Utf8FileWhenItSaysSo) {
   const Dictionary d = Dictionary::Load({kData + "/utf8.zipcode"});
   EXPECT_EQ(Codes(d.ByAddress("東京都千代田区千代田1-1")), std::vector<std::uint32_t>{1000001});
+}
+
+// Copies the fixture into a folder of the test's own, where the index can be made and spoilt.
+class IndexTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() / ("roviva_postcode_" + std::to_string(::getpid()) + "_" +
+                                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir_);
+    for (const char* f : {"towns.zipcode", "offices.zipcode"}) {
+      std::filesystem::copy_file(kData + "/" + f, dir_ / f, std::filesystem::copy_options::overwrite_existing);
+      files_.push_back((dir_ / f).string());
+    }
+    files_.push_back((dir_ / "missing.zipcode").string());
+    index_ = (dir_ / "roviva.postcode-index").string();
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  // Every lookup of the fixture answers as from the files themselves.
+  void ExpectSameAsFiles(const Dictionary& d) {
+    for (const char* code : {"1500002", "4520961", "1008132", "4090142", "1029999", "0000000"})
+      EXPECT_EQ(d.ByCode(std::string_view(code)), Fixture().ByCode(std::string_view(code))) << code;
+    for (const char* address : {"東京都千代田区丸の内1-2-3", "愛知県清須市春日須ヶ田100", "秋田県にかほ市象潟町33丁目"})
+      EXPECT_EQ(d.ByAddress(address), Fixture().ByAddress(address)) << address;
+    EXPECT_EQ(d.ByAddress("東京都千代田区大手町1-1-1", "テスト商事"),
+              Fixture().ByAddress("東京都千代田区大手町1-1-1", "テスト商事"));
+  }
+
+  std::filesystem::path dir_;
+  std::vector<std::string> files_;
+  std::string index_;
+};
+
+TEST_F(IndexTest, MadeOnceThenRead) {
+  LoadReport first, second;
+  ExpectSameAsFiles(Dictionary::LoadIndexed(files_, index_, &first));
+  ASSERT_TRUE(std::filesystem::exists(index_));
+  const auto made = std::filesystem::last_write_time(index_);
+  ExpectSameAsFiles(Dictionary::LoadIndexed(files_, index_, &second));
+  EXPECT_EQ(std::filesystem::last_write_time(index_), made);
+  EXPECT_EQ(second.entries, first.entries);
+  EXPECT_EQ(second.messages, first.messages);  // the missing file is told each time
+  ASSERT_EQ(second.messages.size(), 1u);
+}
+
+TEST_F(IndexTest, ChangedSourceOrDamagedIndexIsPassedOver) {
+  struct Case {
+    const char* what;
+    void (*spoil)(const std::string& index, const std::string& towns);
+  } const kCases[] = {
+      {"source grew", [](const std::string&,
+                         const std::string& towns) { std::ofstream(towns, std::ios::app) << "9990001 /append/\n"; }},
+      {"index cut", [](const std::string& index, const std::string&) { std::filesystem::resize_file(index, 300); }},
+      {"index empty", [](const std::string& index, const std::string&) { std::filesystem::resize_file(index, 0); }},
+      {"index overwritten in the middle",
+       [](const std::string& index, const std::string&) {
+         std::fstream f(index, std::ios::in | std::ios::out | std::ios::binary);
+         f.seekp(static_cast<std::streamoff>(std::filesystem::file_size(index) / 2));
+         const std::string junk(4096, '\xff');
+         f.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+       }},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    Dictionary::LoadIndexed(files_, index_);
+    c.spoil(index_, files_[0]);
+    const Dictionary d = Dictionary::LoadIndexed(files_, index_);
+    ExpectSameAsFiles(d);
+    if (std::string_view(c.what) == "source grew") {
+      EXPECT_EQ(d.ByCode(std::uint32_t{9990001}).size(), 1u);
+    }
+  }
+}
+
+TEST_F(IndexTest, UnwritableIndexStillLoads) {
+  ExpectSameAsFiles(Dictionary::LoadIndexed(files_, (dir_ / "no-such-folder" / "x.postcode-index").string()));
+}
+
+TEST(SharedDictionaryTest, IndexBesideTheSettings) {
+  EXPECT_EQ(IndexPathFor("/opt/roviva/roviva.ini"), "/opt/roviva/roviva.postcode-index");
+  EXPECT_EQ(IndexPathFor("/a.b/settings"), "/a.b/settings.postcode-index");
+  EXPECT_EQ(IndexPathFor("/a/.ini"), "/a/.ini.postcode-index");
 }
 
 TEST(SharedDictionaryTest, FilesOfTheSettingsKey) {
