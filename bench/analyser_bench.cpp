@@ -2,8 +2,8 @@
 // against the baseline of one whole analysis per tag, in the same run.
 #include <benchmark/benchmark.h>
 
-#include "analyser/analyser.h"
-#include "text/text.h"
+#include "core/analyser/analyser.h"
+#include "core/text/text.h"
 
 namespace {
 

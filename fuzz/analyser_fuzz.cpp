@@ -5,11 +5,11 @@
 #include <string_view>
 #include <vector>
 
-#include "analyser/analyser.h"
-#include "analyser/surnames.h"
-#include "analyser/tables.h"
-#include "text/file_text.h"
-#include "text/lines.h"
+#include "core/analyser/analyser.h"
+#include "core/analyser/surnames.h"
+#include "core/analyser/tables.h"
+#include "core/text/file_text.h"
+#include "core/text/lines.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "addressfiles/csv_codec.h"
-#include "text/file_text.h"
-#include "text/lines.h"
+#include "core/addressbook/csv_codec.h"
+#include "core/text/file_text.h"
+#include "core/text/lines.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "text/cp932.h"
-#include "text/file_text.h"
-#include "text/lines.h"
+#include "core/text/cp932.h"
+#include "core/text/file_text.h"
+#include "core/text/lines.h"
 
 namespace {
 

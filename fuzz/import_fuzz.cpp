@@ -9,10 +9,10 @@
 #include <fstream>
 #include <string>
 
-#include "addressfiles/csv_import.h"
-#include "addressfiles/text_converter.h"
-#include "addressfiles/work_file.h"
-#include "text/file_text.h"
+#include "core/addressbook/csv_import.h"
+#include "core/addressbook/text_converter.h"
+#include "core/addressbook/work_file.h"
+#include "core/text/file_text.h"
 
 namespace {
 

@@ -10,13 +10,13 @@
 #include <string>
 #include <string_view>
 
-#include "app/program.h"
-#include "print/job.h"
-#include "print/postcard.h"
-#include "print/primitives.h"
-#include "print/recording_device.h"
-#include "text/file_text.h"
-#include "text/lines.h"
+#include "core/layout/postcard.h"
+#include "core/print/job.h"
+#include "core/print/primitives.h"
+#include "core/print/recording_device.h"
+#include "core/settings/program.h"
+#include "core/text/file_text.h"
+#include "core/text/lines.h"
 
 namespace {
 

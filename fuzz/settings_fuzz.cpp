@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/settings_file.h"
-#include "text/file_text.h"
+#include "core/settings/settings_file.h"
+#include "core/text/file_text.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "core/postcode/normalise.h"
-#include "text/file_text.h"
+#include "core/text/file_text.h"
 
 namespace roviva::postcode {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "text/text.h"
+#include "core/text/text.h"
 
 namespace roviva::postcode {
 

@@ -3,8 +3,8 @@
 #include <future>
 #include <mutex>
 
-#include "app/program.h"
-#include "app/settings_file.h"
+#include "core/settings/program.h"
+#include "core/settings/settings_file.h"
 
 namespace roviva::postcode {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/postcode/dictionary.h"
-#include "text/text.h"
+#include "core/text/text.h"
 
 namespace roviva::postcode {
 

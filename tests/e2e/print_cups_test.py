@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Prints a card through a real CUPS: a cups-pdf queue on the private scheduler of
-tests/app/private_cups.sh (which runs this script), `roviva print --printer`, and the PDF checked with
+tests/support/private_cups.sh (which runs this script), `roviva print --printer`, and the PDF checked with
 pdftotext -bbox for what landed where.
 
 Exits 77 (skipped) when cupsd, the cups-pdf backend or poppler is missing, or when not run as root
@@ -76,7 +76,7 @@ def words(pdf):
 
 tmp = os.environ.get("ROVIVA_PRIVATE_CUPS_ROOT")
 if not tmp or not os.environ.get("CUPS_SERVER"):
-    skip("run inside tests/app/private_cups.sh, which starts the private scheduler")
+    skip("run inside tests/support/private_cups.sh, which starts the private scheduler")
 # A user cups-pdf does not know, so the file goes to its anonymous folder and no home is touched.
 env = dict(os.environ, CUPS_USER="roviva-e2e-nobody", QT_QPA_PLATFORM="offscreen")
 settings = tempfile.mkdtemp(prefix="roviva_cups_settings_")

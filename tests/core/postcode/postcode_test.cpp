@@ -10,8 +10,8 @@
 #include "core/postcode/dictionary.h"
 #include "core/postcode/normalise.h"
 #include "core/postcode/shared_dictionary.h"
-#include "text/file_text.h"
-#include "text/text.h"
+#include "core/text/file_text.h"
+#include "core/text/text.h"
 
 namespace roviva::postcode {
 namespace {

@@ -1,0 +1,21 @@
+// The sub-commands of the executable; each returns the process exit status.
+#pragma once
+
+#include <string>
+
+#include "core/setup/command_line.h"
+
+namespace roviva::app {
+
+int RunAnalyseCommand(const CliArgs& a);
+int RunImportCommand(const CliArgs& a);
+int RunTxt2CsvCommand(const CliArgs& a);
+int RunListCommand(const CliArgs& a);
+
+// Loads the window library and opens the main window; returns the exit status of its event loop.
+int StartWindows(int argc, char** argv, const std::string& settingsPath);
+
+// Loads the card library (or the window library, for a printer) and runs the print command there.
+int StartPrintCommand(int argc, char** argv, const CliArgs& a);
+
+}  // namespace roviva::app

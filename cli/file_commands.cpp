@@ -1,0 +1,165 @@
+// roviva import, txt2csv and list: the address-file routines without windows, for scripts.
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "cli/commands.h"
+#include "core/addressbook/address_list.h"
+#include "core/addressbook/csv_import.h"
+#include "core/addressbook/text_converter.h"
+#include "core/addressbook/work_file.h"
+#include "core/text/text.h"
+
+namespace roviva::app {
+
+namespace {
+
+using addressfiles::FileUser;
+using addressfiles::NoticeIcon;
+
+constexpr char kImportUsage[] =
+    "usage: roviva import SOURCE [--out FILE]\n"
+    "\n"
+    "Imports a CSV or TAB-separated address book with a heading line into the work file.\n"
+    "SOURCE may be code page 932, UTF-8 (with or without BOM) or UTF-16 with BOM; lines may end in\n"
+    "CR LF, LF or CR. FILE defaults to roviva.csv in the current folder; it is replaced only when the\n"
+    "whole import succeeds. Messages go to standard error, one a line.\n"
+    "\n"
+    "Exit status: 0 when the work file was written (or SOURCE is the work file), 1 when SOURCE has no\n"
+    "heading line, 2 on a usage error or a file that cannot be read or written.\n";
+
+constexpr char kTxt2CsvUsage[] =
+    "usage: roviva txt2csv SOURCE [--out FILE]\n"
+    "\n"
+    "Converts a text file of people separated by blank lines into the work file, each person through\n"
+    "the clipboard analyser. FILE defaults to roviva.csv in the current folder; it is replaced only\n"
+    "when the whole conversion succeeds. Prints the completion message.\n"
+    "\n"
+    "Exit status: 0 on success, 2 on a usage error or a file that cannot be read or written.\n";
+
+constexpr char kListUsage[] =
+    "usage: roviva list [FILE]\n"
+    "\n"
+    "Prints the lines of the address list of a work file (default roviva.csv in the current folder),\n"
+    "one a line in UTF-8: the heading's line first, at most 500 persons, then a notice when more follow.\n"
+    "\n"
+    "Exit status: 0 on success, 2 on a usage error or a file that cannot be read.\n";
+
+// Prints every message to standard error, its lines joined by spaces, one message a line.
+class StderrUser : public FileUser {
+ public:
+  void Tell(text::TextView message, NoticeIcon) override {
+    std::string line;
+    for (std::size_t i = 0; i < message.size(); ++i) {
+      if (message[i] == U'\r' && i + 1 < message.size() && message[i + 1] == U'\n') ++i;
+      if (message[i] == U'\r' || message[i] == U'\n') {
+        line += ' ';
+        continue;
+      }
+      line += text::ToUtf8(message.substr(i, 1));
+    }
+    std::fprintf(stderr, "%s\n", line.c_str());
+  }
+};
+
+// The arguments SOURCE [--out FILE] of import and txt2csv.
+struct SourceAndOut {
+  std::string source;
+  std::string out = addressfiles::kWorkFileName;
+};
+
+// Parses SOURCE [--out FILE]; returns an exit status when the command ends here.
+std::optional<int> ParseSourceAndOut(const CliArgs& a, const char* command, const char* usage, SourceAndOut& r) {
+  std::optional<std::string> source, out;
+  bool options = true;
+  for (std::size_t i = 0; i < a.args.size(); ++i) {
+    const std::string& arg = a.args[i];
+    if (options && (arg == "--help" || arg == "-h")) {
+      std::fputs(usage, stdout);
+      return 0;
+    }
+    if (options && arg == "--out") {
+      if (i + 1 >= a.args.size()) return UsageError(command, "--out needs a file name", usage);
+      if (out) return UsageError(command, "--out given twice", usage);
+      out = a.args[++i];
+    } else if (options && arg.starts_with("--out=")) {
+      if (out) return UsageError(command, "--out given twice", usage);
+      out = arg.substr(6);
+    } else if (options && arg == "--") {
+      options = false;
+    } else if (options && arg.size() > 1 && arg[0] == '-') {
+      return UsageError(command, "unknown option '" + arg + "'", usage);
+    } else {
+      if (source) return UsageError(command, "only one SOURCE may be given", usage);
+      source = arg;
+    }
+  }
+  if (!source || source->empty()) return UsageError(command, "SOURCE is missing", usage);
+  if (out && out->empty()) return UsageError(command, "--out needs a file name", usage);
+  r.source = *source;
+  if (out) r.out = *out;
+  return std::nullopt;
+}
+
+}  // namespace
+
+int RunImportCommand(const CliArgs& a) {
+  SourceAndOut files;
+  if (auto status = ParseSourceAndOut(a, "import", kImportUsage, files)) return *status;
+  StderrUser user;
+  switch (addressfiles::ImportCsvAddressBook(files.source, files.out, user).status) {
+    case addressfiles::ImportStatus::Written:
+    case addressfiles::ImportStatus::IsWorkFile:
+      return 0;
+    case addressfiles::ImportStatus::NoHeading:
+      return 1;
+    case addressfiles::ImportStatus::Failed:
+      break;
+  }
+  return 2;
+}
+
+int RunTxt2CsvCommand(const CliArgs& a) {
+  SourceAndOut files;
+  if (auto status = ParseSourceAndOut(a, "txt2csv", kTxt2CsvUsage, files)) return *status;
+  StderrUser user;
+  if (!addressfiles::ConvertTextFile(files.source, files.out, user).ok) return 2;
+  const std::string done = text::ToUtf8(addressfiles::ConversionDoneMessage(text::FromUtf8(files.out))) + "\n";
+  if (std::fputs(done.c_str(), stdout) < 0 || std::fflush(stdout) != 0) return 2;
+  return 0;
+}
+
+int RunListCommand(const CliArgs& a) {
+  std::optional<std::string> file;
+  bool options = true;
+  for (const std::string& arg : a.args) {
+    if (options && (arg == "--help" || arg == "-h")) {
+      std::fputs(kListUsage, stdout);
+      return 0;
+    }
+    if (options && arg == "--") {
+      options = false;
+    } else if (options && arg.size() > 1 && arg[0] == '-') {
+      return UsageError("list", "unknown option '" + arg + "'", kListUsage);
+    } else {
+      if (file) return UsageError("list", "only one FILE may be given", kListUsage);
+      file = arg;
+    }
+  }
+  StderrUser user;
+  const addressfiles::AddressListLines list =
+      addressfiles::LoadAddressListLines(file.value_or(addressfiles::kWorkFileName), user);
+  if (!list.ok) return 2;
+  std::string out;
+  for (const text::Text& line : list.lines) {
+    out += text::ToUtf8(line);
+    out += '\n';
+  }
+  if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0) {
+    std::fputs("roviva list: cannot write the result\n", stderr);
+    return 2;
+  }
+  return 0;
+}
+
+}  // namespace roviva::app

@@ -1,0 +1,57 @@
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "cli/commands.h"
+
+namespace {
+
+constexpr char kUsage[] =
+    "usage: roviva [--settings PATH] [COMMAND ...]\n"
+    "\n"
+    "Without a command the main window opens. Commands run without windows:\n"
+    "  analyse [--tag TAG] [FILE]     split an address block into its fields (JSON, or one field)\n"
+    "  import SOURCE [--out FILE]     import a CSV address book into the work file\n"
+    "  txt2csv SOURCE [--out FILE]    convert a text file of people into the work file\n"
+    "  list [FILE]                    show the lines of the address list\n"
+    "  print [OPTIONS]                print one postcard (to a printer, PDF, PNG or --ops)\n"
+    "\n"
+    "  --settings PATH   use PATH as the settings file instead of roviva.ini beside the program\n"
+    "  COMMAND --help    explains a command\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace roviva::app;
+  CliArgs a;
+  int i = 1;
+  while (i < argc) {
+    if (std::strcmp(argv[i], "--settings") == 0) {
+      if (i + 1 >= argc) {
+        std::fputs("roviva: --settings needs a file name\n", stderr);
+        return 2;
+      }
+      a.settingsPath = argv[i + 1];
+      i += 2;
+    } else if (std::strncmp(argv[i], "--settings=", 11) == 0) {
+      a.settingsPath = argv[i] + 11;
+      ++i;
+    } else {
+      break;
+    }
+  }
+  if (i >= argc) return StartWindows(argc, argv, a.settingsPath);
+  const std::string command = argv[i];
+  if (command == "--help" || command == "-h" || command == "help") {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  a.args.assign(argv + i + 1, argv + argc);
+  if (command == "analyse" || command == "analyze") return RunAnalyseCommand(a);
+  if (command == "import") return RunImportCommand(a);
+  if (command == "txt2csv") return RunTxt2CsvCommand(a);
+  if (command == "list") return RunListCommand(a);
+  if (command == "print") return StartPrintCommand(argc, argv, a);
+  std::fprintf(stderr, "roviva: unknown command '%s'\n\n%s", command.c_str(), kUsage);
+  return 2;
+}

@@ -1,0 +1,71 @@
+// Loads the library for the commands that need Qt: the main window and printing.
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/commands.h"
+#include "core/setup/window_library.h"
+
+namespace roviva::app {
+namespace {
+
+// Returns a library of the program loaded from beside the executable, or else from the build folder (a copied
+// executable, as the tests make); the paths are absolute, so no search path and no interceptor of
+// dlopen decides which file is taken.
+void* LoadLibrary(const char* name, std::string* error) {
+  std::vector<std::string> folders;
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) folders.push_back(exe.parent_path().string());
+  folders.push_back(ROVIVA_WINDOW_LIBRARY_DIR);
+  for (const std::string& folder : folders) {
+    const std::string path = folder + "/" + name;
+    if (!std::filesystem::exists(path, ec)) continue;
+    if (void* library = dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL)) return library;
+    *error = dlerror();
+    return nullptr;
+  }
+  *error = std::string(name) + " is neither beside the program nor in " + ROVIVA_WINDOW_LIBRARY_DIR;
+  return nullptr;
+}
+
+// Returns whether the print command's arguments ask for a printer, which only the window library has.
+bool AsksForPrinter(int argc, char** argv, int firstArg) {
+  for (int i = firstArg; i < argc; ++i)
+    if (std::string_view(argv[i]).starts_with("--printer")) return true;
+  return false;
+}
+
+int RunWindows(int argc, char** argv, int firstArg, const std::string& settingsPath, bool print) {
+  // A card into a file needs Qt's painting only: the smaller card library starts faster.
+  const char* name = print && !AsksForPrinter(argc, argv, firstArg) ? kCardLibraryName : kWindowLibraryName;
+  std::string error;
+  void* library = LoadLibrary(name, &error);
+  if (!library) {
+    std::fprintf(stderr, "roviva: the window library cannot be loaded: %s\n", error.c_str());
+    return 2;
+  }
+  auto run = reinterpret_cast<RovivaRunWindows>(dlsym(library, kWindowEntryName));
+  if (!run) {
+    std::fprintf(stderr, "roviva: %s has no entry point %s\n", name, kWindowEntryName);
+    return 2;
+  }
+  const RovivaWindowsCall call{argc, argv, firstArg, settingsPath.empty() ? nullptr : settingsPath.c_str(), print};
+  return run(&call);  // the library stays loaded until the process ends: Qt's exit handlers live there
+}
+
+}  // namespace
+
+int StartWindows(int argc, char** argv, const std::string& settingsPath) {
+  return RunWindows(argc, argv, argc, settingsPath, false);
+}
+
+int StartPrintCommand(int argc, char** argv, const CliArgs& a) {
+  return RunWindows(argc, argv, argc - static_cast<int>(a.args.size()), a.settingsPath, true);
+}
+
+}  // namespace roviva::app

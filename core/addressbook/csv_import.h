@@ -1,0 +1,58 @@
+// The import of an exported address book (CSV or TAB-separated, with a heading line) into the work file.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+
+#include "core/addressbook/csv_codec.h"
+#include "core/addressbook/file_user.h"
+
+namespace roviva::addressfiles {
+
+// The open-file dialog's filter for choosing the source.
+inline constexpr text::TextView kImportFileFilter =
+    U"CSVファイル (*.csv)|*.csv|テキスト (*.csv;*.txt)|*.csv;*.txt|全て (*.*)|*.*||";
+
+// How an import ended.
+enum class ImportStatus {
+  Written,     // the work file was replaced
+  IsWorkFile,  // the source is the work file itself; nothing was touched
+  NoHeading,   // no heading line among the first three lines; the work file is as it was
+  Failed,      // the source could not be read, or the work file not written; it is as it was
+};
+
+// The outcome of one import.
+struct ImportResult {
+  ImportStatus status = ImportStatus::Failed;
+  std::size_t rows = 0;  // persons written
+  bool utf8 = false;     // the work file went out in UTF-8
+};
+
+// Returns true when a line can be the heading line: it names a telephone column and holds a comma or
+// a TAB.
+bool IsHeadingLine(text::TextView line);
+
+// What the heading line tells about the columns of a source.
+struct HeadingAnalysis {
+  std::array<int, kImportFieldBound + 1> columnMap{};  // per column: the logical field it feeds, or 0
+  std::size_t categoryColumn = 0;                      // 0 when the source has none
+  bool nameOrder = false;                              // the heading line holds 姓 and 名
+  char32_t lead = 0;                                   // the character every heading begins with, or 0
+};
+
+// Returns the logical field (1 to 21, 60 to 62) whose synonyms hold the heading, or 0.
+int FieldOfHeading(text::TextView heading);
+
+// Analyses a heading line: lead character, name order, category column, column map.
+HeadingAnalysis AnalyseHeadings(text::TextView headingLine);
+
+// Returns the work-file line of one data row, or nothing (an empty text) for a blank row; fields is
+// scratch space of kImportFieldBound.
+Text ConvertImportRow(const HeadingAnalysis& h, text::TextView row, FieldArray& fields);
+
+// Imports source into the work file at workFile, telling the user each skipped line and every
+// failure; the work file is replaced only when the whole source was read and written.
+ImportResult ImportCsvAddressBook(const std::string& source, const std::string& workFile, FileUser& user);
+
+}  // namespace roviva::addressfiles

@@ -1,0 +1,61 @@
+// Reading a chosen source file line by line with every check that keeps bad input out of the work
+// file: a file that cannot be read, binary bytes, bytes of no known encoding, a line beyond reason.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "core/addressbook/file_user.h"
+#include "core/text/file_text.h"
+
+namespace roviva::addressfiles {
+
+// Lines longer than this (in characters) are refused; no address row comes near it.
+inline constexpr std::size_t kMaxSourceLine = 1'000'000;
+
+// The lines of one source file; every failure is told to the user once, with the file's name.
+class SourceLines {
+ public:
+  SourceLines(const std::string& path, FileUser& user);
+
+  // False when the file could not be opened (the user was told).
+  bool ok() const { return !failed_; }
+  // Reads the next line; false at the end of the file or on a failure (failed() tells which).
+  bool Next(text::Text& line);
+  // Reads the next line of a code page 932 file as its bytes, as RecodeCp932 gives them, with the
+  // checks of Next; *chars is its length in characters.
+  bool NextCp932(std::string& bytes, std::size_t* chars);
+  // Does what NextCp932 does without a copy; the bytes stay valid until the next read.
+  bool NextCp932(std::string_view& bytes, std::size_t* chars);
+  // The file's encoding.
+  text::Encoding encoding() const { return reader_.encoding(); }
+  bool failed() const { return failed_; }
+  // The number of the line last read, from 1.
+  std::size_t lineNumber() const { return number_; }
+  // Tells the user a failure of the current line and stops reading.
+  void Fail(text::TextView what);
+  // The file's name as the messages show it.
+  const text::Text& name() const { return name_; }
+
+ private:
+  bool Ended();
+  bool Accept(bool nul, bool clean, std::size_t chars);
+  text::LineReader reader_;
+  std::string recoded_;
+  FileUser& user_;
+  text::Text name_;
+  std::size_t number_ = 0;
+  bool failed_ = false;
+};
+
+// Returns "作業ファイル(" + name + ")を書き込めません。" and the reason, for a failed write.
+text::Text WorkFileWriteFailure(const std::string& workFile, const std::string& reason);
+
+// Returns the decimal digits of n.
+text::Text Decimal(std::size_t n);
+
+// Returns the trailing line that every failure message ends with.
+inline constexpr text::TextView kWorkFileUnchanged = U"作業ファイルは変更していません。";
+
+}  // namespace roviva::addressfiles

@@ -1,0 +1,213 @@
+#include "core/addressbook/text_converter.h"
+
+#include "core/addressbook/csv_codec.h"
+#include "core/addressbook/ordered_work.h"
+#include "core/addressbook/source_lines.h"
+#include "core/addressbook/work_file.h"
+#include "core/text/cp932.h"
+#include "core/text/lines.h"
+
+namespace roviva::addressfiles {
+
+namespace {
+
+// Where each of the 26 fields of a row comes from.
+enum class From { Nothing, Tag, Flags, Remainder };
+struct RowField {
+  From from;
+  TextView tag = {};
+};
+constexpr TextView kFlags = U"0|0|0|0|0|0|0|";
+constexpr RowField kRowFields[] = {
+    {From::Nothing},      {From::Nothing},          {From::Tag, U"NAME"},
+    {From::Nothing},      {From::Tag, U"TEL"},      {From::Nothing},
+    {From::Flags},        {From::Tag, U"OFFICE"},   {From::Nothing},
+    {From::Tag, U"ZIP"},  {From::Tag, U"ADDRESS1"}, {From::Tag, U"ADDRESS2"},
+    {From::Tag, U"MAIL"}, {From::Nothing},          {From::Nothing},
+    {From::Tag, U"FAX"},  {From::Nothing},          {From::Nothing},
+    {From::Remainder},    {From::Tag, U"URL"},      {From::Tag, U"POST"},
+    {From::Nothing},      {From::Nothing},          {From::Nothing},
+    {From::Nothing},      {From::Nothing},
+};
+static_assert(std::size(kRowFields) == 26);
+
+// Appends a value bare, or quoted when it holds a quote or a separator, so that the line reads back
+// field for field.
+void AppendField(Text& out, TextView value) {
+  for (const char32_t c : value)
+    if (c == U'"' || c == U',' || c == U'\t') return AppendQuotedField(out, value);
+  out += value;
+}
+
+// Collects trimmed lines into blocks and hands each finished block on; works on characters, and on
+// the bytes of a code page 932 file (trimming ASCII spaces is the same on both).
+template <class S>
+class BlockCollector {
+ public:
+  using View = std::basic_string_view<typename S::value_type>;
+  // Takes one line; returns true when it closed a block, which then lies in block().
+  bool Take(View line) {
+    const View t = Trim(line);
+    if (!t.empty()) {
+      if (closed_) block_.clear(), closed_ = false;
+      block_ += t;
+      block_ += typename S::value_type('\r');
+      block_ += typename S::value_type('\n');
+      ++count_;
+      return false;
+    }
+    const bool close = count_ > 0;
+    count_ = 0;
+    closed_ = close || closed_;
+    return close;
+  }
+  // Closes an open block at the end of the text.
+  bool Finish() { return Take(View()); }
+  const S& block() const { return block_; }
+
+ private:
+  static View Trim(View t) {
+    std::size_t b = 0, e = t.size();
+    while (b < e && t[b] == ' ') ++b;
+    while (e > b && t[e - 1] == ' ') --e;
+    return t.substr(b, e - b);
+  }
+  S block_;
+  std::size_t count_ = 0;
+  bool closed_ = false;
+};
+
+// People converted together on a worker thread: their blocks (characters, or code page 932 bytes),
+// and their rows (code page 932 bytes, or characters where a row cannot be written so).
+struct PeopleBatch {
+  Pile<Text> texts;
+  Pile<std::string> bytes;
+  std::size_t size() const { return texts.size() + bytes.size(); }
+  void clear() {
+    texts.clear();
+    bytes.clear();
+  }
+};
+constexpr std::size_t kBatchPeople = 256;
+
+void ConvertBatch(const PeopleBatch& in, RowPile& out) {
+  out.clear();
+  thread_local Text block;
+  for (std::size_t i = 0; i < in.size(); ++i) {
+    if (in.bytes.empty())
+      block = in.texts[i];
+    else
+      text::DecodeCp932Into(in.bytes[i], block);
+    out.Add(TextBlockToCsvRow(block));
+  }
+}
+
+}  // namespace
+
+Text TextBlockToCsvRow(TextView block) {
+  thread_local analyser::Analysis a;  // used again, so that its working record keeps its room
+  a.Analyze(block);
+  Text out;
+  for (std::size_t i = 0; i < std::size(kRowFields); ++i) {
+    if (i > 0) out += U',';
+    switch (kRowFields[i].from) {
+      case From::Nothing:
+        break;
+      case From::Flags:
+        out += kFlags;
+        break;
+      case From::Tag:
+        AppendField(out, a.Get(kRowFields[i].tag));
+        break;
+      case From::Remainder:
+        AppendField(out, a.Get(U""));
+        break;
+    }
+  }
+  return out;
+}
+
+Text ConvertSampleText(TextView t, const analyser::LinePause& pause) {
+  Text source(t);
+  source += text::kCrLf;
+  Text result(AddressBookHeading);
+  result += text::kCrLf;
+  BlockCollector<Text> blocks;
+  const std::vector<Text> lines = text::SplitText(source);
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    if (pause) pause();
+    if (!blocks.Take(lines[i])) continue;
+    result += TextBlockToCsvRow(blocks.block());
+    result += text::kCrLf;
+  }
+  return result;
+}
+
+Text PersonCountCaption(std::size_t people) {
+  return U"変換人数：" + Decimal(people) + U"人";
+}
+
+Text ConversionDoneMessage(TextView outputName) {
+  return U"ＣＳＶファイル「" + Text(outputName) + U"」書き出し完了";
+}
+
+ConvertResult ConvertTextFile(const std::string& source, const std::string& workFile, FileUser& user) {
+  ConvertResult result;
+  WorkFileWriter out(workFile);
+  bool writing = true;
+  auto write = [&](RowPile& rows) {
+    for (std::size_t i = 0; i < rows.size() && writing; ++i)
+      if ((writing = rows.Write(out, i))) user.Counted(++result.people);
+  };
+  // People are analysed on worker threads, a batch at a time, and written in the order read.
+  OrderedWork<PeopleBatch, RowPile> work(ConvertBatch, write);
+  auto give = [&] {
+    if (work.Batch().size() > 0) work.Give();
+  };
+  auto batch = [&]() -> PeopleBatch& {
+    if (work.Batch().size() == kBatchPeople) work.Give();
+    return work.Batch();
+  };
+  InOrderUser told(user, [&] {
+    give();
+    work.Finish();
+    return writing;
+  });
+  SourceLines lines(source, told);
+  if (!lines.ok()) return result;
+  std::string error;
+  if (!out.Open(&error) || !out.WriteLine(AddressBookHeading)) {
+    user.Tell(WorkFileWriteFailure(workFile, error), NoticeIcon::Exclamation);
+    return result;
+  }
+  // A code page 932 file goes to the workers as its bytes.
+  if (lines.encoding() == text::Encoding::Cp932 && text::Cp932ReadsBack()) {
+    BlockCollector<std::string> blocks;
+    std::string_view line;
+    std::size_t chars = 0;
+    while (writing && lines.NextCp932(line, &chars))
+      if (blocks.Take(line)) batch().bytes.push_back(blocks.block());
+    if (!lines.failed() && blocks.Finish()) batch().bytes.push_back(blocks.block());
+  } else {
+    BlockCollector<Text> blocks;
+    Text line;
+    while (writing && lines.Next(line))
+      if (blocks.Take(line)) batch().texts.push_back(blocks.block());
+    if (!lines.failed() && blocks.Finish()) batch().texts.push_back(blocks.block());
+  }
+  if (lines.failed() && !told.overtaken()) return result;
+  if (!told.overtaken()) {
+    give();
+    work.Finish();
+  }
+  if (!out.Commit(&error)) {
+    user.Tell(WorkFileWriteFailure(workFile, error), NoticeIcon::Exclamation);
+    return result;
+  }
+  result.ok = true;
+  result.utf8 = out.utf8();
+  if (result.utf8) user.Tell(kWorkFileUtf8Notice, NoticeIcon::Information);
+  return result;
+}
+
+}  // namespace roviva::addressfiles

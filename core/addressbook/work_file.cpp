@@ -1,0 +1,102 @@
+#include "core/addressbook/work_file.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+
+#include "core/text/cp932.h"
+
+namespace roviva::addressfiles {
+
+namespace {
+
+constexpr std::size_t kFlushAt = 1 << 18;
+
+}  // namespace
+
+WorkFileWriter::WorkFileWriter(std::string path) : path_(std::move(path)) {}
+
+WorkFileWriter::~WorkFileWriter() = default;
+
+bool WorkFileWriter::Open(std::string* error) {
+  out_ = std::make_unique<text::AtomicFileWriter>(path_);
+  utf8_ = false;
+  failed_ = !out_->Open(error);
+  buf_.clear();
+  return !failed_;
+}
+
+bool WorkFileWriter::WriteLine(text::TextView line) {
+  if (failed_ || !out_) return false;
+  if (!utf8_) {
+    if (!text::AppendCp932(line, buf_) && !SwitchToUtf8()) {
+      failed_ = true;
+      error_ = std::strerror(errno);
+      return false;
+    }
+  }
+  if (utf8_) buf_ += text::ToUtf8(line);
+  return EndLine();
+}
+
+bool WorkFileWriter::WriteCp932Line(std::string_view bytes) {
+  if (failed_ || !out_) return false;
+  if (utf8_)
+    buf_ += text::ToUtf8(text::DecodeCp932(bytes).text);
+  else
+    buf_ += bytes;
+  return EndLine();
+}
+
+bool WorkFileWriter::EndLine() {
+  buf_ += "\r\n";
+  if (buf_.size() >= kFlushAt) {
+    failed_ = !out_->Write(buf_);
+    if (failed_) error_ = std::strerror(errno);
+    buf_.clear();
+  }
+  return !failed_;
+}
+
+// Rewrites what went out in code page 932 as UTF-8 into a fresh temporary file, line by line, so
+// that memory stays flat however much was written.
+bool WorkFileWriter::SwitchToUtf8() {
+  if (!out_->Write(buf_)) return false;
+  buf_.clear();
+  auto next = std::make_unique<text::AtomicFileWriter>(path_);
+  if (!next->Open() || !next->Write("\xEF\xBB\xBF")) return false;
+  std::ifstream old(out_->temp(), std::ios::binary);
+  if (!old) return false;
+  std::string line, converted;
+  // Code page 932 never uses the byte LF inside a character, so the lines can be cut at it.
+  while (std::getline(old, line, '\n')) {
+    converted += text::ToUtf8(text::DecodeCp932(line).text);
+    converted += '\n';
+    if (converted.size() >= kFlushAt) {
+      if (!next->Write(converted)) return false;
+      converted.clear();
+    }
+  }
+  if (old.bad() || !next->Write(converted)) return false;
+  out_->Abandon();
+  out_ = std::move(next);
+  utf8_ = true;
+  return true;
+}
+
+bool WorkFileWriter::Commit(std::string* error) {
+  if (!out_) return false;
+  if (!failed_ && !buf_.empty() && !out_->Write(buf_)) {
+    failed_ = true;
+    error_ = std::strerror(errno);
+  }
+  buf_.clear();
+  if (failed_) {
+    if (error) *error = error_;
+    out_->Abandon();
+    return false;
+  }
+  return out_->Commit(error);
+}
+
+}  // namespace roviva::addressfiles

@@ -1,0 +1,57 @@
+// The work file roviva.csv: its heading line, and its writer that replaces the old file only once
+// the new one is complete.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "core/text/file_text.h"
+#include "core/text/text.h"
+
+namespace roviva::addressfiles {
+
+// The work file's name, in the current folder.
+inline constexpr char kWorkFileName[] = "roviva.csv";
+
+// The first line of the work file: the 29 column names.
+inline constexpr text::TextView AddressBookHeading =
+    U"カナ名,分類,氏名,愛称,電話,自宅電話,各種フラグ,会社名,会社ＴＥＬ,〒,住所１,住所２,mail,備考,備考2,会社ＦＡＸ,"
+    U"予備,番号,備考3,URL,会社役職,会社〒,会社住所１,会社住所２,会社内線,会社ＰＣ,会社ＩＰ,会社ＭＡＣ,会社座席";
+
+// The message telling the user that the work file went out in UTF-8.
+inline constexpr text::TextView kWorkFileUtf8Notice =
+    U"コードページ932(Shift-JIS)で書けない文字があるため、作業ファイルをUTF-8(BOM付き)で書き出しました。";
+
+// Writes the work file line by line in code page 932 with CR LF; once a line holds a character code
+// page 932 cannot encode, the whole file is rewritten in UTF-8 with a BOM. Nothing reaches the target
+// until Commit; a writer destroyed uncommitted leaves the old file as it was.
+class WorkFileWriter {
+ public:
+  explicit WorkFileWriter(std::string path);
+  ~WorkFileWriter();
+  WorkFileWriter(const WorkFileWriter&) = delete;
+  WorkFileWriter& operator=(const WorkFileWriter&) = delete;
+
+  // Starts the new file; false when its temporary file cannot be made.
+  bool Open(std::string* error = nullptr);
+  // Appends one line and its CR LF; false once writing has failed.
+  bool WriteLine(text::TextView line);
+  // Appends one line given as code page 932 bytes (as RecodeCp932 gives them) and its CR LF.
+  bool WriteCp932Line(std::string_view bytes);
+  // Replaces the target with the new file; false (target untouched) on any failure.
+  bool Commit(std::string* error = nullptr);
+  // True once the file turned to UTF-8.
+  bool utf8() const { return utf8_; }
+
+ private:
+  bool SwitchToUtf8();
+  bool EndLine();
+  std::string path_;
+  std::unique_ptr<text::AtomicFileWriter> out_;
+  std::string buf_;
+  std::string error_;
+  bool utf8_ = false;
+  bool failed_ = false;
+};
+
+}  // namespace roviva::addressfiles

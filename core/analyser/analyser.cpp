@@ -1,0 +1,632 @@
+#include "core/analyser/analyser.h"
+
+#include <array>
+#include <cstdint>
+#include <initializer_list>
+#include <vector>
+
+#include "core/analyser/surnames.h"
+#include "core/analyser/tables.h"
+#include "core/text/cp932.h"
+#include "core/text/lines.h"
+
+namespace roviva::analyser {
+
+namespace {
+
+constexpr std::size_t npos = TextView::npos;
+
+// The slots of the working record, one per field tag.
+enum Slot : int {
+  kTop,
+  kZip,
+  kAddress1,
+  kAddress2,
+  kOffice,
+  kId,
+  kKana,
+  kName,
+  kTel,
+  kFax,
+  kMail,
+  kUrl,
+  kDate,
+  kPost,
+  kShopDate,
+  kShopTime,
+  kShopMichi,
+  kShopCar,
+  kShopCategory,
+  kSlotCount
+};
+
+struct TagSlot {
+  TextView tag;
+  Slot slot;
+};
+constexpr TagSlot kTagSlots[] = {
+    {U"TOP", kTop},           {U"ZIP", kZip},
+    {U"ADDRESS1", kAddress1}, {U"ADDRESS2", kAddress2},
+    {U"OFFICE", kOffice},     {U"ID", kId},
+    {U"KANA", kKana},         {U"NAME", kName},
+    {U"TEL", kTel},           {U"FAX", kFax},
+    {U"MAIL", kMail},         {U"E-MAIL", kMail},
+    {U"URL", kUrl},           {U"DATE", kDate},
+    {U"POST", kPost},         {U"SHOPDATE", kShopDate},
+    {U"SHOPTIME", kShopTime}, {U"SHOPMICHI", kShopMichi},
+    {U"SHOPCAR", kShopCar},   {U"SHOPCATEGORY", kShopCategory},
+};
+
+bool IsIn(char32_t c, TextView set) {
+  return set.find(c) != npos;
+}
+
+// A 256-bit summary of the characters of a text: a word whose bits are not all present cannot
+// occur, so most of the hundred keyword searches per line end without looking at the line.
+class CharMask {
+ public:
+  constexpr CharMask() = default;
+  constexpr explicit CharMask(TextView s) {
+    for (char32_t c : s) Add(c);
+  }
+  constexpr void Add(char32_t c) {
+    const std::uint32_t b = (static_cast<std::uint32_t>(c) * 0x9E3779B1u) >> 24;
+    bits_[b >> 6] |= std::uint64_t{1} << (b & 63);
+  }
+  constexpr bool Covers(const CharMask& o) const {
+    // Without a branch per word: nearly every test fails, at a word that cannot be foreseen.
+    return ((o.bits_[0] & ~bits_[0]) | (o.bits_[1] & ~bits_[1]) | (o.bits_[2] & ~bits_[2]) |
+            (o.bits_[3] & ~bits_[3])) == 0;
+  }
+
+ private:
+  std::array<std::uint64_t, 4> bits_{};
+};
+
+// A word searched in lines, with its character summary.
+struct Key {
+  TextView word;
+  CharMask mask;
+};
+
+template <std::size_t N>
+constexpr std::array<Key, N> Keys(const TextView (&words)[N]) {
+  std::array<Key, N> keys{};
+  for (std::size_t i = 0; i < N; ++i) keys[i] = {words[i], CharMask(words[i])};
+  return keys;
+}
+constexpr Key KeyOf(TextView word) {
+  return {word, CharMask(word)};
+}
+
+constexpr auto kMailLabelKeys = Keys(kMailLabels);
+constexpr auto kShopDateKeys = Keys(kShopDateLabels);
+constexpr auto kShopDateLineKeys = Keys(kShopDateLineLabels);
+constexpr auto kShopTimeKeys = Keys(kShopTimeLabels);
+constexpr auto kShopMichiKeys = Keys(kShopMichiLabels);
+constexpr auto kShopCarKeys = Keys(kShopCarLabels);
+constexpr auto kShopCategoryKeys = Keys(kShopCategoryLabels);
+constexpr auto kCompanyLabelKeys = Keys(kCompanyLabels);
+constexpr auto kDepartmentLabelKeys = Keys(kDepartmentLabels);
+constexpr auto kNameKeys = Keys(kNameLabels);
+constexpr auto kTelKeys = Keys(kTelLabels);
+constexpr auto kFaxKeys = Keys(kFaxLabels);
+constexpr auto kZipKeys = Keys(kZipLabels);
+constexpr auto kIdKeys = Keys(kIdLabels);
+constexpr auto kKanaKeys = Keys(kKanaLabels);
+constexpr auto kDateKeys = Keys(kDateLabels);
+constexpr auto kAddressKeys = Keys(kAddressLabels);
+constexpr auto kPostKeys = Keys(kPostLabels);
+constexpr auto kMailFormKeys = Keys(kMailLabelForms);
+constexpr auto kMailDomainKeys = Keys(kMailDomains);
+constexpr auto kWebStartKeys = Keys(kWebStarts);
+constexpr auto kCompanyWordKeys = Keys(kCompanyWords);
+constexpr auto kDepartmentWordKeys = Keys(kDepartmentWords);
+constexpr auto kBuildingKeys = Keys(kBuildingWords);
+constexpr Key kMailWordKey = KeyOf(kMailWord);
+constexpr Key kMailHostKey = KeyOf(kMailHostWord);
+constexpr Key kUrlKey = KeyOf(kUrlWord);
+constexpr Key kAtKey = KeyOf(U"@");
+constexpr Key kDotKey = KeyOf(U".");
+
+// The ASCII part of the normalisation as a direct table; the rest lies at U+3000 or U+FF00-U+FF5F.
+constexpr auto kAsciiNormalisation = [] {
+  std::array<char32_t, 128> a{};
+  for (std::size_t i = 0; i < a.size(); ++i) a[i] = static_cast<char32_t>(i);
+  for (const CharMapping& m : kNormalisation)
+    if (m.from < 0x80) a[m.from] = m.to;
+  return a;
+}();
+static_assert([] {
+  for (const CharMapping& m : kNormalisation)
+    if (m.from >= 0x80 && m.from != 0x3000 && (m.from < 0xFF00 || m.from > 0xFF5F)) return false;
+  return true;
+}());
+
+char32_t Normalise(char32_t c) {
+  if (c < 0x80) return kAsciiNormalisation[c];
+  if (c != 0x3000 && (c < 0xFF00 || c > 0xFF5F)) return c;
+  for (const CharMapping& m : kNormalisation)
+    if (m.from == c) return m.to;
+  return c;
+}
+
+// Appends a piece to a slot by the accumulation rule: the piece, then one space.
+void AppendPiece(Text& slot, TextView piece) {
+  slot += piece;
+  slot += U' ';
+}
+
+// The line being offered to the recognisers, with its upper-cased copy for keyword searches.
+class WorkLine {
+ public:
+  const Text& text() const { return s_; }
+  bool empty() const { return s_.empty(); }
+  std::size_t size() const { return s_.size(); }
+  char32_t operator[](std::size_t i) const { return s_[i]; }
+  TextView view() const { return s_; }
+
+  // Replaces the line; t may point into the line itself.
+  void Set(TextView t) {
+    scratch_.assign(t);
+    s_.swap(scratch_);
+    up_.assign(s_);
+    mask_ = CharMask();
+    for (char32_t& c : up_) {
+      if (text::IsAsciiLower(c)) c -= 32;
+      mask_.Add(c);
+    }
+  }
+  void Clear() { Set({}); }
+
+  // Returns the first position of the word in the upper-cased line, or npos.
+  std::size_t Find(const Key& k) const {
+    if (!mask_.Covers(k.mask)) return npos;
+    return TextView(up_).find(k.word);
+  }
+  bool Contains(const Key& k) const { return Find(k) != npos; }
+  template <std::size_t N>
+  bool ContainsAny(const std::array<Key, N>& keys) const {
+    for (const Key& k : keys)
+      if (Contains(k)) return true;
+    return false;
+  }
+
+  // Moves the whole line into a slot and empties it.
+  void MoveTo(Text& slot) {
+    AppendPiece(slot, s_);
+    Clear();
+  }
+
+ private:
+  Text s_, up_, scratch_;
+  CharMask mask_;
+};
+
+// Takes the rest of the line after the label as the value; the text before the label stays.
+void TakeLabelledText(const Key& label, WorkLine& line, Text& slot) {
+  const std::size_t p = line.Find(label);
+  if (p == npos) return;
+  const std::size_t q = p + label.word.size();
+  const std::size_t n = line.size();
+  if (q < n && IsIn(line[q], kTextVerbGuard)) return;
+  std::size_t v = q;
+  bool lastSpace = false;
+  while (v < n && IsIn(line[v], kTextSeparators)) lastSpace = line[v++] == U' ';
+  // A label at the end of the line, or followed only by separators ending in a space, is no label.
+  if (q == n || (v == n && lastSpace)) return;
+  AppendPiece(slot, text::TrimView(line.view().substr(v)));
+  TextView kept = line.view().substr(0, p);
+  if (!kept.empty() && kept.back() == U'【') kept.remove_suffix(1);
+  line.Set(text::TrimView(kept));
+}
+
+// Takes the number after the label; the text after the number stays in the line.
+void TakeLabelledNumber(const Key& label, WorkLine& line, Text& slot) {
+  const std::size_t p = line.Find(label);
+  if (p == npos) return;
+  const std::size_t n = line.size();
+  thread_local Text number, rest;  // scratch, kept for its room
+  number.clear();
+  std::size_t i = p + label.word.size();
+  for (; i < n; ++i) {
+    const char32_t c = line[i];
+    if (IsIn(c, kNumberCharacters)) {
+      number += c;
+    } else if (!IsIn(c, kNumberSeparators) && !number.empty()) {
+      break;
+    }
+  }
+  rest.assign(line.view().substr(0, p));
+  rest += line.view().substr(i);
+  TextView r = text::TrimView(rest);
+  if (!r.empty() && r.back() == U'【') r.remove_suffix(1);
+  line.Set(r);
+  AppendPiece(slot, number);
+}
+
+// Takes the whole line when it holds the label.
+void TakeLabelledLine(const Key& label, WorkLine& line, Text& slot) {
+  const std::size_t p = line.Find(label);
+  if (p == npos) return;
+  const std::size_t q = p + label.word.size();
+  if (q < line.size() && IsIn(line[q], kLineVerbGuard)) return;
+  line.MoveTo(slot);
+}
+
+template <std::size_t N>
+void TakeTexts(const std::array<Key, N>& labels, WorkLine& line, Text& slot) {
+  for (const Key& k : labels) TakeLabelledText(k, line, slot);
+}
+template <std::size_t N>
+void TakeNumbers(const std::array<Key, N>& labels, WorkLine& line, Text& slot) {
+  for (const Key& k : labels) TakeLabelledNumber(k, line, slot);
+}
+template <std::size_t N>
+void TakeLines(const std::array<Key, N>& labels, WorkLine& line, Text& slot) {
+  for (const Key& k : labels) TakeLabelledLine(k, line, slot);
+}
+
+// The word MAIL followed by an address: the address goes to MAIL, the line keeps what stands
+// before the label.
+void TakeMailWord(WorkLine& line, Text& mail) {
+  std::size_t m = line.Find(kMailWordKey);
+  if (m == npos) return;
+  const std::size_t host = line.Find(kMailHostKey);
+  if (host != npos && host <= m) return;  // "MAIL." is part of a host name
+  if (!line.Contains(kAtKey) || !line.Contains(kDotKey)) return;
+  const std::size_t at = line.view().find(U'@');
+  const bool atBefore = at < m;
+  std::size_t v = 0;
+  if (!atBefore) {
+    v = m + kMailWord.size();
+    while (v < line.size() && IsIn(line[v], U" :：")) ++v;
+  }
+  AppendPiece(mail, line.view().substr(v));
+  std::size_t cut = npos;
+  for (const Key& k : kMailFormKeys)
+    if ((cut = line.Find(k)) != npos) break;
+  if (cut == npos) cut = atBefore ? 0 : m;
+  line.Set(line.view().substr(0, cut));
+}
+
+// Offers one cleaned line to the recognisers in their fixed order.
+void OfferLine(WorkLine& line, std::array<Text, kSlotCount>& slots) {
+  if (line.empty()) return;
+  if (slots[kTop].empty()) slots[kTop] = line.text();
+
+  TakeTexts(kMailLabelKeys, line, slots[kMail]);
+  TakeMailWord(line, slots[kMail]);
+  if (line.ContainsAny(kMailDomainKeys) && line.Contains(kAtKey) && line.Contains(kDotKey)) line.MoveTo(slots[kMail]);
+  if (line.empty()) return;
+
+  // A web address: from "HTTP://" (or its secure form), else from just after "URL".
+  std::size_t h = npos;
+  for (const Key& k : kWebStartKeys)
+    if ((h = line.Find(k)) != npos) break;
+  const std::size_t u = line.Find(kUrlKey);
+  if (h != npos || u != npos) {
+    if (h == npos) h = u + kUrlWord.size();
+    AppendPiece(slots[kUrl], line.view().substr(h));
+    line.Clear();
+    return;
+  }
+
+  TakeTexts(kShopDateKeys, line, slots[kShopDate]);
+  TakeLines(kShopDateLineKeys, line, slots[kShopDate]);
+  TakeTexts(kShopTimeKeys, line, slots[kShopTime]);
+  TakeTexts(kShopMichiKeys, line, slots[kShopMichi]);
+  TakeTexts(kShopCarKeys, line, slots[kShopCar]);
+  TakeTexts(kShopCategoryKeys, line, slots[kShopCategory]);
+  TakeTexts(kCompanyLabelKeys, line, slots[kOffice]);
+  if (line.ContainsAny(kCompanyWordKeys)) line.MoveTo(slots[kOffice]);
+  if (line.empty()) return;
+
+  if (line.text().back() == kShopEnd) line.MoveTo(slots[kOffice]);
+  if (!line.empty() && line.text().back() == kStoreEnd) {
+    const TextView last2 = line.size() >= 2 ? line.view().substr(line.size() - 2) : line.view();
+    bool excluded = false;
+    for (TextView e : kNotShopEndings) excluded = excluded || last2 == e;
+    if (!excluded) line.MoveTo(slots[kOffice]);
+  }
+
+  TakeTexts(kDepartmentLabelKeys, line, slots[kOffice]);
+  if (line.ContainsAny(kDepartmentWordKeys)) line.MoveTo(slots[kOffice]);
+  TakeTexts(kNameKeys, line, slots[kName]);
+  TakeNumbers(kTelKeys, line, slots[kTel]);
+  TakeNumbers(kFaxKeys, line, slots[kFax]);
+  TakeNumbers(kZipKeys, line, slots[kZip]);
+  TakeNumbers(kIdKeys, line, slots[kId]);
+  TakeTexts(kKanaKeys, line, slots[kKana]);
+  TakeTexts(kDateKeys, line, slots[kDate]);
+  TakeTexts(kAddressKeys, line, slots[kAddress1]);
+  if (line.empty()) return;
+
+  // An address line holds a region marker after its first character; else a building word makes
+  // it the second address line.
+  bool marker = false;
+  for (std::size_t i = 1; i < line.size() && !marker; ++i) marker = IsIn(line[i], kRegionMarkers);
+  if (marker) {
+    line.MoveTo(slots[kAddress1]);
+    return;
+  }
+  if (line.ContainsAny(kBuildingKeys)) {
+    line.MoveTo(slots[kAddress2]);
+    return;
+  }
+  TakeTexts(kPostKeys, line, slots[kPost]);
+}
+
+// A quote prefix ("> ", "| >") shared by line 1 and at least one other line is removed.
+void RemoveQuotePrefix(std::vector<Text>& lines) {
+  const std::size_t p = lines[1].find(U'>');
+  if (p == npos) return;
+  const Text prefix = lines[1].substr(0, p + 1);
+  std::size_t count = 0;
+  for (std::size_t i = 1; i < lines.size() && count < 2; ++i) count += lines[i].starts_with(prefix);
+  if (count < 2) return;
+  for (std::size_t i = 1; i < lines.size(); ++i)
+    if (lines[i].starts_with(prefix)) lines[i].erase(0, prefix.size());
+}
+
+// Returns the line as the recognisers see it.
+void CleanLine(TextView raw, Text& buf, WorkLine& line) {
+  if (!raw.empty() && (raw.front() == U'>' || raw.front() == U'＞')) raw.remove_prefix(1);
+  buf.resize(raw.size());
+  for (std::size_t i = 0; i < raw.size(); ++i) buf[i] = Normalise(raw[i]);
+  std::size_t b = 0, e = buf.size();
+  while (b < e && buf[b] == U' ') ++b;
+  while (e > b && buf[e - 1] == U' ') --e;
+  while (b < e && IsIn(buf[b], kDecorations)) ++b;
+  while (e > b && IsIn(buf[e - 1], kDecorations)) --e;
+  TextView v(buf.data() + b, e - b);
+  // A ruler line repeats one character; a single character is such a line too.
+  if (!v.empty() && v.find_first_not_of(v.front()) == npos) v = {};
+  line.Set(v);
+}
+
+// Trims a line in place, so that a line without spaces at its ends is not copied.
+void TrimInPlace(Text& l) {
+  const TextView t = text::TrimView(l);
+  if (t.size() == l.size()) return;
+  const std::size_t b = static_cast<std::size_t>(t.data() - l.data());
+  l.erase(b + t.size());
+  l.erase(0, b);
+}
+
+bool IsBarePhone(TextView s) {
+  return s.size() >= 7 && s.size() <= 14 && s.find_first_not_of(kBarePhoneCharacters) == npos;
+}
+
+bool IsBareZip(TextView s) {
+  if (s.size() != 8 || s[3] != U'-') return false;
+  for (std::size_t i = 0; i < s.size(); ++i)
+    if (i != 3 && !text::IsAsciiDigit(s[i])) return false;
+  return true;
+}
+
+// Trims the lines in order until one is wholly a bare value, which moves into the slot.
+void TakeFirstBareLine(std::vector<Text>& lines, bool (*isValue)(TextView), Text& slot) {
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    Text& l = lines[i];
+    TrimInPlace(l);
+    if (!isValue(l)) continue;
+    AppendPiece(slot, l);
+    l.clear();
+    return;
+  }
+}
+
+// Guesses for the fields still empty, from what the line pass left in the lines.
+void ApplyFallbacks(std::vector<Text>& lines, std::array<Text, kSlotCount>& slots) {
+  Text& address1 = slots[kAddress1];
+  Text& address2 = slots[kAddress2];
+  Text& name = slots[kName];
+  Text& mail = slots[kMail];
+  Text& zip = slots[kZip];
+  Text& tel = slots[kTel];
+
+  address1 = text::Trim(address1);
+  if (!address1.empty() && text::TrimView(address2).empty()) {
+    const std::size_t sp = address1.rfind(U' ');
+    if (sp != npos) {
+      address2 = text::Trim(TextView(address1).substr(sp + 1));
+      address1 = text::Trim(TextView(address1).substr(0, sp));
+    }
+  }
+
+  if (name.empty()) {
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+      Text& l = lines[i];
+      const TextView t = text::TrimView(l);
+      if (t.size() < 4) continue;
+      const std::size_t hit = FindSurname(t);
+      if (hit == npos) continue;
+      const std::size_t p = static_cast<std::size_t>(t.data() - l.data()) + hit;
+      AppendPiece(name, TextView(l).substr(p));
+      l = text::Trim(TextView(l).substr(0, p));
+      break;
+    }
+  }
+
+  if (name.empty()) {
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+      Text& l = lines[i];
+      const std::size_t k = l.find(U'子');
+      if (k == npos) continue;
+      AppendPiece(name, TextView(l).substr(0, k + 1));
+      l = text::Trim(TextView(l).substr(k + 1));
+    }
+  }
+
+  if (tel.empty()) TakeFirstBareLine(lines, IsBarePhone, tel);
+  if (zip.empty()) TakeFirstBareLine(lines, IsBareZip, zip);
+
+  if (name.empty() && !mail.empty()) {
+    std::size_t k = 0;
+    while (k < mail.size() && (mail[k] == U' ' || text::IsDoubleByte(mail[k]))) ++k;
+    if (k > 0) {
+      name = mail.substr(0, k);
+      mail.erase(0, k);
+    }
+  }
+
+  std::size_t filled = 0;
+  Text* only = nullptr;
+  for (std::size_t i = 1; i < lines.size() && filled < 2; ++i) {
+    if (text::TrimView(lines[i]).empty()) continue;
+    ++filled;
+    only = &lines[i];
+  }
+  if (filled == 1 && name.empty()) {
+    name = std::move(*only);
+    only->clear();
+  }
+
+  Text& office = slots[kOffice];
+  if (office.starts_with(kCompanyPrefix)) office = text::Trim(TextView(office).substr(kCompanyPrefix.size()));
+  if (address1.starts_with(kAddressPrefix)) address1 = text::Trim(TextView(address1).substr(kAddressPrefix.size()));
+
+  if (zip.empty() && !address1.empty()) {
+    const std::size_t k = address1.find_first_not_of(kLeadingZipCharacters);
+    if (k == npos) {
+      zip = address1;
+    } else {
+      zip = address1.substr(0, k);
+      address1.erase(0, k);
+    }
+  }
+}
+
+}  // namespace
+
+struct Analysis::State {
+  std::vector<Text> lines;  // element 0 unused, as the splitter returns them
+  std::array<Text, kSlotCount> slots;
+};
+
+namespace {
+
+void Run(Analysis::State& st, TextView text, const LinePause& pause);
+
+}  // namespace
+
+Analysis AnalyzeAll(TextView text, const LinePause& pause) {
+  auto st = std::make_shared<Analysis::State>();
+  Run(*st, text, pause);
+  return Analysis(std::move(st));
+}
+
+void Analysis::Analyze(TextView text, const LinePause& pause) {
+  if (!state_ || state_.use_count() != 1) {
+    state_ = std::make_shared<State>();
+  } else {
+    for (Text& s : state_->slots) s.clear();
+  }
+  Run(*state_, text, pause);
+}
+
+namespace {
+
+// Fills a working record whose slots are empty.
+void Run(Analysis::State& state, TextView text, const LinePause& pause) {
+  Analysis::State* const st = &state;
+  text::SplitText(text, st->lines);
+  RemoveQuotePrefix(st->lines);
+  // Kept between analyses so that their strings keep their room; every line sets them afresh.
+  thread_local WorkLine line;
+  thread_local Text buf;
+  for (std::size_t i = 1; i < st->lines.size(); ++i) {
+    if (pause) pause();
+    CleanLine(st->lines[i], buf, line);
+    OfferLine(line, st->slots);
+    st->lines[i] = line.text();
+  }
+  ApplyFallbacks(st->lines, st->slots);
+}
+
+}  // namespace
+
+namespace {
+
+// Returns true when the tag, ASCII letters upper-cased, is the name (upper case).
+bool IsTag(TextView tag, TextView name) {
+  if (tag.size() != name.size()) return false;
+  for (std::size_t i = 0; i < tag.size(); ++i)
+    if ((text::IsAsciiLower(tag[i]) ? tag[i] - 32 : tag[i]) != name[i]) return false;
+  return true;
+}
+
+// Finishes a field's value: a final "/" dropped (but for the web address), then trimmed.
+TextView Finished(TextView v, bool url) {
+  if (!url && !v.empty() && v.back() == U'/') v.remove_suffix(1);
+  return text::TrimView(v);
+}
+
+}  // namespace
+
+Text Analysis::Get(TextView tag) const {
+  if (!state_) return {};
+  // Most fields are a slot as it stands: answered without a copy of the tag or the slot.
+  for (const TagSlot& ts : kTagSlots)
+    if (ts.slot != kShopCategory && IsTag(tag, ts.tag)) return Text(Finished(state_->slots[ts.slot], ts.slot == kUrl));
+  const Text t = text::UpperAscii(tag);
+  Text v;
+  bool known = false;
+  for (const TagSlot& ts : kTagSlots) {
+    if (ts.tag != t) continue;
+    v = state_->slots[ts.slot];
+    if (ts.slot == kShopCategory) {
+      v = text::Trim(v);
+      for (const GenreCode& g : kGenreCodes) {
+        if (v != g.kind) continue;
+        v = g.code;
+        break;
+      }
+    }
+    known = true;
+    break;
+  }
+  if (!known) {
+    const bool crlf = t == U"CRLF";
+    if (!crlf && !t.empty()) return {};
+    for (std::size_t i = 1; i < state_->lines.size(); ++i) {
+      const TextView l = text::TrimView(state_->lines[i]);
+      if (l.empty()) continue;
+      v += l;
+      if (crlf)
+        v += text::kCrLf;
+      else
+        v += U' ';
+    }
+  }
+  return Text(Finished(v, t == U"URL"));
+}
+
+Text AnalyzeAddressText(TextView text, TextView tag, const LinePause& pause) {
+  return AnalyzeAll(text, pause).Get(tag);
+}
+
+Text ClipboardHelpText(TextView subject, TextView firstLineAs) {
+  Text t;
+  const auto line = [&t](std::initializer_list<TextView> pieces) {
+    for (TextView p : pieces) t += p;
+    t += text::kCrLf;
+  };
+  line({U"＜クリップボード解析機能＞"});
+  line({});
+  line({U"  インターネットやメールなどで送られてきた", subject, U"を"});
+  line({U"  を自動解析して、画面上の各項目に自動的にセットできます。"});
+  line({});
+  line({U"  ", subject, U"をクリップボードに保管（Ctrl+c)して、このボタンを押してください。"});
+  line({});
+  line({U"  クリップボードに保管した先頭行が", firstLineAs, U"として保管されます。"});
+  line({U"  住所や電話番号があれば、適当に解釈してセットします。"});
+  line({U"  解析結果が間違っていることもあるので、内容を手で直してから追加登録してください。"});
+  line({});
+  line({U"  クリップボードへの保管方法は、マウスで範囲選択して、"});
+  line({U"  Ctrlキーを押したままで、Cのキーを押せばできます。"});
+  return t;
+}
+
+}  // namespace roviva::analyser

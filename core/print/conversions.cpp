@@ -1,0 +1,73 @@
+#include "core/print/conversions.h"
+
+#include "core/print/conversion_tables.h"
+
+namespace roviva::print {
+namespace {
+
+int rainbowCounter = 0;
+int pastelCounter = 0;
+
+constexpr std::int32_t Rgb(int r, int g, int b) {
+  return r + 256 * g + 65536 * b;
+}
+
+// clang-format off
+constexpr std::int32_t kColors[18] = {
+    Rgb(0, 0, 0),       Rgb(0, 0, 255),     Rgb(0, 255, 0),     Rgb(0, 255, 255),  Rgb(255, 0, 0),
+    Rgb(255, 0, 255),   Rgb(255, 255, 0),   Rgb(140, 140, 140), Rgb(128, 64, 0),   Rgb(0, 208, 208),
+    Rgb(255, 191, 213), Rgb(243, 199, 105), Rgb(233, 238, 15),  Rgb(49, 187, 34),  Rgb(0, 0, 128),
+    Rgb(100, 100, 100), Rgb(64, 128, 128),  Rgb(52, 139, 52)};
+constexpr std::int32_t kRainbow[6] = {   // codes -1 to -6
+    Rgb(240, 80, 80), Rgb(255, 255, 0), Rgb(80, 240, 80), Rgb(80, 230, 230), Rgb(80, 80, 240), Rgb(167, 80, 254)};
+constexpr std::int32_t kPastel[9] = {
+    Rgb(255, 204, 153), Rgb(255, 255, 102), Rgb(204, 255, 153), Rgb(153, 255, 153), Rgb(153, 255, 255),
+    Rgb(153, 204, 255), Rgb(204, 204, 255), Rgb(204, 153, 255), Rgb(255, 153, 255)};
+// clang-format on
+
+}  // namespace
+
+Text ToFullWidth(TextView t) {
+  Text r(t);
+  for (char32_t& c : r) c = tables::MapThrough(tables::kFullWidthFrom, tables::kFullWidthTo, c);
+  return r;
+}
+
+Text TailNumeralsToKanji(TextView t) {
+  const TextView s = text::TrimView(t);
+  std::size_t i = s.size();
+  Text tail;
+  while (i > 0) {
+    char32_t c = s[i - 1];
+    if (text::IsAsciiLower(c)) c -= 32;
+    const std::size_t at = tables::kKanjiFrom.find(c);
+    if (at == TextView::npos) break;
+    tail += tables::kKanjiTo[at];
+    --i;
+  }
+  Text r(s.substr(0, i));
+  r.append(tail.rbegin(), tail.rend());
+  return r;
+}
+
+std::int32_t ColorOf(std::int32_t code) {
+  if (code == 18) {
+    if (rainbowCounter >= 6) rainbowCounter = 0;
+    ++rainbowCounter;
+    code = -rainbowCounter;
+  }
+  if (code == 19) {
+    if (pastelCounter >= 9) pastelCounter = 0;
+    ++pastelCounter;
+    return kPastel[pastelCounter - 1];
+  }
+  if (code >= 0 && code < 18) return kColors[code];
+  if (code >= -6 && code <= -1) return kRainbow[-code - 1];
+  return code;
+}
+
+void ResetColorCycles() {
+  rainbowCounter = pastelCounter = 0;
+}
+
+}  // namespace roviva::print

@@ -1,0 +1,79 @@
+// The one surface every primitive draws on: a printer, an image, the preview canvas or a recording.
+#pragma once
+
+#include <cstdint>
+
+#include "core/text/text.h"
+
+namespace roviva::print {
+
+using text::Text;
+using text::TextView;
+
+// A drawing surface measured in millimetres from the top-left corner of its drawable area.
+class Device {
+ public:
+  virtual ~Device() = default;
+
+  // Returns the current position, where the next text is drawn.
+  virtual double X() const = 0;
+  virtual double Y() const = 0;
+  // Moves the current position.
+  virtual void SetX(double mm) = 0;
+  virtual void SetY(double mm) = 0;
+
+  // Returns and sets the font of the following texts (name as the program knows it, size in points).
+  virtual Text FontName() const = 0;
+  virtual void SetFontName(TextView name) = 0;
+  virtual double FontSize() const = 0;
+  virtual void SetFontSize(double points) = 0;
+
+  // Returns and sets the text colour as an RGB value (red + 256 × green + 65536 × blue).
+  virtual std::int32_t ForeColor() const = 0;
+  virtual void SetForeColor(std::int32_t rgb) = 0;
+
+  // Draws the text with the top of its line at the current position; without line end x moves to the
+  // end of the text, with line end x goes to 0 and y down by one line (one em).
+  virtual void DrawText(TextView t, bool lineEnd) = 0;
+
+  // Draws the text turned 90° clockwise: its cell's right edge is at x, its top at y. The current
+  // position stays where it was.
+  virtual void DrawTurned(TextView t) = 0;
+
+  // Wipes what was drawn and puts the position at 0, 0.
+  virtual void Clear() = 0;
+
+  // Ends the page and starts a fresh one at 0, 0.
+  virtual void NewPage() = 0;
+};
+
+// A device that keeps its current position, font and colour itself; devices derive from it and draw.
+class DeviceState : public Device {
+ public:
+  double X() const override { return x_; }
+  double Y() const override { return y_; }
+  void SetX(double mm) override { x_ = mm; }
+  void SetY(double mm) override { y_ = mm; }
+  Text FontName() const override { return fontName_; }
+  void SetFontName(TextView name) override { fontName_ = Text(name); }
+  double FontSize() const override { return size_; }
+  void SetFontSize(double points) override { size_ = points; }
+  std::int32_t ForeColor() const override { return rgb_; }
+  void SetForeColor(std::int32_t rgb) override { rgb_ = rgb; }
+
+ protected:
+  double x_ = 0, y_ = 0;
+  Text fontName_;
+  double size_ = 12;
+  std::int32_t rgb_ = 0;
+};
+
+// Millimetres per point: 1 mm is 2.835 points.
+inline constexpr double kPointsPerMm = 2.835;
+
+// Returns one em of a font size in millimetres.
+constexpr double EmMm(double points) {
+  return points / kPointsPerMm;
+}
+
+}  // namespace roviva::print

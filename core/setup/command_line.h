@@ -1,0 +1,25 @@
+// What every command of the executable shares: its arguments, its usage errors, its JSON output.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace roviva::app {
+
+// What the front end hands a sub-command: its arguments after the sub-command's name.
+struct CliArgs {
+  std::vector<std::string> args;
+  std::string settingsPath;  // --settings PATH, or empty for the file beside the executable
+};
+
+// Tells a command's usage error with its usage text on standard error; returns the exit status 2.
+int UsageError(const char* command, const std::string& message, const char* usage);
+
+// Reads a whole stream (standard input) as bytes.
+std::string ReadAllStdin();
+
+// Appends a JSON string literal of well-formed UTF-8 (ToUtf8 makes it so).
+void AppendJsonString(std::string& out, std::string_view utf8);
+
+}  // namespace roviva::app

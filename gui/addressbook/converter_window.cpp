@@ -1,0 +1,95 @@
+#include "gui/addressbook/converter_window.h"
+
+#include "gui/platform/window_colors.h"
+#include "paint/qt_text.h"
+
+#include <QDir>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "core/addressbook/text_converter.h"
+#include "core/setup/startup.h"
+#include "core/setup/utilities.h"
+#include "core/text/lines.h"
+#include "gui/addressbook/file_user_window.h"
+#include "gui/platform/file_dialog.h"
+#include "gui/platform/message_service.h"
+#include "ui_converter_window.h"
+
+namespace roviva::addressfiles {
+
+namespace {
+
+const QColor kCaptionBack(0x80, 0xFF, 0xFF);  // &H00FFFF80&
+
+QString Q(TextView t) {
+  return qt::ToQString(t);
+}
+
+}  // namespace
+
+ConverterWindow::ConverterWindow(QWidget* parent)
+    : RunningDialog(parent), ui_(std::make_unique<Ui::ConverterWindowForm>()) {
+  ui_->setupUi(this);
+  setFixedSize(kConverterWidthTwips / app::kTwipsPerPixel, kConverterHeightTwips / app::kTwipsPerPixel);
+  for (QWidget* w : {static_cast<QWidget*>(ui_->Label3_0), static_cast<QWidget*>(ui_->Label3_1),
+                     static_cast<QWidget*>(ui_->Label3_2), static_cast<QWidget*>(ui_->Label3_3),
+                     static_cast<QWidget*>(ui_->Label3_4), static_cast<QWidget*>(ui_->Label3_6)})
+    SetPointSize(w, 9.75);
+  ui_->Text1->setFont(FixedPitchJapaneseFont(12));
+  ui_->Text2->setFont(FixedPitchJapaneseFont(12));
+  QPalette back = palette();
+  back.setColor(QPalette::Window, app::kWindowBack);
+  setPalette(back);
+  setAutoFillBackground(true);
+  for (QWidget* caption : {ui_->Label1_0, ui_->Label1_1}) {
+    QPalette p = caption->palette();
+    p.setColor(QPalette::Window, kCaptionBack);
+    caption->setPalette(p);
+    caption->setAutoFillBackground(true);
+  }
+
+  // Frames drawn etched with the caption on the top line, as the layout was designed.
+  for (QWidget* frame : {ui_->Frame2, ui_->Frame1})
+    frame->setStyleSheet(QStringLiteral("QGroupBox#%1 { border: 2px groove #a0a0a0; margin-top: 0.5em; }"
+                                        "QGroupBox#%1::title { subcontrol-origin: margin; left: 6px; padding: 0 2px; }")
+                             .arg(frame->objectName()));
+  connect(ui_->cmd_conv, &QPushButton::clicked, this, [this] { ConvertSample(); });
+  connect(ui_->cmd_run, &QPushButton::clicked, this, [this] { ConvertFile(); });
+  CentreOnScreen(this);
+  ui_->Text1->setPlainText(app::ForDisplay(Q(kConverterSample)));
+  ConvertSample();
+}
+
+ConverterWindow::~ConverterWindow() = default;
+
+void ConverterWindow::ConvertSample() {
+  if (running()) return;
+  Run run(this);
+  WindowFileUser user;
+  const Text source = text::FromOutside(ui_->Text1->toPlainText().toStdU32String());
+  const Text result = ConvertSampleText(source, [&user] { user.Pause(); });
+  ui_->Text2->setPlainText(app::ForDisplay(Q(result)));
+}
+
+void ConverterWindow::ConvertFile() {
+  if (running()) return;
+  const QString source = app::ChooseFile({.title = lastSource_, .filter = Q(kConvertFileFilter)});
+  if (source.isEmpty()) return;
+  lastSource_ = source;
+  if (app::FileExists(source.toStdU32String()).empty()) {
+    app::Messages().Show(Q(kConvertSourceMissing));
+    return;
+  }
+  Run run(this);
+  BusyWindow busy(this);
+  ui_->lbl_ninzu->setText(Q(PersonCountCaption(0)));
+  WindowFileUser user([this](std::size_t people) { ui_->lbl_ninzu->setText(Q(PersonCountCaption(people))); });
+  const QString output = ui_->txt_csv->text();
+  const ConvertResult result = ConvertTextFile(LocalPath(source), LocalPath(QDir::current().filePath(output)), user);
+  // The count stands for the rows of the file now on disk, none when the old one was kept.
+  ui_->lbl_ninzu->setText(Q(PersonCountCaption(result.ok ? result.people : 0)));
+  if (result.ok) app::Messages().Show(Q(ConversionDoneMessage(output.toStdU32String())));
+}
+
+}  // namespace roviva::addressfiles

@@ -1,0 +1,38 @@
+// The converter window roviva1: a text file of people separated by blank lines becomes the work file;
+// a sample and its conversion show what it does.
+#pragma once
+
+#include <QString>
+#include <memory>
+
+#include "gui/addressbook/file_user_window.h"
+
+namespace Ui {
+class ConverterWindowForm;
+}
+
+namespace roviva::addressfiles {
+
+// The window's designed size, in twips.
+inline constexpr int kConverterWidthTwips = 8760;
+inline constexpr int kConverterHeightTwips = 5835;
+
+// The converter, showing the converted sample as soon as it is made.
+class ConverterWindow : public RunningDialog {
+  Q_OBJECT
+
+ public:
+  explicit ConverterWindow(QWidget* parent = nullptr);
+  ~ConverterWindow() override;
+
+  // Converts the text of Text1 into Text2.
+  void ConvertSample();
+  // Converts a chosen text file into the work file.
+  void ConvertFile();
+
+ private:
+  std::unique_ptr<Ui::ConverterWindowForm> ui_;
+  QString lastSource_;  // the title of the next file dialog
+};
+
+}  // namespace roviva::addressfiles

@@ -1,0 +1,24 @@
+#include "gui/addressbook/windows.h"
+
+#include <QPointer>
+
+#include "gui/addressbook/address_list_window.h"
+#include "gui/addressbook/converter_window.h"
+
+namespace roviva::addressfiles {
+
+// Each window is made once and hidden between uses, so it keeps its contents; it goes with the main
+// window.
+void ShowAddressListWindow(QWidget* mainWindow, app::RecipientTarget* target) {
+  static QPointer<AddressListWindow> window;
+  if (!window) window = new AddressListWindow(target, mainWindow);
+  window->OpenModal();
+}
+
+void ShowConverterWindow(QWidget* mainWindow) {
+  static QPointer<ConverterWindow> window;
+  if (!window) window = new ConverterWindow(mainWindow);
+  window->exec();
+}
+
+}  // namespace roviva::addressfiles

@@ -1,0 +1,21 @@
+// The windowed program: fonts, the main window and the event loop.
+#include <QApplication>
+#include <QIcon>
+
+#include "gui/main/gui_main.h"
+#include "gui/main/main_window.h"
+#include "paint/fonts.h"
+
+namespace roviva::app {
+
+int RunGui(int argc, char** argv, const std::string& settingsPath) {
+  QApplication app(argc, argv);
+  InstallFontSubstitutions();
+  MainWindow window;
+  app.setWindowIcon(window.windowIcon());
+  // A second copy has told the user and ends here, writing nothing.
+  if (!window.Start({QString(), QString::fromStdString(settingsPath)})) return 1;
+  return app.exec();
+}
+
+}  // namespace roviva::app

@@ -1,0 +1,544 @@
+#include "gui/main/main_window.h"
+
+#include "gui/platform/window_colors.h"
+#include "paint/qt_text.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QLockFile>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPageLayout>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QRubberBand>
+#include <QScreen>
+#include <QTimer>
+
+#include "core/analyser/analyser.h"
+#include "core/print/conversions.h"
+#include "core/settings/program.h"
+#include "core/settings/settings_file.h"
+#include "core/setup/startup.h"
+#include "core/setup/utilities.h"
+#include "core/text/lines.h"
+#include "gui/addressbook/windows.h"
+#include "gui/main/miniature_label.h"
+#include "gui/platform/message_service.h"
+#include "gui/platform/shell_and_wait.h"
+#include "gui/print/print_button.h"
+#include "paint/fonts.h"
+#include "ui_main_window.h"
+
+// Registers the pictures of the static GUI library (outside any namespace, as the macro needs).
+static void InitPictures() {
+  Q_INIT_RESOURCE(roviva);
+}
+
+namespace roviva::app {
+namespace {
+
+using text::Text;
+using text::TextView;
+
+QString Q(TextView t) {
+  return qt::ToQString(t);
+}
+Text T(const QString& s) {
+  return qt::FromQString(s);
+}
+
+// The colour of the miniature label whose box has the focus.
+const QColor kHighlight(0xC0, 0xE0, 0xFF);
+const QColor kPictureBack(0xFF, 0xFF, 0xE0);  // &H00E0FFFF&
+const QColor kStampFill(0xFF, 0xFF, 0x00);    // &H0000FFFF&
+const QColor kStampBorder(0xFF, 0x80, 0x00);  // &H000080FF&
+
+// The page the add-in message points to.
+constexpr char16_t kAddinPage[] = u"https://example.org/roviva/zevid/";
+
+QColor ColorOfCode(int code) {
+  const std::int32_t rgb = print::ColorOf(code);
+  return QColor(print::RedOf(rgb), print::GreenOf(rgb), print::BlueOf(rgb));
+}
+
+// The tags whose position a drag writes into the layout section.
+bool IsLayoutTag(const QString& tag) {
+  static const QStringList kTags{"ZIP",   "NAME",    "ADDRESS1", "ADDRESS2",   "OFFICE",    "NAME2",
+                                 "S_ZIP", "S_NAME1", "S_NAME2",  "S_ADDRESS1", "S_ADDRESS2"};
+  return kTags.contains(tag);
+}
+
+Text Trimmed(const QLineEdit* box) {
+  return text::Trim(T(box->text()));
+}
+
+}  // namespace
+
+// A box whose text the miniature shows through a conversion.
+struct MainWindow::Mirror {
+  QLineEdit* box;
+  MiniatureLabel* label;
+  Text (*convert)(TextView);
+};
+
+MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui_(std::make_unique<Ui::MainWindowForm>()) {
+  InitPictures();
+  ui_->setupUi(this);
+  // The designed size is the inside of the window; the menu bar comes on top of it.
+  resize(kMainWindowWidthTwips / kTwipsPerPixel,
+         kMainWindowHeightTwips / kTwipsPerPixel + menuBar()->sizeHint().height());
+  colors_ = {ui_->Cmb_Color_0, ui_->Cmb_Color_1, ui_->Cmb_Color_2, ui_->Cmb_Color_3};
+  labels_ = {ui_->lbl_zip,   ui_->lbl_address_0,   ui_->lbl_address_1,   ui_->Lbl_name,  ui_->lbl_OFFICE,
+             ui_->Lbl_S_zip, ui_->Lbl_S_address_0, ui_->Lbl_S_address_1, ui_->Lbl_S_name};
+  auto same = [](TextView t) { return Text(t); };
+  mirrors_ = {{ui_->Txt_Zip, ui_->lbl_zip, print::ToFullWidth},
+              {ui_->Txt_Address_0, ui_->lbl_address_0, print::TailNumeralsToKanji},
+              {ui_->Txt_Address_1, ui_->lbl_address_1, print::ToFullWidth},
+              {ui_->Txt_office, ui_->lbl_OFFICE, print::ToFullWidth},
+              {ui_->Txt_Name, ui_->Lbl_name, print::ToFullWidth},
+              {ui_->txt_S_address_0, ui_->Lbl_S_address_0, print::ToFullWidth},
+              {ui_->txt_S_address_1, ui_->Lbl_S_address_1, print::ToFullWidth},
+              {ui_->txt_S_zip, ui_->Lbl_S_zip, same},
+              {ui_->txt_S_name, ui_->Lbl_S_name, same}};
+
+  // Sizes a .ui file cannot hold: 9.75 and 8.25 points are 13 and 11 pixels at 96 dots per inch.
+  auto pointSize = [](QWidget* w, double pt) {
+    QFont f = w->font();
+    f.setPointSizeF(pt);
+    w->setFont(f);
+  };
+  pointSize(ui_->cmd_zip, 9.75);
+  pointSize(ui_->lbl_zip, 8.25);
+  for (QWidget* w : {static_cast<QWidget*>(ui_->lbl_address_0), static_cast<QWidget*>(ui_->lbl_address_1),
+                     static_cast<QWidget*>(ui_->lbl_OFFICE)})
+    pointSize(w, 9.75);
+
+  QPalette back = palette();
+  back.setColor(QPalette::Window, kWindowBack);
+  ui_->centralwidget->setPalette(back);
+  ui_->centralwidget->setAutoFillBackground(true);
+  QPalette picture = ui_->Picture1->palette();
+  picture.setColor(QPalette::Window, kPictureBack);
+  ui_->Picture1->setPalette(picture);
+  ui_->Shape1->setStyleSheet(QStringLiteral("QLabel { background-color: %1; border: 1px solid %2; }")
+                                 .arg(kStampFill.name(), kStampBorder.name()));
+  for (QLabel* l : findChildren<QLabel*>(QString(), Qt::FindChildrenRecursively))
+    if (l->objectName().startsWith(QLatin1String("Label2_"))) l->setAttribute(Qt::WA_TranslucentBackground);
+
+  // The postal-code boxes take digits only: no input method.
+  for (QLineEdit* zip : {ui_->Txt_Zip, ui_->txt_S_zip}) {
+    zip->setAttribute(Qt::WA_InputMethodEnabled, false);
+    zip->setInputMethodHints(Qt::ImhPreferNumbers | Qt::ImhLatinOnly);
+  }
+
+  for (MiniatureLabel* l : labels_) {
+    const QPoint inside = l->pos() - ui_->Picture1->contentsRect().topLeft();
+    l->SetUnitPos(PixelsToUnits(QPointF(inside)));
+    l->installEventFilter(this);
+    l->setCursor(Qt::SizeAllCursor);
+  }
+  dragOutline_ = new QRubberBand(QRubberBand::Rectangle, ui_->Picture1);
+  dragOutline_->setObjectName(QStringLiteral("dragOutline"));
+  for (const Mirror& m : mirrors_) m.box->installEventFilter(this);
+  ConnectHandlers();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::ConnectHandlers() {
+  for (const Mirror& m : mirrors_) {
+    connect(m.box, &QLineEdit::textChanged, this, [m](const QString& t) { m.label->setCaption(Q(m.convert(T(t)))); });
+  }
+  for (int i = 0; i < 4; ++i) connect(colors_[i], &QComboBox::currentIndexChanged, this, [this, i] { ApplyColor(i); });
+  connect(ui_->cmb_font_0, &QComboBox::currentIndexChanged, this, [this] { ApplyFont(); });
+  connect(ui_->Chk_sasidasi, &QCheckBox::toggled, this, [this](bool on) { ApplySender(on); });
+  connect(ui_->cmd_zip, &QPushButton::clicked, this, [this] { LookupOnRequest(); });
+  connect(ui_->cmd_clipboard, &QPushButton::clicked, this, [this] { AnalyseClipboard(); });
+  connect(ui_->Cmd_print, &QPushButton::clicked, this, [this] { print::RunPrintButton(PostcardContents(), this); });
+  connect(ui_->mnu_version, &QAction::triggered, this, [this] { Messages().Show(VersionMessage()); });
+  connect(ui_->mnu_help, &QAction::triggered, this, [] { Messages().Show(HelpMessage()); });
+  connect(ui_->mnu_CSVread, &QAction::triggered, this, [this] { addressfiles::ShowAddressListWindow(this, this); });
+  connect(ui_->mnu_txt2csv, &QAction::triggered, this, [this] { addressfiles::ShowConverterWindow(this); });
+}
+
+bool MainWindow::Start(const StartOptions& options) {
+  setEnabled(false);
+  ProgramValues& p = Program();
+  p.layoutSection = kDefaultLayoutSection;
+  p.firstStartState = 0;
+  const QString exe =
+      options.executablePath.isEmpty() ? QCoreApplication::applicationFilePath() : options.executablePath;
+  SetProgramPath(exe.toStdString());
+  if (!options.settingsPath.isEmpty()) p.settingsPath = options.settingsPath.toStdString();
+  MakeProgramFolderCurrent();
+  if (!TakeInstanceLock()) {
+    Messages().Show(QStringLiteral("既に起動されています"));
+    return false;
+  }
+  WindowGeometry g;
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    g.screenWidth = screen->geometry().width() * kTwipsPerPixel;
+    g.screenHeight = screen->geometry().height() * kTwipsPerPixel;
+  }
+  g.windowWidth = frameGeometry().width() * kTwipsPerPixel;
+  g.windowHeight = frameGeometry().height() * kTwipsPerPixel;
+  CheckSettingsOnStart(g);
+  MoveToStoredPosition();
+  MeasurePrinterMargin();
+  FillLists();
+  ui_->txt_S_zip->setText(Q(ReadSetting(U"RVPOST", U"ZIP")));
+  ui_->txt_S_name->setText(Q(ReadSetting(U"RVPOST", U"NAME1")));
+  ui_->txt_S_address_0->setText(Q(ReadSetting(U"RVPOST", U"ADDRESS1")));
+  ui_->txt_S_address_1->setText(Q(ReadSetting(U"RVPOST", U"ADDRESS2")));
+  const bool sender = ReadSetting(U"RVPOST", U"SASIDASI") != U"0";
+  ui_->Chk_sasidasi->setChecked(sender);
+  ApplySender(sender);
+  ui_->cmb_type->clear();
+  ui_->cmb_type->addItem(QStringLiteral("はがき 縦"));
+  ui_->cmb_type->setCurrentIndex(0);
+  show();
+  if (p.firstStartState > 0) {
+    QCoreApplication::processEvents();
+    Messages().Show(VersionMessage());
+  }
+  setEnabled(true);
+  ui_->Txt_Zip->setFocus(Qt::OtherFocusReason);
+  return true;
+}
+
+void MainWindow::MakeProgramFolderCurrent() {
+  QString folder = QString::fromStdString(Program().folder);
+  if (folder.size() > 1 && folder.endsWith(QLatin1Char('/'))) folder.chop(1);
+  if (!QFileInfo(folder).isDir() && folder != QLatin1String("/")) {
+    Messages().Show(QStringLiteral("[") + folder + QStringLiteral("]がみつかりません（これ出たら教えてね）"));
+    return;
+  }
+  QDir::setCurrent(folder);
+}
+
+bool MainWindow::TakeInstanceLock() {
+  const ProgramValues& p = Program();
+  lock_ = std::make_unique<QLockFile>(QString::fromStdString(p.folder + p.name + ".lock"));
+  // Age alone never makes a lock stale: a copy may run for days. A lock whose owner is gone is
+  // taken over by QLockFile itself.
+  lock_->setStaleLockTime(0);
+  if (lock_->tryLock(0)) return true;
+  if (lock_->error() != QLockFile::LockFailedError) return true;  // no lock possible here: do not lock the user out
+  qint64 pid = 0;
+  QString host, app;
+  if (!lock_->getLockInfo(&pid, &host, &app)) {
+    // A copy that crashed while writing its lock left a file nobody can read: take it over.
+    lock_->removeStaleLockFile();
+    if (lock_->tryLock(0)) return true;
+  }
+  return false;
+}
+
+void MainWindow::MoveToStoredPosition() {
+  auto twips = [](const char32_t* key) {
+    const double v = NumberValue(ReadSetting(U"", key));
+    return static_cast<int>(std::clamp(v, -1e8, 1e8)) / kTwipsPerPixel;
+  };
+  move(twips(U"X"), twips(U"Y"));
+}
+
+void MainWindow::MeasurePrinterMargin() {
+  const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+  if (info.isNull()) return;
+  QPrinter printer(info, QPrinter::HighResolution);
+  QPageLayout layout = printer.pageLayout();
+  layout.setUnits(QPageLayout::Millimeter);
+  const long m = std::lround(layout.minimumMargins().left());
+  if (m > 0 && m < 6) Program().printerMarginMm = static_cast<int>(m);
+}
+
+void MainWindow::FillLists() {
+  ui_->Cmb_sama->clear();
+  ui_->Cmb_sama->addItems({QStringLiteral("御中"), QStringLiteral("様"), QStringLiteral("殿"), QStringLiteral("先生")});
+  ui_->Cmb_sama->setCurrentIndex(0);
+
+  const QStringList standard = StandardFontNames();
+  QStringList fonts = standard;
+  fonts << QStringLiteral("-------------------");
+  for (const QString& family : QFontDatabase::families())
+    if (!family.startsWith(QLatin1Char('@')) && !standard.contains(family) && !QFontDatabase::isPrivateFamily(family))
+      fonts << family;
+  ui_->cmb_font_0->clear();
+  ui_->cmb_font_0->addItems(fonts);
+  ui_->cmb_font_0->setCurrentIndex(0);
+
+  const QStringList colorNames{QStringLiteral("黒"), QStringLiteral("青"), QStringLiteral("緑"), QStringLiteral("空"),
+                               QStringLiteral("赤"), QStringLiteral("紫"), QStringLiteral("黄")};
+  for (QComboBox* c : colors_) {
+    c->clear();
+    c->addItems(colorNames);
+    c->setCurrentIndex(0);
+  }
+}
+
+void MainWindow::ApplySender(bool visible) {
+  for (MiniatureLabel* l : {ui_->Lbl_S_address_0, ui_->Lbl_S_address_1, ui_->Lbl_S_name, ui_->Lbl_S_zip})
+    l->setVisible(visible);
+}
+
+void MainWindow::ApplyColor(int element) {
+  const int code = colors_[element]->currentIndex();
+  if (code < 0) return;  // the list is being refilled
+  const QColor c = ColorOfCode(code);
+  switch (element) {
+    case 0:
+      ui_->lbl_address_0->SetTextColor(c);
+      ui_->lbl_address_1->SetTextColor(c);
+      break;
+    case 1:
+      ui_->lbl_OFFICE->SetTextColor(c);
+      break;
+    case 2:
+      ui_->Lbl_name->SetTextColor(c);
+      break;
+    default:
+      for (MiniatureLabel* l : {ui_->Lbl_S_address_0, ui_->Lbl_S_address_1, ui_->Lbl_S_name, ui_->Lbl_S_zip})
+        l->SetTextColor(c);
+  }
+}
+
+void MainWindow::ApplyFont() {
+  if (ui_->cmb_font_0->currentIndex() < 0) return;
+  const QString family = ui_->cmb_font_0->currentText();
+  for (MiniatureLabel* l : {ui_->Lbl_name, ui_->lbl_address_0, ui_->lbl_address_1, ui_->lbl_OFFICE}) {
+    QFont f = l->font();
+    f.setFamily(family);
+    l->setFont(f);
+  }
+}
+
+void MainWindow::AnalyseClipboard() {
+  if (analysing_) return;  // a press during the pauses of a running analysis
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+  const Text t = text::FromOutside(T(data && data->hasText() ? data->text() : QString()));
+  if (text::TrimView(t).empty()) {
+    ShowClipboardHelp(U"住所情報", U"氏名");
+    return;
+  }
+  analysing_ = true;
+  const analyser::Analysis a = analyser::AnalyzeAll(t, [] { QCoreApplication::processEvents(); });
+  ui_->Txt_Zip->setText(Q(a.Get(U"ZIP")));
+  ui_->Txt_Address_0->setText(Q(a.Get(U"ADDRESS1")));
+  ui_->Txt_Address_1->setText(Q(a.Get(U"ADDRESS2")));
+  ui_->Txt_office->setText(Q(a.Get(U"OFFICE")));
+  ui_->Txt_Name->setText(Q(a.Get(U"NAME")));
+  Text remarks = a.Get(U"");
+  const std::pair<const char32_t*, const char32_t*> kLines[] = {
+      {U"mail[", U"MAIL"}, {U"tel[", U"TEL"}, {U"fax[", U"FAX"}, {U"url[", U"URL"}, {U"日付[", U"DATE"}};
+  for (const auto& [head, tag] : kLines) remarks += Text(text::kCrLf) + head + a.Get(tag) + U"]";
+  ui_->txt_biko->setPlainText(ForDisplay(Q(remarks)));
+  analysing_ = false;
+}
+
+QString MainWindow::AddinPath() const {
+  return QString::fromStdString(Program().folder) + QStringLiteral("zevid");
+}
+
+void MainWindow::LookupOnRequest() {
+  if (FileExists(T(AddinPath())).empty()) {
+    Messages().Show(AddinMissingMessage(), MessageIcon::Information);
+    ui_->Txt_Address_0->setFocus();
+    return;
+  }
+  if (Trimmed(ui_->Txt_Zip).empty())
+    Messages().Show(QStringLiteral("郵便番号をを入力すると、郵便番号から住所を検索できます"));
+  if (Trimmed(ui_->Txt_Address_0).empty())
+    RunLookup();
+  else
+    Messages().Show(QStringLiteral("住所をスペースにすると、郵便番号から住所を検索できます"));
+  ui_->Txt_Address_0->setFocus();
+}
+
+void MainWindow::AutoLookup() {
+  if (!Trimmed(ui_->Txt_Zip).empty() && Trimmed(ui_->Txt_Address_0).empty() && !FileExists(T(AddinPath())).empty())
+    RunLookup();
+}
+
+void MainWindow::RunLookup() {
+  std::string error;
+  if (!ShellAndWait(AddinPath().toStdString(), {"/C", text::ToUtf8(Trimmed(ui_->Txt_Zip))}, kMinimisedNoActivate,
+                    &error)) {
+    Messages().Show(QStringLiteral("「") + AddinPath() + QStringLiteral("」を起動できませんでした。") +
+                        QString::fromUtf8("\r\n") + QString::fromStdString(error),
+                    MessageIcon::Exclamation);
+    return;
+  }
+  const Text answer = text::FromOutside(T(QGuiApplication::clipboard()->text()));
+  ui_->Txt_Address_0->setText(answer.size() > 9 ? Q(TextView(answer).substr(9)) : QString());
+}
+
+bool MainWindow::ZipKeyRefused(QEvent* event) {
+  const auto* key = static_cast<QKeyEvent*>(event);
+  const QString t = key->text();
+  if (t.isEmpty()) return false;
+  const char32_t c = t.toUcs4().value(0);
+  if (c < 0x20 || c == 0x7F) return false;  // backspace, enter, editing shortcuts
+  if ((c >= U'0' && c <= U'9') || c == U'-' || c == U' ') return false;
+  QApplication::beep();
+  return true;
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (auto* label = qobject_cast<MiniatureLabel*>(watched)) {
+    // Only mouse events may be taken as such; labels receive paint and key events too.
+    const auto position = [event] { return static_cast<QMouseEvent*>(event)->position(); };
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+        StartDrag(label, position());
+        return true;
+      case QEvent::MouseMove:
+        if (dragged_ == label) MoveDrag(label->mapTo(ui_->Picture1, position()));
+        return true;
+      case QEvent::MouseButtonRelease:
+        if (dragged_ == label) EndDrag(label->mapTo(ui_->Picture1, position()));
+        return true;
+      default:
+        return QMainWindow::eventFilter(watched, event);
+    }
+  }
+  for (const Mirror& m : mirrors_) {
+    if (m.box != watched) continue;
+    if (event->type() == QEvent::KeyPress && m.box == ui_->Txt_Zip) return ZipKeyRefused(event);
+    if (event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut) break;
+    if (event->type() == QEvent::FocusIn) {
+      m.label->SetBackground(kHighlight);
+      break;
+    }
+    // Switching to another program or opening a menu leaves the box: it keeps the focus on return.
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) break;
+    m.label->SetBackground(Qt::white);
+    if (m.box == ui_->Txt_Zip) QTimer::singleShot(0, this, [this] { AutoLookup(); });
+    break;
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::StartDrag(MiniatureLabel* label, QPointF inLabel) {
+  dragged_ = label;
+  grab_ = PixelsToUnits(inLabel);
+  dragOutline_->setGeometry(label->geometry());
+  dragOutline_->show();
+  dragOutline_->raise();
+}
+
+void MainWindow::MoveDrag(QPointF inPicture) {
+  const QPointF corner = inPicture - UnitsToPixels(grab_);
+  dragOutline_->move(corner.toPoint());
+}
+
+void MainWindow::EndDrag(QPointF inPicture) {
+  dragOutline_->hide();
+  const QRect inside = ui_->Picture1->contentsRect();
+  // A drop outside the picture only ends the drag.
+  if (inside.contains(inPicture.toPoint())) DropOn(PixelsToUnits(inPicture - QPointF(inside.topLeft())));
+  dragged_ = nullptr;
+}
+
+void MainWindow::DropOn(QPointF units) {
+  MiniatureLabel* label = dragged_;
+  if (!label) return;
+  label->SetUnitPos(units - grab_);
+  label->show();
+  const QString tag = label->tag();
+  if (IsLayoutTag(tag)) {
+    const Text section = text::FromUtf8(Program().layoutSection);
+    const double yoko = NumberValue(ReadSetting(section, U"YOKO"));
+    const double tate = NumberValue(ReadSetting(section, U"TATE"));
+    WriteSettings({{section, T(tag) + U"_Y", NumberText(label->unitPos().y() - tate)},
+                   {section, T(tag) + U"_X", NumberText(label->unitPos().x() - yoko)}});
+  }
+  const std::pair<const char*, QLineEdit*> kEntry[] = {{"ZIP", ui_->Txt_Zip},
+                                                       {"NAME", ui_->Txt_Name},
+                                                       {"ADDRESS1", ui_->Txt_Address_0},
+                                                       {"ADDRESS2", ui_->Txt_Address_1},
+                                                       {"OFFICE", ui_->Txt_office},
+                                                       {"S_ZIP", ui_->txt_S_zip},
+                                                       {"S_NAME1", ui_->txt_S_name},
+                                                       {"S_ADDRESS1", ui_->txt_S_address_0},
+                                                       {"S_ADDRESS2", ui_->txt_S_address_1}};
+  for (const auto& [t, box] : kEntry)
+    if (tag == QLatin1String(t)) box->setFocus(Qt::MouseFocusReason);
+}
+
+print::PostcardInput MainWindow::PostcardContents() const {
+  print::PostcardInput in;
+  in.zip = T(ui_->Txt_Zip->text());
+  in.address = {T(ui_->Txt_Address_0->text()), T(ui_->Txt_Address_1->text())};
+  in.office = T(ui_->Txt_office->text());
+  in.name = T(ui_->Txt_Name->text());
+  in.honorific = T(ui_->Cmb_sama->currentText());
+  in.font = T(ui_->cmb_font_0->currentText());
+  for (std::size_t i = 0; i < colors_.size(); ++i) in.colors[i] = colors_[i]->currentIndex();
+  in.sender = ui_->Chk_sasidasi->isChecked();
+  in.senderZip = T(ui_->txt_S_zip->text());
+  in.senderAddress = {T(ui_->txt_S_address_0->text()), T(ui_->txt_S_address_1->text())};
+  in.senderName = T(ui_->txt_S_name->text());
+  return in;
+}
+
+void MainWindow::SetRecipient(const Recipient& r) {
+  ui_->Txt_Zip->setText(r.zip);
+  ui_->Txt_Address_0->setText(r.address1);
+  ui_->Txt_Address_1->setText(r.address2);
+  ui_->Txt_office->setText(r.office);
+  ui_->Txt_Name->setText(r.name);
+  ui_->txt_biko->setPlainText(ForDisplay(r.remarks));
+}
+
+QString MainWindow::VersionMessage() const {
+  return windowTitle() + QStringLiteral(" Ver.") + QString::fromLatin1(kProgramVersion);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (!closed_) {
+    closed_ = true;
+    std::optional<WindowPosition> position;
+    if (!isMinimized() && !isMaximized() && !isFullScreen())
+      position = WindowPosition{pos().x() * kTwipsPerPixel, pos().y() * kTwipsPerPixel};
+    WriteCloseSettings({T(ui_->txt_S_zip->text()), T(ui_->txt_S_name->text()), T(ui_->txt_S_address_0->text()),
+                        T(ui_->txt_S_address_1->text())},
+                       position);
+    lock_.reset();
+  }
+  event->accept();
+  // Every other window ends with this one.
+  QCoreApplication::quit();
+}
+
+void ShowClipboardHelp(TextView subject, TextView firstLineAs) {
+  Messages().Show(Q(analyser::ClipboardHelpText(subject, firstLineAs)), MessageIcon::Information);
+}
+
+QString HelpMessage() {
+  return QStringLiteral(
+      "<使い方>\r\n"
+      "１．住所氏名を入力して印刷ボタンを押せば、はがきが印刷できます\r\n"
+      "\r\n"
+      "２．クリップボード自動解析ボタン\r\n"
+      "  (1)メールなどを開いて、住所氏名の部分をクリップボードに保管する\r\n"
+      "  (2)自動解析ボタンを押すと、住所氏名が各項目に分解されて自動的に入力される\r\n");
+}
+
+QString AddinMissingMessage() {
+  return QStringLiteral(
+             "「ZeVid 簡単郵便番号検索」をアドインすると、\r\n"
+             "郵便番号から住所、住所から郵便番号を検索できます。\r\n"
+             "\r\n"
+             "「") +
+         QString::fromUtf16(kAddinPage) + QStringLiteral("」にあります。");
+}
+
+}  // namespace roviva::app

@@ -1,0 +1,102 @@
+// The main window rvaddress: one recipient, one sender, the card miniature and the print button.
+#pragma once
+
+#include <QMainWindow>
+#include <QPointF>
+#include <QPointer>
+#include <QString>
+#include <array>
+#include <memory>
+
+#include "core/layout/postcard_input.h"
+#include "core/text/text.h"
+#include "gui/addressbook/recipient_target.h"
+
+class QComboBox;
+class QLineEdit;
+class QLockFile;
+class QRubberBand;
+
+namespace Ui {
+class MainWindowForm;
+}
+
+namespace roviva::app {
+
+class MiniatureLabel;
+
+// Where start-up finds the program and its settings.
+struct StartOptions {
+  QString executablePath;  // empty: the running executable
+  QString settingsPath;    // empty: the settings file beside the executable
+};
+
+// The main window; its start-up and close sequences keep the settings file.
+class MainWindow : public QMainWindow, public RecipientTarget {
+  Q_OBJECT
+
+ public:
+  explicit MainWindow(QWidget* parent = nullptr);
+  ~MainWindow() override;
+
+  // Runs the start-up sequence and shows the window; false when another copy of the program is
+  // running (the message has been shown and the program must end).
+  bool Start(const StartOptions& options = {});
+
+  // Returns the boxes and lists the postcard is printed from.
+  print::PostcardInput PostcardContents() const;
+
+  // Puts a person into the recipient boxes as typing would, so the miniature follows.
+  void SetRecipient(const Recipient& r) override;
+
+  // Returns the version message of the menu "バージョン".
+  QString VersionMessage() const;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  struct Mirror;
+  void ConnectHandlers();
+  void MakeProgramFolderCurrent();
+  bool TakeInstanceLock();
+  void MoveToStoredPosition();
+  void MeasurePrinterMargin();
+  void FillLists();
+  void ApplySender(bool visible);
+  void ApplyColor(int element);
+  void ApplyFont();
+  void AnalyseClipboard();
+  void LookupOnRequest();
+  void AutoLookup();
+  void RunLookup();
+  bool ZipKeyRefused(QEvent* event);
+  void StartDrag(MiniatureLabel* label, QPointF inLabel);
+  void MoveDrag(QPointF inPicture);
+  void EndDrag(QPointF inPicture);
+  void DropOn(QPointF units);
+  QString AddinPath() const;
+
+  std::unique_ptr<Ui::MainWindowForm> ui_;
+  std::unique_ptr<QLockFile> lock_;
+  std::array<QComboBox*, 4> colors_{};
+  std::array<MiniatureLabel*, 9> labels_{};
+  std::vector<Mirror> mirrors_;
+  QRubberBand* dragOutline_ = nullptr;
+  QPointer<MiniatureLabel> dragged_;
+  QPointF grab_;  // the pressed point inside the dragged label, in miniature units
+  bool closed_ = false;
+  bool analysing_ = false;
+};
+
+// Shows the usage message of the clipboard analysis with the information icon.
+void ShowClipboardHelp(text::TextView subject, text::TextView firstLineAs);
+
+// Returns the help message of the menu "使い方", lines ended by CR LF.
+QString HelpMessage();
+
+// Returns the message shown when the postal-code add-in is missing, lines ended by CR LF.
+QString AddinMissingMessage();
+
+}  // namespace roviva::app

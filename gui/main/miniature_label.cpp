@@ -1,0 +1,84 @@
+#include "gui/main/miniature_label.h"
+
+#include <QEvent>
+#include <QFontMetrics>
+#include <QFrame>
+
+#include "core/setup/startup.h"
+
+namespace roviva::app {
+
+QPointF PixelsToUnits(QPointF px) {
+  return {px.x() * kTwipsPerPixel / kTwipsPerUnitX, px.y() * kTwipsPerPixel / kTwipsPerUnitY};
+}
+
+QPointF UnitsToPixels(QPointF units) {
+  return {units.x() * kTwipsPerUnitX / kTwipsPerPixel, units.y() * kTwipsPerUnitY / kTwipsPerPixel};
+}
+
+MiniatureLabel::MiniatureLabel(QWidget* parent) : QLabel(parent) {
+  setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  setAutoFillBackground(true);
+  Restyle();
+}
+
+void MiniatureLabel::setCaption(const QString& caption) {
+  caption_ = caption;
+  Refresh();
+}
+
+bool MiniatureLabel::IsNarrow() const {
+  return contentsRect().width() < 2 * QFontMetrics(font()).horizontalAdvance(QChar(0x3042));
+}
+
+void MiniatureLabel::Refresh() {
+  if (!IsNarrow()) {
+    setWordWrap(true);
+    setText(caption_);
+    return;
+  }
+  setWordWrap(false);
+  QString shown;
+  const QList<uint> chars = caption_.toUcs4();
+  for (qsizetype i = 0; i < chars.size(); ++i) {
+    if (i > 0) shown += QLatin1Char('\n');
+    const char32_t c = chars[i];
+    shown += QString::fromUcs4(&c, 1);
+  }
+  setText(shown);
+}
+
+void MiniatureLabel::SetTextColor(const QColor& c) {
+  text_ = c;
+  Restyle();
+}
+
+void MiniatureLabel::SetBackground(const QColor& c) {
+  back_ = c;
+  Restyle();
+}
+
+void MiniatureLabel::Restyle() {
+  setStyleSheet(QStringLiteral("QLabel { border: 1px solid black; padding: 0px; color: %1; background-color: %2; }")
+                    .arg(text_.name(), back_.name()));
+}
+
+void MiniatureLabel::SetUnitPos(QPointF p) {
+  unitPos_ = p;
+  const QPointF px = UnitsToPixels(p);
+  const int inset = parentWidget() ? parentWidget()->contentsRect().left() : 0;
+  const int insetTop = parentWidget() ? parentWidget()->contentsRect().top() : 0;
+  move(qRound(px.x()) + inset, qRound(px.y()) + insetTop);
+}
+
+void MiniatureLabel::changeEvent(QEvent* e) {
+  QLabel::changeEvent(e);
+  if (e->type() == QEvent::FontChange) Refresh();
+}
+
+void MiniatureLabel::resizeEvent(QResizeEvent* e) {
+  QLabel::resizeEvent(e);
+  Refresh();
+}
+
+}  // namespace roviva::app

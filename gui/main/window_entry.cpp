@@ -1,0 +1,17 @@
+// The entry points of the window library, which the executable loads only for the main window and
+// for printing, so that the headless commands start without loading Qt.
+#include <string>
+
+#include "core/setup/window_library.h"
+#include "gui/main/gui_main.h"
+#include "paint/print_command.h"
+
+extern "C" __attribute__((visibility("default"))) int roviva_run_windows(const RovivaWindowsCall* call) {
+  using namespace roviva::app;
+  const std::string settings = call->settingsPath ? call->settingsPath : "";
+  if (!call->print) return RunGui(call->argc, call->argv, settings);
+  CliArgs a;
+  a.settingsPath = settings;
+  a.args.assign(call->argv + call->firstArg, call->argv + call->argc);
+  return RunPrintCommand(call->argc, call->argv, a);
+}

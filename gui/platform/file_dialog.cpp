@@ -1,0 +1,64 @@
+#include "gui/platform/file_dialog.h"
+
+#include <QDir>
+#include <QFileDialog>
+
+namespace roviva::app {
+namespace {
+
+QString ShowDialog(const FileDialogRequest& r) {
+  QFileDialog dialog(nullptr, r.title, r.folder);
+  dialog.setAcceptMode(r.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+  dialog.setFileMode(r.open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+  if (!r.filters.isEmpty()) {
+    dialog.setNameFilters(r.filters);
+    dialog.selectNameFilter(r.filters.value(r.filterIndex, r.filters.front()));
+  }
+  if (!r.defaultExtension.isEmpty()) dialog.setDefaultSuffix(r.defaultExtension);
+  if (!r.name.isEmpty()) dialog.selectFile(r.name);
+  if (dialog.exec() != QDialog::Accepted) return {};
+  return dialog.selectedFiles().value(0);
+}
+
+FileChooser& Chooser() {
+  static FileChooser chooser;
+  return chooser;
+}
+
+}  // namespace
+
+QStringList QtFilters(const QString& filter) {
+  QStringList parts = filter.split(QLatin1Char('|'));
+  while (!parts.isEmpty() && parts.back().isEmpty()) parts.removeLast();
+  QStringList out;
+  for (qsizetype i = 0; i < parts.size(); i += 2) {
+    const QString description = parts[i].trimmed();
+    QString patterns = i + 1 < parts.size() ? parts[i + 1] : QStringLiteral("*");
+    patterns = patterns.split(QLatin1Char(';'), Qt::SkipEmptyParts).join(QLatin1Char(' ')).trimmed();
+    if (patterns.isEmpty()) patterns = QStringLiteral("*");
+    // Qt reads the patterns from the last parentheses: a description that already shows them is
+    // used as it is, so the list does not show them twice.
+    const QString shown = QStringLiteral("(") + patterns + QStringLiteral(")");
+    out << (description.endsWith(shown) ? description : (description + QLatin1Char(' ') + shown).trimmed());
+  }
+  return out;
+}
+
+QString ChooseFile(const ChooseFileArgs& a) {
+  FileDialogRequest r;
+  r.open = a.openNotSave;
+  r.folder = a.initialFolder.isEmpty() ? QDir::currentPath() : a.initialFolder;
+  const bool folderOnly = a.initialName.endsWith(QLatin1Char('/')) || a.initialName.endsWith(QLatin1Char('\\'));
+  r.name = folderOnly ? QString() : a.initialName;
+  r.title = a.title;
+  r.filters = QtFilters(a.filter);
+  r.filterIndex = a.filterIndex > 0 ? a.filterIndex - 1 : 0;
+  r.defaultExtension = a.defaultExtension;
+  return Chooser() ? Chooser()(r) : ShowDialog(r);
+}
+
+void SetFileChooser(FileChooser chooser) {
+  Chooser() = std::move(chooser);
+}
+
+}  // namespace roviva::app

@@ -1,0 +1,50 @@
+// The open and save file dialog behind one call.
+#pragma once
+
+#include <functional>
+
+#include <QString>
+#include <QStringList>
+
+namespace roviva::app {
+
+// What ChooseFile asks the dialog for.
+struct FileDialogRequest {
+  bool open = true;          // open dialog; false: save dialog
+  QString folder;            // the folder it starts in
+  QString name;              // the initial file name, or empty
+  QString title;             // the title bar; empty for the default title
+  QStringList filters;       // Qt name filters, "description (patterns)"
+  int filterIndex = 0;       // the filter chosen at first, from 0
+  QString defaultExtension;  // added to a name typed without one
+};
+
+// Shows a dialog for a request and returns the chosen path, or the empty text for a cancel.
+using FileChooser = std::function<QString(const FileDialogRequest&)>;
+
+// Returns the Qt name filters of a "|"-separated filter ("テキスト (*.txt)|*.txt|全て (*.*)|*.*||"):
+// one entry per description and pattern pair, patterns separated by ";" becoming blanks.
+QStringList QtFilters(const QString& filter);
+
+// What a caller asks ChooseFile for, in the program's own terms: a "|"-separated filter, a filter
+// number from 1, an initial name that may be a folder (ending in a separator), the flags of the call
+// (accepted and left as they are).
+struct ChooseFileArgs {
+  bool openNotSave = true;
+  int* flags = nullptr;
+  QString initialFolder;  // empty: the current folder
+  QString initialName;
+  QString title;
+  QString filter;
+  int filterIndex = 1;
+  QString defaultExtension;
+};
+
+// Shows the open or save dialog and returns the full path chosen, or the empty text when the user
+// cancelled or the dialog failed; an initial name ending in a folder separator counts as none.
+QString ChooseFile(const ChooseFileArgs& a);
+
+// Puts a chooser in place of the dialog (tests); an empty one restores the dialog.
+void SetFileChooser(FileChooser chooser);
+
+}  // namespace roviva::app

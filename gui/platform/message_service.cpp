@@ -1,0 +1,84 @@
+#include "gui/platform/message_service.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QMessageBox>
+
+#include "core/settings/program.h"
+
+namespace roviva::app {
+namespace {
+
+QMessageBox::Icon ToQt(MessageIcon icon) {
+  switch (icon) {
+    case MessageIcon::Information:
+      return QMessageBox::Information;
+    case MessageIcon::Exclamation:
+      return QMessageBox::Warning;
+    case MessageIcon::Question:
+      return QMessageBox::Question;
+    case MessageIcon::None:
+      break;
+  }
+  return QMessageBox::NoIcon;
+}
+
+class BoxMessages : public MessageService {
+ public:
+  void Show(const QString& text, MessageIcon icon) override {
+    QMessageBox box(ToQt(icon), Title(), ForDisplay(text), QMessageBox::Ok, QApplication::activeWindow());
+    box.exec();
+  }
+  bool AskOkCancel(const QString& text, bool cancelIsDefault, MessageIcon icon) override {
+    QMessageBox box(ToQt(icon), Title(), ForDisplay(text), QMessageBox::Ok | QMessageBox::Cancel,
+                    QApplication::activeWindow());
+    box.setDefaultButton(cancelIsDefault ? QMessageBox::Cancel : QMessageBox::Ok);
+    return box.exec() == QMessageBox::Ok;
+  }
+
+ private:
+  static QString Title() { return QString::fromStdString(Program().name); }
+};
+
+// Appends every message to a file instead of showing it (ROVIVA_MESSAGE_LOG=FILE), so that a
+// whole-program test can see what the user would have been told; questions are answered OK.
+class LogMessages : public MessageService {
+ public:
+  explicit LogMessages(QString path) : path_(std::move(path)) {}
+  void Show(const QString& text, MessageIcon) override { Append(text); }
+  bool AskOkCancel(const QString& text, bool, MessageIcon) override {
+    Append(text);
+    return true;
+  }
+
+ private:
+  void Append(const QString& text) {
+    QFile f(path_);
+    if (f.open(QIODevice::Append | QIODevice::WriteOnly)) f.write((ForDisplay(text) + QLatin1Char('\n')).toUtf8());
+  }
+  QString path_;
+};
+
+MessageService* current = nullptr;
+
+}  // namespace
+
+MessageService& Messages() {
+  static BoxMessages boxes;
+  static const QString logPath = qEnvironmentVariable("ROVIVA_MESSAGE_LOG");
+  static LogMessages log(logPath);
+  if (current) return *current;
+  return logPath.isEmpty() ? static_cast<MessageService&>(boxes) : log;
+}
+
+void SetMessageService(MessageService* service) {
+  current = service;
+}
+
+QString ForDisplay(const QString& text) {
+  QString t = text;
+  t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  return t;
+}
+
+}  // namespace roviva::app

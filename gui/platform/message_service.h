@@ -1,0 +1,32 @@
+// Every message box of the program goes through one service, titled with the program name; tests
+// put a recorder in its place so that nothing waits on a modal box.
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace roviva::app {
+
+enum class MessageIcon { None, Information, Exclamation, Question };
+
+// Shows messages and questions to the user.
+class MessageService {
+ public:
+  virtual ~MessageService() = default;
+  // Shows a message with an OK button.
+  virtual void Show(const QString& text, MessageIcon icon = MessageIcon::None) = 0;
+  // Asks with OK and Cancel buttons; returns true for OK.
+  virtual bool AskOkCancel(const QString& text, bool cancelIsDefault, MessageIcon icon = MessageIcon::None) = 0;
+};
+
+// Returns the service in force (message boxes unless a test replaced it).
+MessageService& Messages();
+
+// Replaces the service (nullptr restores the message boxes); the caller keeps ownership.
+void SetMessageService(MessageService* service);
+
+// Returns text with its line ends made CR LF for the core, and back to LF for Qt's boxes.
+QString ForDisplay(const QString& text);
+
+}  // namespace roviva::app

@@ -1,0 +1,15 @@
+// Starting a program and waiting for it, while the windows keep running.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace roviva::app {
+
+// Starts a program with an argument list (no shell) and returns when it has ended, keeping the
+// windows' events running meanwhile; false with *error set when it could not be started. The window
+// style is a hint the platform may not honour.
+bool ShellAndWait(const std::string& program, const std::vector<std::string>& arguments, int windowStyle,
+                  std::string* error = nullptr);
+
+}  // namespace roviva::app

@@ -1,0 +1,13 @@
+// The entry point of the card library: the print command into files, without the windows.
+#include <string>
+
+#include "core/setup/window_library.h"
+#include "paint/print_command.h"
+
+extern "C" __attribute__((visibility("default"))) int roviva_run_windows(const RovivaWindowsCall* call) {
+  using namespace roviva::app;
+  CliArgs a;
+  a.settingsPath = call->settingsPath ? call->settingsPath : "";
+  a.args.assign(call->argv + call->firstArg, call->argv + call->argc);
+  return RunPrintCommand(call->argc, call->argv, a);
+}

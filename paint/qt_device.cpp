@@ -1,0 +1,228 @@
+#include "paint/qt_device.h"
+
+#include "paint/qt_text.h"
+
+#include <QFile>
+#include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPageSize>
+
+#include "core/print/conversions.h"
+
+namespace roviva::print {
+namespace {
+
+QPageLayout CardPageLayout() {
+  return QPageLayout(QPageSize(QPageSize::Postcard), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                     QPageLayout::Millimeter);
+}
+
+}  // namespace
+
+QFont DeviceFont(TextView name, double points) {
+  const QString family = qt::ToQString(name);
+  // A font made from an empty family name crashes QPicture's recording (Qt 6.4): take the default.
+  QFont f = family.isEmpty() ? QFont() : QFont(family);
+  // Name the installed substitutes first: Qt would otherwise ask fontconfig to resolve the program's
+  // name (ＭＳ ゴシック) as an alias before it tries them, at a cost each time a font is made.
+  const QStringList substitutes = QFont::substitutes(family);
+  if (!substitutes.isEmpty()) f.setFamilies(substitutes + QStringList{family});
+  f.setPointSizeF(points);
+  return f;
+}
+
+QtDevice::QtDevice(QPainter* painter, QPointF originMm, double dotsPerMm)
+    : painter_(painter), origin_(originMm), dotsPerMm_(dotsPerMm) {}
+
+void QtDevice::SetFontName(TextView name) {
+  fontName_ = Text(name);
+  fontReady_ = false;
+}
+
+void QtDevice::SetFontSize(double points) {
+  size_ = points;
+  fontReady_ = false;
+}
+
+void QtDevice::UpdateFont() {
+  // Made when a text is drawn, not on every change of name or size: each font made loads a face.
+  if (fontReady_) return;
+  fontReady_ = true;
+  // The painter's device turns points into its own dots by its logical resolution; scale the size so
+  // one em comes out as points / 2.835 mm on any device, a picture recorded at a screen's 96 included.
+  const QPaintDevice* pd = painter_->device();
+  const double dpi = pd ? pd->logicalDpiY() : 72.0;
+  const double scale = dpi > 0 ? dotsPerMm_ * 25.4 / dpi : 1;
+  font_ = DeviceFont(fontName_, std::max(size_, 0.01) * scale);
+  const QFontMetricsF m(font_, const_cast<QPaintDevice*>(pd));
+  const double full = m.ascent() + m.descent();
+  ascentShare_ = full > 0 ? m.ascent() / full : 0.88;
+}
+
+QPointF QtDevice::ToDevice(double xMm, double yMm) const {
+  return QPointF((origin_.x() + xMm) * dotsPerMm_, (origin_.y() + yMm) * dotsPerMm_);
+}
+
+bool QtDevice::Ready() {
+  if (painter_->isActive()) return true;
+  return begin_ && begin_();
+}
+
+void QtDevice::DrawText(TextView t, bool lineEnd) {
+  const double em = EmMm(size_);
+  if (!t.empty() && Ready()) {
+    const QString s = qt::ToQString(t);
+    UpdateFont();
+    painter_->setFont(font_);
+    painter_->setPen(QColor(RedOf(rgb_), GreenOf(rgb_), BlueOf(rgb_)));
+    // A line is one em: the baseline sits where the font's ascent puts it within that em.
+    painter_->drawText(ToDevice(x_, y_ + em * ascentShare_), s);
+    if (!lineEnd) x_ += QFontMetricsF(font_, painter_->device()).horizontalAdvance(s) / dotsPerMm_;
+  }
+  if (lineEnd) {
+    x_ = 0;
+    y_ += em;
+  }
+}
+
+void QtDevice::DrawTurned(TextView t) {
+  if (t.empty() || !Ready()) return;
+  const double em = EmMm(size_);
+  UpdateFont();
+  painter_->save();
+  painter_->setFont(font_);
+  painter_->setPen(QColor(RedOf(rgb_), GreenOf(rgb_), BlueOf(rgb_)));
+  painter_->translate(ToDevice(x_, y_));
+  painter_->rotate(90);  // clockwise on a surface whose y grows downwards
+  painter_->drawText(QPointF(0, em * ascentShare_ * dotsPerMm_), qt::ToQString(t));
+  painter_->restore();
+}
+
+void QtDevice::Clear() {
+  if (clear_) clear_();
+  x_ = y_ = 0;
+}
+
+void QtDevice::NewPage() {
+  if (newPage_) newPage_();
+  x_ = y_ = 0;
+}
+
+CardPrinter::~CardPrinter() = default;
+
+bool CardPrinter::Finish(QString* error) {
+  if (finished_) return true;
+  finished_ = true;
+  return End(error);
+}
+
+namespace {
+
+// A card written whole into a PDF file when it is finished.
+class PdfCard : public CardPrinter {
+ public:
+  static std::unique_ptr<CardPrinter> Open(const QString& path, QString* error) {
+    std::unique_ptr<PdfCard> p(new PdfCard);
+    p->what_ = path;
+    // The temporary file beside the target is made now, so a folder that cannot be written is found
+    // before anything is drawn; the card goes to memory and replaces the file whole on Finish.
+    p->file_ = std::make_unique<text::AtomicFileWriter>(QFile::encodeName(path).toStdString());
+    if (path.isEmpty() || !p->file_->Open() || !p->buffer_.open(QIODevice::WriteOnly)) {
+      *error = QStringLiteral("PDFファイル「%1」に書き込めません。").arg(path);
+      return nullptr;
+    }
+    p->pdf_ = std::make_unique<QPdfWriter>(&p->buffer_);
+    p->pdf_->setResolution(1200);
+    p->pdf_->setPageLayout(CardPageLayout());
+    p->pdf_->setTitle(QStringLiteral("roviva"));
+    p->pdf_->setCreator(QStringLiteral("roviva"));
+    if (!p->painter_.begin(p->pdf_.get())) {
+      *error = QStringLiteral("PDFファイル「%1」に書き込めません。").arg(path);
+      return nullptr;
+    }
+    p->device_ = std::make_unique<QtDevice>(&p->painter_, QPointF(kFileOriginMm, kFileOriginMm), 1200 / 25.4);
+    QPdfWriter* pdf = p->pdf_.get();
+    p->device_->SetNewPageHandler([pdf] { return pdf->newPage(); });
+    return p;
+  }
+  // A PDF that would replace a file and was not finished leaves the file as it was.
+  ~PdfCard() override {
+    if (painter_.isActive()) painter_.end();
+  }
+
+ private:
+  bool End(QString* error) override {
+    const bool ended = painter_.end();
+    const QByteArray& bytes = buffer_.data();
+    if (!ended || !file_->Write(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))) ||
+        !file_->Commit()) {
+      *error = QStringLiteral("PDFファイル「%1」を書き込めませんでした。").arg(what_);
+      return false;
+    }
+    return true;
+  }
+
+  std::unique_ptr<text::AtomicFileWriter> file_;
+  QBuffer buffer_;
+  std::unique_ptr<QPdfWriter> pdf_;
+};
+
+}  // namespace
+
+std::unique_ptr<CardPrinter> CardPrinter::OpenPdf(const QString& path, QString* error) {
+  return PdfCard::Open(path, error);
+}
+
+CardImage::CardImage(int dotsPerInch) {
+  const double dotsPerMm = dotsPerInch / 25.4;
+  image_ = QImage(qRound(kCardWidthMm * dotsPerMm), qRound(kCardHeightMm * dotsPerMm), QImage::Format_RGB32);
+  image_.setDotsPerMeterX(qRound(dotsPerMm * 1000));
+  image_.setDotsPerMeterY(qRound(dotsPerMm * 1000));
+  image_.fill(Qt::white);
+  painter_.begin(&image_);
+  painter_.setRenderHint(QPainter::Antialiasing);
+  painter_.setRenderHint(QPainter::TextAntialiasing);
+  device_ = std::make_unique<QtDevice>(&painter_, QPointF(kFileOriginMm, kFileOriginMm), dotsPerMm);
+  QImage* image = &image_;
+  device_->SetClearHandler([image] { image->fill(Qt::white); });
+}
+
+bool CardImage::SavePng(const QString& path, QString* error) {
+  if (painter_.isActive()) painter_.end();
+  QBuffer png;
+  if (path.isEmpty() || !png.open(QIODevice::WriteOnly) || !image_.save(&png, "PNG") ||
+      !text::WriteFileAtomically(QFile::encodeName(path).toStdString(),
+                                 std::string_view(png.data().constData(), static_cast<std::size_t>(png.size())))) {
+    *error = QStringLiteral("PNGファイル「%1」に書き込めません。").arg(path);
+    return false;
+  }
+  return true;
+}
+
+PictureCanvas::PictureCanvas() {
+  painter_.begin(&picture_);
+  device_ = std::make_unique<QtDevice>(&painter_, QPointF(0, 0), kCanvasDotsPerMm);
+  device_->SetClearHandler([this] { Restart(); });
+}
+
+PictureCanvas::~PictureCanvas() {
+  if (painter_.isActive()) painter_.end();
+}
+
+void PictureCanvas::Restart() {
+  if (painter_.isActive()) painter_.end();
+  picture_ = QPicture();
+  painter_.begin(&picture_);
+}
+
+QPicture PictureCanvas::Picture() {
+  // A picture is complete only once its painter has ended; record the copy back and go on drawing.
+  painter_.end();
+  QPicture copy = picture_;
+  picture_ = QPicture();
+  painter_.begin(&picture_);
+  painter_.drawPicture(0, 0, copy);
+  return copy;
+}
+
+}  // namespace roviva::print

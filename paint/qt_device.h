@@ -1,0 +1,134 @@
+// The Qt device: the primitives drawn with QPainter on a printer, a PDF, an image or a picture.
+#pragma once
+
+#include <QBuffer>
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPicture>
+#include <QPointF>
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "core/print/device.h"
+#include "core/text/file_text.h"
+
+namespace roviva::print {
+
+// The card as a file shows it: the drawable area starts this far in from the top and the left, the
+// printable-area offset that the default YOKO and TATE of -3 absorb.
+inline constexpr double kFileOriginMm = 3;
+
+// Returns the QFont of a font name and size as the devices draw it.
+QFont DeviceFont(TextView name, double points);
+
+// Draws on a QPainter; millimetres become device units in one place (ToDevice).
+class QtDevice : public DeviceState {
+ public:
+  // Draws on the painter; origin is where 0, 0 lies in millimetres from the top-left of the paint
+  // device; dotsPerMm its resolution. The painter must stay active while the device is used.
+  QtDevice(QPainter* painter, QPointF originMm, double dotsPerMm);
+
+  void SetFontName(TextView name) override;
+  void SetFontSize(double points) override;
+  void DrawText(TextView t, bool lineEnd) override;
+  void DrawTurned(TextView t) override;
+  void Clear() override;
+  void NewPage() override;
+
+  // Sets what NewPage calls to start a fresh page (a printer's newPage); without it NewPage only
+  // moves the position.
+  void SetNewPageHandler(std::function<bool()> handler) { newPage_ = std::move(handler); }
+  // Sets what starts the painter when the first text is drawn on a painter not yet active.
+  void SetBeginHandler(std::function<bool()> handler) { begin_ = std::move(handler); }
+  // Sets what Clear calls to wipe the surface; without it Clear only moves the position.
+  void SetClearHandler(std::function<void()> handler) { clear_ = std::move(handler); }
+
+  // Returns a point in millimetres of the drawable area in device units.
+  QPointF ToDevice(double xMm, double yMm) const;
+
+ private:
+  void UpdateFont();
+  bool Ready();
+
+  QPainter* painter_;
+  QPointF origin_;
+  double dotsPerMm_;
+  QFont font_;
+  bool fontReady_ = false;
+  double ascentShare_ = 0.88;  // ascent / (ascent + descent) of the font: where the baseline sits in the em
+  std::function<bool()> begin_;
+  std::function<bool()> newPage_;
+  std::function<void()> clear_;
+};
+
+// Width and height of the Japanese postcard in millimetres.
+inline constexpr double kCardWidthMm = 100;
+inline constexpr double kCardHeightMm = 148;
+
+// One card on a printer of the system or in a PDF file, set to the Japanese postcard, portrait.
+class CardPrinter {
+ public:
+  // Opens the named printer (empty: the default printer); returns null with a Japanese reason in error
+  // when it is not there. The document starts with the first text drawn, so a card that draws nothing
+  // sends nothing. Positions are measured from its printable area.
+  static std::unique_ptr<CardPrinter> OpenPrinter(const QString& name, QString* error);
+  // Opens a PDF file the size of the card; returns null with a Japanese reason when it cannot be written.
+  static std::unique_ptr<CardPrinter> OpenPdf(const QString& path, QString* error);
+  virtual ~CardPrinter();
+
+  Device& device() { return *device_; }
+
+  // Ends the document, sending the page (a PDF replaces its file only now, whole); returns false with a
+  // Japanese reason when that failed.
+  bool Finish(QString* error);
+
+ protected:
+  CardPrinter() = default;
+  // Ends the painter and hands the document on; called once.
+  virtual bool End(QString* error) = 0;
+
+  QString what_;  // the printer's or the file's name, for messages
+  QPainter painter_;
+  std::unique_ptr<QtDevice> device_;
+  bool finished_ = false;
+};
+
+// One card as an image of the whole card, white, at the given resolution.
+class CardImage {
+ public:
+  explicit CardImage(int dotsPerInch);
+  Device& device() { return *device_; }
+  // Ends drawing and writes the image as PNG; returns false with a Japanese reason when it failed.
+  bool SavePng(const QString& path, QString* error);
+  const QImage& image() const { return image_; }
+
+ private:
+  QImage image_;
+  QPainter painter_;
+  std::unique_ptr<QtDevice> device_;
+};
+
+// Units per millimetre of the preview canvas's picture.
+inline constexpr double kCanvasDotsPerMm = 10;
+
+// The preview canvas: drawing is recorded at kCanvasDotsPerMm units a millimetre, origin at 0, 0, into a
+// picture that the preview window replays at any scale.
+class PictureCanvas {
+ public:
+  PictureCanvas();
+  ~PictureCanvas();
+  Device& device() { return *device_; }
+  // Returns what was drawn since the last Clear; drawing goes on after the call.
+  QPicture Picture();
+
+ private:
+  void Restart();
+  QPicture picture_;
+  QPainter painter_;
+  std::unique_ptr<QtDevice> device_;
+};
+
+}  // namespace roviva::print

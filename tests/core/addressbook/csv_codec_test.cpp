@@ -1,0 +1,91 @@
+#include "core/addressbook/csv_codec.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/addressbook_test_support.h"
+
+namespace roviva::addressfiles {
+namespace {
+
+using testing::FieldsOf;
+using testing::U8;
+using text::T;
+
+TEST(SplitCsvFields, FieldArraySemantics) {
+  struct Case {
+    const char* line;
+    std::vector<std::string> fields;
+    bool unclosed = false;
+  } cases[] = {
+      {"a,b,c", {"a", "b", "c"}},
+      {"", {""}},
+      {"\"x,y\",z", {"x,y", "z"}},
+      {"\"say \"\"hi\"\"\"", {"say \"hi\""}},
+      {"\"a\"   ,b", {"a", "b"}},
+      {"   \"a\",b", {"a", "b"}},
+      {"  a  , b ", {"  a  ", " b "}},
+      {"a\tb,c", {"a", "b", "c"}},
+      {"a,,b", {"a", "", "b"}},
+      {"a,", {"a", ""}},
+      {"ab\"c,d\"e", {"abc,de"}},             // a quote inside unquoted text opens quoting there
+      {"a,\"b,c\td", {"a", "b,c\td"}, true},  // never closed: the rest of the line
+      {"\"\"", {""}},
+      {"\"a\"\"\"", {"a\""}},
+      {"\"\t\"\t\"，\"", {"\t", "，"}},
+      {"\"a\" x", {"ax"}},  // spaces after the closing quote go, the text after stays
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    FieldArray f = MakeFieldArray(10);
+    const CsvLineInfo info = SplitCsvFields(T(c.line), f);
+    EXPECT_EQ(FieldsOf(T(c.line)), c.fields);
+    EXPECT_EQ(info.fieldCount, c.fields.size());
+    EXPECT_EQ(info.unclosedQuote, c.unclosed);
+  }
+}
+
+TEST(SplitCsvFields, EmptiesTheWholeArrayAndDropsSurplusFields) {
+  FieldArray f = MakeFieldArray(3);
+  SplitCsvFields(U"1,2,3", f);
+  SplitCsvFields(U"x", f);
+  EXPECT_EQ(f, (FieldArray{U"", U"x", U"", U""}));
+  const CsvLineInfo info = SplitCsvFields(U"a,b,c,d,e", f);
+  EXPECT_EQ(f, (FieldArray{U"", U"a", U"b", U"c"}));
+  EXPECT_EQ(info.fieldCount, 5u);
+}
+
+TEST(ToHalfWidth, ConvertsByTheTables) {
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"１２３", "123"},
+      {"－／＊＋＠￣＝（）", "-/*+@~=()"},
+      {"ガギグゲゴ", "ｶﾞｷﾞｸﾞｹﾞｺﾞ"},
+      {"パピプペポ", "ﾊﾟﾋﾟﾌﾟﾍﾟﾎﾟ"},
+      {"ヤマダ　タロウ", "ﾔﾏﾀﾞ ﾀﾛｳ"},
+      {"ァッャー、。・", "ｧｯｬｰ､｡･"},
+      {"ュョヴ", "ュョヴ"},
+      {"やまだ山田", "やまだ山田"},
+      {"ＡＢＣａｂｃ", "ABCabc"},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(U8(ToHalfWidth(T(c.in))), c.out) << c.in;
+}
+
+TEST(NarrowDigits, TrimsAndNarrowsDigitMarks) {
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"０３－１２３４－５６７８", "03-1234-5678"},
+      {"１２３ー４５６７", "123-4567"},
+      {"  （０３）１２３４　＃１／２＊ ", "(03)1234 #1/2*"},
+      {"内線１２", "内線12"},
+      {"ａｂ", "ａｂ"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(U8(NarrowDigits(T(c.in))), c.out) << c.in;
+}
+
+}  // namespace
+}  // namespace roviva::addressfiles

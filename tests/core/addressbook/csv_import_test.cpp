@@ -1,0 +1,437 @@
+#include "core/addressbook/csv_import.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "core/addressbook/work_file.h"
+#include "core/text/cp932.h"
+#include "tests/support/addressbook_test_support.h"
+
+namespace roviva::addressfiles {
+namespace {
+
+using testing::Bytes;
+using testing::FieldsOf;
+using testing::Fixture;
+using testing::LinesOf;
+using testing::RecordingUser;
+using testing::ScratchDir;
+using testing::U8;
+using text::T;
+using namespace std::string_literals;
+
+// Returns the 21 fields of the work-file line one data row becomes under a heading line.
+std::vector<std::string> Row(const char* heading, const char* row) {
+  FieldArray scratch = MakeFieldArray(kImportFieldBound);
+  const Text line = ConvertImportRow(AnalyseHeadings(T(heading)), T(row), scratch);
+  return FieldsOf(line);
+}
+
+TEST(Import, TheWorkFileHeadingIsTwentyNineNames) {
+  EXPECT_EQ(AddressBookHeading.size(), 125u);
+  EXPECT_EQ(text::EncodeCp932(AddressBookHeading)->size(), 213u);
+  EXPECT_EQ(FieldsOf(AddressBookHeading).size(), 29u);
+}
+
+TEST(Import, RecognisesHeadingLines) {
+  struct Case {
+    const char* line;
+    bool heading;
+  } cases[] = {
+      {"氏名,電話,住所", true},    {"name\ttel", true},      {"氏名,ＴＥＬ", true},
+      {"NAME TEL ADDRESS", false}, {"TEL", false},           {"住所録,2026年", false},
+      {"氏名,Tel.", true},         {"会社電話\t番地", true}, {"", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsHeadingLine(T(c.line)), c.heading) << c.line;
+}
+
+TEST(Import, MapsHeadingsThroughTheSynonyms) {
+  struct Case {
+    const char* heading;
+    int field;
+  } cases[] = {
+      {"氏名", 3},
+      {" 姓 ", 3},
+      {"名", 3},
+      {"fax 番号", 16},
+      {"FAX 番号", 16},
+      {"Fax 番号", 16},
+      {"e-mail", 13},
+      {"電子ﾒｰﾙ ｱﾄﾞﾚｽ", 13},
+      {"電子メール アドレス", 0},
+      {"ＴＥＬ", 5},
+      {"tel", 5},
+      {"Ｔｅｌ", 0},
+      {"郵便番号 (自宅)", 10},
+      {"郵便番号 (会社)", 60},
+      {"番地 (自宅)", 11},
+      {"番地 (会社)", 61},
+      {"住所 2 (会社)", 62},
+      {"誕生日", 17},
+      {"category", 2},
+      {"勤務先", 0},
+      {"部署", 8},
+      {"役職", 21},
+      {"", 0},
+      {"会社名1", 8},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FieldOfHeading(T(c.heading)), c.field) << c.heading;
+}
+
+TEST(Import, AnalysesTheHeadingLine) {
+  const HeadingAnalysis plain = AnalyseHeadings(U"氏名,電話,分類,住所,ｶﾃｺﾞﾘ");
+  EXPECT_EQ(plain.lead, 0u);
+  EXPECT_FALSE(plain.nameOrder);
+  EXPECT_EQ(plain.categoryColumn, 5u);  // the last category column wins
+  EXPECT_EQ(plain.columnMap[1], 3);
+  EXPECT_EQ(plain.columnMap[2], 5);
+  EXPECT_EQ(plain.columnMap[4], 11);
+
+  const HeadingAnalysis marked = AnalyseHeadings(U"*氏名,*電話,,*住所");
+  EXPECT_EQ(marked.lead, U'*');
+  EXPECT_EQ(marked.columnMap[1], 3);
+  EXPECT_EQ(marked.columnMap[4], 11);
+
+  EXPECT_TRUE(AnalyseHeadings(U"会社名,姓,電話").nameOrder);  // 名 inside a longer heading counts
+  EXPECT_EQ(AnalyseHeadings(U" 氏名, 電話").lead, 0u);        // a space is never the lead character
+  EXPECT_EQ(AnalyseHeadings(U",氏名,電話").lead, 0u);         // nor is anything when heading 1 is empty
+}
+
+TEST(Import, ConvertsRowsByTheRules) {
+  // Each case: heading line, data row, and the work-file fields it must give (others unchecked).
+  struct Case {
+    const char* heading;
+    const char* row;
+    std::map<int, std::string> fields;
+  } cases[] = {
+      {"氏名,電話,住所",
+       "山田太郎,03-1111-2222,東京都",
+       {{1, ""}, {2, "私用"}, {3, "山田太郎"}, {5, "03-1111-2222"}, {7, "0|0"}, {11, "東京都"}, {12, ""}}},
+      {"名,姓,電話", "太郎,山田,03", {{3, "山田 太郎"}}},
+      {"都道府県 (自宅),市町村 (自宅),番地 (自宅),姓,名,電話",
+       "東京都,新宿区,西新宿1,山田,太郎,",
+       {{3, "太郎 山田"}, {11, "西新宿1 新宿区 東京都"}}},
+      {"都道府県 (自宅),市町村 (自宅),番地 (自宅),電話", "東京都,新宿区,西新宿1,", {{11, "東京都 新宿区 西新宿1"}}},
+      {"氏名,会社名,電話", ",山田商事,03", {{3, "山田商事"}, {8, "山田商事"}}},
+      {"氏名,電話,〒,会社ＴＥＬ,FAX",
+       "a,０３－１２３４－５６７８,１２３ー４５６７,（０３）１１,０３　１",
+       {{5, "03-1234-5678"}, {10, "123-4567"}, {9, "(03)11"}, {16, "03 1"}}},
+      {"ﾌﾘｶﾞﾅ,電話", "ヤマダ　タロウ,", {{1, "ﾔﾏﾀﾞ ﾀﾛｳ"}}},
+      {"氏名,各種フラグ,電話", "a,1|0,", {{7, "1|0"}}},
+      {"氏名,住所,住所２,電話", "a,川崎市\\n向ケ丘,,", {{11, "川崎市"}, {12, "向ケ丘"}}},
+      {"氏名,住所,住所２,電話", "a,川崎市\\n向ケ丘\\n遊園,,", {{11, "川崎市"}, {12, "向ケ丘\\n遊園"}}},
+      {"氏名,住所,住所２,電話", "a,川崎市\\n向ケ丘,二丁目,", {{11, "川崎市\\n向ケ丘"}, {12, "二丁目"}}},
+      {"#氏名,#電話,#会社名", "#山田,#03,商事#", {{3, "山田"}, {5, "03"}, {8, "商事#"}}},
+      {"氏名,電話", "\"山田 \"\"社長\"\"\",1", {{3, "山田 \"社長\""}}},
+      {"氏名,電話", "only", {{3, "only"}, {5, ""}}},
+      {"氏名,電話", "a,1,surplus,more", {{3, "a"}, {5, "1"}}},
+      {"氏名,氏名,電話", " 山田 , 太郎 ,", {{3, "山田   太郎"}}},
+      {"氏名,電話,郵便番号 (会社),番地 (会社)", "a,1,999-9999,会社の住所", {{10, ""}, {11, ""}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.heading) + " / " + c.row);
+    const std::vector<std::string> got = Row(c.heading, c.row);
+    ASSERT_EQ(got.size(), 21u);
+    for (const auto& [f, v] : c.fields) EXPECT_EQ(got[static_cast<std::size_t>(f - 1)], v) << "field " << f;
+  }
+}
+
+TEST(Import, CategoryValues) {
+  struct Case {
+    const char* value;
+    const char* category;
+  } cases[] = {
+      {"true", "私用"},  {"True", "私用"},  {" TRUE ", "私用"}, {"1", "私用"},
+      {"FALSE", "仕事"}, {"false", "仕事"}, {"友人", "友人"},   {"", ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Row("氏名,電話,分類", (std::string("a,1,") + c.value).c_str())[1], c.category) << c.value;
+}
+
+TEST(Import, NormalisesDates) {
+  struct Case {
+    const char* value;
+    const char* date;
+  } cases[] = {
+      {"19990305", "1999/03/05"},   {"00080315", "1996/03/15"},  {"00311231", "2019/12/31"},
+      {"1999/3/5", "1999/03/05"},   {"2024-2-29", "2024/02/29"}, {"2000年1月2日", "2000/01/02"},
+      {"2023/2/29", "2023/2/29"},   {"20231301", "2023/13/01"},  {"03-1111-2222", "03-1111-2222"},
+      {"誕生日不明", "誕生日不明"}, {"1234567", "1234567"},      {"", ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Row("氏名,電話,誕生日", (std::string("a,1,") + c.value).c_str())[16], c.date) << c.value;
+}
+
+TEST(Import, EveryWrittenLineReadsBackFieldForField) {
+  const char* values[] = {"\"", "a\"b", "\"\"", "x,y", "tab\there", "  ", "end\""};
+  for (const char* v : values) {
+    std::string quoted = "\"";
+    for (const char* p = v; *p; ++p) quoted += *p == '"' ? std::string("\"\"") : std::string(1, *p);
+    quoted += "\"";
+    const std::vector<std::string> got = Row("氏名,電話,備考", ("a," + quoted + "," + quoted).c_str());
+    ASSERT_EQ(got.size(), 21u) << v;
+    EXPECT_EQ(got[4], U8(text::Trim(T(v)))) << v;
+    EXPECT_EQ(got[13], U8(text::Trim(T(v)))) << v;
+  }
+}
+
+class ImportFiles : public ::testing::Test {
+ protected:
+  ScratchDir dir{"import"};
+  RecordingUser user;
+  std::string work = dir.Path("roviva.csv");
+  const std::string old = "old work file\r\n";
+  void SetUp() override { dir.Write("roviva.csv", old); }
+  std::vector<std::vector<std::string>> WorkRows() {
+    std::vector<std::vector<std::string>> rows;
+    const std::vector<Text> lines = LinesOf(work);
+    EXPECT_FALSE(lines.empty());
+    if (!lines.empty()) {
+      EXPECT_EQ(U8(lines[0]), U8(AddressBookHeading));
+    }
+    for (std::size_t i = 1; i < lines.size(); ++i) rows.push_back(FieldsOf(lines[i]));
+    return rows;
+  }
+};
+
+TEST_F(ImportFiles, ReadsAJapaneseOutlookStyleExportInCodePage932) {
+  const ImportResult r = ImportCsvAddressBook(Fixture("outlook_export_cp932.csv"), work, user);
+  EXPECT_EQ(r.status, ImportStatus::Written);
+  EXPECT_EQ(r.rows, 3u);
+  EXPECT_FALSE(r.utf8);
+  EXPECT_TRUE(user.told.empty());
+  const std::string bytes = Bytes(work);
+  EXPECT_EQ(text::DetectEncoding(bytes), text::Encoding::Cp932);
+  EXPECT_EQ(bytes.find('\n'), bytes.find("\r\n") + 1);
+  const auto rows = WorkRows();
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0], (std::vector<std::string>{"ﾔﾏﾀﾞ ﾀﾛｳ",
+                                               "仕事",
+                                               "山田 太郎",
+                                               "",
+                                               "090-1111-2222",
+                                               "03-1111-2222",
+                                               "0|0",
+                                               "営業部",
+                                               "",
+                                               "123-4567",
+                                               "西新宿１－２－３ 新宿区 東京都",
+                                               "",
+                                               "taro@example.jp",
+                                               "",
+                                               "ゴルフ好き",
+                                               "",
+                                               "1970/01/02",
+                                               "",
+                                               "",
+                                               "",
+                                               "課長"}));
+  EXPECT_EQ(rows[1][2], "鈴木 はなこ");
+  EXPECT_EQ(rows[1][1], "私用");
+  EXPECT_EQ(rows[1][16], "1980/03/15");
+  EXPECT_EQ(rows[2][2], "総務");  // no name: the company (department) stands in
+  EXPECT_EQ(rows[2][1], "仕事");
+}
+
+TEST_F(ImportFiles, ReadsAUtf8ExportWithBomAndATitleLine) {
+  const ImportResult r = ImportCsvAddressBook(Fixture("export_utf8_bom.csv"), work, user);
+  EXPECT_EQ(r.status, ImportStatus::Written);
+  ASSERT_EQ(user.told.size(), 1u);
+  EXPECT_EQ(user.told[0].first,
+            "「1行目」は、見出し行と違うので読み飛ばします\r\n見出し行には、「電話」の項目が必要です。");
+  const auto rows = WorkRows();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0][0], "ｻﾄｳｲﾁﾛｳ");
+  EXPECT_EQ(rows[0][7], "佐藤工業, 横浜支店");
+  EXPECT_EQ(rows[0][9], "220-0001");
+  EXPECT_EQ(rows[0][10], "横浜市西区");
+  EXPECT_EQ(rows[0][11], "みなとみらい１－１");
+  EXPECT_EQ(rows[0][13], "メモ \"大事\"");
+}
+
+TEST_F(ImportFiles, ReadsATabSeparatedFileWithLfLineEnds) {
+  EXPECT_EQ(ImportCsvAddressBook(Fixture("tab_lf_utf8.txt"), work, user).rows, 2u);
+  const auto rows = WorkRows();
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0][2], "高橋次郎");
+  EXPECT_EQ(rows[0][4], "06-1234-5678");
+  EXPECT_EQ(rows[1][2], "伊藤三郎");
+  EXPECT_EQ(rows[1][7], "");
+}
+
+TEST_F(ImportFiles, WithoutAHeadingLineTellsAndKeepsTheWorkFile) {
+  struct Case {
+    std::string bytes;
+    std::size_t skips;
+  } cases[] = {
+      {"title\r\nmore\r\nstill\r\n氏名,電話\r\na,1\r\n", 3},
+      {"TEL only\r\n", 1},
+      {"", 0},
+      {"\r\n\r\n", 2},
+  };
+  for (const Case& c : cases) {
+    user.told.clear();
+    const std::string src = dir.Write("src.csv", c.bytes);
+    EXPECT_EQ(ImportCsvAddressBook(src, work, user).status, ImportStatus::NoHeading) << c.bytes;
+    ASSERT_EQ(user.told.size(), c.skips + 1) << c.bytes;
+    EXPECT_EQ(user.told.back().first,
+              "このファイル(" + src +
+                  ")には、見出し項目が無いようです\r\n見出し付きのＣＳＶファイル形式を読み込ませてください");
+    EXPECT_EQ(user.told.back().second, NoticeIcon::Exclamation);
+    EXPECT_EQ(Bytes(work), old);
+  }
+}
+
+TEST_F(ImportFiles, TheHeadingOnLineThreeIsFound) {
+  const std::string src = dir.Write("src.csv", "a\r\nb\r\n氏名,電話\r\nx,1\r\n");
+  EXPECT_EQ(ImportCsvAddressBook(src, work, user).rows, 1u);
+  EXPECT_EQ(user.told.size(), 2u);
+}
+
+TEST_F(ImportFiles, BadInputLeavesTheWorkFileAsItWas) {
+  std::filesystem::create_directory(dir.Path("folder"));
+  struct Case {
+    std::string name;
+    std::string bytes;  // written unless the name is "missing" or "folder"
+    std::string message;
+  } cases[] = {
+      {"missing", "", "が見つかりません"},
+      {"folder", "", "はフォルダーです"},
+      {"binary.csv", "name,tel\r\n\x89PNG\0\0\x01\x02"s, "2行目：テキストファイルではないようです"},
+      {"nul.csv", "name,tel\r\na\0b,1\r\n"s, "NUL文字"},
+      {"latin1.csv", "name,tel\r\n\xE9t\xE9\xFD,1\r\n", "2行目：文字コードが"},
+      {"euc.csv", "\xBB\xE1\xCC\xBE,\xC5\xC5\xCF\xC3\r\n\xFD\xFE,1\r\n", "文字コードが"},
+      {"unclosed.csv", "氏名,電話\r\n\"山田,03\r\nb,1\r\n", "3行目：2行目で始まる引用符(\")が閉じていません"},
+      {"open.csv", "氏名,電話\r\n\"" + std::string(600000, 'x') + "\r\n" + std::string(600000, 'y') + "\r\n",
+       "3行目：2行目で始まる引用符(\")の中が長すぎます"},
+      {"long.csv", "氏名,電話\r\n" + std::string(10 << 20, 'x') + "\r\n", "2行目：行が長すぎます"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    user.told.clear();
+    std::string src = dir.Path(c.name);
+    if (c.name != "missing" && c.name != "folder") src = dir.Write(c.name, c.bytes);
+    EXPECT_EQ(ImportCsvAddressBook(src, work, user).status, ImportStatus::Failed);
+    ASSERT_FALSE(user.told.empty());
+    EXPECT_NE(user.told.back().first.find(c.message), std::string::npos) << user.told.back().first;
+    EXPECT_NE(user.told.back().first.find("作業ファイルは変更していません。"), std::string::npos);
+    EXPECT_EQ(Bytes(work), old);
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path("")), {}), 9);  // no temporary left
+}
+
+TEST_F(ImportFiles, AQuotedValueMaySpanLines) {
+  const std::string src = dir.Write("multi.csv",
+                                    "\"氏名\",\"電話\",\"住所\",\"メモ\"\r\n"
+                                    "\"山田\",\"03\",\"東京都新宿区\r\n西新宿1-2-3\",\"一行目\n\n\"\"三行目\"\"\"\r\n"
+                                    "\"鈴木\",\"04\",\"大阪\",\"\"\r\n");
+  const ImportResult r = ImportCsvAddressBook(src, work, user);
+  EXPECT_EQ(r.status, ImportStatus::Written);
+  EXPECT_TRUE(user.told.empty());
+  const auto rows = WorkRows();
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0][10], "東京都新宿区 西新宿1-2-3");
+  EXPECT_EQ(rows[0][14], "一行目  \"三行目\"");
+  EXPECT_EQ(rows[1][2], "鈴木");
+}
+
+TEST_F(ImportFiles, TenThousandColumnsAreCutAtTheBoundWithANotice) {
+  std::string heading = "氏名,電話", row = "山田,03";
+  for (int i = 0; i < 10000; ++i) heading += ",備考", row += ",x";
+  const std::string src = dir.Write("wide.csv", heading + "\r\n" + row + "\r\n");
+  const ImportResult r = ImportCsvAddressBook(src, work, user);
+  EXPECT_EQ(r.status, ImportStatus::Written);
+  ASSERT_EQ(user.told.size(), 1u);
+  EXPECT_NE(user.told[0].first.find("200より多い項目"), std::string::npos);
+  const auto rows = WorkRows();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0][13].size(), 198 * 2 - 1u);  // 198 remarks columns "x" joined by spaces
+}
+
+TEST_F(ImportFiles, TheWorkFileItselfIsLeftAlone) {
+  EXPECT_EQ(ImportCsvAddressBook(work, work, user).status, ImportStatus::IsWorkFile);
+  EXPECT_TRUE(user.told.empty());
+  EXPECT_EQ(Bytes(work), old);
+}
+
+TEST_F(ImportFiles, ACharacterOutsideCodePage932TurnsTheWholeFileToUtf8) {
+  // Enough rows in code page 932 before the odd one that they have reached the disk.
+  std::string src = "氏名,電話\r\n";
+  for (int i = 0; i < 20000; ++i) src += "山田" + std::to_string(i) + ",03\r\n";
+  src += "𠮷田,04\r\n";
+  const ImportResult r = ImportCsvAddressBook(dir.Write("src.csv", src), work, user);
+  EXPECT_EQ(r.status, ImportStatus::Written);
+  EXPECT_TRUE(r.utf8);
+  ASSERT_EQ(user.told.size(), 1u);
+  EXPECT_EQ(user.told[0].first, U8(kWorkFileUtf8Notice));
+  const std::string bytes = Bytes(work);
+  EXPECT_TRUE(bytes.starts_with("\xEF\xBB\xBF"));
+  EXPECT_TRUE(text::IsValidUtf8(bytes));
+  const auto rows = WorkRows();
+  ASSERT_EQ(rows.size(), 20001u);
+  EXPECT_EQ(rows[0][2], "山田0");
+  EXPECT_EQ(rows[19999][2], "山田19999");
+  EXPECT_EQ(rows[20000][2], "𠮷田");
+}
+
+TEST_F(ImportFiles, AnUnwritableWorkFileIsReported) {
+  const std::string src = dir.Write("src.csv", "氏名,電話\r\na,1\r\n");
+  const ImportResult r = ImportCsvAddressBook(src, dir.Path("no/such/folder/roviva.csv"), user);
+  EXPECT_EQ(r.status, ImportStatus::Failed);
+  ASSERT_EQ(user.told.size(), 1u);
+  EXPECT_NE(user.told[0].first.find("を書き込めません"), std::string::npos);
+}
+
+// A code page 932 source is worked on as bytes; it must come out exactly as the same rows read as
+// characters (from UTF-8), whatever rule each row meets.
+TEST_F(ImportFiles, ACodePage932SourceGivesWhatItsCharactersGive) {
+  const Text rows = text::T(
+      "#\"姓\",#\"名\",#\"ﾌﾘｶﾞﾅ\",#\"会社名\",#\"番地 "
+      "(自宅)\",#\"住所2\",#\"電話\",#\"郵便番号\",#\"誕生日\",#\"分類\",#\"メモ\"\r\n"
+      "#\"山田\",#\"太郎\",#\"ヤマダ　タロウ\",#\" 会社\"\"引用\"\" "
+      "\",#\"東京都\\n新宿\",,#\"０３－１１１１\",#\"１２３－４５６７\","
+      "#\"19700101\",#\"true\",#\"～－∥―￠￡￢ソ表\"\r\n"
+      "\r\n"
+      "#\"鈴木\",#\"花子\",#\"ｽｽﾞｷ\",#\"\",#\"大阪府\r\n梅田\",#\"2F\",#\"06\",#\"\",#\"00051231\",#\"FALSE \",#x\r\n"
+      "#\"佐藤\",#\"\",#\"ガギ\",#\"佐藤工業\",#\"表\\n\",#\"\",#\"07\",#\"\",#\"1999年1月2日\",#\"仕事\",#\"a,"
+      "b\"\r\n");
+  const std::string fromText = dir.Path("text.csv"), fromBytes = dir.Path("bytes.csv");
+  ASSERT_EQ(ImportCsvAddressBook(dir.Write("u8.csv", U8(rows)), fromText, user).status, ImportStatus::Written);
+  ASSERT_EQ(ImportCsvAddressBook(dir.Write("sj.csv", *text::EncodeCp932(rows)), fromBytes, user).status,
+            ImportStatus::Written);
+  EXPECT_TRUE(user.told.empty());
+  EXPECT_EQ(Bytes(fromBytes), Bytes(fromText));
+  const std::vector<Text> lines = LinesOf(fromBytes);
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(FieldsOf(lines[1])[11], "新宿");  // the address break, done on characters
+}
+
+// Rows are converted on worker threads a batch at a time: many rows come out in order and equal to
+// the rows read as characters, and messages keep their order (too many columns on row 1500, then
+// the bad bytes of the last line).
+TEST_F(ImportFiles, ManyRowsKeepTheirOrderAndTheirMessages) {
+  std::string rows = "氏名,電話,住所\r\n";
+  for (int i = 0; i < 3000; ++i) {
+    rows += "山田" + std::to_string(i) + ",０３－" + std::to_string(i) + ",\"東京都\r\n新宿区\"";
+    if (i == 1500) rows += std::string(300, ',');
+    rows += "\r\n";
+  }
+  const std::string fromText = dir.Path("text.csv"), fromBytes = dir.Path("bytes.csv");
+  ASSERT_EQ(ImportCsvAddressBook(dir.Write("u8.csv", rows), fromText, user).status, ImportStatus::Written);
+  ASSERT_EQ(ImportCsvAddressBook(dir.Write("sj.csv", *text::EncodeCp932(text::T(rows))), fromBytes, user).status,
+            ImportStatus::Written);
+  EXPECT_EQ(Bytes(fromBytes), Bytes(fromText));
+  EXPECT_EQ(FieldsOf(LinesOf(fromBytes)[2999])[2], "山田2998");
+
+  user.told.clear();
+  const std::string bad = dir.Write("bad.csv", *text::EncodeCp932(text::T(rows)) + "\xFD\r\n");
+  EXPECT_EQ(ImportCsvAddressBook(bad, work, user).status, ImportStatus::Failed);
+  ASSERT_EQ(user.told.size(), 2u);
+  EXPECT_NE(user.told[0].first.find("3003行目には200より多い項目"), std::string::npos) << user.told[0].first;
+  EXPECT_NE(user.told[1].first.find("6002行目：文字コード"), std::string::npos) << user.told[1].first;
+  EXPECT_EQ(Bytes(work), old);
+}
+
+}  // namespace
+}  // namespace roviva::addressfiles

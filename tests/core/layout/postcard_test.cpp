@@ -1,0 +1,200 @@
+#include "core/layout/postcard.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "core/layout/postcard_defaults.h"
+#include "core/print/conversions.h"
+#include "core/print/primitives.h"
+#include "core/settings/program.h"
+#include "core/settings/settings_file.h"
+#include "tests/support/fake_job_ui.h"
+
+namespace roviva::print {
+namespace {
+
+namespace fs = std::filesystem;
+using text::T;
+
+class Postcard : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("roviva_postcard_" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    app::Program().settingsPath = (dir_ / "roviva.ini").string();
+    ASSERT_TRUE(app::WriteSettings(PostcardDefaultWrites()));
+    State() = PrintState{};
+    UseDevices(&device_, nullptr);
+    ResetColorCycles();
+    input_.sender = false;
+  }
+  void TearDown() override {
+    UseDevices(nullptr, nullptr);
+    fs::remove_all(dir_);
+  }
+  void Set(const Text& key, const Text& value) { ASSERT_TRUE(app::WriteSetting(U"RVPOST_CARD", key, value)); }
+
+  // Prints the card and returns the texts drawn.
+  const std::vector<DrawnText>& Print() {
+    device_.Clear();
+    notes_ = PrintPostcard(U"RVPOST_CARD", input_);
+    return device_.Texts();
+  }
+
+  // Returns the drawn texts that were drawn in the given size, in order.
+  std::vector<DrawnText> OfSize(double size) {
+    std::vector<DrawnText> r;
+    for (const DrawnText& d : device_.Texts())
+      if (d.size == size) r.push_back(d);
+    return r;
+  }
+
+  static Text Joined(const std::vector<DrawnText>& v) {
+    Text r;
+    for (const DrawnText& d : v) r += d.text;
+    return r;
+  }
+
+  fs::path dir_;
+  RecordingDevice device_;
+  PostcardInput input_;
+  std::vector<Text> notes_;
+};
+
+TEST_F(Postcard, PostalCodeFillsTheBoxes) {
+  struct Case {
+    Text zip;
+    Text drawn;
+    std::vector<double> xs;
+  } cases[] = {
+      {U"1234567", U"１２３４５６７", {41, 48, 55, 63, 70, 77, 84}},
+      // The hyphen and the long-vowel mark take no box, so a code with them lands as one without.
+      {U"123-4567", U"１２３４５６７", {41, 48, 55, 63, 70, 77, 84}},
+      {U"123ｰ4567", U"１２３４５６７", {41, 48, 55, 63, 70, 77, 84}},
+      {U"  123-4567  ", U"１２３４５６７", {41, 48, 55, 63, 70, 77, 84}},
+      // Longer codes go on stepping 7 mm past the last box; other characters keep a box of their own.
+      {U"123456789", U"１２３４５６７８９", {41, 48, 55, 63, 70, 77, 84, 91, 98}},
+      {U"１2 3", U"１２ ３", {41, 48, 55, 63}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(text::ToUtf8(c.zip));
+    input_.zip = c.zip;
+    Print();
+    const auto drawn = OfSize(12);
+    ASSERT_EQ(drawn.size(), c.xs.size());
+    EXPECT_EQ(Joined(drawn), c.drawn);
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+      EXPECT_EQ(drawn[i].x, c.xs[i]);
+      EXPECT_EQ(drawn[i].y, 12);
+      EXPECT_EQ(drawn[i].font, U"ＭＳ ゴシック");
+    }
+  }
+}
+
+TEST_F(Postcard, ItemsAreConvertedForTheirColumns) {
+  input_.address = {U" 東京都港区1-2-3 ", U"ハイツ101"};
+  input_.office = U"(株)ABC";
+  input_.name = U"山田太郎";
+  input_.honorific = U"様";
+  input_.font = U"ＭＳ 明朝";
+  input_.colors = {4, 1, 2, 0};
+  Print();
+  EXPECT_EQ(Joined(OfSize(18)), U"東京都港区一｜二｜三ハイツ１０１");
+  EXPECT_EQ(Joined(OfSize(14)), U"（株）ABC");
+  EXPECT_EQ(Joined(OfSize(24)), U"山田太郎 様");
+  const auto address = OfSize(18);
+  EXPECT_EQ(address.front().x, 82);
+  EXPECT_EQ(address.front().y, 22);
+  EXPECT_EQ(address.front().rgb, ColorOf(4));
+  EXPECT_EQ(address.front().font, U"ＭＳ 明朝");
+  EXPECT_EQ(OfSize(14).at(1).rgb, ColorOf(1));
+  EXPECT_EQ(OfSize(24).front().rgb, ColorOf(2));
+  EXPECT_EQ(OfSize(24).front().x, 45);
+  EXPECT_TRUE(notes_.empty());
+
+  // An emptied honorific leaves no trailing blank.
+  input_.honorific.clear();
+  Print();
+  EXPECT_EQ(Joined(OfSize(24)), U"山田太郎");
+}
+
+TEST_F(Postcard, SenderIsDrawnOnlyWhenTicked) {
+  input_.name = U"宛名";
+  input_.senderZip = U" 999-9999 ";
+  input_.senderAddress = {U"大阪市北区1-2", U"ビル5-6"};
+  input_.senderName = U" 自分 ";
+  EXPECT_EQ(Joined(Print()), U"宛名 御中");
+
+  input_.sender = true;
+  Print();
+  const auto small = OfSize(8);
+  ASSERT_FALSE(small.empty());
+  EXPECT_EQ(small[0].text, U"999-9999");  // one horizontal text, no boxes
+  EXPECT_DOUBLE_EQ(small[0].x, 3.2);
+  EXPECT_EQ(small[0].y, 125);
+  // The sender's second line gets kanji numerals too; the name stays untrimmed.
+  EXPECT_EQ(Joined(small), U"999-9999大阪市北区一｜二ビル五｜六 自分 ");
+  EXPECT_EQ(small.back().font, U"ＭＳ ゴシック");
+}
+
+TEST_F(Postcard, EmptyBoxesDrawNothingAndPrintNothing) {
+  input_.sender = true;
+  input_.honorific.clear();
+  EXPECT_TRUE(Print().empty());
+  EXPECT_EQ(State().textPrinted, 0);
+}
+
+TEST_F(Postcard, UnusableLayoutValuesAreReplacedAndNoted) {
+  struct Case {
+    Text key, value;
+    double x, y, size;
+    bool noted;
+  } cases[] = {
+      {U"NAME_S", U"", 45, 37, kFallbackFontSize, true},
+      {U"NAME_S", U"大", 45, 37, kFallbackFontSize, true},
+      {U"NAME_S", U"-4", 45, 37, kFallbackFontSize, true},
+      {U"NAME_S", U"5000", 45, 37, kLargestFontSize, true},
+      {U"NAME_S", U"20.5pt", 45, 37, 20.5, false},  // the leading number counts
+      {U"NAME_X", U"", -3, 37, 24, false},          // a missing position reads as 0: the offset
+      {U"NAME_X", U"-80", -83, 37, 24, false},
+      {U"NAME_Y", U"1e300", 45, kLargestPositionMm, 24, true},
+      {U"NAME_Y", U"-1e300", 45, -kLargestPositionMm, 24, true},
+      {U"YOKO", U"-2.5", 46, 37, 24, false},  // offsets are rounded, halves to even
+      {U"YOKO", U"1e999", 48, 37, 24, false},
+  };
+  input_.name = U"名";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(text::ToUtf8(c.key + U"=" + c.value));
+    ASSERT_TRUE(app::WriteSettings(PostcardDefaultWrites()));
+    Set(c.key, c.value);
+    Print();
+    const auto drawn = device_.Texts();
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_EQ(drawn[0].x, c.x);
+    EXPECT_EQ(drawn[0].y, c.y);
+    EXPECT_EQ(drawn[0].size, c.size);
+    EXPECT_EQ(notes_.size(), c.noted ? 1u : 0u);
+    if (c.noted) {
+      EXPECT_NE(notes_[0].find(c.key), Text::npos);
+    }
+  }
+}
+
+TEST_F(Postcard, NotesOnlyForItemsThatDraw) {
+  Set(U"OFFICE_S", U"x");
+  Print();
+  EXPECT_TRUE(notes_.empty());
+}
+
+TEST_F(Postcard, LongNameIsDrawnWhole) {
+  input_.name = Text(10000, U'長');
+  input_.honorific.clear();
+  EXPECT_EQ(Print().size(), 10000u);
+  EXPECT_NEAR(device_.Texts().back().y, 37 + 9999 * 24 / 2.835, 1e-6);
+}
+
+}  // namespace
+}  // namespace roviva::print

@@ -1,0 +1,188 @@
+#include "core/print/primitives.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "core/print/conversions.h"
+#include "tests/support/fake_job_ui.h"
+
+namespace roviva::print {
+namespace {
+
+using text::T;
+
+// What one drawn character of a column looks like in a test table.
+struct Drawn {
+  Text text;
+  double x, y;
+  bool turned;
+};
+
+class Primitives : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    State() = PrintState{};
+    UseDevices(&device_, nullptr);
+    device_.SetFontSize(12);
+  }
+  void TearDown() override { UseDevices(nullptr, nullptr); }
+
+  void ExpectDrawn(const std::vector<Drawn>& expected) {
+    const auto& got = device_.Texts();
+    ASSERT_EQ(got.size(), expected.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(got[i].text, expected[i].text);
+      EXPECT_NEAR(got[i].x, expected[i].x, 1e-9);
+      EXPECT_NEAR(got[i].y, expected[i].y, 1e-9);
+      EXPECT_EQ(got[i].turned, expected[i].turned);
+    }
+  }
+
+  RecordingDevice device_;
+};
+
+TEST_F(Primitives, ColumnTurnsBracketsAndStepsOneEm) {
+  const double em = 12 / 2.835;
+  SetCurrentX(10.4);
+  SetCurrentY(20);
+  PrintVertical(U"(株)ABC");
+  // Turned characters are drawn from the column's right edge; their cell's left edge is the column's.
+  ExpectDrawn({{U"（", 10 + em, 20, true},
+               {U"株", 10, 20 + em, false},
+               {U"）", 10 + em, 20 + 2 * em, true},
+               {U"A", 10, 20 + 3 * em, false},
+               {U"B", 10, 20 + 4 * em, false},
+               {U"C", 10, 20 + 5 * em, false}});
+  EXPECT_NEAR(GetCurrentY(), 20 + 6 * em, 1e-9);
+  EXPECT_EQ(State().textPrinted, 1);
+}
+
+TEST_F(Primitives, ColumnSubstitutesAndCountsCharacters) {
+  const double em = 12 / 2.835;
+  struct Case {
+    Text in;
+    std::vector<Drawn> drawn;
+  } cases[] = {
+      // The sound mark has no full-width counterpart in the column and takes a line of its own.
+      {U"ｶﾞ", {{U"カ", 10, 0, false}, {U"ﾞ", 10, em, false}}},
+      // Half-width and full-width blanks take a line; a character outside the BMP is one step.
+      {U"𠮷 　1",
+       {{U"𠮷", 10, 0, false}, {U" ", 10, em, false}, {U"　", 10, 2 * em, false}, {U"１", 10, 3 * em, false}}},
+      {U"ｰ-", {{U"ー", 10 + em, 0, true}, {U"－", 10 + em, em, true}}},
+      {U"ﾗ", {{U"ﾗ", 10, 0, false}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(text::ToUtf8(c.in));
+    device_.Clear();
+    SetCurrentX(10);
+    PrintVertical(c.in);
+    ExpectDrawn(c.drawn);
+  }
+}
+
+TEST_F(Primitives, ColumnRoundsHalvesToEven) {
+  struct Case {
+    double x, column;
+  } cases[] = {{10.5, 10}, {11.5, 12}, {-2.5, -2}, {7.49, 7}, {7.51, 8}};
+  for (const Case& c : cases) {
+    device_.Clear();
+    SetCurrentX(c.x);
+    PrintVertical(U"字");
+    EXPECT_EQ(device_.Texts().at(0).x, c.column) << c.x;
+  }
+}
+
+TEST_F(Primitives, PrimitivesFollowOutputToCanvas) {
+  RecordingDevice canvas;
+  UseDevices(&device_, &canvas);
+  State().outputToCanvas = 1;
+  SetForeColor(4);
+  SetFontName(U"ＭＳ 明朝");
+  PrintText(U"x");
+  EXPECT_TRUE(device_.Texts().empty());
+  ASSERT_EQ(canvas.Texts().size(), 1u);
+  EXPECT_EQ(canvas.Texts()[0].rgb, ColorOf(4));
+  EXPECT_EQ(canvas.Texts()[0].font, U"ＭＳ 明朝");
+  EXPECT_DOUBLE_EQ(HalfEmMm(11.34), 2);
+  // With no device at all the primitives draw nothing and read zeros.
+  UseDevices(nullptr, nullptr);
+  PrintLine(U"lost");
+  EXPECT_EQ(GetCurrentX(), 0);
+  EXPECT_EQ(GetFontSize(), 0);
+}
+
+TEST(JobControl, ChoiceDecidesDeviceAndPreview) {
+  struct Case {
+    int choice;
+    bool draws;
+    bool cancelled;
+    int previews, documentsEnded;
+  } cases[] = {
+      {0, true, true, 0, 0},   {1, true, false, 0, 1},
+      {2, true, false, 1, 0},  {2, false, false, 0, 0},  // a canvas job that drew nothing opens no preview
+      {1, false, false, 0, 0},                           // and a printer job that drew nothing sends nothing
+      {7, true, true, 0, 0},                             // an answer the box never gives counts as cancel
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.choice);
+    State() = PrintState{};
+    FakeJobUi ui;
+    ui.choice = c.choice;
+    ASSERT_EQ(ChoosePrinter(ui), c.cancelled);
+    if (c.cancelled) continue;
+    ASSERT_TRUE(StartPrintJob());
+    EXPECT_EQ(ui.busy, 1);
+    SetCurrentX(5);
+    if (c.draws) PrintText(U"宛");
+    EndPrintJob();
+    EXPECT_EQ(ui.busy, 0);
+    EXPECT_TRUE(FinishPrinter());
+    EXPECT_EQ(ui.previews, c.previews);
+    EXPECT_EQ(ui.documentsEnded, c.documentsEnded);
+    RecordingDevice& target = c.choice == 2 ? ui.canvas : ui.printer;
+    EXPECT_EQ(target.Texts().size(), c.draws ? 1u : 0u);
+  }
+}
+
+TEST(JobControl, MissingPrinterStopsTheJobBeforeAnythingIsDrawn) {
+  State() = PrintState{};
+  FakeJobUi ui;
+  ui.printerAvailable = false;
+  ASSERT_FALSE(ChoosePrinter(ui));
+  EXPECT_FALSE(StartPrintJob());
+  PrintText(U"宛");
+  EndPrintJob();
+  EXPECT_FALSE(FinishPrinter());
+  EXPECT_EQ(ui.documentsEnded, 0);
+  EXPECT_EQ(ui.busy, 0);
+}
+
+TEST(JobControl, FailedSendIsReportedAndAPageInUseGetsANewOne) {
+  State() = PrintState{};
+  FakeJobUi ui;
+  ui.sendSucceeds = false;
+  ui.printer.SetX(3);
+  ui.printer.SetY(4);
+  ChoosePrinter(ui);
+  ASSERT_TRUE(StartPrintJob());
+  EXPECT_EQ(ui.printer.Pages(), 2);
+  PrintText(U"宛");
+  EndPrintJob();
+  EXPECT_FALSE(FinishPrinter());
+}
+
+TEST(JobControl, CanvasIsClearedForEveryJob) {
+  State() = PrintState{};
+  FakeJobUi ui;
+  ui.choice = 2;
+  ui.canvas.DrawText(U"old", false);
+  ChoosePrinter(ui);
+  ASSERT_TRUE(StartPrintJob());
+  EXPECT_TRUE(ui.canvas.Texts().empty());
+  EXPECT_EQ(ui.canvas.X(), 0);
+}
+
+}  // namespace
+}  // namespace roviva::print

@@ -1,0 +1,262 @@
+#include "core/settings/settings_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "core/settings/program.h"
+
+namespace roviva::app {
+namespace {
+
+namespace fs = std::filesystem;
+using text::T;
+
+class SettingsFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("roviva_settings_" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    path_ = (dir_ / "roviva.ini").string();
+    Program().name = "roviva";
+    Program().settingsPath = path_;
+  }
+  void TearDown() override {
+    fs::permissions(dir_, fs::perms::owner_all);
+    fs::remove_all(dir_);
+  }
+  void Put(const std::string& bytes) { std::ofstream(path_, std::ios::binary) << bytes; }
+  std::string Bytes() const {
+    std::ifstream in(path_, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  std::size_t FilesInDir() const {
+    std::size_t n = 0;
+    for ([[maybe_unused]] auto& e : fs::directory_iterator(dir_)) ++n;
+    return n;
+  }
+  fs::path dir_;
+  std::string path_;
+};
+
+TEST_F(SettingsFile, NewFileIsCodePage932WithCrLfAndTheGeneralSectionNamedAfterTheProgram) {
+  EXPECT_NE(WriteSetting(U"", U"VERSION", U"1.01.00"), 0);
+  EXPECT_NE(WriteSetting(U"RVPOST", U"NAME1", T("山田 太郎")), 0);
+  EXPECT_NE(WriteSetting(U"", U"X", U"120"), 0);
+  EXPECT_EQ(Bytes(),
+            "[roviva]\r\nVERSION=1.01.00\r\nX=120\r\n"
+            "[RVPOST]\r\nNAME1=\x8E\x52\x93\x63 \x91\xBE\x98\x59\r\n");
+  EXPECT_EQ(ReadSetting(U"RVPOST", U"NAME1"), T("山田 太郎"));
+}
+
+TEST_F(SettingsFile, ReadsByTheProfileRules) {
+  const std::string long300(300, 'a');
+  Put("; a comment line\r\n"
+      "[roviva]\r\n"
+      "Version = 1.01.00  \r\n"
+      ";FONT=hidden\r\n"
+      "x=abc\r\n"
+      "[RvPost]\r\n"
+      "NAME1=\x8E\x52\x93\x63\r\n"
+      "LONG=" +
+      long300 +
+      "\r\n"
+      "EMPTY=\r\n"
+      "[other]\r\n"
+      "NAME1=other\r\n");
+  struct Case {
+    const char32_t* section;
+    const char32_t* key;
+    text::Text expected;
+  } cases[] = {
+      {U"", U"VERSION", U"1.01.00"},  // general section, case and blanks ignored
+      {U"ROVIVA", U"version", U"1.01.00"},
+      {U"", U";FONT", U""},  // comment lines are no keys for a reader
+      {U"", U"X", U"abc"},
+      {U"rvpost", U"name1", T("山田")},
+      {U"RVPOST", U"LONG", text::Text(254, U'a')},
+      {U"RVPOST", U"EMPTY", U""},
+      {U"RVPOST", U"MISSING", U""},
+      {U"NOSECTION", U"NAME1", U""},
+      {U"OTHER", U"NAME1", U"other"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ReadSetting(c.section, c.key), c.expected) << text::ToUtf8(c.key);
+  EXPECT_EQ(NumberValue(ReadSetting(U"", U"X")), 0);
+  // A batch answers each key as a single read does, a key asked twice included.
+  for (const Case& c : cases) {
+    const std::vector<text::Text> batch = ReadSettingsFrom("", c.section, {U"MISSING", c.key, c.key});
+    EXPECT_EQ(batch, (std::vector<text::Text>{U"", c.expected, c.expected})) << text::ToUtf8(c.key);
+  }
+}
+
+TEST_F(SettingsFile, ReplacesInPlaceAndKeepsEveryOtherLineByteForByte) {
+  const std::string before =
+      "; made by hand\r\n"
+      "[roviva]\r\n"
+      "  VERSION = 1.00.00 \r\n"
+      "\tODD LINE without equals\r\n"
+      ";FONT=\x82\x6C\x82\x72 \x96\xBE\x92\xA9\r\n"
+      "X=1\r\n"
+      "\r\n"
+      "[RVPOST_CARD]\r\n"
+      "ZIP_X=43\r\n"
+      "trailing=\xFF\xFE garbage\r\n";
+  Put(before);
+  ASSERT_NE(WriteSettings({{U"", U"version", U"1.01.00"}, {U"rvpost_card", U"ZIP_X", U" 44.5"}}), 0);
+  std::string expected = before;
+  expected.replace(expected.find("  VERSION = 1.00.00 "), 20, "version=1.01.00");
+  expected.replace(expected.find("ZIP_X=43"), 8, "ZIP_X= 44.5");
+  EXPECT_EQ(Bytes(), expected);
+  // A new key goes after the section's last key, before its blank lines; a new section at the end.
+  ASSERT_NE(WriteSettings({{U"", U"Y", U"2"}, {U"NEW", U"K", U"v"}}), 0);
+  expected.insert(expected.find("X=1\r\n") + 5, "Y=2\r\n");
+  expected += "[NEW]\r\nK=v\r\n";
+  EXPECT_EQ(Bytes(), expected);
+}
+
+TEST_F(SettingsFile, KeepsLfOnlyLinesAndAFinalLineWithoutEnd) {
+  Put("[roviva]\nA=1\nB=2");
+  ASSERT_NE(WriteSettings({{U"", U"A", U"9"}, {U"", U"C", U"3"}}), 0);
+  EXPECT_EQ(Bytes(), "[roviva]\nA=9\nB=2\nC=3\n");
+  EXPECT_EQ(ReadSetting(U"", U"B"), U"2");
+}
+
+TEST_F(SettingsFile, ABatchGivesTheSameFileAsOneWriteAfterAnother) {
+  const std::vector<SettingWrite> writes{{U"A", U"K1", U"1"}, {U"", U"G", U"x"},     {U"A", U"K2", U"2"},
+                                         {U"a", U"k1", U"3"}, {U"B", U"K", T("値")}, {U"", U"G", U"y"}};
+  Put("[A]\r\nK0=0\r\n");
+  for (const SettingWrite& w : writes) WriteSetting(w.section, w.key, w.value);
+  const std::string oneByOne = Bytes();
+  Put("[A]\r\nK0=0\r\n");
+  WriteSettings(writes);
+  EXPECT_EQ(Bytes(), oneByOne);
+  EXPECT_EQ(ReadSetting(U"A", U"K1"), U"3");
+}
+
+TEST_F(SettingsFile, ALineBreakInAValueCannotOpenASection) {
+  ASSERT_NE(WriteSetting(U"RVPOST", U"NAME1", U"a\r\n[RVPOST_CARD]\nZIP_X=0"), 0);
+  EXPECT_EQ(ReadSetting(U"RVPOST_CARD", U"ZIP_X"), U"");
+  EXPECT_EQ(ReadSetting(U"RVPOST", U"NAME1"), U"a  [RVPOST_CARD] ZIP_X=0");
+}
+
+TEST_F(SettingsFile, ReplacesTheFileByRenameAndLeavesNoTemporaryFile) {
+  Put("[roviva]\r\nA=1\r\n");
+  const std::string link = (dir_ / "old").string();
+  ASSERT_EQ(::link(path_.c_str(), link.c_str()), 0);
+  ASSERT_NE(WriteSetting(U"", U"A", U"2"), 0);
+  std::ifstream old(link, std::ios::binary);
+  std::string oldBytes((std::istreambuf_iterator<char>(old)), {});
+  EXPECT_EQ(oldBytes, "[roviva]\r\nA=1\r\n");  // the old file was never written into
+  EXPECT_EQ(Bytes(), "[roviva]\r\nA=2\r\n");
+  EXPECT_EQ(FilesInDir(), 2u);
+}
+
+TEST_F(SettingsFile, GarbageBytesReadAsEmptyAndSurviveAWrite) {
+  std::string garbage;
+  for (int i = 0; i < 4096; ++i) garbage += static_cast<char>((i * 7919 + 13) % 256);
+  Put(garbage);
+  EXPECT_EQ(ReadSetting(U"", U"VERSION"), U"");
+  ASSERT_NE(WriteSetting(U"", U"VERSION", U"1.01.00"), 0);
+  const std::string after = Bytes();
+  ASSERT_GE(after.size(), garbage.size());
+  EXPECT_EQ(after.substr(0, garbage.size()), garbage);
+  EXPECT_EQ(ReadSetting(U"", U"VERSION"), U"1.01.00");
+}
+
+TEST_F(SettingsFile, AUtf16FileCutAfterAnOddByteTakesAWrite) {
+  for (const std::string& bom : {std::string("\xFE\xFF"), std::string("\xFF\xFE")}) {
+    const std::string cut = bom + std::string("\0[\0A\0]\0\r\0\nX", 11);
+    Put(cut);
+    ASSERT_NE(WriteSetting(U"RVPOST", U"SASIDASI", U"1"), 0);
+    EXPECT_EQ(Bytes().substr(0, cut.size()), cut);
+    EXPECT_EQ(ReadSetting(U"RVPOST", U"SASIDASI"), U"1");
+  }
+}
+
+TEST_F(SettingsFile, ATenMegabyteFileTakesABatchOfWrites) {
+  std::string big;
+  big.reserve(10 << 20);
+  for (int s = 0; big.size() < (10u << 20); ++s) {
+    big += "[S" + std::to_string(s) + "]\r\n";
+    for (int k = 0; k < 40; ++k) big += "KEY" + std::to_string(k) + "=value " + std::to_string(k) + "\r\n";
+  }
+  big += "[roviva]\r\nVERSION=0\r\n";
+  Put(big);
+  std::vector<SettingWrite> writes;
+  for (int i = 0; i < 400; ++i) writes.push_back({U"S" + text::FromUtf8(std::to_string(i * 30)), U"KEY3", U"new"});
+  writes.push_back({U"", U"VERSION", U"1.01.00"});
+  ASSERT_NE(WriteSettings(writes), 0);
+  EXPECT_EQ(ReadSetting(U"", U"VERSION"), U"1.01.00");
+  EXPECT_EQ(ReadSetting(U"S120", U"KEY3"), U"new");
+  EXPECT_EQ(ReadSetting(U"S120", U"KEY4"), U"value 4");
+  EXPECT_EQ(Bytes().size(), big.size() - 400 * 4 + 6);  // "value 3" → "new", "0" → "1.01.00"
+}
+
+TEST_F(SettingsFile, FailuresAreSilentAndLeaveTheFileAsItWas) {
+  // A missing folder.
+  Program().settingsPath = (dir_ / "missing" / "roviva.ini").string();
+  EXPECT_EQ(WriteSetting(U"", U"A", U"1"), 0);
+  EXPECT_EQ(ReadSetting(U"", U"A"), U"");
+  EXPECT_FALSE(fs::exists(dir_ / "missing"));
+  // A folder nobody may write into, root included.
+  Program().settingsPath = "/proc/roviva_settings_test.ini";
+  EXPECT_EQ(WriteSetting(U"", U"A", U"1"), 0);
+  // A file marked read-only stays untouched, whoever runs the program.
+  Program().settingsPath = path_;
+  Put("[roviva]\r\nA=1\r\n");
+  fs::permissions(path_, fs::perms::owner_read | fs::perms::group_read);
+  EXPECT_EQ(WriteSetting(U"", U"A", U"2"), 0);
+  EXPECT_EQ(Bytes(), "[roviva]\r\nA=1\r\n");
+  EXPECT_EQ(ReadSetting(U"", U"A"), U"1");
+  // A folder in place of the file.
+  Program().settingsPath = dir_.string();
+  EXPECT_EQ(WriteSetting(U"", U"A", U"1"), 0);
+  EXPECT_EQ(ReadSetting(U"", U"A"), U"");
+}
+
+TEST_F(SettingsFile, AReadOnlyFolderLeavesTheFileAsItWas) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+  Put("[roviva]\r\nA=1\r\n");
+  fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
+  EXPECT_EQ(WriteSetting(U"", U"A", U"2"), 0);
+  EXPECT_EQ(Bytes(), "[roviva]\r\nA=1\r\n");
+}
+
+TEST(NumberValue, TakesTheLongestLeadingNumber) {
+  struct Case {
+    const char32_t* text;
+    double value;
+  } cases[] = {
+      {U"", 0},         {U"abc", 0},      {U"12abc", 12},          {U" -3", -3},           {U"6.2", 6.2},
+      {U" 44.5", 44.5}, {U"1E-07", 1e-7}, {U"&HEEEEEE", 15658734}, {U"&H666666", 6710886}, {U"-.5x", -0.5},
+  };
+  for (const Case& c : cases) EXPECT_DOUBLE_EQ(NumberValue(c.text), c.value) << text::ToUtf8(c.text);
+}
+
+TEST(NumberText, WritesSevenSignificantDigitsWithALeadingBlank) {
+  struct Case {
+    double value;
+    const char32_t* text;
+  } cases[] = {
+      {0, U" 0"},
+      {-0.0, U" 0"},
+      {46, U" 46"},
+      {-3, U"-3"},
+      {38.610038610, U" 38.61004"},
+      {-0.5, U"-0.5"},
+      {1e-7, U" 1E-07"},
+      {123456789, U" 1.234568E+08"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(NumberText(c.value), c.text) << c.value;
+  EXPECT_DOUBLE_EQ(NumberValue(NumberText(41.61004)), 41.61004);
+}
+
+}  // namespace
+}  // namespace roviva::app

@@ -1,0 +1,158 @@
+#include "core/setup/startup.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "core/settings/program.h"
+#include "core/text/cp932.h"
+
+namespace roviva::app {
+namespace {
+
+namespace fs = std::filesystem;
+using text::T;
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Returns the bytes with the line "key=..." after the section head replaced by "key=value".
+std::string WithValue(std::string bytes, const std::string& section, const std::string& key, const std::string& value) {
+  const std::size_t head = bytes.find("[" + section + "]\r\n");
+  const std::size_t at = bytes.find("\r\n" + key + "=", head) + 2;
+  const std::size_t end = bytes.find("\r\n", at);
+  bytes.replace(at, end - at, key + "=" + *text::EncodeCp932(T(value)));
+  return bytes;
+}
+
+class Startup : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("roviva_startup_" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    path_ = (dir_ / "roviva.ini").string();
+    Program().name = "roviva";
+    Program().settingsPath = path_;
+    Program().firstStartState = 0;
+    golden_ = ReadAll(ROVIVA_TEST_DATA "/first_start.ini");
+    ASSERT_FALSE(golden_.empty());
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  void Put(const std::string& bytes) {
+    std::ofstream(path_, std::ios::binary) << bytes;
+    Program().firstStartState = 0;
+  }
+  fs::path dir_;
+  std::string path_;
+  std::string golden_;
+};
+
+TEST_F(Startup, FirstStartWritesEveryDefaultInTableOrder) {
+  // 1920 × 1080 pixels and the designed window: X = (28800 − 9255) \ 2, Y = (16200 − 5640) \ 2.
+  EXPECT_EQ(CheckSettingsOnStart(WindowGeometry{}), 1);
+  EXPECT_EQ(Program().firstStartState, 1);
+  EXPECT_EQ(ReadAll(path_), golden_);
+  EXPECT_EQ(ReadSetting(U"SIZE_CHYO_B5", U"LEFT"), U"");
+}
+
+TEST_F(Startup, FirstStartCentresTheWindowOnTheScreenGiven) {
+  EXPECT_EQ(CheckSettingsOnStart({1024 * 15, 768 * 15, 9255, 5640}), 1);
+  EXPECT_EQ(ReadSetting(U"", U"X"), U"3052");
+  EXPECT_EQ(ReadSetting(U"", U"Y"), U"2940");
+  fs::remove(path_);
+  Program().firstStartState = 0;
+  EXPECT_EQ(CheckSettingsOnStart({600 * 15, 400 * 15, 9255, 5640}), 1);  // window wider than the screen
+  EXPECT_EQ(ReadSetting(U"", U"X"), U"-127");
+}
+
+TEST_F(Startup, ASecondStartWritesNothing) {
+  ASSERT_EQ(EnsureSettingsDefaults(), 1);
+  struct stat before {};
+  ASSERT_EQ(::stat(path_.c_str(), &before), 0);
+  Program().firstStartState = 0;
+  ::usleep(20000);
+  EXPECT_EQ(EnsureSettingsDefaults(), 0);
+  struct stat after {};
+  ASSERT_EQ(::stat(path_.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+  EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+  EXPECT_EQ(ReadAll(path_), golden_);
+}
+
+TEST_F(Startup, VersionAndKeysAreFoundWhateverTheirCase) {
+  struct Case {
+    std::string programName;
+    std::string file;
+  } cases[] = {
+      {"roviva", "[Roviva]\r\nversion=1.01.00\r\n"},
+      {"ROVIVA", "[roviva]\r\nversion=1.01.00\r\n"},
+      {"roviva", "[roviva]\r\n  Version = 1.01.00 \r\n"},
+  };
+  for (const Case& c : cases) {
+    Program().name = c.programName;
+    Put(c.file);
+    EXPECT_EQ(EnsureSettingsDefaults(), 0) << c.file;
+    EXPECT_EQ(ReadAll(path_), c.file);
+  }
+}
+
+TEST_F(Startup, AnOlderVersionRewritesEveryDefaultButKeepsTheSenderAndFootDown) {
+  std::string edited = WithValue(golden_, "roviva", "VERSION", "1.00.05");
+  edited = WithValue(edited, "roviva", "X", "100");
+  edited = WithValue(edited, "roviva", "YOUSI", "3");
+  edited = WithValue(edited, "roviva", "FOOT_DOWN", "5");
+  edited = WithValue(edited, "SIZE_A4", "WIDTH", "199");
+  edited = WithValue(edited, "RVPOST", "NAME1", "佐藤 花子");
+  edited = WithValue(edited, "RVPOST", "ZIP", "100-0001");
+  edited = WithValue(edited, "RVPOST_CARD", "ZIP_X", " 50.5");
+  edited = WithValue(edited, "RVPOST_L3", ";FONT", "x");
+  Put(edited);
+  EXPECT_EQ(EnsureSettingsDefaults(), 2);
+  std::string expected = WithValue(golden_, "roviva", "X", "100");
+  expected = WithValue(expected, "roviva", "FOOT_DOWN", "5");
+  expected = WithValue(expected, "RVPOST", "NAME1", "佐藤 花子");
+  expected = WithValue(expected, "RVPOST", "ZIP", "100-0001");
+  EXPECT_EQ(ReadAll(path_), expected);
+}
+
+TEST_F(Startup, AMissingVersionWithoutSenderGetsTheSenderPlaceholders) {
+  Put("[RVPOST]\r\nNAME1=\r\nZIP=1\r\n[roviva]\r\nX=5\r\n");
+  EXPECT_EQ(EnsureSettingsDefaults(), 2);
+  EXPECT_EQ(ReadSetting(U"", U"VERSION"), U"1.01.00");
+  EXPECT_EQ(ReadSetting(U"", U"X"), U"5");
+  EXPECT_EQ(ReadSetting(U"", U"FOOT_DOWN"), U"-4");
+  EXPECT_EQ(ReadSetting(U"RVPOST", U"NAME1"), T("自分の名前"));
+  EXPECT_EQ(ReadSetting(U"RVPOST", U"ZIP"), U"999-9999");
+  EXPECT_EQ(ReadSetting(U"RVPOST_CARD", U"S_ZIP_X"), U"6.2");
+}
+
+TEST_F(Startup, AFolderThatCannotBeWrittenStartsWithEmptySettings) {
+  Program().settingsPath = (dir_ / "missing" / "roviva.ini").string();
+  EXPECT_EQ(EnsureSettingsDefaults(), 1);
+  EXPECT_EQ(NumberValue(ReadSetting(U"", U"X")), 0);
+}
+
+TEST_F(Startup, CloseStoresTheSenderUntrimmedAndThePositionOnlyWhenGiven) {
+  Put("[roviva]\r\nX=1\r\nY=2\r\n");
+  WriteCloseSettings({U"123-4567", T(" 山田 "), U"a1", U""}, std::nullopt);
+  EXPECT_EQ(ReadAll(path_),
+            "[roviva]\r\nX=1\r\nY=2\r\n[RVPOST]\r\nZIP=123-4567\r\nNAME1= \x8E\x52\x93\x63 \r\n"
+            "ADDRESS1=a1\r\nADDRESS2=\r\n");
+  WriteCloseSettings({U"", U"", U"", U""}, WindowPosition{300, -45});
+  EXPECT_EQ(ReadSetting(U"", U"X"), U"300");
+  EXPECT_EQ(ReadSetting(U"", U"Y"), U"-45");
+  EXPECT_EQ(ReadSetting(U"RVPOST", U"ZIP"), U"");
+}
+
+}  // namespace
+}  // namespace roviva::app

@@ -1,0 +1,117 @@
+#include "core/text/file_text.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+namespace roviva::text {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FileText : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("roviva_text_" + std::to_string(::getpid()));
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  std::string Write(const std::string& name, const std::string& bytes) {
+    std::string p = (dir_ / name).string();
+    std::ofstream(p, std::ios::binary) << bytes;
+    return p;
+  }
+  std::vector<Text> Lines(const std::string& path) {
+    LineReader r(path);
+    EXPECT_TRUE(r.ok());
+    std::vector<Text> v;
+    Text l;
+    while (r.Next(l)) v.push_back(l);
+    return v;
+  }
+  fs::path dir_;
+};
+
+TEST_F(FileText, DetectsTheEncodingByTheRule) {
+  struct Case {
+    std::string bytes;
+    Encoding e;
+    Text text;
+  } cases[] = {
+      {"\xEF\xBB\xBF\xE3\x81\x82", Encoding::Utf8Bom, U"あ"},
+      {"\xE3\x81\x82", Encoding::Utf8, U"あ"},
+      {"\x82\xA0", Encoding::Cp932, U"あ"},
+      {"abc", Encoding::Cp932, U"abc"},
+      {"\xFF\xFE\x42\x30", Encoding::Utf16LeBom, U"あ"},
+      {"\xFE\xFF\x30\x42\xD8\x42\xDF\xB7", Encoding::Utf16BeBom, U"あ𠮷"},
+      {"\xE3\x80\x9C", Encoding::Utf8, U"～"},  // 〜 arrives as its neighbour
+  };
+  for (const Case& c : cases) {
+    DecodedFile d = DecodeFileBytes(c.bytes);
+    EXPECT_EQ(d.encoding, c.e);
+    EXPECT_EQ(d.text, c.text);
+    EXPECT_TRUE(d.ok);
+  }
+}
+
+TEST_F(FileText, EncodeForFileFallsBackToUtf8WithBom) {
+  bool utf8 = true;
+  EXPECT_EQ(EncodeForFile(U"あ\r\n", &utf8), "\x82\xA0\r\n");
+  EXPECT_FALSE(utf8);
+  EXPECT_EQ(EncodeForFile(U"𠮷", &utf8), "\xEF\xBB\xBF\xF0\xA0\xAE\xB7");
+  EXPECT_TRUE(utf8);
+}
+
+TEST_F(FileText, LineReaderSplitsEveryLineEndAcrossChunks) {
+  // Line ends straddle the reader's 64 KiB chunks; a long line is kept whole.
+  std::string big(70000, 'x');
+  std::string bytes = "a\r\nb\nc\rd";
+  bytes += std::string(65536 - bytes.size() - 1, 'y') + "\r\n" + big + "\n\x82\xA0";
+  auto lines = Lines(Write("mixed.txt", bytes));
+  ASSERT_EQ(lines.size(), 6u);
+  EXPECT_EQ(lines[0], U"a");
+  EXPECT_EQ(lines[1], U"b");
+  EXPECT_EQ(lines[2], U"c");
+  EXPECT_EQ(lines[4].size(), 70000u);
+  EXPECT_EQ(lines[5], U"あ");
+  EXPECT_EQ(lines[3].front(), U'd');
+}
+
+TEST_F(FileText, LineReaderHandlesUtf16AndBadFiles) {
+  auto lines = Lines(Write("u16.txt", std::string("\xFF\xFE"
+                                                  "a\0\r\0\n\0"
+                                                  "B0",
+                                                  10)));
+  EXPECT_EQ(lines, (std::vector<Text>{U"a", U"あ"}));
+
+  LineReader dir(dir_.string());
+  EXPECT_FALSE(dir.ok());
+  LineReader missing((dir_ / "none").string());
+  EXPECT_FALSE(missing.ok());
+  LineReader bad(Write("bad.txt", "\x82\r\nok\n"));
+  Text l;
+  ASSERT_TRUE(bad.Next(l));
+  EXPECT_EQ(l, U"\uFFFD");
+  EXPECT_FALSE(bad.clean());
+  EXPECT_TRUE(Lines(Write("empty.txt", "")).empty());
+}
+
+TEST_F(FileText, AtomicWriterLeavesTheOldFileUntilCommit) {
+  const std::string p = Write("work.csv", "old");
+  {
+    AtomicFileWriter w(p);
+    ASSERT_TRUE(w.Open());
+    ASSERT_TRUE(w.Write("new"));
+    EXPECT_EQ(*ReadFileBytes(p), "old");
+  }  // abandoned
+  EXPECT_EQ(*ReadFileBytes(p), "old");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+  EXPECT_TRUE(WriteFileAtomically(p, "new"));
+  EXPECT_EQ(*ReadFileBytes(p), "new");
+  EXPECT_FALSE(WriteFileAtomically((dir_ / "no" / "such").string(), "x"));
+}
+
+}  // namespace
+}  // namespace roviva::text

@@ -1,0 +1,420 @@
+#include "gui/main/main_window.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QLockFile>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+#include "core/analyser/analyser.h"
+#include "core/settings/program.h"
+#include "core/settings/settings_file.h"
+#include "gui/main/miniature_label.h"
+#include "gui/platform/file_dialog.h"
+#include "gui/platform/message_service.h"
+#include "paint/fonts.h"
+#include "tests/support/recording_messages.h"
+
+using namespace roviva;
+using app::MiniatureLabel;
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<QTemporaryDir> dir_;
+  app::RecordingMessages messages_;
+  std::unique_ptr<app::MainWindow> window_;
+
+  QString Folder() const { return dir_->path(); }
+  QString Ini() const { return dir_->filePath(QStringLiteral("roviva.ini")); }
+  // Starts a window as the program beside the temporary folder's roviva.ini.
+  app::MainWindow* Open() {
+    window_ = std::make_unique<app::MainWindow>();
+    if (!window_->Start({dir_->filePath(QStringLiteral("roviva")), QString()})) return nullptr;
+    return window_.get();
+  }
+  template <typename W>
+  W* Find(const char* name) const {
+    W* w = window_->findChild<W*>(QString::fromLatin1(name));
+    if (!w) qFatal("no control %s", name);
+    return w;
+  }
+  QString Setting(const char32_t* section, const char32_t* key) const {
+    return QString::fromStdU32String(app::ReadSetting(section, key));
+  }
+
+ private slots:
+  void initTestCase() { app::InstallFontSubstitutions(); }
+  void init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    messages_ = {};
+    app::SetMessageService(&messages_);
+    QGuiApplication::clipboard()->clear();
+  }
+  void cleanup() {
+    window_.reset();
+    app::SetMessageService(nullptr);
+  }
+
+  void everyControlIsThereUnderItsNameInTabOrder() {
+    QVERIFY(Open());
+    QCOMPARE(window_->objectName(), QStringLiteral("rvaddress"));
+    QCOMPARE(window_->windowTitle(), QStringLiteral("rvaddress CSVクリップボード宛名印刷"));
+    const char* names[] = {"Frame1",          "Frame2",          "Picture1",      "Shape1",        "Img_rv",
+                           "Txt_Zip",         "cmd_clipboard",   "Txt_Address_0", "Txt_Address_1", "cmd_zip",
+                           "Txt_office",      "Txt_Name",        "Cmb_sama",      "cmb_font_0",    "txt_biko",
+                           "txt_S_address_0", "txt_S_address_1", "txt_S_zip",     "txt_S_name",    "Chk_sasidasi",
+                           "cmb_type",        "txt_maisu",       "Cmd_print",     "lbl_zip",       "lbl_address_0",
+                           "lbl_address_1",   "Lbl_name",        "lbl_OFFICE",    "Lbl_S_zip",     "Lbl_S_address_0",
+                           "Lbl_S_address_1", "Lbl_S_name"};
+    for (const char* n : names) QVERIFY2(window_->findChild<QWidget*>(QString::fromLatin1(n)), n);
+    for (int i : {0, 1, 2, 3, 4, 5, 6, 8, 9}) QVERIFY(window_->findChild<QLabel*>(QStringLiteral("Label2_%1").arg(i)));
+    for (int i = 0; i < 4; ++i) QVERIFY(window_->findChild<QComboBox*>(QStringLiteral("Cmb_Color_%1").arg(i)));
+    const char* menus[] = {"mnu_version", "mnu_help", "mnu_CSVread", "mnu_txt2csv"};
+    for (const char* n : menus) QVERIFY2(window_->findChild<QAction*>(QString::fromLatin1(n)), n);
+    // The tab order of the boxes and buttons, as designed.
+    const char* order[] = {"Txt_Zip",     "cmd_zip",       "Txt_Address_0", "Txt_Address_1",   "Txt_office",
+                           "Txt_Name",    "Cmb_sama",      "cmb_font_0",    "txt_S_address_0", "txt_S_address_1",
+                           "txt_S_zip",   "txt_S_name",    "txt_maisu",     "Cmd_print",       "Picture1",
+                           "Cmb_Color_0", "Cmb_Color_1",   "Cmb_Color_2",   "Cmb_Color_3",     "Chk_sasidasi",
+                           "cmb_type",    "cmd_clipboard", "txt_biko"};
+    QWidget* w = Find<QWidget>(order[0]);
+    for (std::size_t i = 1; i < std::size(order); ++i) {
+      do w = w->nextInFocusChain();
+      while (!(w->focusPolicy() & Qt::TabFocus) || w->objectName().isEmpty() || w->objectName().startsWith("qt_"));
+      QCOMPARE(w->objectName(), QString::fromLatin1(order[i]));
+    }
+    // Geometry from twips: Txt_Zip at 630, 270, 1395 × 405 inside Frame2.
+    QCOMPARE(Find<QLineEdit>("Txt_Zip")->geometry(), QRect(42, 18, 93, 27));
+    QCOMPARE(Find<QLineEdit>("Txt_Zip")->font().family(), QStringLiteral("ＭＳ 明朝"));
+    QCOMPARE(Find<QLineEdit>("txt_maisu")->text(), QStringLiteral("1"));
+  }
+
+  void listsAreFilledAtStart() {
+    QVERIFY(Open());
+    auto items = [](QComboBox* c) {
+      QStringList l;
+      for (int i = 0; i < c->count(); ++i) l << c->itemText(i);
+      return l;
+    };
+    QCOMPARE(items(Find<QComboBox>("Cmb_sama")), QStringList({"御中", "様", "殿", "先生"}));
+    QCOMPARE(items(Find<QComboBox>("Cmb_Color_3")), QStringList({"黒", "青", "緑", "空", "赤", "紫", "黄"}));
+    QCOMPARE(items(Find<QComboBox>("cmb_type")), QStringList({"はがき 縦"}));
+    const QStringList fonts = items(Find<QComboBox>("cmb_font_0"));
+    QCOMPARE(fonts.mid(0, 5), app::StandardFontNames() << "-------------------");
+    for (const QString& f : fonts.mid(5)) {
+      QVERIFY(!f.startsWith('@'));
+      QVERIFY(!app::StandardFontNames().contains(f));
+    }
+    QCOMPARE(Find<QComboBox>("cmb_font_0")->currentIndex(), 0);
+  }
+
+  void typingMirrorsIntoTheMiniature() {
+    QVERIFY(Open());
+    QTest::keyClicks(Find<QLineEdit>("Txt_Zip"), "123-4567");
+    QCOMPARE(Find<MiniatureLabel>("lbl_zip")->caption(), QStringLiteral("１２３－４５６７"));
+    Find<QLineEdit>("Txt_Address_0")->setText(QStringLiteral("東京都港区芝"));
+    QTest::keyClicks(Find<QLineEdit>("Txt_Address_0"), "1-2-3");
+    QCOMPARE(Find<MiniatureLabel>("lbl_address_0")->caption(), QStringLiteral("東京都港区芝一｜二｜三"));
+    // A narrow label shows one character a line.
+    QCOMPARE(Find<MiniatureLabel>("lbl_address_0")->text(),
+             QStringLiteral("東\n京\n都\n港\n区\n芝\n一\n｜\n二\n｜\n三"));
+    QTest::keyClicks(Find<QLineEdit>("Txt_Address_1"), "ABC101");
+    QCOMPARE(Find<MiniatureLabel>("lbl_address_1")->caption(), QStringLiteral("ＡＢＣ１０１"));
+    Find<QLineEdit>("txt_S_zip")->setText("100-0001");
+    QCOMPARE(Find<MiniatureLabel>("Lbl_S_zip")->caption(), QStringLiteral("100-0001"));
+  }
+
+  void aLetterInThePostalCodeBoxIsRefused() {
+    QVERIFY(Open());
+    QLineEdit* zip = Find<QLineEdit>("Txt_Zip");
+    QTest::keyClicks(zip, "12a3 b-4");
+    QCOMPARE(zip->text(), QStringLiteral("123 -4"));
+    QTest::keyClick(zip, Qt::Key_Backspace);
+    QCOMPARE(zip->text(), QStringLiteral("123 -"));
+  }
+
+  void focusHighlightsTheLabelOfTheBox() {
+    QVERIFY(Open());
+    window_->activateWindow();
+    Find<QLineEdit>("Txt_office")->setFocus(Qt::TabFocusReason);
+    QVERIFY(Find<MiniatureLabel>("lbl_OFFICE")->background() != QColor(Qt::white));
+    Find<QLineEdit>("Txt_Name")->setFocus(Qt::TabFocusReason);
+    QCOMPARE(Find<MiniatureLabel>("lbl_OFFICE")->background(), QColor(Qt::white));
+    QVERIFY(Find<MiniatureLabel>("Lbl_name")->background() != QColor(Qt::white));
+  }
+
+  void aColourChoiceColoursTheMiniature() {
+    QVERIFY(Open());
+    Find<QComboBox>("Cmb_Color_2")->setCurrentIndex(4);  // 赤
+    QCOMPARE(Find<MiniatureLabel>("Lbl_name")->textColor(), QColor(255, 0, 0));
+    QCOMPARE(Find<MiniatureLabel>("lbl_zip")->textColor(), QColor(Qt::black));
+    Find<QComboBox>("cmb_font_0")->setCurrentIndex(1);
+    QCOMPARE(Find<MiniatureLabel>("Lbl_name")->font().family(), QStringLiteral("ＭＳ 明朝"));
+    QCOMPARE(Find<MiniatureLabel>("lbl_zip")->font().family(), QStringLiteral("ＭＳ ゴシック"));
+  }
+
+  void aDragOfTheZipLabelWritesItsPosition() {
+    QVERIFY(Open());
+    app::WriteSetting(U"RVPOST_CARD", U"YOKO", U"-3");
+    app::WriteSetting(U"RVPOST_CARD", U"TATE", U"2");
+    MiniatureLabel* zip = Find<MiniatureLabel>("lbl_zip");
+    const QPointF before = zip->unitPos();
+    QTest::mousePress(zip, Qt::LeftButton, {}, QPoint(10, 5));
+    QTest::mouseMove(zip, QPoint(20, 10));
+    QTest::mouseRelease(zip, Qt::LeftButton, {}, QPoint(23, 15));
+    const QPointF moved = app::PixelsToUnits(QPointF(13, 10));
+    QVERIFY(std::abs(zip->unitPos().x() - (before.x() + moved.x())) < 1e-9);
+    const QString x = Setting(U"RVPOST_CARD", U"ZIP_X");
+    const QString y = Setting(U"RVPOST_CARD", U"ZIP_Y");
+    QFile ini(Ini());
+    QVERIFY(ini.open(QIODevice::ReadOnly));
+    const QByteArray bytes = ini.readAll();
+    QVERIFY(bytes.contains("\r\nZIP_X= " + x.toLatin1() + "\r\n"));  // with its leading blank
+    QVERIFY(bytes.contains("\r\nZIP_Y= " + y.toLatin1() + "\r\n"));
+    QVERIFY(std::abs(x.toDouble() - (zip->unitPos().x() + 3)) < 1e-4);
+    QVERIFY(std::abs(y.toDouble() - (zip->unitPos().y() - 2)) < 1e-4);
+    // The layout section keeps its keys in place; the label's box gets the focus.
+    QCOMPARE(QString::fromStdU32String(app::ReadSetting(U"RVPOST_CARD", U"ZIP_S")), QStringLiteral("12"));
+    QCOMPARE(QApplication::focusWidget(), Find<QWidget>("Txt_Zip"));
+    // A drop outside the picture only ends the drag.
+    const QPointF now = zip->unitPos();
+    QTest::mousePress(zip, Qt::LeftButton, {}, QPoint(2, 2));
+    QTest::mouseRelease(zip, Qt::LeftButton, {}, QPoint(600, 2));
+    QCOMPARE(zip->unitPos(), now);
+    QCOMPARE(Setting(U"RVPOST_CARD", U"ZIP_X"), x);
+  }
+
+  void untickingTheSenderHidesTheSenderLabels() {
+    QVERIFY(Open());
+    QCheckBox* box = Find<QCheckBox>("Chk_sasidasi");
+    QVERIFY(box->isChecked());
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
+    QVERIFY(!box->isChecked());
+    for (const char* n : {"Lbl_S_zip", "Lbl_S_address_0", "Lbl_S_address_1", "Lbl_S_name"})
+      QVERIFY2(Find<QWidget>(n)->isHidden(), n);
+    QVERIFY(!Find<QWidget>("Lbl_name")->isHidden());
+    QVERIFY(!window_->PostcardContents().sender);
+  }
+
+  void aStoredZeroUnticksTheSenderAtStart() {
+    app::WriteSettingsTo(Ini().toStdString(), {{U"roviva", U"VERSION", U"1.01.00"}, {U"RVPOST", U"SASIDASI", U"0"}});
+    QVERIFY(Open());
+    QVERIFY(!Find<QCheckBox>("Chk_sasidasi")->isChecked());
+    QVERIFY(Find<QWidget>("Lbl_S_name")->isHidden());
+    QVERIFY(messages_.shown.isEmpty());  // not a first start: no version message
+  }
+
+  void closingStoresTheSenderAndThePosition() {
+    QVERIFY(Open());
+    QCOMPARE(messages_.shown, QStringList{window_->VersionMessage()});
+    QCOMPARE(Find<QLineEdit>("txt_S_name")->text(), QStringLiteral("自分の名前"));
+    Find<QLineEdit>("txt_S_name")->setText(" 佐藤 花子 ");
+    Find<QLineEdit>("txt_S_zip")->setText("100-0001");
+    Find<QLineEdit>("Txt_Name")->setText("not stored");
+    window_->move(150, 120);
+    window_->close();
+    QCOMPARE(Setting(U"RVPOST", U"NAME1"), QStringLiteral("佐藤 花子"));  // reading trims
+    QVERIFY(QFile(Ini()).open(QIODevice::ReadOnly));
+    QFile f(Ini());
+    f.open(QIODevice::ReadOnly);
+    QVERIFY(f.readAll().contains("NAME1= \x8D\xB2\x93\xA1 \x89\xD4\x8E\x71 \r\n"));
+    QCOMPARE(Setting(U"RVPOST", U"ZIP"), QStringLiteral("100-0001"));
+    QCOMPARE(Setting(U"", U"X"), QString::number(150 * 15));
+    QCOMPARE(Setting(U"", U"Y"), QString::number(120 * 15));
+    QCOMPARE(Setting(U"RVPOST", U"NAME"), QString());
+    // The next start opens where the window was closed.
+    QVERIFY(Open());
+    QCOMPARE(window_->pos(), QPoint(150, 120));
+    QCOMPARE(Find<QLineEdit>("txt_S_zip")->text(), QStringLiteral("100-0001"));
+    // Closed while minimised, the window keeps its old place.
+    window_->showMinimized();
+    window_->move(5, 5);
+    window_->close();
+    QCOMPARE(Setting(U"", U"X"), QString::number(150 * 15));
+  }
+
+  void theClipboardButtonWithABlankClipboardShowsTheUsage() {
+    QVERIFY(Open());
+    messages_ = {};
+    Find<QLineEdit>("Txt_Name")->setText("kept");
+    for (const QString& blank : {QString(), QStringLiteral("   ")}) {
+      QGuiApplication::clipboard()->setText(blank);
+      QTest::mouseClick(Find<QPushButton>("cmd_clipboard"), Qt::LeftButton);
+    }
+    QCOMPARE(messages_.shown.size(), 2);
+    QCOMPARE(messages_.shown.value(1), QString::fromStdU32String(analyser::ClipboardHelpText(U"住所情報", U"氏名")));
+    QCOMPARE(messages_.icons.value(0), app::MessageIcon::Information);
+    QCOMPARE(Find<QLineEdit>("Txt_Name")->text(), QStringLiteral("kept"));
+    QCOMPARE(Find<QPlainTextEdit>("txt_biko")->toPlainText(), QString());
+  }
+
+  void theClipboardWithLineBreaksOnlyGivesTheFiveBracketedLines() {
+    QVERIFY(Open());
+    messages_ = {};
+    Find<QLineEdit>("Txt_Name")->setText("replaced");
+    QGuiApplication::clipboard()->setText(QStringLiteral("  \n \n"));
+    QTest::mouseClick(Find<QPushButton>("cmd_clipboard"), Qt::LeftButton);
+    QVERIFY(messages_.shown.isEmpty());
+    QCOMPARE(Find<QLineEdit>("Txt_Name")->text(), QString());
+    QCOMPARE(Find<QPlainTextEdit>("txt_biko")->toPlainText(), QStringLiteral("\nmail[]\ntel[]\nfax[]\nurl[]\n日付[]"));
+  }
+
+  void theClipboardButtonFillsTheBoxesFromASignature() {
+    QVERIFY(Open());
+    messages_ = {};
+    // LF and a lone CR end lines as CR LF would; the web minus counts as the full-width one.
+    QGuiApplication::clipboard()->setText(
+        QStringLiteral("株式会社テスト商事\n山田太郎\n〒100−0001\r東京都千代田区千代田1−1 テストビル3F\n"
+                       "TEL:03−1234−5678\nE-mail: taro@example.co.jp\nhttps://www.example.co.jp/\n"
+                       "ご購入日：2024/01/15\nよろしくお願いします\n"));
+    QTest::mouseClick(Find<QPushButton>("cmd_clipboard"), Qt::LeftButton);
+    QVERIFY(messages_.shown.isEmpty());
+    const struct {
+      const char* box;
+      const char* text;
+    } boxes[] = {{"Txt_Zip", "100-0001"},
+                 {"Txt_Address_0", "東京都千代田区千代田1-1"},
+                 {"Txt_Address_1", "テストビル3F"},
+                 {"Txt_office", "株式会社テスト商事"},
+                 {"Txt_Name", "山田太郎"}};
+    for (const auto& b : boxes) QCOMPARE(Find<QLineEdit>(b.box)->text(), QString::fromUtf8(b.text));
+    QCOMPARE(Find<QPlainTextEdit>("txt_biko")->toPlainText(),
+             QStringLiteral("よろしくお願いします\nmail[taro@example.co.jp]\ntel[03-1234-5678]\nfax[]\n"
+                            "url[https://www.example.co.jp/]\n日付[2024/01/15]"));
+    // The boxes' change handlers ran, so the miniature follows.
+    QCOMPARE(Find<MiniatureLabel>("lbl_zip")->caption(), QStringLiteral("１００－０００１"));
+  }
+
+  void theLookupAddinGetsAnArgumentListAndItsAnswerComesFromTheClipboard() {
+    QVERIFY(Open());
+    messages_ = {};
+    QTest::mouseClick(Find<QPushButton>("cmd_zip"), Qt::LeftButton);
+    QCOMPARE(messages_.shown, QStringList{app::AddinMissingMessage()});
+    QCOMPARE(messages_.icons.value(0), app::MessageIcon::Information);
+
+    // The add-in writes its arguments one a line; a postal code from a file must stay one argument.
+    const QString args = dir_->filePath("args");
+    QFile addin(dir_->filePath("zevid"));
+    QVERIFY(addin.open(QIODevice::WriteOnly));
+    addin.write(QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > '%1'\n").arg(args).toUtf8());
+    addin.close();
+    addin.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QGuiApplication::clipboard()->setText(QStringLiteral("〒100-0001東京都千代田区千代田1−1"));
+    messages_ = {};
+    Find<QLineEdit>("Txt_Zip")->setText(" 1$(touch pwned); `touch pwned2` ");
+    QTest::mouseClick(Find<QPushButton>("cmd_zip"), Qt::LeftButton);
+    QVERIFY(messages_.shown.isEmpty());
+    QFile written(args);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(written.readAll()), QStringLiteral("/C\n1$(touch pwned); `touch pwned2`\n"));
+    QVERIFY(!QFile::exists(dir_->filePath("pwned")) && !QFile::exists(dir_->filePath("pwned2")));
+    QCOMPARE(Find<QLineEdit>("Txt_Address_0")->text(), QStringLiteral("東京都千代田区千代田1－1"));
+    QCOMPARE(QApplication::focusWidget(), Find<QWidget>("Txt_Address_0"));
+    // With an address in the box the add-in is not started.
+    QFile::remove(args);
+    QTest::mouseClick(Find<QPushButton>("cmd_zip"), Qt::LeftButton);
+    QCOMPARE(messages_.shown, QStringList{"住所をスペースにすると、郵便番号から住所を検索できます"});
+    QVERIFY(!QFile::exists(args));
+
+    // Leaving the postal-code box with an empty address looks the address up without a word.
+    messages_ = {};
+    window_->activateWindow();
+    Find<QLineEdit>("Txt_Address_0")->clear();
+    Find<QLineEdit>("Txt_Zip")->setText("100-0001");
+    Find<QLineEdit>("Txt_Zip")->setFocus(Qt::TabFocusReason);
+    Find<QLineEdit>("Txt_office")->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(QFile::exists(args));
+    QTRY_COMPARE(Find<QLineEdit>("Txt_Address_0")->text(), QStringLiteral("東京都千代田区千代田1－1"));
+    QVERIFY(messages_.shown.isEmpty());
+
+    // An add-in that cannot be started is reported, not fatal.
+    Find<QLineEdit>("Txt_Address_0")->clear();
+    addin.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    QTest::mouseClick(Find<QPushButton>("cmd_zip"), Qt::LeftButton);
+    QCOMPARE(messages_.shown.size(), 1);
+    QCOMPARE(messages_.icons.value(0), app::MessageIcon::Exclamation);
+  }
+
+  void helpAndVersionMessages() {
+    QVERIFY(Open());
+    messages_ = {};
+    Find<QAction>("mnu_version")->trigger();
+    Find<QAction>("mnu_help")->trigger();
+    QCOMPARE(messages_.shown.value(0), QStringLiteral("rvaddress CSVクリップボード宛名印刷 Ver.1.01.00"));
+    QVERIFY(messages_.shown.value(1).startsWith(QStringLiteral("<使い方>\r\n１．住所氏名を入力して")));
+    QVERIFY(messages_.shown.value(1).endsWith(QStringLiteral("自動的に入力される\r\n")));
+  }
+
+  void aSecondCopyIsRefusedAndALeftLockIsTakenOver() {
+    QVERIFY(Open());
+    auto second = std::make_unique<app::MainWindow>();
+    messages_ = {};
+    QVERIFY(!second->Start({dir_->filePath(QStringLiteral("roviva")), QString()}));
+    QCOMPARE(messages_.shown, QStringList{"既に起動されています"});
+    window_.reset();
+    second.reset();
+
+    // A lock whose owner has gone, and one cut short while it was written.
+    QProcess gone;
+    gone.start(QStringLiteral("true"));
+    QVERIFY(gone.waitForFinished());
+    const qint64 deadPid = gone.processId();
+    for (const QByteArray& content : {QByteArray::number(deadPid > 0 ? deadPid : 999999) + "\nroviva\n" +
+                                          QSysInfo::machineHostName().toUtf8() + "\n",
+                                      QByteArray()}) {
+      QFile lock(dir_->filePath("roviva.lock"));
+      QVERIFY(lock.open(QIODevice::WriteOnly));
+      lock.write(content);
+      lock.close();
+      messages_ = {};
+      QVERIFY(Open());
+      QVERIFY(!messages_.shown.contains("既に起動されています"));
+      window_.reset();
+    }
+  }
+
+  void fileDialogFiltersAndInitialName() {
+    struct Case {
+      QString filter;
+      QStringList expected;
+    } cases[] = {
+        {"テキスト (*.txt)|*.txt|全て (*.*)|*.*||", {"テキスト (*.txt)", "全て (*.*)"}},
+        {"CSV|*.csv;*.tsv||", {"CSV (*.csv *.tsv)"}},
+        {"", {}},
+    };
+    for (const Case& c : cases) QCOMPARE(app::QtFilters(c.filter), c.expected);
+    app::FileDialogRequest seen;
+    app::SetFileChooser([&](const app::FileDialogRequest& r) {
+      seen = r;
+      return QStringLiteral("/tmp/chosen.csv");
+    });
+    int flags = 0;
+    QCOMPARE(app::ChooseFile({.flags = &flags,
+                              .initialName = "C:\\DATA\\",
+                              .title = "C:\\DATA\\a.csv",
+                              .filter = "CSV|*.csv|全て|*.*||",
+                              .filterIndex = 2,
+                              .defaultExtension = "csv"}),
+             QStringLiteral("/tmp/chosen.csv"));
+    QCOMPARE(seen.name, QString());
+    QCOMPARE(seen.title, QStringLiteral("C:\\DATA\\a.csv"));
+    QCOMPARE(seen.folder, QDir::currentPath());
+    QCOMPARE(seen.filterIndex, 1);
+    app::SetFileChooser({});
+  }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"

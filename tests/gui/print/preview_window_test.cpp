@@ -1,0 +1,185 @@
+#include "gui/print/preview_window.h"
+
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QProcess>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QtTest>
+#include <cstdio>
+#include <memory>
+
+#include "core/print/job.h"
+#include "core/print/primitives.h"
+#include "core/settings/program.h"
+#include "gui/platform/message_service.h"
+#include "paint/fonts.h"
+#include "paint/qt_device.h"
+#include "tests/support/recording_messages.h"
+
+using namespace roviva;
+
+class PreviewWindowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  app::RecordingMessages messages_;
+  std::unique_ptr<print::PreviewWindow> window_;
+  int quits_ = 0;
+
+  template <typename W>
+  W* Find(const char* name) const {
+    W* w = window_->findChild<W*>(QString::fromLatin1(name));
+    if (!w) qFatal("no control %s", name);
+    return w;
+  }
+  // Opens the window as a finished job of the kind would show it.
+  void Show(int kind, int marginMm) {
+    print::State().printKind = kind;
+    app::Program().printerMarginMm = marginMm;
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+  }
+
+ private slots:
+  void initTestCase() { app::InstallFontSubstitutions(); }
+  void init() {
+    messages_ = {};
+    app::SetMessageService(&messages_);
+    quits_ = 0;
+    print::SetForceQuit([this] { ++quits_; });
+    window_ = std::make_unique<print::PreviewWindow>();
+  }
+  void cleanup() {
+    window_.reset();
+    print::SetForceQuit({});
+    app::SetMessageService(nullptr);
+    print::State() = {};
+    app::Program().printerMarginMm = 0;
+  }
+
+  void canvasIsAnA4PageAtRealSizeWithItsScrollBars() {
+    Show(print::kPrintKindPostcard, 0);
+    QCOMPARE(window_->objectName(), QStringLiteral("RVprintV"));
+    QCOMPARE(window_->windowTitle(), QStringLiteral("プレビュー"));
+    const QRectF page = window_->MmRect(Find<QWidget>("Pic1"));
+    QCOMPARE(page.topLeft(), QPointF(0, 0));
+    QVERIFY(qAbs(page.width() - 201.3) < 0.3);
+    QVERIFY(qAbs(page.height() - 284.8) < 0.3);
+    auto* v = Find<QScrollBar>("VScroll1");
+    auto* h = Find<QScrollBar>("HScroll1");
+    QVERIFY(v->isVisible());
+    QVERIFY(!h->isVisible());
+    // The viewport shows about 135 mm of the page's height.
+    QVERIFY2(v->maximum() >= 146 && v->maximum() <= 152, qPrintable(QString::number(v->maximum())));
+    v->setValue(40);
+    QVERIFY(qAbs(window_->MmRect(Find<QWidget>("Pic1")).top() + 40) < 0.3);
+    QCOMPARE(Find<QPushButton>("Cmd_ok")->text(), QStringLiteral("OK"));
+    QCOMPARE(Find<QPushButton>("cmd_end")->text(), QStringLiteral("ソフト強制終了"));
+  }
+
+  void guides_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("margin");
+    QTest::addColumn<bool>("ticked");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("postcard, no margin measured") << print::kPrintKindPostcard << 0 << true << true;
+    QTest::newRow("postcard, margin of 4 mm") << print::kPrintKindPostcard << 4 << true << true;
+    QTest::newRow("postcard, guides unticked") << print::kPrintKindPostcard << 4 << false << true;
+    QTest::newRow("no print kind") << 0 << 0 << true << false;
+  }
+  void guides() {
+    QFETCH(int, kind);
+    QFETCH(int, margin);
+    QFETCH(bool, ticked);
+    QFETCH(bool, shown);
+    Find<QCheckBox>("Chk_waku")->setChecked(ticked);
+    Show(kind, margin);
+    // Clicking the switch redraws the guides, and changes nothing for a postcard.
+    QTest::mouseClick(Find<QCheckBox>("Chk_waku"), Qt::LeftButton, {}, QPoint(6, 8));
+    auto* outline = Find<QWidget>("Shape1");
+    QCOMPARE(outline->isVisible(), shown);
+    QCOMPARE(Find<QWidget>("Shape2_0")->isVisible(), shown);
+    QCOMPARE(Find<QWidget>("Shape2_1")->isVisible(), shown);
+    if (!shown) return;
+    const QRectF r = window_->MmRect(outline);
+    QCOMPARE(r.topLeft(), QPointF(0, 0));
+    QVERIFY2(qAbs(r.width() - (100 - margin)) < 0.3 && qAbs(r.height() - (147 - margin)) < 0.3,
+             qPrintable(QStringLiteral("%1 x %2").arg(r.width()).arg(r.height())));
+    const QRectF g = window_->MmRect(Find<QWidget>("Shape2_1"));
+    QVERIFY(qAbs(g.left() - 11.1) < 0.3 && qAbs(g.top() - 10.3) < 0.3 && qAbs(g.width() - 18.5) < 0.3);
+  }
+
+  void okHidesAndForceQuitAsksFirst() {
+    Show(print::kPrintKindPostcard, 0);
+    messages_.reply = false;
+    QTest::mouseClick(Find<QPushButton>("cmd_end"), Qt::LeftButton);
+    QCOMPARE(messages_.shown, QStringList{"ソフトを強制終了します"});
+    QCOMPARE(quits_, 0);
+    QVERIFY(window_->isVisible());
+    messages_.reply = true;
+    QTest::mouseClick(Find<QPushButton>("cmd_end"), Qt::LeftButton);
+    QCOMPARE(quits_, 1);
+    QTest::mouseClick(Find<QPushButton>("Cmd_ok"), Qt::LeftButton);
+    QVERIFY(!window_->isVisible());
+  }
+
+  void showsWhatTheJobRecorded() {
+    print::Device& canvas = window_->Recording().device();
+    canvas.SetFontName(U"ＭＳ ゴシック");
+    canvas.SetFontSize(40);
+    canvas.SetX(20);
+    canvas.SetY(20);
+    canvas.DrawText(U"山", false);
+    print::State().printKind = print::kPrintKindPostcard;
+    QTimer::singleShot(0, window_.get(), [this] {
+      const QImage shot = window_->grab().toImage();
+      if (qEnvironmentVariableIsSet("ROVIVA_SCREENSHOTS"))
+        shot.save(qEnvironmentVariable("ROVIVA_SCREENSHOTS") + QStringLiteral("/preview_window.png"));
+      window_->findChild<QPushButton*>(QStringLiteral("Cmd_ok"))->click();
+    });
+    window_->ShowJob();
+    QVERIFY(window_->Canvas().HasDrawing());
+    // Dark pixels where the character stands, 20 mm and more in from the canvas corner.
+    const QImage page = window_->Canvas().grab().toImage();
+    const int at = qRound(30 * print::kPreviewPixelsPerMm);
+    int dark = 0;
+    for (int y = qRound(20 * print::kPreviewPixelsPerMm); y < at; ++y)
+      for (int x = qRound(21 * print::kPreviewPixelsPerMm); x < at; ++x) dark += qGray(page.pixel(x, y)) < 128;
+    QVERIFY(dark > 20);
+  }
+
+  // Run in a child process by the test below: ending the program leaves every event loop for good.
+  void forceQuitChild() {
+    if (!qEnvironmentVariableIsSet("ROVIVA_FORCE_QUIT_CHILD")) QSKIP("runs in a child process");
+    print::SetForceQuit({});
+    messages_.reply = true;
+    print::State().printKind = print::kPrintKindPostcard;
+    QEventLoop outer;
+    QTimer::singleShot(0, window_.get(), [this] { window_->ShowJob(); });
+    QTimer::singleShot(100, window_.get(), [this] { Find<QPushButton>("cmd_end")->click(); });
+    QTimer::singleShot(10000, &outer, [&outer] { outer.exit(2); });
+    QElapsedTimer clock;
+    clock.start();
+    const int ended = outer.exec();
+    std::printf("ended %d after %s ms\n", ended, clock.elapsed() < 5000 ? "few" : "many");
+    QVERIFY(!window_->isVisible());
+  }
+
+  void forceQuitEndsTheProgramAtOnce() {
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ROVIVA_FORCE_QUIT_CHILD"), QStringLiteral("1"));
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("forceQuitChild")});
+    QVERIFY(child.waitForFinished(30000));
+    const QByteArray out = child.readAllStandardOutput();
+    QVERIFY2(child.exitCode() == 0, out.constData());
+    // The window's own loop and the one around it both ended before the safety timer.
+    QVERIFY2(out.contains("after few ms") && !out.contains("ended 2"), out.constData());
+  }
+};
+
+QTEST_MAIN(PreviewWindowTest)
+#include "preview_window_test.moc"

@@ -1,0 +1,291 @@
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <functional>
+#include <memory>
+
+#include "core/settings/program.h"
+#include "core/settings/settings_file.h"
+#include "core/setup/startup.h"
+#include "gui/main/main_window.h"
+#include "gui/platform/default_printer.h"
+#include "gui/platform/file_dialog.h"
+#include "gui/platform/message_service.h"
+#include "gui/print/preview_window.h"
+#include "gui/print/print_button.h"
+#include "gui/print/printer_box.h"
+#include "paint/fonts.h"
+#include "tests/support/recording_messages.h"
+
+using namespace roviva;
+
+namespace {
+
+// Acts on each modal window as it opens, in the expected order; one that nobody expects is closed and
+// noted, so a test never waits on a window.
+class Modals : public QObject {
+ public:
+  using Act = std::function<void(QWidget*)>;
+  Modals() {
+    connect(&timer_, &QTimer::timeout, this, [this] { Poll(); });
+    timer_.start(5);
+  }
+  void Expect(const char* name, Act act) { steps_.push_back({QString::fromLatin1(name), std::move(act)}); }
+  QStringList seen;
+
+ private:
+  void Poll() {
+    QWidget* w = QApplication::activeModalWidget();
+    if (!w || !w->isVisible() || w == last_) return;
+    last_ = w;
+    seen << w->objectName();
+    if (!steps_.isEmpty() && steps_.front().first == w->objectName()) {
+      steps_.takeFirst().second(w);
+    } else {
+      w->close();
+    }
+    QTimer::singleShot(0, this, [this] { last_ = nullptr; });
+  }
+  QTimer timer_;
+  QList<QPair<QString, Act>> steps_;
+  QPointer<QWidget> last_;
+};
+
+template <typename W>
+W* Child(QWidget* w, const char* name) {
+  W* c = w->findChild<W*>(QString::fromLatin1(name));
+  if (!c) qFatal("no control %s", name);
+  return c;
+}
+
+// Picks an entry of the printer box by its text, with the keyboard, then presses a button.
+Modals::Act Pick(const QString& entry, const char* button) {
+  return [entry, button](QWidget* box) {
+    auto* combo = Child<QComboBox>(box, "Combo1");
+    combo->setFocus();
+    while (combo->currentText() != entry && combo->currentIndex() < combo->count() - 1)
+      QTest::keyClick(combo, Qt::Key_Down);
+    Child<QPushButton>(box, button)->click();
+  };
+}
+
+QString PdfText(const QString& path) {
+  QProcess p;
+  p.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
+  if (!p.waitForFinished(20000)) return {};
+  return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+}  // namespace
+
+class PrintButtonTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<QTemporaryDir> dir_;
+  app::RecordingMessages messages_;
+  std::unique_ptr<QWidget> main_;
+  QString chosenPdf_;
+  QStringList printers_;
+
+  print::PostcardInput Card() const {
+    print::PostcardInput in;
+    in.zip = U"1234567";
+    in.address = {U"東京都港区1-2-3", U"ABCビル101"};
+    in.name = U"山田太郎";
+    in.honorific = U"様";
+    in.sender = false;
+    return in;
+  }
+  QString Path(const char* name) const { return dir_->filePath(QString::fromLatin1(name)); }
+
+ private slots:
+  void initTestCase() { app::InstallFontSubstitutions(); }
+  void init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    app::Program().settingsPath = Path("roviva.ini").toStdString();
+    QVERIFY(app::EnsureSettingsDefaults() >= 0);
+    messages_ = {};
+    app::SetMessageService(&messages_);
+    app::PrinterBoxState() = {};
+    printers_ = {QStringLiteral("gone")};
+    app::SetPrinterServices(
+        {[this] { return printers_; }, [] { return QStringLiteral("gone"); }, [](const QString&) { return true; }});
+    chosenPdf_ = Path("card.pdf");
+    app::SetFileChooser([this](const app::FileDialogRequest&) { return chosenPdf_; });
+    main_ = std::make_unique<QWidget>();
+    main_->setGeometry(100, 100, 617, 376);
+    (new QPushButton(QStringLiteral("印刷"), main_.get()))->setObjectName(QStringLiteral("contents"));
+    main_->show();
+  }
+  void cleanup() {
+    main_.reset();
+    app::SetFileChooser({});
+    app::SetPrinterServices({});
+    app::SetMessageService(nullptr);
+  }
+
+  void previewOnlyAfterAJobThatDrewText_data() {
+    QTest::addColumn<bool>("drawsText");
+    QTest::newRow("a card with a name") << true;
+    QTest::newRow("nothing to draw") << false;
+  }
+  void previewOnlyAfterAJobThatDrewText() {
+    QFETCH(bool, drawsText);
+    print::PostcardInput in = drawsText ? Card() : print::PostcardInput{};
+    if (!drawsText) {
+      in.honorific.clear();
+      in.sender = false;
+    }
+    Modals modals;
+    bool contentsEnabled = true;
+    bool previewEnabled = false;
+    modals.Expect("rvpri_bx", Pick(QStringLiteral("gone"), "cmd_run_2"));
+    modals.Expect("RVprintV", [&](QWidget* preview) {
+      contentsEnabled = Child<QPushButton>(main_.get(), "contents")->isEnabled();
+      previewEnabled = Child<QPushButton>(preview, "Cmd_ok")->isEnabled();
+      if (qEnvironmentVariableIsSet("ROVIVA_SCREENSHOTS"))
+        preview->grab().save(qEnvironmentVariable("ROVIVA_SCREENSHOTS") + QStringLiteral("/preview_card.png"));
+      Child<QPushButton>(preview, "Cmd_ok")->click();
+    });
+    print::RunPrintButton(in, main_.get());
+    QCOMPARE(modals.seen, drawsText ? QStringList({"rvpri_bx", "RVprintV"}) : QStringList{"rvpri_bx"});
+    // The window's contents wait for the job; the preview, a window of its own, takes the clicks.
+    if (drawsText) QVERIFY(!contentsEnabled && previewEnabled);
+    QVERIFY(Child<QPushButton>(main_.get(), "contents")->isEnabled());
+    QVERIFY(!QGuiApplication::overrideCursor());
+    QCOMPARE(messages_.shown, QStringList());
+  }
+
+  void pdfEntryWritesTheCard() {
+    Modals modals;
+    modals.Expect("rvpri_bx", Pick(QStringLiteral("PDFファイル"), "cmd_run_1"));
+    print::RunPrintButton(Card(), main_.get());
+    QCOMPARE(modals.seen, QStringList{"rvpri_bx"});
+    QCOMPARE(messages_.shown, QStringList());
+    QFile pdf(chosenPdf_);
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    QVERIFY(pdf.read(5) == "%PDF-");
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) return;
+    const QString text = PdfText(chosenPdf_);
+    for (const QChar c : QStringLiteral("１７山郎様東三")) QVERIFY2(text.contains(c), qPrintable(text));
+  }
+
+  void failuresAreToldAndPrintNothing_data() {
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("pdf");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("printer vanished after the choice") << "gone"
+                                                       << ""
+                                                       << "プリンター「gone」が見つかりません。";
+    QTest::newRow("PDF in a missing folder") << "PDFファイル"
+                                             << "missing/card.pdf"
+                                             << "PDFファイル「%1」に書き込めません。";
+    QTest::newRow("file name cancelled, nothing to tell") << "PDFファイル"
+                                                          << "-"
+                                                          << "";
+  }
+  void failuresAreToldAndPrintNothing() {
+    QFETCH(QString, entry);
+    QFETCH(QString, pdf);
+    QFETCH(QString, message);
+    chosenPdf_ = pdf.isEmpty() || pdf == QStringLiteral("-") ? QString() : dir_->filePath(pdf);
+    Modals modals;
+    modals.Expect("rvpri_bx", Pick(entry, "cmd_run_1"));
+    print::RunPrintButton(Card(), main_.get());
+    QCOMPARE(modals.seen, QStringList{"rvpri_bx"});
+    QCOMPARE(messages_.shown, message.isEmpty()
+                                  ? QStringList()
+                                  : QStringList{QString(message).replace(QStringLiteral("%1"), chosenPdf_)});
+    if (!chosenPdf_.isEmpty()) QVERIFY(!QFile::exists(chosenPdf_));
+    QVERIFY(Child<QPushButton>(main_.get(), "contents")->isEnabled());
+    QVERIFY(!QGuiApplication::overrideCursor());
+  }
+
+  void unusableLayoutValuesAreToldAfterTheCard() {
+    QVERIFY(app::WriteSetting(U"RVPOST_CARD", U"NAME_S", U"大きめ"));
+    Modals modals;
+    modals.Expect("rvpri_bx", Pick(QStringLiteral("PDFファイル"), "cmd_run_1"));
+    print::RunPrintButton(Card(), main_.get());
+    QVERIFY(QFile::exists(chosenPdf_));
+    QCOMPARE(messages_.shown.size(), 1);
+    QVERIFY2(messages_.shown[0].contains(QStringLiteral("NAME_S")), qPrintable(messages_.shown[0]));
+    QCOMPARE(messages_.icons, QList<app::MessageIcon>{app::MessageIcon::Exclamation});
+  }
+
+  void fromTheMainWindowsButtonTheBoxIsKeptBetweenJobs() {
+    app::MainWindow window;
+    QVERIFY(window.Start({Path("roviva"), QString()}));
+    QTest::keyClicks(window.findChild<QLineEdit*>(QStringLiteral("Txt_Zip")), "1234567");
+    auto* print = window.findChild<QPushButton*>(QStringLiteral("Cmd_print"));
+    QPointer<QWidget> firstBox;
+    bool tickedAgain = true;
+    bool drawn = false;
+    Modals modals;
+    modals.Expect("rvpri_bx", [&](QWidget* box) {
+      firstBox = box;
+      Child<QCheckBox>(box, "Chk_kakunin_msg")->click();
+      Child<QPushButton>(box, "cmd_run_2")->click();
+    });
+    bool usable = true;
+    auto look = [&](QWidget* preview) {
+      drawn = static_cast<print::PreviewWindow*>(preview)->Canvas().HasDrawing();
+      usable = usable && Child<QPushButton>(preview, "Cmd_ok")->isEnabled();
+      QTest::mouseClick(Child<QPushButton>(preview, "Cmd_ok"), Qt::LeftButton);
+    };
+    modals.Expect("RVprintV", look);
+    modals.Expect("rvpri_bx", Pick(QStringLiteral("gone"), "cmd_run_2"));
+    modals.Expect("RVprintV", look);
+    modals.Expect("rvpri_bx", [&](QWidget* box) {
+      QCOMPARE(box, firstBox.data());
+      tickedAgain = Child<QCheckBox>(box, "Chk_kakunin_msg")->isChecked();
+      Child<QPushButton>(box, "cmd_run_0")->click();
+    });
+    for (int job = 0; job < 3; ++job) QTest::mouseClick(print, Qt::LeftButton);
+    QCOMPARE(modals.seen, (QStringList{"rvpri_bx", "RVprintV", "rvpri_bx", "RVprintV", "rvpri_bx"}));
+    QVERIFY(usable);
+    QVERIFY(drawn);
+    QVERIFY(firstBox && !firstBox->isVisible());
+    QVERIFY(!tickedAgain);
+    QVERIFY(print->isEnabled());
+  }
+
+  void cancelPrintsNothing() {
+    Modals modals;
+    modals.Expect("rvpri_bx", [](QWidget* box) { QTest::keyClick(box, Qt::Key_Escape); });
+    print::RunPrintButton(Card(), main_.get());
+    QCOMPARE(modals.seen, QStringList{"rvpri_bx"});
+    QCOMPARE(messages_.shown, QStringList());
+    QVERIFY(!QFile::exists(chosenPdf_));
+    QVERIFY(main_->isEnabled());
+  }
+
+  // Under a scheduler of its own (tests/support/private_cups.sh): "印刷" sends the card to the chosen queue.
+  void paperJobReachesTheChosenQueue() {
+    const QString out = qEnvironmentVariable("ROVIVA_PRIVATE_CUPS");
+    if (out.isEmpty()) QSKIP("needs the private scheduler");
+    app::SetPrinterServices({});
+    Modals modals;
+    modals.Expect("rvpri_bx", Pick(QStringLiteral("roviva_two"), "cmd_run_1"));
+    print::RunPrintButton(Card(), main_.get());
+    QCOMPARE(modals.seen, QStringList{"rvpri_bx"});
+    QCOMPARE(messages_.shown, QStringList());
+    QFile job(out + QStringLiteral("/roviva_two"));
+    QTRY_VERIFY_WITH_TIMEOUT(job.size() > 0, 20000);
+    QVERIFY(job.open(QIODevice::ReadOnly));
+    QVERIFY(job.read(5) == "%PDF-");
+    if (!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+      QVERIFY(PdfText(job.fileName()).contains(QStringLiteral("郎")));
+    QCOMPARE(QFileInfo(out + QStringLiteral("/roviva_one")).size(), 0);
+  }
+};
+
+QTEST_MAIN(PrintButtonTest)
+#include "print_button_window_test.moc"

@@ -1,0 +1,223 @@
+#include "gui/print/printer_box.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QtTest>
+#include <memory>
+
+#include "core/print/job.h"
+#include "gui/platform/default_printer.h"
+
+using namespace roviva;
+
+class PrinterBoxTest : public QObject {
+  Q_OBJECT
+
+ private:
+  QStringList printers_;
+  QString default_;
+  QStringList madeDefault_;
+  std::unique_ptr<QWidget> main_;
+  std::unique_ptr<app::PrinterBox> box_;
+
+  app::PrinterBox* Open() {
+    box_ = std::make_unique<app::PrinterBox>(main_.get());
+    box_->Activate();
+    box_->show();
+    if (!QTest::qWaitForWindowExposed(box_.get())) return nullptr;
+    return box_.get();
+  }
+  template <typename W>
+  W* Find(const char* name) const {
+    W* w = box_->findChild<W*>(QString::fromLatin1(name));
+    if (!w) qFatal("no control %s", name);
+    return w;
+  }
+  QStringList Entries() const {
+    QStringList out;
+    auto* c = Find<QComboBox>("Combo1");
+    for (int i = 0; i < c->count(); ++i) out << c->itemText(i);
+    return out;
+  }
+
+ private slots:
+  void init() {
+    printers_ = {QStringLiteral("事務所"), QStringLiteral("laser"), QStringLiteral("laser/duplex")};
+    default_ = QStringLiteral("laser");
+    madeDefault_.clear();
+    app::SetPrinterServices({[this] { return printers_; }, [this] { return default_; },
+                             [this](const QString& n) {
+                               madeDefault_ << n;
+                               return true;
+                             }});
+    app::PrinterBoxState() = {};
+    print::State() = {};
+    main_ = std::make_unique<QWidget>();
+    main_->setGeometry(100, 200, 617, 376);
+  }
+  void cleanup() {
+    box_.reset();
+    main_.reset();
+    app::SetPrinterServices({});
+  }
+
+  void listBuilding_data() {
+    QTest::addColumn<QStringList>("printers");
+    QTest::addColumn<QString>("defaultName");
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<int>("selected");
+    const QString pdf = QString::fromUtf16(app::kPdfFileEntry);
+    const QString none = QString::fromUtf16(app::kNoPrinterLine);
+    QTest::newRow("default preselected") << QStringList{"a", "b"} << "b" << QStringList{"a", "b", pdf} << 1;
+    QTest::newRow("default not listed") << QStringList{"a", "b"} << "c" << QStringList{"a", "b", pdf} << -1;
+    QTest::newRow("name must match exactly")
+        << QStringList{"laser/duplex"} << "laser" << QStringList{"laser/duplex", pdf} << -1;
+    QTest::newRow("no default") << QStringList{"a"} << "" << QStringList{"a", pdf} << -1;
+    QTest::newRow("no printers") << QStringList{} << "a" << QStringList{none, pdf} << -1;
+  }
+  void listBuilding() {
+    QFETCH(QStringList, printers);
+    QFETCH(QString, defaultName);
+    const app::PrinterList list = app::BuildPrinterList(printers, defaultName);
+    QTEST(list.entries, "entries");
+    QTEST(list.selected, "selected");
+    QCOMPARE(list.printers, printers.size());
+  }
+
+  void controlsCaptionsAndTabOrder() {
+    QVERIFY(Open());
+    QCOMPARE(box_->objectName(), QStringLiteral("rvpri_bx"));
+    struct Case {
+      const char* name;
+      const char* caption;
+      QRect twips;
+    } cases[] = {{"cmd_run_1", "印刷", {450, 750, 1335, 555}},
+                 {"cmd_run_2", "印刷イメージ", {1890, 750, 1725, 555}},
+                 {"cmd_run_0", "ｷｬﾝｾﾙ", {3690, 750, 1065, 555}},
+                 {"Combo1", nullptr, {480, 180, 4305, 390}},
+                 {"Chk_kakunin_msg", "印刷確認メッセージボックス表示", {450, 1440, 4335, 330}}};
+    QWidget* previous = nullptr;
+    for (const Case& c : cases) {
+      auto* w = Find<QWidget>(c.name);
+      const QRect px = w->geometry();
+      QVERIFY2(qAbs(px.x() * 15 - c.twips.x()) < 15 && qAbs(px.width() * 15 - c.twips.width()) < 15, c.name);
+      if (c.caption) QCOMPARE(w->property("text").toString(), QString::fromUtf8(c.caption));
+      if (previous) QCOMPARE(previous->nextInFocusChain(), w);
+      previous = w;
+    }
+    QVERIFY(Find<QPushButton>("cmd_run_1")->isDefault());
+    QVERIFY(Find<QCheckBox>("Chk_kakunin_msg")->isChecked());
+    if (qEnvironmentVariableIsSet("ROVIVA_SCREENSHOTS"))
+      box_->grab().save(qEnvironmentVariable("ROVIVA_SCREENSHOTS") + QStringLiteral("/printer_box.png"));
+    // Centred over the main window.
+    QVERIFY(qAbs(box_->geometry().center().x() - main_->geometry().center().x()) <= 1);
+  }
+
+  void listsThePrintersWithTheDefaultSelected() {
+    QVERIFY(Open());
+    QCOMPARE(Entries(), (QStringList{"事務所", "laser", "laser/duplex", "PDFファイル"}));
+    QCOMPARE(Find<QComboBox>("Combo1")->currentIndex(), 1);
+    QCOMPARE(app::PrinterBoxState().printerListReady, 1);
+    QVERIFY(madeDefault_.isEmpty());  // the preselection is no choice
+  }
+
+  void choosingAPrinterMakesItTheDefault() {
+    QVERIFY(Open());
+    auto* combo = Find<QComboBox>("Combo1");
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_Down);
+    QCOMPARE(madeDefault_, QStringList{"laser/duplex"});
+    // The PDF entry leaves the default printer alone and is what "印刷" then writes.
+    QTest::keyClick(combo, Qt::Key_Down);
+    QCOMPARE(madeDefault_, QStringList{"laser/duplex"});
+    Find<QPushButton>("cmd_run_1")->click();
+    QCOMPARE(print::State().printerChoice, 1);
+    QVERIFY(app::PrinterBoxState().pdfChosen);
+    QVERIFY(app::PrinterBoxState().printerName.isEmpty());
+  }
+
+  void withoutPrintersTheLineChangesNothing() {
+    printers_.clear();
+    QVERIFY(Open());
+    QCOMPARE(Entries(), (QStringList{"プリンターが見つかりません", "PDFファイル"}));
+    QCOMPARE(Find<QComboBox>("Combo1")->currentIndex(), -1);
+    QCOMPARE(app::PrinterBoxState().printerListReady, 0);
+    auto* combo = Find<QComboBox>("Combo1");
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_Down);
+    QTest::keyClick(combo, Qt::Key_Down);
+    QVERIFY(madeDefault_.isEmpty());
+  }
+
+  void buttonsKeysAndClosing_data() {
+    QTest::addColumn<int>("how");  // 0 Esc, 1 Enter, 2 the image button, 3 the title bar's close
+    QTest::addColumn<int>("choice");
+    QTest::newRow("Esc is the cancel button") << 0 << 0;
+    QTest::newRow("Enter is the print button") << 1 << 1;
+    QTest::newRow("print image") << 2 << 2;
+    QTest::newRow("closed by the title bar") << 3 << 0;
+  }
+  void buttonsKeysAndClosing() {
+    QFETCH(int, how);
+    print::State().printerChoice = 7;
+    QVERIFY(Open());
+    QCOMPARE(print::State().printerChoice, 0);
+    switch (how) {
+      case 0:
+        QTest::keyClick(box_.get(), Qt::Key_Escape);
+        break;
+      case 1:
+        QTest::keyClick(box_->focusWidget(), Qt::Key_Return);
+        break;
+      case 2:
+        QTest::mouseClick(Find<QPushButton>("cmd_run_2"), Qt::LeftButton);
+        break;
+      default:
+        box_->close();
+    }
+    QTEST(print::State().printerChoice, "choice");
+    QVERIFY(!box_->isVisible());
+    QCOMPARE(app::PrinterBoxState().printerName, how == 3 ? QString() : QStringLiteral("laser"));
+  }
+
+  void checkBoxIsRememberedBetweenJobs() {
+    QVERIFY(Open());
+    auto* check = Find<QCheckBox>("Chk_kakunin_msg");
+    QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(8, check->height() / 2));
+    QVERIFY(!check->isChecked());
+    Find<QPushButton>("cmd_run_1")->click();
+    QCOMPARE(app::PrinterBoxState().confirmMessagesWanted, 0);
+    // Something else ticks it while the box is hidden; the next job shows the user's choice again.
+    check->setChecked(true);
+    box_->Activate();
+    QVERIFY(!check->isChecked());
+    QCOMPARE(app::PrinterBoxState().confirmBoxRemembered, 0);
+  }
+
+  // Under a scheduler of its own (tests/support/private_cups.sh): the real list and the real default.
+  void realPrintersAndDefault() {
+    if (qEnvironmentVariableIsEmpty("ROVIVA_PRIVATE_CUPS")) QSKIP("needs the private scheduler");
+    app::SetPrinterServices({});
+    QVERIFY(!app::MakeDefaultPrinter(QStringLiteral("no_such_printer")));
+    QCOMPARE(app::DefaultPrinterName(), QStringLiteral("roviva_one"));
+    QVERIFY(Open());
+    QCOMPARE(Entries(), (QStringList{"roviva_one", "roviva_two", "PDFファイル"}));
+    auto* combo = Find<QComboBox>("Combo1");
+    QCOMPARE(combo->currentIndex(), 0);
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_Down);
+    QCOMPARE(app::DefaultPrinterName(), QStringLiteral("roviva_two"));
+    QProcess lpstat;
+    lpstat.start(QStringLiteral("lpstat"), {QStringLiteral("-d")});
+    QVERIFY(lpstat.waitForFinished(10000));
+    QVERIFY(lpstat.readAllStandardOutput().contains("roviva_two"));
+    // The PDF entry changes no default.
+    QTest::keyClick(combo, Qt::Key_Down);
+    QCOMPARE(app::DefaultPrinterName(), QStringLiteral("roviva_two"));
+  }
+};
+
+QTEST_MAIN(PrinterBoxTest)
+#include "printer_box_test.moc"

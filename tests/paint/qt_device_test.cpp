@@ -1,0 +1,160 @@
+// The Qt device: where its ink lands on an image of the card, turned characters included.
+#include "paint/qt_device.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+#include <optional>
+
+#include "paint/fonts.h"
+
+using namespace roviva;
+
+namespace {
+
+constexpr int kDpi = 600;
+constexpr double kDotsPerMm = kDpi / 25.4;
+
+// The ink of an image, in millimetres of the layout (the card's origin 3 mm in).
+struct Ink {
+  double left = 0, top = 0, right = 0, bottom = 0, centreX = 0, centreY = 0;
+};
+
+std::optional<Ink> InkOf(const QImage& image) {
+  int l = image.width(), t = image.height(), r = -1, b = -1;
+  double sx = 0, sy = 0, n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (qGray(image.pixel(x, y)) < 128) {
+        l = std::min(l, x), t = std::min(t, y), r = std::max(r, x), b = std::max(b, y);
+        sx += x, sy += y, ++n;
+      }
+  if (r < 0) return std::nullopt;
+  auto mm = [](double dots) { return dots / kDotsPerMm - print::kFileOriginMm; };
+  return Ink{mm(l), mm(t), mm(r + 1), mm(b + 1), mm(sx / n), mm(sy / n)};
+}
+
+}  // namespace
+
+class QtDeviceTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { app::InstallFontSubstitutions(); }
+
+  // Upright and turned characters stay inside the em square the column gives them; a turned opening
+  // bracket, whose curve sits in the right half of its cell, has it in the lower half once turned clockwise.
+  void charactersStayInTheirCell_data() {
+    QTest::addColumn<QString>("character");
+    QTest::addColumn<bool>("turned");
+    QTest::newRow("upright kanji") << QStringLiteral("田") << false;
+    QTest::newRow("turned bracket") << QStringLiteral("（") << true;
+    QTest::newRow("turned corner bracket") << QStringLiteral("「") << true;
+  }
+  void charactersStayInTheirCell() {
+    QFETCH(QString, character);
+    QFETCH(bool, turned);
+    print::CardImage card(kDpi);
+    print::Device& d = card.device();
+    d.SetFontName(U"ＭＳ ゴシック");
+    d.SetFontSize(24);
+    const double em = print::EmMm(24), x0 = 30, y0 = 40;
+    const std::u32string c = character.toStdU32String();
+    if (turned) {
+      d.SetX(x0 + em);
+      d.SetY(y0);
+      d.DrawTurned(c);
+      QCOMPARE(d.X(), x0 + em);  // a turned character leaves the position alone
+    } else {
+      d.SetX(x0);
+      d.SetY(y0);
+      d.DrawText(c, true);
+      QCOMPARE(d.X(), 0.0);
+      QCOMPARE(d.Y(), y0 + em);
+    }
+    const auto ink = InkOf(card.image());
+    QVERIFY(ink);
+    const double slack = 0.3;
+    QVERIFY2(ink->left >= x0 - slack && ink->right <= x0 + em + slack, qPrintable(QString::number(ink->left)));
+    QVERIFY2(ink->top >= y0 - slack && ink->bottom <= y0 + em + slack, qPrintable(QString::number(ink->top)));
+    if (character == QStringLiteral("（")) QVERIFY(ink->centreY > y0 + em / 2);
+  }
+
+  void textWithoutLineEndMovesAlongIt() {
+    print::CardImage card(kDpi);
+    print::Device& d = card.device();
+    d.SetFontName(U"ＭＳ ゴシック");
+    d.SetFontSize(12);
+    d.SetX(10);
+    d.DrawText(U"１２", false);
+    QVERIFY(std::abs(d.X() - (10 + 2 * print::EmMm(12))) < 0.05);
+  }
+
+  void canvasRecordsUntilCleared() {
+    print::PictureCanvas canvas;
+    print::Device& d = canvas.device();
+    d.SetFontName(U"ＭＳ ゴシック");
+    d.SetFontSize(24);
+    d.SetX(10);
+    d.SetY(20);
+    d.DrawText(U"宛", false);
+    // Played back as the preview plays it, the picture shows the character where it was drawn.
+    auto played = [&canvas] {
+      QImage image(1000, 1480, QImage::Format_RGB32);
+      image.fill(Qt::white);
+      QPainter p(&image);
+      canvas.Picture().play(&p);
+      p.end();
+      // The image has 10 dots a millimetre: undo the file origin InkOf takes off, in those dots.
+      return InkOf(image.scaled(qRound(image.width() * kDotsPerMm / print::kCanvasDotsPerMm),
+                                qRound(image.height() * kDotsPerMm / print::kCanvasDotsPerMm)));
+    };
+    const auto first = played();
+    QVERIFY(first);
+    const double em = print::EmMm(24), origin = print::kFileOriginMm;
+    QVERIFY2(first->left + origin >= 10 - 0.5 && first->right + origin <= 10 + em + 0.5,
+             qPrintable(QString::number(first->left + origin)));
+    QVERIFY2(first->top + origin >= 20 - 0.5 && first->bottom + origin <= 20 + em + 0.5,
+             qPrintable(QString::number(first->top + origin)));
+    // Drawing goes on after a look at the picture, and Clear starts an empty one.
+    d.DrawText(U"名", false);
+    const auto second = played();
+    QVERIFY(second && second->right > first->right + em / 2);
+    d.Clear();
+    QVERIFY(!played());
+    // A device whose font was never named draws in the default font (Qt's picture recorder crashed on
+    // a font of no family).
+    print::PictureCanvas bare;
+    bare.device().DrawText(U"x", false);
+    QVERIFY(bare.Picture().size() > 0);
+  }
+
+  void pdfIsWrittenWholeOrNotAtAll() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("card.pdf"));
+    QString error;
+    QVERIFY(!print::CardPrinter::OpenPdf(dir.filePath(QStringLiteral("no/such/card.pdf")), &error));
+    QVERIFY(error.contains(QStringLiteral("書き込めません")));
+    {
+      auto pdf = print::CardPrinter::OpenPdf(path, &error);
+      QVERIFY(pdf);
+      pdf->device().DrawText(U"宛", false);
+    }  // dropped unfinished: no file
+    QVERIFY(!QFile::exists(path));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 0);  // no temporary file left either
+    auto pdf = print::CardPrinter::OpenPdf(path, &error);
+    pdf->device().DrawText(U"宛", false);
+    QVERIFY(pdf->Finish(&error));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.read(5) == "%PDF-");
+  }
+
+  void missingPrinterIsNamed() {
+    QString error;
+    QVERIFY(!print::CardPrinter::OpenPrinter(QStringLiteral("roviva-no-such-printer"), &error));
+    QVERIFY(error.contains(QStringLiteral("roviva-no-such-printer")));
+  }
+};
+
+QTEST_MAIN(QtDeviceTest)
+#include "qt_device_test.moc"

@@ -1,0 +1,28 @@
+// A message service for tests: records every message and answers every question with a preset reply.
+#pragma once
+
+#include <QList>
+#include <QStringList>
+
+#include "gui/platform/message_service.h"
+
+namespace roviva::app {
+
+// Records messages instead of showing them, answering questions with a preset reply.
+class RecordingMessages : public MessageService {
+ public:
+  void Show(const QString& text, MessageIcon icon = MessageIcon::None) override {
+    shown << text;
+    icons << icon;
+  }
+  bool AskOkCancel(const QString& text, bool, MessageIcon icon = MessageIcon::None) override {
+    shown << text;
+    icons << icon;
+    return reply;
+  }
+  QStringList shown;
+  QList<MessageIcon> icons;
+  bool reply = true;
+};
+
+}  // namespace roviva::app
