@@ -15,6 +15,7 @@ constexpr char kUsage[] =
     "  txt2csv SOURCE [--out FILE]    convert a text file of people into the work file\n"
     "  list [FILE]                    show the lines of the address list\n"
     "  print [OPTIONS]                print one postcard (to a printer, PDF, PNG or --ops)\n"
+    "  zip CODE-OR-ADDRESS            the towns of a postal code, or the codes of an address\n"
     "\n"
     "  --settings PATH   use PATH as the settings file instead of roviva.ini beside the program\n"
     "  COMMAND --help    explains a command\n";
@@ -51,6 +52,7 @@ int main(int argc, char** argv) {
   if (command == "import") return RunImportCommand(a);
   if (command == "txt2csv") return RunTxt2CsvCommand(a);
   if (command == "list") return RunListCommand(a);
+  if (command == "zip") return RunZipCommand(a);
   if (command == "print") return StartPrintCommand(argc, argv, a);
   std::fprintf(stderr, "roviva: unknown command '%s'\n\n%s", command.c_str(), kUsage);
   return 2;
