@@ -1,31 +1,11 @@
 #include "core/postcode/shared_dictionary.h"
 
-#include <future>
 #include <mutex>
 
 #include "core/settings/program.h"
 #include "core/settings/settings_file.h"
 
 namespace roviva::postcode {
-
-namespace {
-
-struct Loaded {
-  Dictionary dictionary;
-  LoadReport report;
-};
-
-std::mutex& Guard() {
-  static std::mutex m;
-  return m;
-}
-
-std::shared_future<Loaded*>& Future() {
-  static std::shared_future<Loaded*> f;
-  return f;
-}
-
-}  // namespace
 
 std::vector<std::string> DictionaryFiles(text::TextView settingValue) {
   std::vector<std::string> files;
@@ -50,43 +30,38 @@ std::vector<std::string> DictionaryFilesFromSettings(const std::string& settings
 std::string IndexPathFor(const std::string& settingsPath) {
   const std::size_t slash = settingsPath.rfind('/');
   const std::size_t dot = settingsPath.rfind('.');
-  const std::size_t stem =
-      dot != std::string::npos && (slash == std::string::npos || dot > slash + 1) ? dot : settingsPath.size();
-  return settingsPath.substr(0, stem) + ".postcode-index";
+  const bool extension = dot != std::string::npos && (slash == std::string::npos ? dot > 0 : dot > slash + 1);
+  return settingsPath.substr(0, extension ? dot : settingsPath.size()) + ".postcode-index";
 }
 
-void StartLoadingDictionary(const std::vector<std::string>& files, const std::string& indexPath) {
-  std::lock_guard lock(Guard());
-  if (Future().valid()) return;
-  Future() = std::async(std::launch::async, [files, indexPath] {
-               // Lives to the end of the program, as the windows that use it do.
-               auto* loaded = new Loaded;
-               loaded->dictionary = indexPath.empty() ? Dictionary::Load(files, &loaded->report)
-                                                      : Dictionary::LoadIndexed(files, indexPath, &loaded->report);
-               return loaded;
-             }).share();
+void DictionaryLoader::Start(const std::vector<std::string>& files, const std::string& indexPath) {
+  if (future_.valid()) return;
+  future_ = std::async(std::launch::async, [files, indexPath] {
+              auto loaded = std::make_shared<Loaded>();
+              loaded->dictionary = indexPath.empty() ? Dictionary::Load(files, &loaded->report)
+                                                     : Dictionary::LoadIndexed(files, indexPath, &loaded->report);
+              return std::shared_ptr<const Loaded>(std::move(loaded));
+            }).share();
 }
 
-bool DictionaryReady() {
-  std::lock_guard lock(Guard());
-  return !Future().valid() || Future().wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+bool DictionaryLoader::Ready() const {
+  return future_.valid() && future_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+const Dictionary& DictionaryLoader::Get(const LoadReport** report) const {
+  const Loaded& loaded = *future_.get();
+  if (report) *report = &loaded.report;
+  return loaded.dictionary;
 }
 
 const Dictionary& SharedDictionary(const LoadReport** report) {
-  std::shared_future<Loaded*> f;
-  {
-    std::lock_guard lock(Guard());
-    f = Future();
-  }
-  if (!f.valid()) {
+  static DictionaryLoader loader;
+  static std::once_flag once;
+  std::call_once(once, [] {
     const std::string& settings = app::Program().settingsPath;
-    StartLoadingDictionary(DictionaryFilesFromSettings(), settings.empty() ? std::string() : IndexPathFor(settings));
-    std::lock_guard lock(Guard());
-    f = Future();
-  }
-  Loaded* loaded = f.get();
-  if (report) *report = &loaded->report;
-  return loaded->dictionary;
+    loader.Start(DictionaryFilesFromSettings(), settings.empty() ? std::string() : IndexPathFor(settings));
+  });
+  return loader.Get(report);
 }
 
 CheckResult CheckPostcode(text::TextView zip, text::TextView address) {

@@ -1,7 +1,9 @@
-// The program's one postal-code dictionary: the files the settings name, read once, in the
-// background, so that no window waits for it.
+// Reading the postal-code dictionary in a thread of its own, so that no window waits for it, and
+// the program's one dictionary for the callers that need no window.
 #pragma once
 
+#include <future>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,19 +24,32 @@ std::vector<std::string> DictionaryFilesFromSettings(const std::string& settings
 // Returns where the index of the dictionary is kept for a settings file: beside it, named after it.
 std::string IndexPathFor(const std::string& settingsPath);
 
-// Starts reading the files in a thread of its own unless a reading has started already; later
-// calls are ignored. With an index path the index file is used and kept (Dictionary::LoadIndexed).
-void StartLoadingDictionary(const std::vector<std::string>& files, const std::string& indexPath = {});
+// One dictionary read in the background.
+class DictionaryLoader {
+ public:
+  // Starts reading the files unless a reading has started already; with an index path the index
+  // file is used and kept (Dictionary::LoadIndexed).
+  void Start(const std::vector<std::string>& files, const std::string& indexPath = {});
+  bool started() const { return future_.valid(); }
+  // True when the reading has ended.
+  bool Ready() const;
+  // Returns the dictionary, waiting for the reading to end; Start must have been called. The
+  // report tells what went wrong, if anything.
+  const Dictionary& Get(const LoadReport** report = nullptr) const;
 
-// Returns true when the reading has ended (or was never started).
-bool DictionaryReady();
+ private:
+  struct Loaded {
+    Dictionary dictionary;
+    LoadReport report;
+  };
+  std::shared_future<std::shared_ptr<const Loaded>> future_;
+};
 
-// Returns the dictionary, waiting for the reading to end; starts it with the files of the settings
-// and the index beside them when none was started. The report tells what went wrong, if anything.
+// Returns the program's dictionary: the files of the program's settings and the index beside them,
+// read on first use (later calls wait for that reading).
 const Dictionary& SharedDictionary(const LoadReport** report = nullptr);
 
-// Checks a code against an address with the program's dictionary (waits for it when it is still
-// being read).
+// Checks a code against an address with the program's dictionary.
 CheckResult CheckPostcode(text::TextView zip, text::TextView address);
 
 }  // namespace roviva::postcode

@@ -307,6 +307,18 @@ TEST(SharedDictionaryTest, IndexBesideTheSettings) {
   EXPECT_EQ(IndexPathFor("/a/.ini"), "/a/.ini.postcode-index");
 }
 
+TEST_F(IndexTest, LoaderReadsInTheBackground) {
+  DictionaryLoader loader;
+  EXPECT_FALSE(loader.started());
+  loader.Start(files_, index_);
+  loader.Start({}, {});  // a second start changes nothing
+  const LoadReport* report = nullptr;
+  ExpectSameAsFiles(loader.Get(&report));
+  EXPECT_TRUE(loader.Ready());
+  ASSERT_NE(report, nullptr);
+  EXPECT_EQ(report->messages.size(), 1u);  // the missing file
+}
+
 TEST(SharedDictionaryTest, FilesOfTheSettingsKey) {
   EXPECT_EQ(DictionaryFiles(U""), std::vector<std::string>(std::begin(kDefaultFiles), std::end(kDefaultFiles)));
   EXPECT_EQ(DictionaryFiles(U" /a/x.zipcode ; ;/b/y "), (std::vector<std::string>{"/a/x.zipcode", "/b/y"}));
