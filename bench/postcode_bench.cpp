@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
     for (const std::string& s : addresses) hits += d.ByAddress(s).size();
     byAddress = std::min(byAddress, Since(t));
   }
-  std::printf("entries %zu\nload %.6f\nload_index %.6f\ncode_lookups %zu %.6f\naddress_lookups %zu %.6f\nhits %zu\n", d.size(), load,
-              indexed, typedCodes.size(), byCode, addresses.size(), byAddress, hits);
+  std::printf("entries %zu\nload %.6f\nload_index %.6f\ncode_lookups %zu %.6f\naddress_lookups %zu %.6f\nhits %zu\n",
+              d.size(), load, indexed, typedCodes.size(), byCode, addresses.size(), byAddress, hits);
   return 0;
 }
