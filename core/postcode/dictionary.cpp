@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <future>
 
 #include "core/postcode/normalise.h"
 #include "core/text/file_text.h"
@@ -105,7 +106,6 @@ bool CompanyMatches(const std::string& typed, const std::string& listed) {
 }  // namespace
 
 Dictionary Dictionary::Load(const std::vector<std::string>& files, LoadReport* report) {
-  Dictionary d;
   std::vector<std::pair<std::string, std::string>> read;  // name, bytes
   std::size_t total = 0;
   for (const std::string& file : files) {
@@ -125,32 +125,82 @@ Dictionary Dictionary::Load(const std::vector<std::string>& files, LoadReport* r
     total += bytes->size();
     read.emplace_back(file, std::move(*bytes));
   }
-  // Room for all at once: a character of two bytes takes three in UTF-8.
-  d.text_.reserve(total * 3 / 2 + 64 * read.size());
+  // Lines stand alone in either encoding, so the files are read in pieces at line ends, side by side.
+  struct Piece {
+    std::size_t file;
+    std::future<Part> part;
+  };
+  const std::size_t pieceSize = std::max<std::size_t>(1 << 20, total / 8);
+  std::vector<Piece> pieces;
+  for (std::size_t f = 0; f < read.size(); ++f) {
+    const std::string_view bytes = read[f].second;
+    const char* encoding = DeclaresUtf8(bytes) ? "UTF-8" : "EUC-JISX0213";
+    for (std::size_t at = 0; at < bytes.size();) {
+      std::size_t end = std::min(bytes.size(), at + pieceSize);
+      if (end < bytes.size()) {
+        const std::size_t nl = bytes.find('\n', end);
+        end = nl == std::string_view::npos ? bytes.size() : nl + 1;
+      }
+      pieces.push_back({f, std::async(std::launch::async, ReadPart, bytes.substr(at, end - at), encoding)});
+      at = end;
+    }
+  }
+  Dictionary d;
+  d.text_.reserve(total * 3 / 2 + 64);
   d.keys_.reserve(total * 3 / 2);
   d.entries_.reserve(total / 24);
-  for (const auto& [name, bytes] : read) d.AddBytes(bytes, name, report);
+  std::vector<std::size_t> bad(read.size(), 0);
+  std::vector<bool> undecodable(read.size(), false);
+  for (Piece& p : pieces) {
+    Part part = p.part.get();
+    bad[p.file] += part.badLines;
+    if (!part.decoded) undecodable[p.file] = true;
+    d.Append(std::move(part.dictionary));
+  }
+  for (std::size_t f = 0; f < read.size() && report; ++f) TellProblems(read[f].first, undecodable[f], bad[f], *report);
   d.Finish();
   if (report) report->entries = d.size();
   return d;
 }
 
-void Dictionary::AddBytes(std::string_view bytes, std::string_view name, LoadReport* report) {
-  const std::size_t base = text_.size();
-  if (runs_.empty() || runs_.back() != entries_.size()) runs_.push_back(entries_.size());
-  std::size_t bad = 0;
-  if (!DecodeLines(bytes, DeclaresUtf8(bytes) ? "UTF-8" : "EUC-JISX0213", text_, bad)) {
-    if (report) report->messages.push_back(FileMessage(name, "の文字コードを読めません。"));
-    return;
+Dictionary::Part Dictionary::ReadPart(std::string_view bytes, const char* encoding) {
+  Part part;
+  if (!DecodeLines(bytes, encoding, part.dictionary.text_, part.badLines)) {
+    part.decoded = false;
+    return part;
   }
   LoadReport local;
-  ParseFrom(base, &local);
-  local.badLines += bad;
-  if (report && local.badLines > 0) {
-    report->badLines += local.badLines;
-    report->messages.push_back(
-        FileMessage(name, "の " + std::to_string(local.badLines) + " 行は読めないため飛ばしました。"));
+  part.dictionary.ParseFrom(0, &local);
+  part.badLines += local.badLines;
+  return part;
+}
+
+void Dictionary::Append(Dictionary&& part) {
+  const auto textBase = static_cast<std::uint32_t>(text_.size());
+  const auto keyBase = static_cast<std::uint32_t>(keys_.size());
+  text_ += part.text_;
+  keys_ += part.keys_;
+  if (runs_.empty() || runs_.back() != entries_.size()) runs_.push_back(entries_.size());
+  entries_.reserve(entries_.size() + part.entries_.size());
+  for (Entry e : part.entries_) {
+    e.address += textBase;
+    e.office += textBase;
+    e.key += keyBase;
+    entries_.push_back(e);
   }
+}
+
+void Dictionary::TellProblems(std::string_view name, bool undecodable, std::size_t badLines, LoadReport& report) {
+  if (undecodable) report.messages.push_back(FileMessage(name, "の文字コードを読めません。"));
+  if (badLines == 0) return;
+  report.badLines += badLines;
+  report.messages.push_back(FileMessage(name, "の " + std::to_string(badLines) + " 行は読めないため飛ばしました。"));
+}
+
+void Dictionary::AddBytes(std::string_view bytes, std::string_view name, LoadReport* report) {
+  Part part = ReadPart(bytes, DeclaresUtf8(bytes) ? "UTF-8" : "EUC-JISX0213");
+  Append(std::move(part.dictionary));
+  if (report) TellProblems(name, !part.decoded, part.badLines, *report);
 }
 
 void Dictionary::ParseFrom(std::size_t base, LoadReport* report) {
@@ -238,9 +288,13 @@ void Dictionary::Finish() {
   if (!runsSorted) {
     std::stable_sort(entries_.begin(), entries_.end(), byCode);
   } else {
-    for (std::size_t r = 1; r + 1 < runs_.size(); ++r)
-      std::inplace_merge(entries_.begin(), entries_.begin() + static_cast<std::ptrdiff_t>(runs_[r]),
-                         entries_.begin() + static_cast<std::ptrdiff_t>(runs_[r + 1]), byCode);
+    // Pieces of one file follow each other in order already: only the files need merging.
+    for (std::size_t r = 1; r + 1 < runs_.size(); ++r) {
+      const auto middle = entries_.begin() + static_cast<std::ptrdiff_t>(runs_[r]);
+      if (runs_[r] == 0 || runs_[r] == entries_.size() || !byCode(*middle, *(middle - 1))) continue;
+      std::inplace_merge(entries_.begin(), middle, entries_.begin() + static_cast<std::ptrdiff_t>(runs_[r + 1]),
+                         byCode);
+    }
   }
   runs_.assign(1, 0);
   std::size_t towns = 0;

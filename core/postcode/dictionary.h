@@ -92,6 +92,12 @@ class Dictionary {
     std::uint32_t office, officeLength;    // in text_, length 0 for a town
     std::uint32_t key, keyLength;          // in keys_: the comparison form of the address
   };
+  // One piece of a file read on its own: its entries in the piece's order, its bad lines.
+  struct Part;
+  static Part ReadPart(std::string_view bytes, const char* encoding);
+  // Puts the entries of a part after those read so far.
+  void Append(Dictionary&& part);
+  static void TellProblems(std::string_view name, bool undecodable, std::size_t badLines, LoadReport& report);
   // The index file: the state of the source files, the report and the tables as they lie in memory.
   std::string IndexBytes(const std::string& stamp, const LoadReport& report) const;
   bool FromIndex(std::string_view bytes, const std::string& stamp, LoadReport* report);
@@ -113,6 +119,12 @@ class Dictionary {
   std::vector<std::uint32_t> offices_;  // business entries by key
   std::vector<std::size_t> runs_;       // where each file's entries begin, until Finish
   std::size_t longestKey_ = 0;
+};
+
+struct Dictionary::Part {
+  Dictionary dictionary;
+  std::size_t badLines = 0;
+  bool decoded = true;
 };
 
 // Checks a (code, address) pair against a dictionary, for the address book and the batch print:
