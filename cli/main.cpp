@@ -18,6 +18,7 @@ constexpr char kUsage[] =
     "  zip CODE-OR-ADDRESS            the towns of a postal code, or the codes of an address\n"
     "\n"
     "  --settings PATH   use PATH as the settings file instead of roviva.ini beside the program\n"
+    "                    (installed: ~/.config/roviva/roviva.ini)\n"
     "  COMMAND --help    explains a command\n";
 
 }  // namespace

@@ -1,6 +1,5 @@
 // roviva zip: the postal-code dictionary without windows, for scripts.
 #include <cstdio>
-#include <filesystem>
 #include <string>
 
 #include "cli/commands.h"
@@ -8,6 +7,7 @@
 #include "core/postcode/normalise.h"
 #include "core/postcode/shared_dictionary.h"
 #include "core/settings/program.h"
+#include "core/setup/file_places.h"
 #include "core/text/text.h"
 
 namespace roviva::app {
@@ -74,9 +74,8 @@ int RunZipCommand(const CliArgs& a) {
     return UsageError("zip", "a postal code has seven digits: '" + query + "'", kZipUsage);
 
   ProgramValues& p = Program();
-  std::error_code ec;
-  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  SetProgramPath(!ec ? exe.string() : "roviva");
+  // The settings file where the window keeps it; the index goes beside it when its folder is there.
+  SetProgramPlaces(RunningExecutable());
   if (!a.settingsPath.empty()) p.settingsPath = a.settingsPath;
   postcode::LoadReport report;
   const postcode::Dictionary d = postcode::Dictionary::LoadIndexed(postcode::DictionaryFilesFromSettings(),
