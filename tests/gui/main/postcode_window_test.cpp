@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+#include "core/postcode/dictionary.h"
 #include "gui/main/candidate_chooser.h"
 #include "gui/main/main_window.h"
 #include "gui/platform/message_service.h"
@@ -236,6 +237,20 @@ class PostcodeWindowTest : public QObject {
     Box("Txt_Address_0")->clear();
     Press();
     QCOMPARE(messages_.shown.size(), 1);
+  }
+
+  void aNewUserWithTheInstalledDictionary() {
+    for (const char* f : postcode::kDefaultFiles)
+      if (!QFile::exists(QString::fromUtf8(f))) QSKIP("skkdic-extra is not installed");
+    QVERIFY(Open({}));
+    Box("Txt_Zip")->setText("1500002");
+    LeaveZip();
+    QTRY_COMPARE(Box("Txt_Address_0")->text(), QStringLiteral("東京都渋谷区渋谷"));
+    Box("Txt_Zip")->clear();
+    Box("Txt_Address_0")->setText("東京都千代田区丸の内1-2-3");
+    Press();
+    QCOMPARE(Box("Txt_Zip")->text(), QStringLiteral("100-0005"));
+    QVERIFY(messages_.shown.isEmpty());
   }
 
   void theAddinWinsAndItsPrintedAnswerIsTaken() {
