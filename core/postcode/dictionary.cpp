@@ -95,7 +95,8 @@ std::size_t CommonLength(std::string_view a, std::string_view b) {
 }
 
 bool CompanyMatches(const std::string& typed, const std::string& listed) {
-  // Two characters at least, so that one letter does not match every company beginning with it.
+  // Two kanji or four letters at least, so that one character does not match every company beginning
+  // with it.
   constexpr std::size_t kShortest = 4;
   if (typed.empty() || listed.empty()) return false;
   if (typed == listed) return true;
