@@ -17,6 +17,7 @@ constexpr char kUsage[] =
     "  txt2csv SOURCE [--out FILE]    convert a text file of people into the work file\n"
     "  list [FILE]                    show the lines of the address list\n"
     "  print [OPTIONS]                print one postcard (to a printer, PDF, PNG or --ops)\n"
+    "  zip CODE-OR-ADDRESS            the towns of a postal code, or the codes of an address\n"
     "\n"
     "  --settings PATH   use PATH as the settings file instead of roviva.ini beside the program\n"
     "                    (installed: ~/.config/roviva/roviva.ini)\n"
@@ -55,6 +56,7 @@ int main(int argc, char** argv) {
   if (command == "txt2csv") return RunGuarded("txt2csv", RunTxt2CsvCommand, a);
   if (command == "list") return RunGuarded("list", RunListCommand, a);
   if (command == "export") return RunGuarded("export", RunExportCommand, a);
+  if (command == "zip") return RunGuarded("zip", RunZipCommand, a);
   if (command == "print") {
     try {
       return StartPrintCommand(argc, argv, a);
