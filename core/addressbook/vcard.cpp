@@ -668,6 +668,9 @@ ImportResult ImportVCardFile(const std::string& source, const std::string& workF
     user.Tell(CannotOpenMessage(source, reader.error()), NoticeIcon::Exclamation);
     return result;
   }
+  // A longer line is cut, so memory stays bounded: a property that is read is then too long, a
+  // picture is passed over as it would be whole.
+  reader.SetLineLimit(kMaxVCardProperty + 1);
   WorkFileWriter out(workFile);
   std::string error;
   if (!out.Open(&error) || !out.WriteLine(AddressBookHeading)) {
