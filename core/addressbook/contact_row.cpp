@@ -138,4 +138,20 @@ bool ReadWorkFileContacts(const std::string& workFile, std::vector<Contact>& peo
   return true;
 }
 
+bool WriteWorkFileContacts(const std::string& workFile, const std::vector<Contact>& people, FileUser& user,
+                           bool* utf8) {
+  bool book = false;
+  for (const Contact& c : people) book = book || c.HasBookColumns();
+  WorkFileWriter out(workFile);
+  std::string error;
+  bool ok = out.Open(&error) && out.WriteLine(WorkFileHeading(book));
+  for (std::size_t i = 0; ok && i < people.size(); ++i) ok = out.WriteLine(WriteContactRow(people[i], book));
+  if (!ok || !out.Commit(&error)) {
+    user.Tell(WorkFileWriteFailure(workFile, error), NoticeIcon::Exclamation);
+    return false;
+  }
+  if (utf8) *utf8 = out.utf8();
+  return true;
+}
+
 }  // namespace roviva::addressfiles

@@ -54,4 +54,10 @@ void AppendBookColumns(Text& out, const Contact& c);
 // when it cannot be read.
 bool ReadWorkFileContacts(const std::string& workFile, std::vector<Contact>& people, FileUser& user);
 
+// Writes people as the whole work file: the heading (naming the book's own columns when someone has
+// one) and a row each, in code page 932 or, when a character needs it, UTF-8 with a BOM (*utf8 tells);
+// the old file is replaced only once the new one is whole. False (the user was told) on a failure.
+bool WriteWorkFileContacts(const std::string& workFile, const std::vector<Contact>& people, FileUser& user,
+                           bool* utf8 = nullptr);
+
 }  // namespace roviva::addressfiles
