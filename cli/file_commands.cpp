@@ -30,12 +30,9 @@ constexpr char kImportUsage[] =
     "standard error, one a line.\n"
     "\n"
     "Exit status: 0 when the work file was written (or SOURCE is the work file), 1 when SOURCE has no\n"
-    "heading line (a vCard file: no card), 2 on a usage error, a file that cannot be read or written,
-"
-    "a vCard file of bad cards only, or too little memory; with any status but 0 the work file is left
-"
-    "as it was.
-";
+    "heading line (a vCard file: no card), 2 on a usage error, a file that cannot be read or written,\n"
+    "a vCard file of bad cards only, or too little memory; with any status but 0 the work file is left\n"
+    "as it was.\n";
 
 constexpr char kTxt2CsvUsage[] =
     "usage: roviva txt2csv SOURCE [--out FILE]\n"

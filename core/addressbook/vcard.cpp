@@ -1,8 +1,9 @@
 #include "core/addressbook/vcard.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
-#include <fstream>
 #include <optional>
 #include <vector>
 
@@ -589,10 +590,13 @@ void VCardReader::Finish() {
 
 bool LooksLikeVCard(const std::string& path) {
   if (path.size() >= 4 && SameWord(std::string_view(path).substr(path.size() - 4), ".vcf")) return true;
-  std::ifstream in(path, std::ios::binary);
+  // Opened as every source is: a FIFO or a device is not waited on, and the import then tells why.
+  const int fd = text::OpenRegularFile(path);
+  if (fd < 0) return false;
   std::string head(4096, '\0');
-  in.read(head.data(), static_cast<std::streamsize>(head.size()));
-  head.resize(static_cast<std::size_t>(in.gcount()));
+  const ssize_t got = ::read(fd, head.data(), head.size());
+  ::close(fd);
+  head.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
   std::string_view h = head;
   if (h.starts_with("\xEF\xBB\xBF")) h.remove_prefix(3);
   while (!h.empty() && (h.front() == '\r' || h.front() == '\n' || h.front() == ' ' || h.front() == '\t'))
