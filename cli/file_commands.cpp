@@ -28,7 +28,8 @@ constexpr char kImportUsage[] =
     "standard error, one a line.\n"
     "\n"
     "Exit status: 0 when the work file was written (or SOURCE is the work file), 1 when SOURCE has no\n"
-    "heading line, 2 on a usage error or a file that cannot be read or written.\n";
+    "heading line, 2 on a usage error, a file that cannot be read or written, or too little memory;\n"
+    "with any status but 0 the work file is left as it was.\n";
 
 constexpr char kTxt2CsvUsage[] =
     "usage: roviva txt2csv SOURCE [--out FILE]\n"
@@ -38,7 +39,9 @@ constexpr char kTxt2CsvUsage[] =
     "roviva, in ~/.local/share/roviva/); it is replaced only when the whole conversion succeeds.\n"
     "Prints the completion message.\n"
     "\n"
-    "Exit status: 0 on success, 2 on a usage error or a file that cannot be read or written.\n";
+    "Exit status: 0 when the work file was written (even if the completion message could not be\n"
+    "printed, which standard error then says), 2 when it was not: a usage error, a file that cannot be\n"
+    "read or written, or too little memory.\n";
 
 constexpr char kListUsage[] =
     "usage: roviva list [FILE]\n"
@@ -47,7 +50,7 @@ constexpr char kListUsage[] =
     "an installed roviva, in ~/.local/share/roviva/), one a line in UTF-8: the heading's line first, at\n"
     "most 500 persons, then a notice when more follow.\n"
     "\n"
-    "Exit status: 0 on success, 2 on a usage error or a file that cannot be read.\n";
+    "Exit status: 0 on success, 2 on a usage error, a file that cannot be read or too little memory.\n";
 
 // Prints every message to standard error, its lines joined by spaces, one message a line.
 class StderrUser : public FileUser {
@@ -129,7 +132,10 @@ int RunTxt2CsvCommand(const CliArgs& a) {
   StderrUser user;
   if (!addressfiles::ConvertTextFile(files.source, files.out, user).ok) return 2;
   const std::string done = text::ToUtf8(addressfiles::ConversionDoneMessage(text::FromUtf8(files.out))) + "\n";
-  if (std::fputs(done.c_str(), stdout) < 0 || std::fflush(stdout) != 0) return 2;
+  // The status tells what happened to the work file, which is written by now.
+  if (std::fputs(done.c_str(), stdout) < 0 || std::fflush(stdout) != 0)
+    std::fprintf(stderr, "roviva txt2csv: the work file '%s' was written, but its message could not be printed\n",
+                 files.out.c_str());
   return 0;
 }
 

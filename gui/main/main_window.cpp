@@ -190,7 +190,10 @@ bool MainWindow::Start(const StartOptions& options) {
   const QString exe =
       options.executablePath.isEmpty() ? QCoreApplication::applicationFilePath() : options.executablePath;
   SetProgramPlaces(exe.toStdString());
-  if (!options.settingsPath.isEmpty()) p.settingsPath = options.settingsPath.toStdString();
+  // A relative settings path names a file in the folder the program was started from, as it does for
+  // the commands: taken before the program folder becomes the current one.
+  if (!options.settingsPath.isEmpty())
+    p.settingsPath = QFile::encodeName(QFileInfo(options.settingsPath).absoluteFilePath()).toStdString();
   MakeProgramFolders();
   MakeProgramFolderCurrent();
   if (!TakeInstanceLock()) {
@@ -344,7 +347,13 @@ void MainWindow::ApplyFont() {
 void MainWindow::AnalyseClipboard() {
   if (analysing_) return;  // a press during the pauses of a running analysis
   const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-  const Text t = text::FromOutside(T(data && data->hasText() ? data->text() : QString()));
+  const QString copied = data && data->hasText() ? data->text() : QString();
+  // No address block comes near 16 MB; a text that large would only cost memory and time.
+  if (static_cast<std::size_t>(copied.size()) * 2 > text::kMaxTextBytes) {
+    Messages().Show(kClipboardTooLarge, MessageIcon::Exclamation);
+    return;
+  }
+  const Text t = text::FromOutside(T(copied));
   if (text::TrimView(t).empty()) {
     ShowClipboardHelp(U"住所情報", U"氏名");
     return;
