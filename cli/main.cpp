@@ -12,7 +12,8 @@ constexpr char kUsage[] =
     "\n"
     "Without a command the main window opens. Commands run without windows:\n"
     "  analyse [--tag TAG] [FILE]     split an address block into its fields (JSON, or one field)\n"
-    "  import SOURCE [--out FILE]     import a CSV address book into the work file\n"
+    "  import SOURCE [--out FILE]     import a CSV address book or a vCard file into the work file\n"
+    "  export --format F TARGET       write the work file out (google-csv, vcard or book-csv)\n"
     "  txt2csv SOURCE [--out FILE]    convert a text file of people into the work file\n"
     "  list [FILE]                    show the lines of the address list\n"
     "  print [OPTIONS]                print one postcard (to a printer, PDF, PNG or --ops)\n"
@@ -54,6 +55,7 @@ int main(int argc, char** argv) {
   if (command == "import") return RunGuarded("import", RunImportCommand, a);
   if (command == "txt2csv") return RunGuarded("txt2csv", RunTxt2CsvCommand, a);
   if (command == "list") return RunGuarded("list", RunListCommand, a);
+  if (command == "export") return RunGuarded("export", RunExportCommand, a);
   if (command == "zip") return RunGuarded("zip", RunZipCommand, a);
   if (command == "print") {
     try {
