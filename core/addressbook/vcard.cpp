@@ -1,9 +1,10 @@
 #include "core/addressbook/vcard.h"
 
-#include <unistd.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
+#include <fstream>
 #include <optional>
 #include <vector>
 
@@ -590,13 +591,14 @@ void VCardReader::Finish() {
 
 bool LooksLikeVCard(const std::string& path) {
   if (path.size() >= 4 && SameWord(std::string_view(path).substr(path.size() - 4), ".vcf")) return true;
-  // Opened as every source is: a FIFO or a device is not waited on, and the import then tells why.
-  const int fd = text::OpenRegularFile(path);
-  if (fd < 0) return false;
+  // Only a regular file is looked into: opening a FIFO to peek would block, and the reader that
+  // follows refuses anything else with its own message.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  std::ifstream in(path, std::ios::binary);
   std::string head(4096, '\0');
-  const ssize_t got = ::read(fd, head.data(), head.size());
-  ::close(fd);
-  head.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+  in.read(head.data(), static_cast<std::streamsize>(head.size()));
+  head.resize(static_cast<std::size_t>(in.gcount()));
   std::string_view h = head;
   if (h.starts_with("\xEF\xBB\xBF")) h.remove_prefix(3);
   while (!h.empty() && (h.front() == '\r' || h.front() == '\n' || h.front() == ' ' || h.front() == '\t'))
