@@ -204,7 +204,8 @@ int RunBookCommand(const CliArgs& a) {
   if (words.empty()) return Usage("a sub-command is missing (list, add, set or delete)");
   const std::string sub = words.front();
   words.erase(words.begin());
-  if (sub != "list" && sub != "add" && sub != "set" && sub != "delete") return Usage("unknown sub-command '" + sub + "'");
+  if (sub != "list" && sub != "add" && sub != "set" && sub != "delete")
+    return Usage("unknown sub-command '" + sub + "'");
   if (bookFile && bookFile->empty()) return Usage("--book needs a file name");
   if (sub != "list" && (find || sortName)) return Usage("--find and --sort belong to list");
   BookSort sort = BookSort::File;
@@ -267,7 +268,8 @@ int RunBookCommand(const CliArgs& a) {
       if (book.turnedUtf8()) std::fprintf(stderr, "roviva book: %s\n", U8(addressfiles::kWorkFileUtf8Notice).c_str());
       return std::nullopt;
     }
-    if (s == BookStatus::Replaced) return Failed(path + " was replaced while it was being changed; nothing was written");
+    if (s == BookStatus::Replaced)
+      return Failed(path + " was replaced while it was being changed; nothing was written");
     return Failed("cannot write " + path + (error.empty() ? "" : ": " + error));
   };
 
