@@ -1,16 +1,16 @@
 #include "gui/addressbook/address_list_window.h"
 
+#include <QAbstractItemModelTester>
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
-#include <QAbstractItemModelTester>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QSignalSpy>
-#include <QTableView>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -18,12 +18,12 @@
 
 #include "core/addressbook/address_list.h"
 #include "core/addressbook/book.h"
+#include "core/addressbook/work_file.h"
 #include "core/settings/program.h"
 #include "core/settings/settings_file.h"
+#include "core/text/file_text.h"
 #include "gui/addressbook/book_model.h"
 #include "gui/addressbook/person_form.h"
-#include "core/addressbook/work_file.h"
-#include "core/text/file_text.h"
 #include "gui/main/main_window.h"
 #include "gui/main/miniature_label.h"
 #include "gui/platform/file_dialog.h"
@@ -152,7 +152,8 @@ class AddressListWindowTest : public QObject {
   void showsEveryPersonThroughATestedModel() {
     QStringList rows;
     for (int i = 1; i <= 20000; ++i)
-      rows << Row({{1, QStringLiteral("ﾋﾄ%1").arg(i)}, {3, QStringLiteral("人%1").arg(i)},
+      rows << Row({{1, QStringLiteral("ﾋﾄ%1").arg(i)},
+                   {3, QStringLiteral("人%1").arg(i)},
                    {10, QStringLiteral("%1").arg(1000000 + i)}});
     WriteWorkFile(rows);
     Open();
@@ -352,6 +353,173 @@ class AddressListWindowTest : public QObject {
       QCOMPARE(Rows(), 1);
       QVERIFY(window_->isEnabled());
     }
+  }
+
+  void editingThroughTheFormWritesTheFileAtOnce() {
+    WriteWorkFile({Row({{1, QStringLiteral("ｽｽﾞｷ ﾊﾅｺ")},
+                        {3, QStringLiteral("鈴木花子")},
+                        {10, QStringLiteral("111-2222")},
+                        {11, QStringLiteral("川崎市多摩区")}}),
+                   Row({{3, QStringLiteral("山田太郎")}})});
+    const QByteArray second = folder_->WorkFileBytes().split('\n').value(2);
+    Open();
+    window_->show();
+    Find<QLineEdit>(window_.get(), "txt_find")->setText(QStringLiteral("すずき"));
+    QCOMPARE(Rows(), 1);
+    Select(0);
+    QStringList labels;
+    bool zipRefusesLetters = false;
+    testing::WhenModalShown(this, [&](QDialog* d) {
+      auto* form = qobject_cast<addressfiles::PersonForm*>(d);
+      QVERIFY(form);
+      for (QLabel* l : form->findChildren<QLabel*>()) labels << l->text();
+      QTest::keyClicks(form->field(10), QStringLiteral("a"));
+      zipRefusesLetters = form->field(10)->text() == QStringLiteral("111-2222");
+      form->field(11)->setText(QStringLiteral("川崎市麻生区"));
+      form->findChild<QCheckBox*>(QStringLiteral("book_mourning"))->setChecked(true);
+      form->findChild<QLineEdit*>(QStringLiteral("book_joint_1"))->setText(QStringLiteral("一郎"));
+      form->accept();
+    });
+    // Enter on a row edits it.
+    window_->list()->setFocus();
+    QTest::keyClick(window_->list(), Qt::Key_Return);
+    QVERIFY(zipRefusesLetters);
+    for (const char* h : {"カナ名", "〒", "住所１", "会社座席", "敬称", "連名1", "連名3敬称", "印刷", "喪中"})
+      QVERIFY2(labels.contains(QString::fromUtf8(h)), h);
+    QCOMPARE(Cell(0), QStringLiteral("鈴木花子・一郎"));
+    QCOMPARE(Cell(0, addressfiles::BookTableModel::AddressColumn), QStringLiteral("川崎市麻生区"));
+    // Mourning rows are greyed.
+    QVERIFY(window_->model()->index(0, 0).data(Qt::ForegroundRole).isValid());
+    addressfiles::AddressBook again;
+    QCOMPARE(again.Open(addressfiles::WorkFilePath()), addressfiles::BookStatus::Done);
+    QCOMPARE(again.Person(0).address1(), U"川崎市麻生区");
+    QVERIFY(again.Person(0).mourning);
+    QCOMPARE(folder_->WorkFileBytes().split('\n').value(2), second);  // the other row keeps its bytes
+    QVERIFY(folder_->messages.shown.isEmpty());
+  }
+
+  void deletingAsksNamingThePersonAndCopyingAddsBelow() {
+    WriteWorkFile({Row({{3, QStringLiteral("山田太郎")}}), Row({{3, QStringLiteral("鈴木花子")}})});
+    Open();
+    window_->show();
+    Select(1);
+    folder_->messages.reply = false;
+    window_->list()->setFocus();
+    QTest::keyClick(window_->list(), Qt::Key_Delete);
+    QCOMPARE(folder_->messages.shown, QStringList{addressfiles::DeleteQuestion(window_->book().Person(1))});
+    QVERIFY(folder_->messages.shown[0].contains(QStringLiteral("「鈴木花子」")));
+    QCOMPARE(Rows(), 2);  // cancelled
+    folder_->messages.reply = true;
+    QTest::mouseClick(Find<QPushButton>(window_.get(), "cmd_delete"), Qt::LeftButton);
+    QCOMPARE(Names(), QStringList{QStringLiteral("山田太郎")});
+    Select(0);
+    QTest::mouseClick(Find<QPushButton>(window_.get(), "cmd_copy"), Qt::LeftButton);
+    QCOMPARE(Names(), QStringList({QStringLiteral("山田太郎"), QStringLiteral("山田太郎")}));
+    QCOMPARE(window_->SelectedPeople(), std::vector<std::uint32_t>{1});
+    addressfiles::AddressBook again;
+    again.Open(addressfiles::WorkFilePath());
+    QCOMPARE(again.size(), std::size_t{2});
+  }
+
+  void aFileReplacedBehindTheWindowIsReadAgainBeforeAnyChange() {
+    WriteWorkFile({Row({{3, QStringLiteral("山田太郎")}})});
+    Open();
+    window_->show();
+    Select(0);
+    WriteWorkFile({Row({{3, QStringLiteral("別の人")}}), Row({{3, QStringLiteral("もう一人")}})});
+    const QByteArray newer = folder_->WorkFileBytes();
+    bool formShown = false;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, this, [&] {
+      if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget()); d && d != window_.get()) {
+        formShown = true;
+        d->reject();
+      }
+    });
+    watch.start(0);
+    QTest::mouseClick(Find<QPushButton>(window_.get(), "cmd_edit"), Qt::LeftButton);
+    watch.stop();
+    QVERIFY(!formShown);
+    QCOMPARE(folder_->messages.shown, QStringList{Q(addressfiles::kBookReplaced)});
+    QCOMPARE(Names(), QStringList({QStringLiteral("別の人"), QStringLiteral("もう一人")}));
+    QCOMPARE(folder_->WorkFileBytes(), newer);
+    // Replaced while the form is open: the change is not written over the newer file.
+    Select(0);
+    folder_->messages.shown.clear();
+    testing::WhenModalShown(this, [&](QDialog* d) {
+      WriteWorkFile({Row({{3, QStringLiteral("三人目")}})});
+      qobject_cast<addressfiles::PersonForm*>(d)->field(3)->setText(QStringLiteral("上書き"));
+      d->accept();
+    });
+    const QByteArray third = [&] {
+      QTest::mouseClick(Find<QPushButton>(window_.get(), "cmd_edit"), Qt::LeftButton);
+      return folder_->WorkFileBytes();
+    }();
+    QVERIFY(!third.contains(QStringLiteral("上書き").toUtf8()));
+    QCOMPARE(folder_->messages.shown, QStringList{Q(addressfiles::kBookReplaced)});
+    QCOMPARE(Names(), QStringList{QStringLiteral("三人目")});
+  }
+
+  void theSortIsRememberedAndTheMarksAreHandedOut() {
+    app::Program().settingsPath = folder_->Path("roviva.ini").toStdString();
+    WriteWorkFile({Row({{1, QStringLiteral("ﾔﾏﾀﾞ")}, {3, QStringLiteral("山田")}, {10, QStringLiteral("300-0000")}}),
+                   Row({{1, QStringLiteral("ｱｵｷ")}, {3, QStringLiteral("青木")}, {10, QStringLiteral("100-0000")}}),
+                   Row({{1, QStringLiteral("ｻﾄｳ")}, {3, QStringLiteral("佐藤")}, {10, QStringLiteral("200-0000")}})});
+    Open();
+    Find<QComboBox>(window_.get(), "cmb_sort")->setCurrentIndex(1);  // カナ順
+    QCOMPARE(Names(), QStringList({QStringLiteral("青木"), QStringLiteral("佐藤"), QStringLiteral("山田")}));
+    QCOMPARE(app::ReadSetting(U"", addressfiles::kBookSortKey), U"kana");
+    Open();  // a new window starts in the order last chosen
+    QCOMPARE(Find<QComboBox>(window_.get(), "cmb_sort")->currentIndex(), 1);
+    QCOMPARE(Names(), QStringList({QStringLiteral("青木"), QStringLiteral("佐藤"), QStringLiteral("山田")}));
+    Find<QComboBox>(window_.get(), "cmb_sort")->setCurrentIndex(2);  // 郵便番号順
+    QCOMPARE(Names(), QStringList({QStringLiteral("青木"), QStringLiteral("佐藤"), QStringLiteral("山田")}));
+    Find<QLineEdit>(window_.get(), "txt_find")->setText(QStringLiteral("さ"));
+    QCOMPARE(window_->ShownPeople(), std::vector<std::uint32_t>{2});
+    QCOMPARE(window_->MarkedPeople(), (std::vector<std::uint32_t>{0, 1, 2}));
+    app::Program().settingsPath.clear();
+  }
+
+  void theJointNamesAndHonorificGoIntoTheMainWindowAndBack() {
+    WriteWorkFile({Row({{3, QStringLiteral("山田太郎")}, {10, QStringLiteral("100-0001")}})});
+    {
+      addressfiles::AddressBook b;
+      b.Open(addressfiles::WorkFilePath());
+      addressfiles::Contact c = b.Person(0);
+      c.honorific = U"先生";
+      c.joint[0] = {U"花子", U""};
+      c.joint[1] = {U"一郎", U"くん"};
+      QCOMPARE(b.Set(0, c), addressfiles::BookStatus::Done);
+    }
+    Open();
+    window_->show();
+    DoubleClick(0);
+    QCOMPARE(Find<QComboBox>(main_.get(), "Cmb_sama")->currentText(), QStringLiteral("先生"));
+    QCOMPARE(Find<QPlainTextEdit>(main_.get(), "txt_joint")->toPlainText(), QStringLiteral("花子\n一郎"));
+    QCOMPARE(main_->JointNames(), QStringList({QStringLiteral("花子"), QStringLiteral("一郎")}));
+    // 住所録に登録 asks, then writes the person it came from.
+    Find<QLineEdit>(main_.get(), "Txt_Address_0")->setText(QStringLiteral("東京都港区1-1"));
+    Find<QPlainTextEdit>(main_.get(), "txt_joint")->setPlainText(QStringLiteral("花子\n一郎\n次郎\n四郎"));
+    folder_->messages.shown.clear();
+    Find<QAction>(main_.get(), "mnu_register")->trigger();
+    QVERIFY(folder_->messages.shown.value(0).contains(QStringLiteral("「山田太郎」")));
+    addressfiles::AddressBook b;
+    b.Open(addressfiles::WorkFilePath());
+    QCOMPARE(b.size(), std::size_t{1});
+    const addressfiles::Contact c = b.Person(0);
+    QCOMPARE(c.address1(), U"東京都港区1-1");
+    QCOMPARE(c.honorific, U"先生");
+    QCOMPARE(c.joint[1].honorific, U"くん");
+    QCOMPARE(c.joint[2].name, U"次郎");  // three at most
+    // A person typed in is added.
+    Find<QLineEdit>(main_.get(), "Txt_Name")->setText(QStringLiteral("新しい人"));
+    main_->SetRecipient({QStringLiteral("123-4567"), QStringLiteral("大阪府"), {}, {}, QStringLiteral("新しい人"), {}});
+    Find<QComboBox>(main_.get(), "Cmb_sama")->setCurrentText(QStringLiteral("様"));
+    Find<QAction>(main_.get(), "mnu_register")->trigger();
+    b.Open(addressfiles::WorkFilePath());
+    QCOMPARE(b.size(), std::size_t{2});
+    QCOMPARE(b.Person(1).name(), U"新しい人");
+    QCOMPARE(b.Person(1).honorific, U"");  // 様 is what the book gives a person anyway
   }
 
   void theMenuOpensTheWindowModallyAndKeepsIt() {
