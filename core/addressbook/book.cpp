@@ -178,6 +178,7 @@ void AddressBook::Clear() {
   encoding_ = Encoding::Cp932;
   heading_ = {};
   hasHeading_ = false;
+  headingUnclosed_ = false;
   headingFields_ = 0;
   places_ = {};
   rows_.clear();
@@ -233,7 +234,9 @@ BookStatus AddressBook::Read(std::string* error) {
       heading_ = row;
       hasHeading_ = true;
       FieldArray headings = MakeFieldArray(kListFieldBound);
-      headingFields_ = SplitCsvFields(DecodeRow(bytesOf, encoding_, nullptr), headings).fieldCount;
+      const CsvLineInfo info = SplitCsvFields(DecodeRow(bytesOf, encoding_, nullptr), headings);
+      headingFields_ = info.fieldCount;
+      headingUnclosed_ = info.unclosedQuote;
       places_ = FindBookColumns(headings);
       continue;
     }
@@ -367,6 +370,10 @@ Text AddressBook::ComposeRow(const Contact& c, const Row* old) {
     if (headingFields_ < kWorkFileColumns) {
       heading = AddressBookHeading;
       headingFields_ = kWorkFileColumns;
+    } else if (headingUnclosed_) {
+      // A quote the heading never closed would swallow the new headings.
+      heading += U'"';
+      headingUnclosed_ = false;
     }
     for (std::size_t k = 0; k < kBookColumnHeadings.size(); ++k) {
       if (places_.at[k] != 0) continue;
@@ -494,6 +501,17 @@ BookStatus AddressBook::Write(std::string* error) {
   };
   if (!utf8) utf8 = !fits(heading_) || !std::all_of(rows_.begin(), rows_.end(), fits);
   const bool turning = utf8 && encoding_ == Encoding::Cp932;
+  if (turning) {
+    // Bytes that are no code page 932 cannot go into a UTF-8 file unchanged and stay unreadable there.
+    for (const Row& r : rows_) {
+      if (r.kind != Kind::Bad || isNew(r)) continue;
+      std::string_view bytes = std::string_view(data_).substr(r.offset, r.length);
+      if (!text::DecodeCp932(bytes).ok) {
+        if (error) *error = text::ToUtf8(kCannotTurnUtf8);
+        return BookStatus::WriteFailed;
+      }
+    }
+  }
   text::AtomicFileWriter out(path_);
   if (!out.Open(error)) return BookStatus::WriteFailed;
   std::string buf;
