@@ -566,16 +566,16 @@ std::vector<char> AddressBook::Matches(TextView query) const {
     const char* base = keys_.data();
     const char* at = base;
     const char* end = base + keys_.size();
+    std::size_t person = 0;  // the matches come in order: the person is found by walking forward
     while (at < end) {
       const void* found = memmem(at, static_cast<std::size_t>(end - at), n.data(), n.size());
       if (!found) break;
       const auto pos = static_cast<std::uint64_t>(static_cast<const char*>(found) - base);
-      const std::size_t person =
-          static_cast<std::size_t>(std::upper_bound(keyStart_.begin(), keyStart_.end(), pos) - keyStart_.begin()) - 1;
+      while (keyStart_[person + 1] <= pos) ++person;
       // Only the postal code's digits follow the last field mark of a person.
-      const bool inZip =
-          std::string_view(keys_).substr(pos, keyStart_[person + 1] - pos).find(kFieldMark) == std::string_view::npos;
-      if (!zipOnly || inZip) {
+      const bool take = !zipOnly || std::string_view(keys_).substr(pos, keyStart_[person + 1] - pos).find(kFieldMark) ==
+                                        std::string_view::npos;
+      if (take) {
         hit[person] = 1;
         at = base + keyStart_[person + 1];
       } else {
