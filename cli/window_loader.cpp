@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "core/setup/print_request.h"
 #include "core/setup/window_library.h"
 
 namespace roviva::app {
@@ -65,6 +66,10 @@ int StartWindows(int argc, char** argv, const std::string& settingsPath) {
 }
 
 int StartPrintCommand(int argc, char** argv, const CliArgs& a) {
+  // Help, usage errors and the --ops list need no Qt: they are served here, without loading a library.
+  PrintRequest r;
+  if (auto status = ParsePrintRequest(a, r)) return *status;
+  if (r.output == PrintOutput::Ops) return RunOpsPrint(r, argc, argv);
   return RunWindows(argc, argv, argc - static_cast<int>(a.args.size()), a.settingsPath, true);
 }
 

@@ -1,5 +1,7 @@
 #include "paint/qt_device.h"
 
+#include "paint/qt_text.h"
+
 #include <QFile>
 #include <QFontMetricsF>
 #include <QPageLayout>
@@ -10,19 +12,19 @@
 namespace roviva::print {
 namespace {
 
-QString ToQString(TextView t) {
-  return QString::fromUcs4(t.data(), static_cast<qsizetype>(t.size()));
-}
-
-QPageLayout CardPageLayout() {
-  return QPageLayout(QPageSize(QPageSize::Postcard), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
-                     QPageLayout::Millimeter);
+QPageLayout CardPageLayout(const layout::Stationery& paper) {
+  return QPageLayout(PageSizeOf(paper), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 }
 
 }  // namespace
 
+QPageSize PageSizeOf(const layout::Stationery& paper) {
+  // A size Qt knows by name (the postcard) keeps its name, as printers look pages up by it.
+  return QPageSize(QSizeF(paper.widthMm, paper.heightMm), QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch);
+}
+
 QFont DeviceFont(TextView name, double points) {
-  const QString family = ToQString(name);
+  const QString family = qt::ToQString(name);
   // A font made from an empty family name crashes QPicture's recording (Qt 6.4): take the default.
   QFont f = family.isEmpty() ? QFont() : QFont(family);
   // Name the installed substitutes first: Qt would otherwise ask fontconfig to resolve the program's
@@ -73,7 +75,7 @@ bool QtDevice::Ready() {
 void QtDevice::DrawText(TextView t, bool lineEnd) {
   const double em = EmMm(size_);
   if (!t.empty() && Ready()) {
-    const QString s = ToQString(t);
+    const QString s = qt::ToQString(t);
     UpdateFont();
     painter_->setFont(font_);
     painter_->setPen(QColor(RedOf(rgb_), GreenOf(rgb_), BlueOf(rgb_)));
@@ -96,7 +98,7 @@ void QtDevice::DrawTurned(TextView t) {
   painter_->setPen(QColor(RedOf(rgb_), GreenOf(rgb_), BlueOf(rgb_)));
   painter_->translate(ToDevice(x_, y_));
   painter_->rotate(90);  // clockwise on a surface whose y grows downwards
-  painter_->drawText(QPointF(0, em * ascentShare_ * dotsPerMm_), ToQString(t));
+  painter_->drawText(QPointF(0, em * ascentShare_ * dotsPerMm_), qt::ToQString(t));
   painter_->restore();
 }
 
@@ -123,7 +125,7 @@ namespace {
 // A card written whole into a PDF file when it is finished.
 class PdfCard : public CardPrinter {
  public:
-  static std::unique_ptr<CardPrinter> Open(const QString& path, QString* error) {
+  static std::unique_ptr<CardPrinter> Open(const QString& path, QString* error, const layout::Stationery& paper) {
     std::unique_ptr<PdfCard> p(new PdfCard);
     p->what_ = path;
     // The temporary file beside the target is made now, so a folder that cannot be written is found
@@ -135,14 +137,14 @@ class PdfCard : public CardPrinter {
     }
     p->pdf_ = std::make_unique<QPdfWriter>(&p->buffer_);
     p->pdf_->setResolution(1200);
-    p->pdf_->setPageLayout(CardPageLayout());
+    p->pdf_->setPageLayout(CardPageLayout(paper));
     p->pdf_->setTitle(QStringLiteral("roviva"));
     p->pdf_->setCreator(QStringLiteral("roviva"));
     if (!p->painter_.begin(p->pdf_.get())) {
       *error = QStringLiteral("PDFファイル「%1」に書き込めません。").arg(path);
       return nullptr;
     }
-    p->device_ = std::make_unique<QtDevice>(&p->painter_, QPointF(kFileOriginMm, kFileOriginMm), 1200 / 25.4);
+    p->device_ = std::make_unique<QtDevice>(&p->painter_, QPointF(paper.fileOriginMm, paper.fileOriginMm), 1200 / 25.4);
     QPdfWriter* pdf = p->pdf_.get();
     p->device_->SetNewPageHandler([pdf] { return pdf->newPage(); });
     return p;
@@ -171,20 +173,21 @@ class PdfCard : public CardPrinter {
 
 }  // namespace
 
-std::unique_ptr<CardPrinter> CardPrinter::OpenPdf(const QString& path, QString* error) {
-  return PdfCard::Open(path, error);
+std::unique_ptr<CardPrinter> CardPrinter::OpenPdf(const QString& path, QString* error,
+                                                  const layout::Stationery& paper) {
+  return PdfCard::Open(path, error, paper);
 }
 
-CardImage::CardImage(int dotsPerInch) {
+CardImage::CardImage(int dotsPerInch, const layout::Stationery& paper) {
   const double dotsPerMm = dotsPerInch / 25.4;
-  image_ = QImage(qRound(kCardWidthMm * dotsPerMm), qRound(kCardHeightMm * dotsPerMm), QImage::Format_RGB32);
+  image_ = QImage(qRound(paper.widthMm * dotsPerMm), qRound(paper.heightMm * dotsPerMm), QImage::Format_RGB32);
   image_.setDotsPerMeterX(qRound(dotsPerMm * 1000));
   image_.setDotsPerMeterY(qRound(dotsPerMm * 1000));
   image_.fill(Qt::white);
   painter_.begin(&image_);
   painter_.setRenderHint(QPainter::Antialiasing);
   painter_.setRenderHint(QPainter::TextAntialiasing);
-  device_ = std::make_unique<QtDevice>(&painter_, QPointF(kFileOriginMm, kFileOriginMm), dotsPerMm);
+  device_ = std::make_unique<QtDevice>(&painter_, QPointF(paper.fileOriginMm, paper.fileOriginMm), dotsPerMm);
   QImage* image = &image_;
   device_->SetClearHandler([image] { image->fill(Qt::white); });
 }

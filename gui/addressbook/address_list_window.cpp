@@ -1,5 +1,8 @@
 #include "gui/addressbook/address_list_window.h"
 
+#include "gui/platform/window_colors.h"
+#include "paint/qt_text.h"
+
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -10,7 +13,7 @@
 #include "core/addressbook/address_list.h"
 #include "core/addressbook/csv_import.h"
 #include "core/addressbook/work_file.h"
-#include "core/settings/settings_file.h"
+#include "core/settings/program.h"
 #include "core/setup/startup.h"
 #include "core/setup/utilities.h"
 #include "gui/addressbook/book_model.h"
@@ -25,12 +28,11 @@ namespace roviva::addressfiles {
 
 namespace {
 
-const QColor kWindowBack(0x00, 0xC0, 0xC0);  // &H00C0C000&
 // The designed gap between the back button and the right edge: 8460 − 7740 − 660 twips.
 constexpr int kBackButtonRightMargin = 4;
 
 QString Q(TextView t) {
-  return QString::fromStdU32String(std::u32string(t));
+  return qt::ToQString(t);
 }
 
 void Tell(TextView message) {
@@ -57,7 +59,7 @@ AddressListWindow::AddressListWindow(app::RecipientTarget* target, QWidget* pare
   SetPointSize(ui_->cmd_read, 9.75);
   SetPointSize(ui_->Label3_1, 9.75);
   QPalette back = palette();
-  back.setColor(QPalette::Window, kWindowBack);
+  back.setColor(QPalette::Window, app::kWindowBack);
   setPalette(back);
   setAutoFillBackground(true);
   ui_->Label3_1->setAttribute(Qt::WA_TranslucentBackground);
@@ -146,8 +148,7 @@ void AddressListWindow::LoadAddressList() {
 
 void AddressListWindow::ReadAddressBook() {
   if (running()) return;
-  const QString source =
-      app::ChooseFile(true, nullptr, QString(), QString(), rememberedName_, Q(kImportFileFilter), 1, QString());
+  const QString source = app::ChooseFile({.title = rememberedName_, .filter = Q(kImportFileFilter)});
   if (source.isEmpty()) return;
   {
     Run run(this);
