@@ -64,6 +64,8 @@ class AddressListWindow : public RunningDialog {
   void DeletePerson();
   // Adds a copy of the selected person right after them.
   void DuplicatePerson();
+  // Writes the work file out in a format (ExportFormat) into a file the user chooses.
+  void ExportAddressBook(int format);
 
   // The people the next step (printing many cards) works on, as places in book():
   // the rows selected, top to bottom;
