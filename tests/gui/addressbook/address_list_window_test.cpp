@@ -557,6 +557,22 @@ class AddressListWindowTest : public QObject {
     QCOMPARE(c.honorific, U"先生");
     QCOMPARE(c.joint[1].honorific, U"くん");
     QCOMPARE(c.joint[2].name, U"次郎");  // three at most
+    // Taken again and changed: refusing both questions writes nothing, refusing the first adds.
+    const QByteArray written = folder_->WorkFileBytes();
+    window_->show();
+    DoubleClick(0);
+    Find<QLineEdit>(main_.get(), "Txt_Name")->setText(QStringLiteral("山田一家"));
+    folder_->messages.replies = {false, false};
+    Find<QAction>(main_.get(), "mnu_register")->trigger();
+    QCOMPARE(folder_->WorkFileBytes(), written);
+    folder_->messages.replies = {false, true};
+    Find<QAction>(main_.get(), "mnu_register")->trigger();
+    b.Open(addressfiles::WorkFilePath());
+    QCOMPARE(b.size(), std::size_t{2});
+    QCOMPARE(b.Person(0).name(), U"山田太郎");
+    QCOMPARE(b.Person(1).name(), U"山田一家");
+    QCOMPARE(b.Person(1).joint[1].honorific, U"くん");
+    QCOMPARE(b.Remove(1), addressfiles::BookStatus::Done);
     // A person typed in is added.
     Find<QLineEdit>(main_.get(), "Txt_Name")->setText(QStringLiteral("新しい人"));
     main_->SetRecipient({QStringLiteral("123-4567"), QStringLiteral("大阪府"), {}, {}, QStringLiteral("新しい人"), {}});
@@ -566,6 +582,16 @@ class AddressListWindowTest : public QObject {
     QCOMPARE(b.size(), std::size_t{2});
     QCOMPARE(b.Person(1).name(), U"新しい人");
     QCOMPARE(b.Person(1).honorific, U"");  // 様 is what the book gives a person anyway
+  }
+
+  void unreadableLinesAreNamedAndTheOthersShown() {
+    WriteWorkFile({Row({{3, QStringLiteral("一番")}}), QStringLiteral("\"\",\"\",\"閉じていない"),
+                   Row({{3, QStringLiteral("二番")}})});
+    Open();
+    QCOMPARE(Names(), QStringList({QStringLiteral("一番"), QStringLiteral("二番")}));
+    QCOMPARE(folder_->messages.shown.size(), 1);
+    QVERIFY(folder_->messages.shown[0].contains(QStringLiteral("「3行目」閉じていない引用符")));
+    QCOMPARE(window_->model()->headerData(1, Qt::Vertical).toInt(), 2);  // as roviva book numbers the people
   }
 
   void theMenuOpensTheWindowModallyAndKeepsIt() {
