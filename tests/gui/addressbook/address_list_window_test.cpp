@@ -436,6 +436,12 @@ class AddressListWindowTest : public QObject {
     QCOMPARE(Cell(0, addressfiles::BookTableModel::AddressColumn), QStringLiteral("川崎市麻生区"));
     // Mourning rows are greyed.
     QVERIFY(window_->model()->index(0, 0).data(Qt::ForegroundRole).isValid());
+    QVERIFY(!window_->model()->index(0, 0).data(Qt::ForegroundRole).isNull());
+    if (qEnvironmentVariableIsSet("ROVIVA_SCREENSHOTS")) {
+      Find<QLineEdit>(window_.get(), "txt_find")->clear();
+      window_->grab().save(qEnvironmentVariable("ROVIVA_SCREENSHOTS") + QStringLiteral("/address_list_window.png"));
+      Find<QLineEdit>(window_.get(), "txt_find")->setText(QStringLiteral("すずき"));
+    }
     addressfiles::AddressBook again;
     QCOMPARE(again.Open(addressfiles::WorkFilePath()), addressfiles::BookStatus::Done);
     QCOMPARE(again.Person(0).address1(), U"川崎市麻生区");
