@@ -97,7 +97,7 @@ AddressListWindow::AddressListWindow(app::RecipientTarget* target, QWidget* pare
   table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 4);
   table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
   table->horizontalHeader()->setStretchLastSection(false);
-  const int widths[BookTableModel::Columns] = {120, 80, 90, 62, 200, 34, 34};
+  const int widths[BookTableModel::Columns] = {120, 80, 90, 74, 200, 34, 34};
   for (int c = 0; c < BookTableModel::Columns; ++c) table->setColumnWidth(c, widths[c]);
   table->installEventFilter(this);
 
