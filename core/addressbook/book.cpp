@@ -1,7 +1,5 @@
 #include "core/addressbook/book.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -232,14 +230,6 @@ Text BadLinesMessage(const std::vector<BadLine>& bad) {
   return m;
 }
 
-FileStamp StampOf(const std::string& path) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return {};
-  return {static_cast<std::int64_t>(st.st_size),
-          static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec,
-          static_cast<std::uint64_t>(st.st_ino), static_cast<std::uint64_t>(st.st_dev)};
-}
-
 void AddressBook::Clear() {
   data_.clear();
   data_.shrink_to_fit();
@@ -265,8 +255,8 @@ BookStatus AddressBook::Open(const std::string& path, std::string* error) {
 
 BookStatus AddressBook::Read(std::string* error) {
   Clear();
-  stamp_ = StampOf(path_);
-  if (stamp_.size < 0) return BookStatus::Missing;
+  stamp_ = text::StampOf(path_);
+  if (!stamp_.exists) return BookStatus::Missing;
   std::optional<std::string> bytes = text::ReadFileBytes(path_, error);
   if (!bytes) return BookStatus::Unreadable;
   data_ = std::move(*bytes);
@@ -623,8 +613,17 @@ BookStatus AddressBook::Write(std::string* error) {
     out.Abandon();
     return BookStatus::WriteFailed;
   }
-  if (!out.Commit(error)) return BookStatus::WriteFailed;
-  stamp_ = StampOf(path_);
+  // Another writer of the work file replaces it under the same lock; one that took none shows in the
+  // file's stamp, and the newer file is kept.
+  text::FileLock lock(out.target());
+  if (!lock.ok()) {
+    if (error) *error = kWorkFileBusy;
+    out.Abandon();
+    return BookStatus::WriteFailed;
+  }
+  out.ExpectUnchanged(stamp_);
+  if (!out.Commit(error)) return out.changed() ? BookStatus::Replaced : BookStatus::WriteFailed;
+  stamp_ = text::StampOf(path_);
   if (turning) {
     // The unchanged lines now have other bytes on disk: read them as they are.
     Read(error);

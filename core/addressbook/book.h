@@ -52,17 +52,6 @@ inline constexpr std::size_t kBookLineLimit = 1'000'000;
 // A line of this many fields or more is not read as a person.
 inline constexpr std::size_t kBookFieldLimit = 300;
 
-// The identity of a file on disk, to notice one replaced behind the program's back.
-struct FileStamp {
-  std::int64_t size = -1;  // -1: no file
-  std::int64_t modifiedNs = 0;
-  std::uint64_t inode = 0;
-  std::uint64_t device = 0;
-  bool operator==(const FileStamp&) const = default;
-};
-// Returns the stamp of a file; size -1 when there is none.
-FileStamp StampOf(const std::string& path);
-
 // The outcome of opening the book or of one change.
 enum class BookStatus {
   Done,
@@ -95,7 +84,7 @@ class AddressBook {
   const std::vector<BadLine>& badLines() const { return bad_; }
 
   // True when the file on disk is no longer the one read or last written.
-  bool ReplacedOnDisk() const { return StampOf(path_) != stamp_; }
+  bool ReplacedOnDisk() const { return text::StampOf(path_) != stamp_; }
   // True once the last write had to turn the file into UTF-8 (a character code page 932 lacks).
   bool turnedUtf8() const { return turnedUtf8_; }
 
@@ -141,7 +130,7 @@ class AddressBook {
   std::string path_;
   std::string data_;  // the file's bytes (UTF-16 files: as UTF-8)
   text::Encoding encoding_ = text::Encoding::Cp932;
-  FileStamp stamp_;
+  text::FileStamp stamp_;
   Row heading_;
   bool hasHeading_ = false;
   bool headingUnclosed_ = false;
