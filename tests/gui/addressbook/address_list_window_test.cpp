@@ -600,6 +600,42 @@ class AddressListWindowTest : public QObject {
     QCOMPARE(window_->model()->headerData(1, Qt::Vertical).toInt(), 2);  // as roviva book numbers the people
   }
 
+  void aNewUsersSeasonIsKeptAcrossAReopen() {
+    // Import a book, find a person by three kana, correct her address, mark another 喪中, reopen.
+    Open();
+    folder_->messages.shown.clear();
+    folder_->ChooseNext(QString::fromUtf8(ROVIVA_TEST_DATA "/outlook_export_cp932.csv"));
+    QTest::mouseClick(Find<QPushButton>(window_.get(), "cmd_read"), Qt::LeftButton);
+    QCOMPARE(Rows(), 3);
+    auto* find = Find<QLineEdit>(window_.get(), "txt_find");
+    find->setText(QStringLiteral("すずき"));
+    QCOMPARE(Rows(), 1);
+    Select(0);
+    testing::WhenModalShown(this, [](QDialog* d) {
+      qobject_cast<addressfiles::PersonForm*>(d)->field(11)->setText(QStringLiteral("神奈川県川崎市麻生区1-2-3"));
+      d->accept();
+    });
+    QTest::mouseClick(Find<QPushButton>(window_.get(), "cmd_edit"), Qt::LeftButton);
+    find->setText(QStringLiteral("やまだ"));
+    Select(0);
+    testing::WhenModalShown(this, [](QDialog* d) {
+      d->findChild<QCheckBox*>(QStringLiteral("book_mourning"))->setChecked(true);
+      d->accept();
+    });
+    QTest::mouseClick(Find<QPushButton>(window_.get(), "cmd_edit"), Qt::LeftButton);
+    QVERIFY(folder_->messages.shown.isEmpty());
+    Open();
+    QCOMPARE(Rows(), 3);
+    QCOMPARE(Cell(1, addressfiles::BookTableModel::AddressColumn), QStringLiteral("神奈川県川崎市麻生区1-2-3"));
+    QCOMPARE(Cell(0, addressfiles::BookTableModel::MourningColumn), QStringLiteral("喪中"));
+    QCOMPARE(Cell(1, addressfiles::BookTableModel::MourningColumn), QString());
+    // The address list of the old rules still reads the book.
+    addressfiles::WindowFileUser user;
+    const addressfiles::AddressListLines list = addressfiles::LoadAddressListLines(addressfiles::WorkFilePath(), user);
+    QVERIFY(list.ok);
+    QCOMPARE(list.lines.size(), std::size_t{4});
+  }
+
   void theMenuOpensTheWindowModallyAndKeepsIt() {
     WriteWorkFile({Row({{3, QStringLiteral("山田太郎")}})});
     main_ = std::make_unique<app::MainWindow>();
