@@ -293,7 +293,7 @@ BookStatus AddressBook::Read(std::string* error) {
       if (data_[end] == '\r' && next < data_.size() && data_[next] == '\n') ++next;
     }
     ++lineNo;
-    Row row{at, static_cast<std::uint32_t>(std::min<std::size_t>(end - at, UINT32_MAX)), -1, Kind::Person};
+    Row row{at, end - at, -1, Kind::Person};
     const std::string_view bytesOf(data_.data() + at, end - at);
     at = next;
     if (lineNo == 1) {
@@ -571,6 +571,11 @@ BookStatus AddressBook::Write(std::string* error) {
   const bool turning = utf8 && encoding_ == Encoding::Cp932;
   if (turning) {
     // Bytes that are no code page 932 cannot go into a UTF-8 file unchanged and stay unreadable there.
+    if (hasHeading_ && !isNew(heading_) &&
+        !text::DecodeCp932(std::string_view(data_).substr(heading_.offset, heading_.length)).ok) {
+      if (error) *error = text::ToUtf8(kCannotTurnUtf8);
+      return BookStatus::WriteFailed;
+    }
     for (const Row& r : rows_) {
       if (r.kind != Kind::Bad || isNew(r)) continue;
       std::string_view bytes = std::string_view(data_).substr(r.offset, r.length);

@@ -107,7 +107,7 @@ class AddressBook {
   enum class Kind : std::uint8_t { Person, Blank, Bad };
   struct Row {
     std::uint64_t offset = 0;  // the line's bytes in data_
-    std::uint32_t length = 0;
+    std::uint64_t length = 0;
     std::int32_t edit = -1;  // the line written anew, an index of edits_
     Kind kind = Kind::Person;
   };
