@@ -27,8 +27,6 @@ enum class BookSort { File, Kana, Zip };
 std::string_view BookSortName(BookSort s);
 // Returns the order of a name ("file", "kana", "zip"), nothing for any other.
 std::optional<BookSort> BookSortFromName(std::string_view name);
-// The settings key of the order the book window shows (general section).
-inline constexpr TextView kBookSortKey = U"BOOK_SORT";
 
 // Why a line of the work file holds nobody the book can show.
 enum class BadLineReason { TooLong, TooManyFields, UnclosedQuote, BadBytes };

@@ -16,6 +16,7 @@
 #include "core/addressbook/csv_import.h"
 #include "core/addressbook/source_lines.h"
 #include "core/addressbook/work_file.h"
+#include "core/settings/keys.h"
 #include "core/settings/program.h"
 #include "core/setup/startup.h"
 #include "core/setup/utilities.h"
@@ -102,7 +103,7 @@ AddressListWindow::AddressListWindow(app::RecipientTarget* target, QWidget* pare
   table->installEventFilter(this);
 
   for (const char16_t* t : kSortTitles) ui_->cmb_sort->addItem(QString::fromUtf16(t));
-  const auto stored = BookSortFromName(text::ToUtf8(app::ReadSetting(U"", kBookSortKey)));
+  const auto stored = BookSortFromName(text::ToUtf8(app::ReadSetting(settings::kGeneral, settings::kBookSort)));
   for (std::size_t i = 0; i < std::size(kSorts); ++i)
     if (stored && kSorts[i] == *stored) ui_->cmb_sort->setCurrentIndex(static_cast<int>(i));
 
@@ -130,7 +131,7 @@ AddressListWindow::AddressListWindow(app::RecipientTarget* target, QWidget* pare
   connect(ui_->cmb_sort, &QComboBox::currentIndexChanged, this, [this](int i) {
     if (i < 0) return;
     ApplyFilter();
-    app::WriteSetting(U"", kBookSortKey, text::FromUtf8(BookSortName(kSorts[i])));
+    app::WriteSetting(settings::kGeneral, settings::kBookSort, text::FromUtf8(BookSortName(kSorts[i])));
   });
   FitList();
   CentreOnScreen(this);

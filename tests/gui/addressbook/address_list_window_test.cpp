@@ -19,6 +19,7 @@
 #include "core/addressbook/address_list.h"
 #include "core/addressbook/book.h"
 #include "core/addressbook/work_file.h"
+#include "core/settings/keys.h"
 #include "core/settings/program.h"
 #include "core/settings/settings_file.h"
 #include "core/text/file_text.h"
@@ -520,7 +521,7 @@ class AddressListWindowTest : public QObject {
     Open();
     Find<QComboBox>(window_.get(), "cmb_sort")->setCurrentIndex(1);  // カナ順
     QCOMPARE(Names(), QStringList({QStringLiteral("青木"), QStringLiteral("佐藤"), QStringLiteral("山田")}));
-    QCOMPARE(app::ReadSetting(U"", addressfiles::kBookSortKey), U"kana");
+    QCOMPARE(app::ReadSetting(U"", settings::kBookSort), U"kana");
     Open();  // a new window starts in the order last chosen
     QCOMPARE(Find<QComboBox>(window_.get(), "cmb_sort")->currentIndex(), 1);
     QCOMPARE(Names(), QStringList({QStringLiteral("青木"), QStringLiteral("佐藤"), QStringLiteral("山田")}));
