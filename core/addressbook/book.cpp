@@ -380,6 +380,35 @@ Contact AddressBook::Person(std::size_t i) const {
   return ContactFromFields(RowFields(rows_[people_[i]]), places_);
 }
 
+void AddressBook::FieldsOf(std::size_t i, std::span<const std::size_t> columns, std::vector<std::string>& utf8) const {
+  utf8.assign(columns.size(), std::string());
+  if (i >= people_.size()) return;
+  const Row& r = rows_[people_[i]];
+  if (r.edit >= 0) {
+    thread_local FieldArray fields;
+    fields.assign(kWorkFileColumns + 1, Text());
+    SplitCsvFields(edits_[static_cast<std::size_t>(r.edit)], fields);
+    for (std::size_t k = 0; k < columns.size(); ++k)
+      if (columns[k] <= kWorkFileColumns) utf8[k] = text::ToUtf8(fields[columns[k]]);
+    return;
+  }
+  // The bytes are split as they lie; a code page 932 field is decoded alone.
+  thread_local ByteFieldArray fields;
+  thread_local Text scratch;
+  fields.resize(kWorkFileColumns + 1);
+  SplitCsvFields(std::string_view(data_).substr(r.offset, r.length), fields);
+  for (std::size_t k = 0; k < columns.size(); ++k) {
+    if (columns[k] > kWorkFileColumns) continue;
+    const std::string& f = fields[columns[k]];
+    if (encoding_ != Encoding::Cp932 || IsAscii(f)) {
+      utf8[k] = f;
+    } else {
+      text::DecodeCp932Into(f, scratch);
+      utf8[k] = text::ToUtf8(scratch);
+    }
+  }
+}
+
 std::size_t AddressBook::LineOf(std::size_t i) const {
   // Lines of rows before it, the heading's line, one for the person's own.
   return i < people_.size() ? people_[i] + 2 : 0;

@@ -1,0 +1,127 @@
+#include "core/bookcheck/book_check.h"
+
+#include <algorithm>
+#include <array>
+
+#include "core/postcode/normalise.h"
+
+namespace roviva::bookcheck {
+
+namespace {
+
+// Work-file columns read: 郵便番号, 住所1, 住所2, 会社名.
+constexpr std::array<std::size_t, 4> kColumns = {10, 11, 12, 8};
+
+// True when the text holds nothing but blanks, ASCII or full-width.
+bool Blank(std::string_view s) {
+  for (std::size_t i = 0; i < s.size();) {
+    if (s[i] == ' ' || s[i] == '\t' || s[i] == '\r' || s[i] == '\n') {
+      ++i;
+    } else if (s.substr(i).starts_with("\u3000")) {
+      i += 3;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::vector<std::uint32_t> Codes(const std::vector<postcode::Candidate>& candidates) {
+  std::vector<std::uint32_t> codes;
+  for (const postcode::Candidate& c : candidates)
+    if (std::find(codes.begin(), codes.end(), c.code) == codes.end()) codes.push_back(c.code);
+  return codes;
+}
+
+}  // namespace
+
+std::string_view ProblemName(Problem p) {
+  switch (p) {
+    case Problem::Missing:
+      return "missing";
+    case Problem::Unknown:
+      return "unknown";
+    case Problem::Mismatch:
+      break;
+  }
+  return "mismatch";
+}
+
+std::optional<Finding> CheckOne(const postcode::Dictionary& d, std::string_view zip, std::string_view address,
+                                std::string_view company) {
+  if (Blank(zip)) {
+    // Without a code only an address the dictionary can give a code to is worth telling.
+    if (Blank(address)) return std::nullopt;
+    return Finding{0, Problem::Missing, Codes(d.ByAddress(address, company))};
+  }
+  postcode::CheckResult r = d.Check(zip, address, company);
+  if (r.status == postcode::CheckStatus::Fits) return std::nullopt;
+  const Problem p = r.status == postcode::CheckStatus::Mismatch ? Problem::Mismatch : Problem::Unknown;
+  return Finding{0, p, Codes(r.suggestions)};
+}
+
+std::vector<Finding> CheckPeople(const postcode::Dictionary& d, const addressfiles::AddressBook& book,
+                                 const std::vector<std::uint32_t>& people, const std::atomic<bool>* stop) {
+  std::vector<Finding> found;
+  std::vector<std::string> fields;
+  std::string address;
+  for (std::size_t k = 0; k < people.size(); ++k) {
+    if (stop && k % 512 == 0 && stop->load(std::memory_order_relaxed)) break;
+    const std::uint32_t p = people[k];
+    if (p >= book.size()) continue;
+    book.FieldsOf(p, kColumns, fields);
+    address = fields[1];
+    address += fields[2];
+    if (std::optional<Finding> f = CheckOne(d, fields[0], address, fields[3])) {
+      f->person = p;
+      found.push_back(std::move(*f));
+    }
+  }
+  return found;
+}
+
+std::vector<Finding> CheckBook(const postcode::Dictionary& d, const addressfiles::AddressBook& book,
+                               const std::atomic<bool>* stop) {
+  std::vector<std::uint32_t> all(book.size());
+  for (std::size_t i = 0; i < all.size(); ++i) all[i] = static_cast<std::uint32_t>(i);
+  return CheckPeople(d, book, all, stop);
+}
+
+std::size_t CountDisagreeing(const postcode::Dictionary& d, const addressfiles::AddressBook& book,
+                             const std::vector<std::uint32_t>& people, std::vector<Finding>* findings) {
+  std::vector<Finding> found = CheckPeople(d, book, people);
+  const std::size_t n = found.size();
+  if (findings) *findings = std::move(found);
+  return n;
+}
+
+text::Text FindingText(const Finding& f) {
+  text::Text t;
+  switch (f.problem) {
+    case Problem::Missing:
+      t = U"郵便番号がありません";
+      break;
+    case Problem::Unknown:
+      t = U"郵便番号が辞書にありません";
+      break;
+    case Problem::Mismatch:
+      t = U"郵便番号が住所と合いません";
+      break;
+  }
+  if (f.suggestions.empty()) return t + U"（住所からは郵便番号が見つかりません）";
+  t += U"（辞書では ";
+  for (std::size_t k = 0; k < f.suggestions.size() && k < 3; ++k) {
+    if (k > 0) t += U"、";
+    t += text::FromUtf8(postcode::FormatCode(f.suggestions[k]));
+  }
+  if (f.suggestions.size() > 3) t += U" ほか";
+  return t + U"）";
+}
+
+addressfiles::Contact WithCode(const addressfiles::Contact& c, std::uint32_t code) {
+  addressfiles::Contact out = c;
+  out.zip() = text::FromUtf8(postcode::FormatCode(code));
+  return out;
+}
+
+}  // namespace roviva::bookcheck
