@@ -7,6 +7,10 @@
 #include "cli/commands.h"
 #include "core/addressbook/book.h"
 #include "core/addressbook/work_file.h"
+#include "core/bookcheck/book_check.h"
+#include "core/postcode/normalise.h"
+#include "core/postcode/shared_dictionary.h"
+#include "core/settings/program.h"
 #include "core/setup/file_places.h"
 #include "core/text/lines.h"
 #include "core/text/text.h"
@@ -26,6 +30,7 @@ constexpr char kBookUsage[] =
     "       roviva book add KEY=VALUE... [--book FILE]\n"
     "       roviva book set ROW KEY=VALUE... [--book FILE]\n"
     "       roviva book delete ROW [--book FILE]\n"
+    "       roviva book check [--book FILE]\n"
     "\n"
     "Works on the address book FILE (default roviva.csv in the current folder; for an installed\n"
     "roviva, in ~/.local/share/roviva/). Every person is printed as one JSON object a line, members in\n"
@@ -38,6 +43,13 @@ constexpr char kBookUsage[] =
     "  add       adds a person at the end and prints them\n"
     "  set       changes the given fields of person ROW and prints them\n"
     "  delete    deletes person ROW and prints who it was\n"
+    "  check     checks every postal code against its address with the postal-code dictionary (as\n"
+    "            roviva zip reads it) and prints one JSON object a line for each person whose code\n"
+    "            and address disagree, members in this order: row, name, office, zip, address\n"
+    "            (address lines 1 and 2), problem (missing: no code though there is an address;\n"
+    "            unknown: a code the dictionary does not know; mismatch: the address begins with\n"
+    "            none of the code's towns), suggestion (the dictionary's code for the address, \"\"\n"
+    "            when it knows none) and others (further codes of the address, usually [])\n"
     "\n"
     "KEY is one of kana, name, honorific, joint1, joint1-honorific, joint2, joint2-honorific, joint3,\n"
     "joint3-honorific, office, zip, address1, address2, tel, mail, print, mourning; print and mourning\n"
@@ -45,7 +57,8 @@ constexpr char kBookUsage[] =
     "standard error and kept in the file as they are.\n"
     "\n"
     "Exit status: 0 done, 1 nothing found (no person matched, no such ROW), 2 on a usage error or a\n"
-    "file that cannot be read or written.\n";
+    "file that cannot be read or written. check exits with 0 when every code fits, 1 when some do not\n"
+    "(they are printed), 2 on a usage error, a book that cannot be read or no dictionary.\n";
 
 int Usage(const std::string& message) {
   return UsageError("book", message, kBookUsage);
@@ -158,6 +171,52 @@ std::optional<std::size_t> RowNumber(const std::string& arg) {
   return n;
 }
 
+void TellDictionaryProblem(const Text& message) {
+  std::string line = U8(message);
+  for (std::size_t at = line.find("\r\n"); at != std::string::npos; at = line.find("\r\n", at))
+    line.replace(at, 2, " ");
+  std::fprintf(stderr, "roviva book: %s\n", line.c_str());
+}
+
+// roviva book check: the people whose code and address disagree, with the dictionary's code.
+int CheckBook(const AddressBook& book, const std::string& settingsPath) {
+  ProgramValues& p = Program();
+  // The dictionary of the window's settings file, its index beside it, as roviva zip reads it.
+  SetProgramPlaces(RunningExecutable());
+  if (!settingsPath.empty()) p.settingsPath = settingsPath;
+  postcode::LoadReport report;
+  const postcode::Dictionary d = postcode::Dictionary::LoadIndexed(postcode::DictionaryFilesFromSettings(),
+                                                                   postcode::IndexPathFor(p.settingsPath), &report);
+  for (const Text& m : report.messages) TellDictionaryProblem(m);
+  if (d.empty()) return Failed("there is no postal-code dictionary");
+  const std::vector<bookcheck::Finding> found = bookcheck::CheckBook(d, book);
+  std::string out;
+  for (const bookcheck::Finding& f : found) {
+    const Contact c = book.Person(f.person);
+    out += "{\"row\":" + std::to_string(f.person + 1);
+    Member(out, "name", c.name());
+    Member(out, "office", c.office());
+    Member(out, "zip", c.zip());
+    Member(out, "address", c.address2().empty() ? c.address1() : c.address1() + U" " + c.address2());
+    out += ",\"problem\":\"";
+    out += bookcheck::ProblemName(f.problem);
+    out += "\",\"suggestion\":";
+    AppendJsonString(out, f.suggestions.empty() ? std::string() : postcode::FormatCode(f.suggestions[0]));
+    out += ",\"others\":[";
+    for (std::size_t k = 1; k < f.suggestions.size(); ++k) {
+      if (k > 1) out += ',';
+      AppendJsonString(out, postcode::FormatCode(f.suggestions[k]));
+    }
+    out += "]}\n";
+    if (out.size() >= (1u << 16)) {
+      if (!Emit(out)) return 2;
+      out.clear();
+    }
+  }
+  if (!Emit(out)) return 2;
+  return found.empty() ? 0 : 1;
+}
+
 }  // namespace
 
 int RunBookCommand(const CliArgs& a) {
@@ -202,10 +261,10 @@ int RunBookCommand(const CliArgs& a) {
       words.push_back(arg);
     }
   }
-  if (words.empty()) return Usage("a sub-command is missing (list, add, set or delete)");
+  if (words.empty()) return Usage("a sub-command is missing (list, add, set, delete or check)");
   const std::string sub = words.front();
   words.erase(words.begin());
-  if (sub != "list" && sub != "add" && sub != "set" && sub != "delete")
+  if (sub != "list" && sub != "add" && sub != "set" && sub != "delete" && sub != "check")
     return Usage("unknown sub-command '" + sub + "'");
   if (bookFile && bookFile->empty()) return Usage("--book needs a file name");
   if (sub != "list" && (find || sortName)) return Usage("--find and --sort belong to list");
@@ -226,6 +285,7 @@ int RunBookCommand(const CliArgs& a) {
   }
   if (sub == "list" && !words.empty()) return Usage("list takes no KEY=VALUE");
   if (sub == "delete" && !words.empty()) return Usage("delete takes only ROW");
+  if (sub == "check" && !words.empty()) return Usage("check takes no KEY=VALUE");
   if ((sub == "add" || sub == "set") && words.empty()) return Usage(sub + " needs at least one KEY=VALUE");
   Contact changes;
   {
@@ -235,7 +295,8 @@ int RunBookCommand(const CliArgs& a) {
       if (!Apply(w, changes, error)) return Usage(error);
   }
 
-  const std::string path = bookFile ? *bookFile : DefaultWorkFile(addressfiles::kWorkFileName, sub != "list");
+  const bool reading = sub == "list" || sub == "check";
+  const std::string path = bookFile ? *bookFile : DefaultWorkFile(addressfiles::kWorkFileName, !reading);
   AddressBook book;
   std::string error;
   const BookStatus opened = book.Open(path, &error);
@@ -246,6 +307,8 @@ int RunBookCommand(const CliArgs& a) {
     for (std::size_t at; (at = m.find("\r\n")) != std::string::npos;) m.replace(at, 2, "\n  ");
     std::fprintf(stderr, "roviva book: %s\n", m.c_str());
   }
+
+  if (sub == "check") return CheckBook(book, a.settingsPath);
 
   if (sub == "list") {
     std::vector<char> hit = book.Matches(text::FromOutside(text::FromUtf8(find.value_or(std::string()))));
