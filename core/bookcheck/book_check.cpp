@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
+#include <future>
+#include <span>
+#include <system_error>
+#include <thread>
 
 #include "core/postcode/normalise.h"
 
@@ -60,8 +65,10 @@ std::optional<Finding> CheckOne(const postcode::Dictionary& d, std::string_view 
   return Finding{0, p, Codes(r.suggestions)};
 }
 
-std::vector<Finding> CheckPeople(const postcode::Dictionary& d, const addressfiles::AddressBook& book,
-                                 const std::vector<std::uint32_t>& people, const std::atomic<bool>* stop) {
+namespace {
+
+std::vector<Finding> CheckRange(const postcode::Dictionary& d, const addressfiles::AddressBook& book,
+                                std::span<const std::uint32_t> people, const std::atomic<bool>* stop) {
   std::vector<Finding> found;
   std::vector<std::string> fields;
   std::string address;
@@ -76,6 +83,33 @@ std::vector<Finding> CheckPeople(const postcode::Dictionary& d, const addressfil
       f->person = p;
       found.push_back(std::move(*f));
     }
+  }
+  return found;
+}
+
+}  // namespace
+
+std::vector<Finding> CheckPeople(const postcode::Dictionary& d, const addressfiles::AddressBook& book,
+                                 const std::vector<std::uint32_t>& people, const std::atomic<bool>* stop) {
+  // A large book is checked in pieces side by side; the pieces' findings follow each other in order.
+  constexpr std::size_t kPiece = 8192;
+  const std::size_t threads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+  const std::size_t pieces = std::min(threads, (people.size() + kPiece - 1) / kPiece);
+  if (pieces <= 1) return CheckRange(d, book, people, stop);
+  const std::size_t each = (people.size() + pieces - 1) / pieces;
+  std::vector<std::future<std::vector<Finding>>> parts;
+  for (std::size_t at = 0; at < people.size(); at += each) {
+    const std::span<const std::uint32_t> range(people.data() + at, std::min(each, people.size() - at));
+    try {
+      parts.push_back(std::async(std::launch::async, CheckRange, std::cref(d), std::cref(book), range, stop));
+    } catch (const std::system_error&) {
+      parts.push_back(std::async(std::launch::deferred, CheckRange, std::cref(d), std::cref(book), range, stop));
+    }
+  }
+  std::vector<Finding> found;
+  for (auto& part : parts) {
+    std::vector<Finding> got = part.get();
+    found.insert(found.end(), std::make_move_iterator(got.begin()), std::make_move_iterator(got.end()));
   }
   return found;
 }

@@ -95,7 +95,7 @@ std::size_t CommonLength(std::string_view a, std::string_view b) {
   return n;
 }
 
-bool CompanyMatches(const std::string& typed, const std::string& listed) {
+bool CompanyMatches(std::string_view typed, std::string_view listed) {
   // Two kanji or four letters at least, so that one character does not match every company beginning
   // with it.
   constexpr std::size_t kShortest = 4;
@@ -329,6 +329,17 @@ void Dictionary::Finish() {
   }
   std::sort(offices_.begin(), offices_.end(),
             [this](std::uint32_t a, std::uint32_t b) { return KeyOf(entries_[a]) < KeyOf(entries_[b]); });
+  MakeCompanyKeys();
+}
+
+void Dictionary::MakeCompanyKeys() {
+  companies_.clear();
+  companyStart_.assign(1, 0);
+  companyStart_.reserve(offices_.size() + 1);
+  for (const std::uint32_t k : offices_) {
+    companies_ += NormaliseCompany(OfficeOf(entries_[k]));
+    companyStart_.push_back(static_cast<std::uint32_t>(companies_.size()));
+  }
 }
 
 Candidate Dictionary::CandidateOf(const Entry& e) const {
@@ -393,9 +404,12 @@ std::vector<Candidate> Dictionary::ByAddress(std::string_view address, std::stri
     auto it = std::lower_bound(offices_.begin(), offices_.end(), town,
                                [this](std::uint32_t k, std::string_view t) { return KeyOf(entries_[k]) < t; });
     std::vector<std::pair<std::size_t, std::uint32_t>> near;
-    for (; it != offices_.end() && KeyOf(entries_[*it]).starts_with(town); ++it)
-      if (CompanyMatches(firm, NormaliseCompany(OfficeOf(entries_[*it]))))
-        near.emplace_back(CommonLength(key, KeyOf(entries_[*it])), *it);
+    for (; it != offices_.end() && KeyOf(entries_[*it]).starts_with(town); ++it) {
+      const auto at = static_cast<std::size_t>(it - offices_.begin());
+      const std::string_view listed =
+          std::string_view(companies_).substr(companyStart_[at], companyStart_[at + 1] - companyStart_[at]);
+      if (CompanyMatches(firm, listed)) near.emplace_back(CommonLength(key, KeyOf(entries_[*it])), *it);
+    }
     std::stable_sort(near.begin(), near.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     for (const auto& n : near) out.push_back(CandidateOf(entries_[n.second]));
   }

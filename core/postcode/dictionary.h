@@ -117,7 +117,12 @@ class Dictionary {
   std::vector<Entry> entries_;          // by code
   std::vector<std::uint32_t> towns_;    // open-addressing table of town keys: entry index + 1, 0 free
   std::vector<std::uint32_t> offices_;  // business entries by key
-  std::vector<std::size_t> runs_;       // where each file's entries begin, until Finish
+  // The comparison forms of the businesses' companies, in the order of offices_: made once, so that
+  // an address lookup with a company does not normalise every company of its town again.
+  std::string companies_;
+  std::vector<std::uint32_t> companyStart_;  // one more than offices_
+  void MakeCompanyKeys();
+  std::vector<std::size_t> runs_;  // where each file's entries begin, until Finish
   std::size_t longestKey_ = 0;
 };
 

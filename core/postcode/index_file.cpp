@@ -152,6 +152,7 @@ bool Dictionary::FromIndex(std::string_view bytes, const std::string& stamp, Loa
   if (free == 0) return false;  // a full table would never end a probe
   for (const std::uint32_t o : offices_)
     if (o >= entries_.size()) return false;
+  MakeCompanyKeys();
   if (report) {
     report->entries = got.entries;
     report->badLines += got.badLines;

@@ -143,6 +143,22 @@ TEST(BookCheckTest, ChangedPeopleAndSelections) {
   EXPECT_EQ(CountDisagreeing(Dictionary(), book, {}), 0u);
 }
 
+TEST(BookCheckTest, ALargeBookIsCheckedInPiecesInOrder) {
+  ScratchDir dir{"bookcheck_large"};
+  std::vector<Person> people(30000, Person{"150-0002", "東京都渋谷区渋谷1"});
+  std::vector<std::uint32_t> wrong;
+  for (std::uint32_t k = 3; k < people.size(); k += 7) {
+    people[k].zip = "100-0001";
+    wrong.push_back(k);
+  }
+  AddressBook book;
+  ASSERT_EQ(book.Open(WriteBook(dir, people)), BookStatus::Done);
+  const std::vector<Finding> found = CheckBook(Fixture(), book);
+  std::vector<std::uint32_t> got;
+  for (const Finding& f : found) got.push_back(f.person);
+  EXPECT_EQ(got, wrong);
+}
+
 TEST(BookCheckTest, StopsWhenAsked) {
   ScratchDir dir{"bookcheck_stop"};
   AddressBook book;
