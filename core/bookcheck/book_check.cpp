@@ -67,6 +67,16 @@ std::optional<Finding> CheckOne(const postcode::Dictionary& d, std::string_view 
 
 namespace {
 
+std::optional<Finding> CheckAt(const postcode::Dictionary& d, const addressfiles::AddressBook& book, std::uint32_t p,
+                               std::vector<std::string>& fields, std::string& address) {
+  book.FieldsOf(p, kColumns, fields);
+  address = fields[1];
+  address += fields[2];
+  std::optional<Finding> f = CheckOne(d, fields[0], address, fields[3]);
+  if (f) f->person = p;
+  return f;
+}
+
 std::vector<Finding> CheckRange(const postcode::Dictionary& d, const addressfiles::AddressBook& book,
                                 std::span<const std::uint32_t> people, const std::atomic<bool>* stop) {
   std::vector<Finding> found;
@@ -74,15 +84,8 @@ std::vector<Finding> CheckRange(const postcode::Dictionary& d, const addressfile
   std::string address;
   for (std::size_t k = 0; k < people.size(); ++k) {
     if (stop && k % 512 == 0 && stop->load(std::memory_order_relaxed)) break;
-    const std::uint32_t p = people[k];
-    if (p >= book.size()) continue;
-    book.FieldsOf(p, kColumns, fields);
-    address = fields[1];
-    address += fields[2];
-    if (std::optional<Finding> f = CheckOne(d, fields[0], address, fields[3])) {
-      f->person = p;
-      found.push_back(std::move(*f));
-    }
+    if (people[k] >= book.size()) continue;
+    if (std::optional<Finding> f = CheckAt(d, book, people[k], fields, address)) found.push_back(std::move(*f));
   }
   return found;
 }
@@ -112,6 +115,14 @@ std::vector<Finding> CheckPeople(const postcode::Dictionary& d, const addressfil
     found.insert(found.end(), std::make_move_iterator(got.begin()), std::make_move_iterator(got.end()));
   }
   return found;
+}
+
+std::optional<Finding> CheckPerson(const postcode::Dictionary& d, const addressfiles::AddressBook& book,
+                                   std::size_t person) {
+  if (person >= book.size()) return std::nullopt;
+  std::vector<std::string> fields;
+  std::string address;
+  return CheckAt(d, book, static_cast<std::uint32_t>(person), fields, address);
 }
 
 std::vector<Finding> CheckBook(const postcode::Dictionary& d, const addressfiles::AddressBook& book,

@@ -45,6 +45,10 @@ std::optional<Finding> CheckOne(const postcode::Dictionary& d, std::string_view 
 std::vector<Finding> CheckPeople(const postcode::Dictionary& d, const addressfiles::AddressBook& book,
                                  const std::vector<std::uint32_t>& people, const std::atomic<bool>* stop = nullptr);
 
+// Checks one person of the book, as CheckPeople does.
+std::optional<Finding> CheckPerson(const postcode::Dictionary& d, const addressfiles::AddressBook& book,
+                                   std::size_t person);
+
 // Checks every person of the book.
 std::vector<Finding> CheckBook(const postcode::Dictionary& d, const addressfiles::AddressBook& book,
                                const std::atomic<bool>* stop = nullptr);

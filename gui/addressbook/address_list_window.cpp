@@ -9,13 +9,17 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTableView>
+#include <QTimer>
 
 #include "core/addressbook/address_list.h"
 #include "core/addressbook/book_export.h"
 #include "core/addressbook/csv_import.h"
 #include "core/addressbook/source_lines.h"
 #include "core/addressbook/work_file.h"
+#include "core/postcode/normalise.h"
+#include "core/postcode/shared_dictionary.h"
 #include "core/settings/keys.h"
 #include "core/settings/program.h"
 #include "core/setup/startup.h"
@@ -101,6 +105,12 @@ AddressListWindow::AddressListWindow(app::RecipientTarget* target, QWidget* pare
   const int widths[BookTableModel::Columns] = {120, 80, 90, 74, 200, 34, 34};
   for (int c = 0; c < BookTableModel::Columns; ++c) table->setColumnWidth(c, widths[c]);
   table->installEventFilter(this);
+  // A person whose code disagrees with the address: the dictionary's codes are one click away.
+  table->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(table, &QTableView::customContextMenuRequested, this, [this](const QPoint& at) { ShowContextMenu(at); });
+  checkTimer_ = new QTimer(this);
+  checkTimer_->setInterval(50);
+  connect(checkTimer_, &QTimer::timeout, this, [this] { PollCheck(); });
 
   for (const char16_t* t : kSortTitles) ui_->cmb_sort->addItem(QString::fromUtf16(t));
   const auto stored = BookSortFromName(text::ToUtf8(app::ReadSetting(settings::kGeneral, settings::kBookSort)));
@@ -138,7 +148,9 @@ AddressListWindow::AddressListWindow(app::RecipientTarget* target, QWidget* pare
   LoadAddressList();
 }
 
-AddressListWindow::~AddressListWindow() = default;
+AddressListWindow::~AddressListWindow() {
+  PauseCheck();
+}
 
 QTableView* AddressListWindow::list() const {
   return ui_->List1;
@@ -170,7 +182,9 @@ void AddressListWindow::LoadAddressList() {
   Run run(this);
   BusyWindow busy(this);
   std::string error;
+  PauseCheck();
   const BookStatus s = model_->Open(WorkFilePath(), &error);
+  WantCheck();
   ApplyFilter();
   if (s == BookStatus::Missing || s == BookStatus::Unreadable) {
     Tell(kWorkFileMissing);
@@ -289,7 +303,10 @@ void AddressListWindow::AddPerson() {
   if (form.exec() != QDialog::Accepted) return;
   std::string error;
   std::size_t at = 0;
-  if (Written(model_->book().Add(form.contact(), &at, &error), error)) {
+  const bool interrupted = PauseCheck();
+  const bool written = Written(model_->book().Add(form.contact(), &at, &error), error);
+  AfterChange(written, interrupted, [&] { Recheck(at); });
+  if (written) {
     // A new person is shown even when the search would hide them.
     if (model_->RowOf(at) < 0) ui_->txt_find->clear();
     SelectPerson(at);
@@ -307,8 +324,10 @@ void AddressListWindow::EditPerson() {
   PersonForm form(model_->book().Person(static_cast<std::size_t>(person)), this);
   if (form.exec() != QDialog::Accepted) return;
   std::string error;
-  if (Written(model_->book().Set(static_cast<std::size_t>(person), form.contact(), &error), error))
-    SelectPerson(static_cast<std::size_t>(person));
+  const bool interrupted = PauseCheck();
+  const bool written = Written(model_->book().Set(static_cast<std::size_t>(person), form.contact(), &error), error);
+  AfterChange(written, interrupted, [&] { Recheck(static_cast<std::size_t>(person)); });
+  if (written) SelectPerson(static_cast<std::size_t>(person));
 }
 
 void AddressListWindow::DeletePerson() {
@@ -324,8 +343,10 @@ void AddressListWindow::DeletePerson() {
                                    app::MessageIcon::Question))
     return;
   std::string error;
-  if (Written(model_->book().Remove(static_cast<std::size_t>(person), &error), error) && model_->rowCount() > 0)
-    ui_->List1->selectRow(std::min(row, model_->rowCount() - 1));
+  const bool interrupted = PauseCheck();
+  const bool written = Written(model_->book().Remove(static_cast<std::size_t>(person), &error), error);
+  AfterChange(written, interrupted, [&] { model_->PersonRemoved(static_cast<std::size_t>(person)); });
+  if (written && model_->rowCount() > 0) ui_->List1->selectRow(std::min(row, model_->rowCount() - 1));
 }
 
 void AddressListWindow::DuplicatePerson() {
@@ -337,8 +358,122 @@ void AddressListWindow::DuplicatePerson() {
   }
   if (ReloadIfReplaced()) return;
   std::string error;
-  if (Written(model_->book().Duplicate(static_cast<std::size_t>(person), &error), error))
-    SelectPerson(static_cast<std::size_t>(person) + 1);
+  const bool interrupted = PauseCheck();
+  const bool written = Written(model_->book().Duplicate(static_cast<std::size_t>(person), &error), error);
+  AfterChange(written, interrupted, [&] {
+    model_->PersonInserted(static_cast<std::size_t>(person) + 1);
+    Recheck(static_cast<std::size_t>(person) + 1);
+  });
+  if (written) SelectPerson(static_cast<std::size_t>(person) + 1);
+}
+
+bool AddressListWindow::TakeSuggestedCode(std::size_t person, std::uint32_t code) {
+  if (running() || ReloadIfReplaced() || person >= model_->book().size()) return false;
+  std::string error;
+  const bool interrupted = PauseCheck();
+  const bool written =
+      Written(model_->book().Set(person, bookcheck::WithCode(model_->book().Person(person), code), &error), error);
+  AfterChange(written, interrupted, [&] { Recheck(person); });
+  if (written) SelectPerson(person);
+  return written;
+}
+
+int AddressListWindow::AddSuggestionEntries(QMenu& menu, std::size_t person) {
+  constexpr std::size_t kMostEntries = 5;
+  const bookcheck::Finding* f = model_->FindingOf(person);
+  if (!f) return 0;
+  int added = 0;
+  for (std::size_t k = 0; k < f->suggestions.size() && k < kMostEntries; ++k) {
+    const std::uint32_t code = f->suggestions[k];
+    QAction* a =
+        menu.addAction(QStringLiteral("郵便番号を %1 にする").arg(QString::fromStdString(postcode::FormatCode(code))));
+    a->setObjectName(QStringLiteral("mnu_take_zip"));
+    connect(a, &QAction::triggered, this, [this, person, code] { TakeSuggestedCode(person, code); });
+    ++added;
+  }
+  return added;
+}
+
+void AddressListWindow::ShowContextMenu(const QPoint& at) {
+  QTableView* table = ui_->List1;
+  const QModelIndex index = table->indexAt(at);
+  const long long person = index.isValid() ? model_->PersonAt(index.row()) : -1;
+  if (person < 0) return;
+  table->selectRow(index.row());
+  QMenu menu(this);
+  if (AddSuggestionEntries(menu, static_cast<std::size_t>(person)) == 0) return;
+  menu.exec(table->viewport()->mapToGlobal(at));
+}
+
+void AddressListWindow::WantCheck() {
+  checkedWith_ = nullptr;
+  checkWanted_ = true;
+  if (shown_) checkTimer_->start();
+}
+
+bool AddressListWindow::PauseCheck() {
+  if (!check_.valid()) return false;
+  if (check_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+    model_->SetFindings(check_.get());
+    return false;
+  }
+  stopCheck_ = true;
+  check_.wait();
+  check_ = {};
+  stopCheck_ = false;
+  return true;
+}
+
+void AddressListWindow::AfterChange(bool written, bool interrupted, const std::function<void()>& follow) {
+  if (!written || interrupted) {
+    // The book was read again, or the marks are of a check that did not end.
+    model_->ClearFindings();
+    WantCheck();
+    return;
+  }
+  if (checkedWith_) follow();
+}
+
+void AddressListWindow::Recheck(std::size_t person) {
+  if (checkedWith_) model_->SetFinding(person, bookcheck::CheckPerson(*checkedWith_, model_->book(), person));
+}
+
+const postcode::Dictionary* AddressListWindow::ReadyDictionary() {
+  if (!loader_ && target_) loader_ = target_->PostcodeDictionary();
+  if (!loader_) {
+    ownLoader_ = std::make_unique<postcode::DictionaryLoader>();
+    ownLoader_->Start(postcode::DictionaryFilesFromSettings(), postcode::IndexPathFor(app::Program().settingsPath));
+    loader_ = ownLoader_.get();
+  }
+  if (!loader_->started() || !loader_->Ready()) return nullptr;
+  return &loader_->Get();
+}
+
+void AddressListWindow::PollCheck() {
+  if (check_.valid()) {
+    if (check_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+    model_->SetFindings(check_.get());
+  }
+  if (!checkWanted_) {
+    checkTimer_->stop();
+    return;
+  }
+  const postcode::Dictionary* d = ReadyDictionary();
+  if (!d) return;  // still being read
+  checkWanted_ = false;
+  if (d->empty()) {
+    // Without a dictionary nothing is marked; the main window tells what is wrong with it.
+    checkTimer_->stop();
+    return;
+  }
+  checkedWith_ = d;
+  const AddressBook& book = model_->book();
+  auto run = [d, &book, stop = &stopCheck_] { return bookcheck::CheckBook(*d, book, stop); };
+  try {
+    check_ = std::async(std::launch::async, run);
+  } catch (const std::system_error&) {
+    model_->SetFindings(run());  // no thread to be had: checked here, once
+  }
 }
 
 std::vector<std::uint32_t> AddressListWindow::SelectedPeople() const {
@@ -381,6 +516,13 @@ void AddressListWindow::FitList() {
   // minimum width would cut it off.
   QPushButton* back = ui_->cmd_cancel;
   back->move(width() - kBackButtonRightMargin - back->width(), back->y());
+}
+
+void AddressListWindow::showEvent(QShowEvent* event) {
+  RunningDialog::showEvent(event);
+  // Checked only once the window is seen, so that a window made and never shown reads no dictionary.
+  shown_ = true;
+  if (checking()) checkTimer_->start();
 }
 
 void AddressListWindow::resizeEvent(QResizeEvent* event) {

@@ -3,15 +3,26 @@
 #pragma once
 
 #include <QString>
+#include <atomic>
 #include <cstdint>
+#include <functional>
+#include <future>
 #include <memory>
 #include <vector>
 
 #include "core/addressbook/book.h"
+#include "core/bookcheck/book_check.h"
 #include "gui/addressbook/file_user_window.h"
 
 class QTableView;
 class QLineEdit;
+class QMenu;
+class QTimer;
+
+namespace roviva::postcode {
+class Dictionary;
+class DictionaryLoader;
+}  // namespace roviva::postcode
 
 namespace Ui {
 class AddressListWindowForm;
@@ -67,6 +78,19 @@ class AddressListWindow : public RunningDialog {
   // Writes the work file out in a format (ExportFormat) into a file the user chooses.
   void ExportAddressBook(int format);
 
+  // The check of the postal codes: once the window is shown and the dictionary is loaded (the
+  // target's, else its own), every person is checked in the background and the table marks those
+  // whose code and address disagree.
+  // Uses this dictionary instead (started by the caller).
+  void UseDictionary(postcode::DictionaryLoader* loader) { loader_ = loader; }
+  // True while the check waits for the dictionary or runs.
+  bool checking() const { return checkWanted_ || check_.valid(); }
+  // Puts a suggested code into a person's postal code, written as every change of the book is.
+  bool TakeSuggestedCode(std::size_t person, std::uint32_t code);
+  // Adds an entry for each suggested code of the person ("郵便番号を 100-0005 にする") to the menu;
+  // returns how many.
+  int AddSuggestionEntries(QMenu& menu, std::size_t person);
+
   // The people the next step (printing many cards) works on, as places in book():
   // the rows selected, top to bottom;
   std::vector<std::uint32_t> SelectedPeople() const;
@@ -85,6 +109,7 @@ class AddressListWindow : public RunningDialog {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -94,12 +119,32 @@ class AddressListWindow : public RunningDialog {
   void SelectPerson(std::size_t person);
   void ApplyFilter();
   void FitList();
+  // The whole book is to be checked (again).
+  void WantCheck();
+  // Stops a running check before the book changes; true when it had not ended.
+  bool PauseCheck();
+  // After a change: the marks follow it (follow), or the whole book is checked again when the
+  // change failed or interrupted a check.
+  void AfterChange(bool written, bool interrupted, const std::function<void()>& follow);
+  // Checks one person again with the dictionary of the last check.
+  void Recheck(std::size_t person);
+  void PollCheck();
+  const postcode::Dictionary* ReadyDictionary();
+  void ShowContextMenu(const QPoint& at);
 
   std::unique_ptr<Ui::AddressListWindowForm> ui_;
   app::RecipientTarget* target_;
   BookTableModel* model_ = nullptr;
   QWidget* printSlot_ = nullptr;
   QString rememberedName_;  // the title of the import's file dialog
+  postcode::DictionaryLoader* loader_ = nullptr;
+  std::unique_ptr<postcode::DictionaryLoader> ownLoader_;
+  const postcode::Dictionary* checkedWith_ = nullptr;  // the dictionary of the marks shown
+  std::future<std::vector<bookcheck::Finding>> check_;
+  std::atomic<bool> stopCheck_{false};
+  bool checkWanted_ = false;
+  bool shown_ = false;
+  QTimer* checkTimer_ = nullptr;
 };
 
 }  // namespace roviva::addressfiles

@@ -1,7 +1,9 @@
 #include "gui/addressbook/book_model.h"
 
+#include <QApplication>
 #include <QBrush>
 #include <QColor>
+#include <QStyle>
 
 namespace roviva::addressfiles {
 
@@ -22,11 +24,67 @@ QString NameWithJoints(const Contact& c) {
   return s;
 }
 
-BookTableModel::BookTableModel(QObject* parent) : QAbstractTableModel(parent) {}
+BookTableModel::BookTableModel(QObject* parent) : QAbstractTableModel(parent) {
+  if (QApplication::style()) warning_ = QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
+}
+
+void BookTableModel::ZipColumnChanged() {
+  if (rowCount() > 0) emit dataChanged(index(0, ZipColumn), index(rowCount() - 1, ZipColumn));
+}
+
+void BookTableModel::SetFindings(const std::vector<bookcheck::Finding>& findings) {
+  findings_.clear();
+  for (const bookcheck::Finding& f : findings) findings_.emplace(f.person, f);
+  ZipColumnChanged();
+}
+
+void BookTableModel::ClearFindings() {
+  if (findings_.empty()) return;
+  findings_.clear();
+  ZipColumnChanged();
+}
+
+void BookTableModel::SetFinding(std::size_t person, std::optional<bookcheck::Finding> finding) {
+  const auto p = static_cast<std::uint32_t>(person);
+  if (finding) {
+    finding->person = p;
+    findings_.insert_or_assign(p, std::move(*finding));
+  } else {
+    findings_.erase(p);
+  }
+  if (const int row = RowOf(person); row >= 0) emit dataChanged(index(row, ZipColumn), index(row, ZipColumn));
+}
+
+void BookTableModel::PersonRemoved(std::size_t person) {
+  std::unordered_map<std::uint32_t, bookcheck::Finding> moved;
+  for (auto& [p, f] : findings_) {
+    if (p == person) continue;
+    f.person = p > person ? p - 1 : p;
+    moved.emplace(f.person, std::move(f));
+  }
+  findings_ = std::move(moved);
+  ZipColumnChanged();
+}
+
+void BookTableModel::PersonInserted(std::size_t person) {
+  std::unordered_map<std::uint32_t, bookcheck::Finding> moved;
+  for (auto& [p, f] : findings_) {
+    f.person = p >= person ? p + 1 : p;
+    moved.emplace(f.person, std::move(f));
+  }
+  findings_ = std::move(moved);
+  ZipColumnChanged();
+}
+
+const bookcheck::Finding* BookTableModel::FindingOf(std::size_t person) const {
+  const auto it = findings_.find(static_cast<std::uint32_t>(person));
+  return it == findings_.end() ? nullptr : &it->second;
+}
 
 BookStatus BookTableModel::Open(const std::string& path, std::string* error) {
   beginResetModel();
   cache_.clear();
+  findings_.clear();  // they were of the people read before
   const BookStatus s = book_.Open(path, error);
   view_.Refresh();
   endResetModel();
@@ -73,7 +131,14 @@ const Contact& BookTableModel::PersonOf(std::size_t person) const {
 
 QVariant BookTableModel::data(const QModelIndex& index, int role) const {
   if (!checkIndex(index, CheckIndexOption::IndexIsValid)) return {};
-  const Contact& c = PersonOf(view_.shown()[static_cast<std::size_t>(index.row())]);
+  const std::size_t person = view_.shown()[static_cast<std::size_t>(index.row())];
+  if (index.column() == ZipColumn && (role == Qt::DecorationRole || role == Qt::ToolTipRole)) {
+    if (const bookcheck::Finding* f = FindingOf(person)) {
+      if (role == Qt::DecorationRole) return warning_;
+      return QString::fromStdU32String(bookcheck::FindingText(*f));
+    }
+  }
+  const Contact& c = PersonOf(person);
   if (role == Qt::ForegroundRole) {
     // No card this year: the row stays, greyed.
     if (c.mourning) return QBrush(QColor(0x90, 0x90, 0x90));

@@ -2,10 +2,14 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QIcon>
+#include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "core/addressbook/book.h"
+#include "core/bookcheck/book_check.h"
 
 namespace roviva::addressfiles {
 
@@ -33,6 +37,19 @@ class BookTableModel : public QAbstractTableModel {
   // Returns the row of a person, or -1 when not shown.
   int RowOf(std::size_t person) const;
 
+  // The people whose postal code and address disagree: their 〒 cell shows a warning icon, and the
+  // problem with the dictionary's codes as its tooltip.
+  void SetFindings(const std::vector<bookcheck::Finding>& findings);
+  void ClearFindings();
+  // Sets or clears the finding of one person, after a change of them.
+  void SetFinding(std::size_t person, std::optional<bookcheck::Finding> finding);
+  // Keeps the findings on their people when one is removed or inserted at a place.
+  void PersonRemoved(std::size_t person);
+  void PersonInserted(std::size_t person);
+  // Returns the finding of a person, or nothing when their code fits (or is not checked yet).
+  const bookcheck::Finding* FindingOf(std::size_t person) const;
+  std::size_t findingCount() const { return findings_.size(); }
+
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -43,7 +60,11 @@ class BookTableModel : public QAbstractTableModel {
 
   AddressBook book_;
   BookView view_{book_};
-  mutable std::unordered_map<std::size_t, Contact> cache_;  // the people a paint asks for, again and again
+  void ZipColumnChanged();
+
+  mutable std::unordered_map<std::size_t, Contact> cache_;          // the people a paint asks for, again and again
+  std::unordered_map<std::uint32_t, bookcheck::Finding> findings_;  // by person
+  QIcon warning_;
 };
 
 // Returns the text of the name column: the name, then the joint names after "・".

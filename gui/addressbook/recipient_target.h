@@ -8,6 +8,10 @@
 
 #include "core/addressbook/contact.h"
 
+namespace roviva::postcode {
+class DictionaryLoader;
+}
+
 namespace roviva::app {
 
 // Where a recipient was taken from: the person of the address book, as they were then.
@@ -31,6 +35,9 @@ class RecipientTarget {
   virtual ~RecipientTarget() = default;
   // Puts a person into the recipient boxes as typing would.
   virtual void SetRecipient(const Recipient& r) = 0;
+  // Returns the postal-code dictionary the window reads (started), for the address book to share;
+  // nothing when it keeps none.
+  virtual postcode::DictionaryLoader* PostcodeDictionary() { return nullptr; }
 };
 
 }  // namespace roviva::app

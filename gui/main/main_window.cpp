@@ -392,6 +392,11 @@ void MainWindow::StartDictionary() {
   dictionary_.Start(postcode::DictionaryFilesFromSettings(), postcode::IndexPathFor(Program().settingsPath));
 }
 
+postcode::DictionaryLoader* MainWindow::PostcodeDictionary() {
+  if (!dictionary_.started()) StartDictionary();
+  return &dictionary_;
+}
+
 void MainWindow::LookupOnRequest() {
   if (!HasAddin()) {
     LookupInDictionary(true);

@@ -57,6 +57,7 @@ class MainWindow : public QMainWindow, public RecipientTarget {
 
   // Puts a person into the recipient boxes as typing would, so the miniature follows.
   void SetRecipient(const Recipient& r) override;
+  postcode::DictionaryLoader* PostcodeDictionary() override;
 
   // Adds the recipient on the card to the address book, or writes it over the person it was taken
   // from after asking.
