@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -19,6 +20,7 @@
 #include "core/addressbook/address_list.h"
 #include "core/addressbook/book.h"
 #include "core/addressbook/work_file.h"
+#include "core/postcode/shared_dictionary.h"
 #include "core/settings/keys.h"
 #include "core/settings/program.h"
 #include "core/settings/settings_file.h"
@@ -449,6 +451,99 @@ class AddressListWindowTest : public QObject {
     QVERIFY(again.Person(0).mourning);
     QCOMPARE(folder_->WorkFileBytes().split('\n').value(2), second);  // the other row keeps its bytes
     QVERIFY(folder_->messages.shown.isEmpty());
+  }
+
+  void thePostalCodesAreCheckedAndASuggestionIsTakenInOneClick() {
+    // The test dictionary, read as the main window reads its own.
+    static postcode::DictionaryLoader dictionary;
+    const QString data = QStringLiteral(ROVIVA_TEST_DATA "/../../postcode/data/");
+    dictionary.Start({(data + QStringLiteral("towns.zipcode")).toStdString(),
+                      (data + QStringLiteral("offices.zipcode")).toStdString()});
+    WriteWorkFile({Row({{3, QStringLiteral("山田太郎")},
+                        {10, QStringLiteral("100-0001")},
+                        {11, QStringLiteral("東京都千代田区丸の内1-2-3")}}),
+                   Row({{3, QStringLiteral("鈴木花子")},
+                        {10, QStringLiteral("100-0005")},
+                        {11, QStringLiteral("東京都千代田区丸ノ内二丁目")}}),
+                   Row({{3, QStringLiteral("佐藤一郎")}, {11, QStringLiteral("東京都渋谷区渋谷1")}})});
+    Open();
+    window_->UseDictionary(&dictionary);
+    using Model = addressfiles::BookTableModel;
+    const auto zip = [this](int row, int role) { return window_->model()->index(row, Model::ZipColumn).data(role); };
+    QVERIFY(window_->checking());
+    QCOMPARE(window_->model()->findingCount(), std::size_t{0});  // not before the window is seen
+    window_->show();
+    QTRY_VERIFY(!window_->checking());
+    QCOMPARE(window_->model()->findingCount(), std::size_t{2});
+    QVERIFY(!zip(0, Qt::DecorationRole).isNull());
+    QCOMPARE(zip(0, Qt::ToolTipRole).toString(), QStringLiteral("郵便番号が住所と合いません（辞書では 100-0005）"));
+    QVERIFY(zip(1, Qt::DecorationRole).isNull());
+    QCOMPARE(zip(1, Qt::ToolTipRole).toString(), QStringLiteral("100-0005"));
+    QCOMPARE(zip(2, Qt::ToolTipRole).toString(), QStringLiteral("郵便番号がありません（辞書では 150-0002）"));
+
+    // The context menu's entry takes the suggestion, written to the file at once.
+    QMenu menu;
+    QCOMPARE(window_->AddSuggestionEntries(menu, 0), 1);
+    QCOMPARE(window_->AddSuggestionEntries(menu, 1), 0);
+    QCOMPARE(menu.actions().size(), 1);
+    QCOMPARE(menu.actions()[0]->text(), QStringLiteral("郵便番号を 100-0005 にする"));
+    menu.actions()[0]->trigger();
+    QCOMPARE(Cell(0, Model::ZipColumn), QStringLiteral("100-0005"));
+    QVERIFY(zip(0, Qt::DecorationRole).isNull());
+    addressfiles::AddressBook again;
+    again.Open(addressfiles::WorkFilePath());
+    QCOMPARE(Q(again.Person(0).zip()), QStringLiteral("100-0005"));
+    QCOMPARE(Q(again.Person(2).zip()), QString());
+
+    // The marks stay on their people as people come and go.
+    Select(2);
+    QTest::mouseClick(Find<QPushButton>(window_.get(), "cmd_copy"), Qt::LeftButton);
+    QCOMPARE(Rows(), 4);
+    QVERIFY(!zip(2, Qt::DecorationRole).isNull() && !zip(3, Qt::DecorationRole).isNull());
+    Select(0);
+    folder_->messages.reply = true;
+    QTest::mouseClick(Find<QPushButton>(window_.get(), "cmd_delete"), Qt::LeftButton);
+    QCOMPARE(Names(),
+             QStringList({QStringLiteral("鈴木花子"), QStringLiteral("佐藤一郎"), QStringLiteral("佐藤一郎")}));
+    QVERIFY(zip(0, Qt::DecorationRole).isNull());
+    QVERIFY(!zip(1, Qt::DecorationRole).isNull() && !zip(2, Qt::DecorationRole).isNull());
+    QVERIFY(window_->TakeSuggestedCode(2, 1500002));
+    QCOMPARE(window_->model()->findingCount(), std::size_t{1});
+    QVERIFY(zip(2, Qt::DecorationRole).isNull());
+
+    // A book read again is checked again in the background.
+    WriteWorkFile({Row(
+        {{3, QStringLiteral("高橋")}, {10, QStringLiteral("999-9999")}, {11, QStringLiteral("東京都渋谷区渋谷1")}})});
+    window_->LoadAddressList();
+    QCOMPARE(window_->model()->findingCount(), std::size_t{0});
+    QTRY_VERIFY(!window_->checking());
+    QCOMPARE(zip(0, Qt::ToolTipRole).toString(), QStringLiteral("郵便番号が辞書にありません（辞書では 150-0002）"));
+  }
+
+  void aLargeBookIsCheckedWithoutHoldingTheWindow() {
+    static postcode::DictionaryLoader dictionary;
+    const QString data = QStringLiteral(ROVIVA_TEST_DATA "/../../postcode/data/");
+    dictionary.Start({(data + QStringLiteral("towns.zipcode")).toStdString()});
+    QStringList rows;
+    for (int i = 0; i < 50000; ++i)
+      rows << Row({{3, QStringLiteral("人%1").arg(i)},
+                   {10, i % 10 == 0 ? QStringLiteral("100-0001") : QStringLiteral("150-0002")},
+                   {11, QStringLiteral("東京都渋谷区渋谷%1").arg(i % 9 + 1)}});
+    WriteWorkFile(rows);
+    Open();
+    window_->UseDictionary(&dictionary);
+    window_->show();
+    // Events keep being handled while the dictionary is read and the book checked; a change made
+    // whether or not the check has ended leaves the marks of the changed book.
+    int ticks = 0;
+    QTimer tick;
+    connect(&tick, &QTimer::timeout, this, [&ticks] { ++ticks; });
+    tick.start(1);
+    QTRY_VERIFY(window_->checking() && ticks > 0);
+    QVERIFY(window_->TakeSuggestedCode(0, 1500002));
+    QTRY_VERIFY_WITH_TIMEOUT(!window_->checking(), 20000);
+    QCOMPARE(window_->model()->findingCount(), std::size_t{4999});
+    QVERIFY(ticks > 0);
   }
 
   void deletingAsksNamingThePersonAndCopyingAddsBelow() {
