@@ -163,6 +163,14 @@ text::Text FindingText(const Finding& f) {
   return t + U"）";
 }
 
+text::Text FindingLine(const addressfiles::AddressBook& book, const Finding& f) {
+  const addressfiles::Contact c = book.Person(f.person);
+  text::Text line =
+      text::FromUtf8(std::to_string(f.person + 1)) + U" 行目 " + (c.name().empty() ? c.office() : c.name());
+  if (!c.zip().empty()) line += U" 〒" + c.zip();
+  return line + U" " + FindingText(f);
+}
+
 addressfiles::Contact WithCode(const addressfiles::Contact& c, std::uint32_t code) {
   addressfiles::Contact out = c;
   out.zip() = text::FromUtf8(postcode::FormatCode(code));

@@ -62,6 +62,10 @@ std::size_t CountDisagreeing(const postcode::Dictionary& d, const addressfiles::
 // ("郵便番号が住所と合いません（辞書では 100-0005）").
 text::Text FindingText(const Finding& f);
 
+// Returns one line naming the person and the finding, for a list of them
+// ("3 行目 山田 太郎 〒100-0001 郵便番号が住所と合いません（辞書では 100-0005）").
+text::Text FindingLine(const addressfiles::AddressBook& book, const Finding& f);
+
 // Returns the person with the suggested code put in the postal-code box, as it is printed
 // ("100-0005").
 addressfiles::Contact WithCode(const addressfiles::Contact& c, std::uint32_t code);
