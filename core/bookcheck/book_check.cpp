@@ -31,6 +31,20 @@ bool Blank(std::string_view s) {
   return true;
 }
 
+// The prefectures, with which every town of the dictionary begins.
+constexpr std::string_view kPrefectures[] = {
+    "北海道", "青森県", "岩手県", "宮城県",   "秋田県", "山形県",   "福島県", "茨城県", "栃木県", "群馬県",
+    "埼玉県", "千葉県", "東京都", "神奈川県", "新潟県", "富山県",   "石川県", "福井県", "山梨県", "長野県",
+    "岐阜県", "静岡県", "愛知県", "三重県",   "滋賀県", "京都府",   "大阪府", "兵庫県", "奈良県", "和歌山県",
+    "鳥取県", "島根県", "岡山県", "広島県",   "山口県", "徳島県",   "香川県", "愛媛県", "高知県", "福岡県",
+    "佐賀県", "長崎県", "熊本県", "大分県",   "宮崎県", "鹿児島県", "沖縄県"};
+
+std::string_view PrefectureOf(std::string_view address) {
+  for (const std::string_view p : kPrefectures)
+    if (address.starts_with(p)) return p;
+  return {};
+}
+
 std::vector<std::uint32_t> Codes(const std::vector<postcode::Candidate>& candidates) {
   std::vector<std::uint32_t> codes;
   for (const postcode::Candidate& c : candidates)
@@ -60,6 +74,17 @@ std::optional<Finding> CheckOne(const postcode::Dictionary& d, std::string_view 
     return Finding{0, Problem::Missing, Codes(d.ByAddress(address, company))};
   }
   postcode::CheckResult r = d.Check(zip, address, company);
+  if (r.status == postcode::CheckStatus::Mismatch && PrefectureOf(postcode::NormaliseAddress(address)).empty()) {
+    // An address written without its prefecture ("千代田区丸の内…") is read in the prefecture of the code.
+    const std::vector<postcode::Candidate> towns = d.ByCode(zip);
+    if (const std::string_view p = towns.empty() ? std::string_view() : PrefectureOf(towns.front().address);
+        !p.empty()) {
+      const std::string whole = std::string(p) + std::string(address);
+      postcode::CheckResult again = d.Check(zip, whole, company);
+      if (again.status == postcode::CheckStatus::Fits) return std::nullopt;
+      if (r.suggestions.empty()) r.suggestions = std::move(again.suggestions);
+    }
+  }
   if (r.status == postcode::CheckStatus::Fits) return std::nullopt;
   const Problem p = r.status == postcode::CheckStatus::Mismatch ? Problem::Mismatch : Problem::Unknown;
   return Finding{0, p, Codes(r.suggestions)};

@@ -75,6 +75,10 @@ const std::vector<Case>& Cases() {
       {{"452-0961", "愛知県清須市春日"}, Problem::Mismatch, {}},
       {{"1008132", "東京都千代田区大手町1-1-1"}, std::nullopt, {}},  // a business code in its town
       {{"9999900", "架空県架空市どこか町1"}, std::nullopt, {}},      // the city's general code
+      // Without the prefecture the address is read in the code's.
+      {{"100-0005", "千代田区丸の内1-2-3"}, std::nullopt, {}},
+      {{"150-0002", "千代田区丸の内1"}, Problem::Mismatch, {1000005}},
+      {{"100-0005", "渋谷区渋谷1"}, Problem::Mismatch, {1500002}},
   };
   return kCases;
 }
