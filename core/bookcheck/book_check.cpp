@@ -45,6 +45,22 @@ std::string_view PrefectureOf(std::string_view address) {
   return {};
 }
 
+// Returns the address without the street a Kyoto address names between its ward and its town
+// ("…下京区烏丸通七条下る東塩小路町" is "…下京区東塩小路町"); empty when it names none.
+std::string WithoutStreet(std::string_view address) {
+  const std::size_t street = address.find("通");
+  if (street == std::string_view::npos) return {};
+  const std::size_t ward = address.substr(0, street).rfind("区");
+  if (ward == std::string_view::npos) return {};
+  std::size_t end = std::string_view::npos;
+  for (const std::string_view way : {"上る", "下る", "入る", "上ル", "下ル", "入ル", "上がる", "下がる"})
+    for (std::size_t at = address.find(way, street); at != std::string_view::npos; at = address.find(way, at + 1))
+      if (end == std::string_view::npos || at + way.size() > end) end = at + way.size();
+  if (end == std::string_view::npos) return {};
+  const std::size_t from = ward + std::string_view("区").size();
+  return std::string(address.substr(0, from)) + std::string(address.substr(end));
+}
+
 std::vector<std::uint32_t> Codes(const std::vector<postcode::Candidate>& candidates) {
   std::vector<std::uint32_t> codes;
   for (const postcode::Candidate& c : candidates)
@@ -71,21 +87,37 @@ std::optional<Finding> CheckOne(const postcode::Dictionary& d, std::string_view 
   if (Blank(zip)) {
     // Without a code only an address the dictionary can give a code to is worth telling.
     if (Blank(address)) return std::nullopt;
-    return Finding{0, Problem::Missing, Codes(d.ByAddress(address, company))};
+    std::vector<postcode::Candidate> found;
+    const std::string plain = WithoutStreet(address);
+    if (!plain.empty()) found = d.ByAddress(plain, company);
+    if (found.empty()) found = d.ByAddress(address, company);
+    return Finding{0, Problem::Missing, Codes(found)};
   }
   postcode::CheckResult r = d.Check(zip, address, company);
-  if (r.status == postcode::CheckStatus::Mismatch && PrefectureOf(postcode::NormaliseAddress(address)).empty()) {
-    // An address written without its prefecture ("千代田区丸の内…") is read in the prefecture of the code.
-    const std::vector<postcode::Candidate> towns = d.ByCode(zip);
-    if (const std::string_view p = towns.empty() ? std::string_view() : PrefectureOf(towns.front().address);
-        !p.empty()) {
-      const std::string whole = std::string(p) + std::string(address);
-      postcode::CheckResult again = d.Check(zip, whole, company);
-      if (again.status == postcode::CheckStatus::Fits) return std::nullopt;
-      if (r.suggestions.empty()) r.suggestions = std::move(again.suggestions);
+  if (r.status == postcode::CheckStatus::Mismatch) {
+    // The address read as the dictionary writes it: in the prefecture of the code when it names
+    // none ("千代田区丸の内…"), without a street of Kyoto ("烏丸通七条下る").
+    std::string whole(address);
+    if (PrefectureOf(postcode::NormaliseAddress(address)).empty()) {
+      const std::vector<postcode::Candidate> towns = d.ByCode(zip);
+      if (!towns.empty()) whole = std::string(PrefectureOf(towns.front().address)) + whole;
+    }
+    for (const std::string& again : {whole, WithoutStreet(whole)}) {
+      if (again.empty() || again == address) continue;
+      postcode::CheckResult other = d.Check(zip, again, company);
+      if (other.status == postcode::CheckStatus::Fits) return std::nullopt;
+      // The address as the dictionary writes it reaches further into its towns.
+      if (!other.suggestions.empty()) r.suggestions = std::move(other.suggestions);
     }
   }
   if (r.status == postcode::CheckStatus::Fits) return std::nullopt;
+  if (r.status != postcode::CheckStatus::Mismatch) {
+    const std::string plain = WithoutStreet(address);
+    if (!plain.empty()) {
+      std::vector<postcode::Candidate> found = d.ByAddress(plain, company);
+      if (!found.empty()) r.suggestions = std::move(found);
+    }
+  }
   const Problem p = r.status == postcode::CheckStatus::Mismatch ? Problem::Mismatch : Problem::Unknown;
   return Finding{0, p, Codes(r.suggestions)};
 }

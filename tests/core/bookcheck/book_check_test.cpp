@@ -23,7 +23,10 @@ using text::T;
 const std::string kData = ROVIVA_TEST_DATA;
 
 const Dictionary& Fixture() {
-  static const Dictionary d = Dictionary::Load({kData + "/towns.zipcode", kData + "/offices.zipcode"});
+  // The postal-code tests' towns and businesses, and a ward of Kyoto.
+  const std::string postcode = kData + "/../../postcode/data";
+  static const Dictionary d =
+      Dictionary::Load({postcode + "/towns.zipcode", postcode + "/offices.zipcode", kData + "/kyoto.zipcode"});
   return d;
 }
 
@@ -79,6 +82,12 @@ const std::vector<Case>& Cases() {
       {{"100-0005", "千代田区丸の内1-2-3"}, std::nullopt, {}},
       {{"150-0002", "千代田区丸の内1"}, Problem::Mismatch, {1000005}},
       {{"100-0005", "渋谷区渋谷1"}, Problem::Mismatch, {1500002}},
+      // A street of Kyoto between the ward and the town.
+      {{"600-8216", "京都府京都市下京区烏丸通七条下る東塩小路町721"}, std::nullopt, {}},
+      {{"600-8216", "京都市下京区烏丸通七条下ル東塩小路町"}, std::nullopt, {}},
+      {{"600-8217", "京都府京都市下京区烏丸通七条下る東塩小路町"}, Problem::Unknown, {6008216}},
+      {{"100-0001", "京都府京都市下京区烏丸通七条下る東塩小路町"}, Problem::Mismatch, {6008216}},
+      {{"", "京都府京都市下京区烏丸通七条下る東塩小路町"}, Problem::Missing, {6008216}},
   };
   return kCases;
 }
