@@ -17,6 +17,8 @@
 #include <QRubberBand>
 #include <QScreen>
 #include <QTimer>
+#include <algorithm>
+#include <cmath>
 
 #include "core/analyser/analyser.h"
 #include "core/print/conversions.h"
@@ -72,6 +74,13 @@ bool IsLayoutTag(const QString& tag) {
                                  "S_ZIP", "S_NAME1", "S_NAME2",  "S_ADDRESS1", "S_ADDRESS2"};
   return kTags.contains(tag);
 }
+
+// The entries of the layout list and the layout section each one prints with.
+struct CardType {
+  const char16_t* entry;
+  const char* section;
+};
+constexpr CardType kCardTypes[] = {{u"はがき 縦", kDefaultLayoutSection}};
 
 Text Trimmed(const QLineEdit* box) {
   return text::Trim(T(box->text()));
@@ -139,6 +148,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui_(std::make_uni
   for (MiniatureLabel* l : labels_) {
     const QPoint inside = l->pos() - ui_->Picture1->contentsRect().topLeft();
     l->SetUnitPos(PixelsToUnits(QPointF(inside)));
+    l->SetDesignSize(l->size());
     l->installEventFilter(this);
     l->setCursor(Qt::SizeAllCursor);
   }
@@ -156,6 +166,11 @@ void MainWindow::ConnectHandlers() {
   }
   for (int i = 0; i < 4; ++i) connect(colors_[i], &QComboBox::currentIndexChanged, this, [this, i] { ApplyColor(i); });
   connect(ui_->cmb_font_0, &QComboBox::currentIndexChanged, this, [this] { ApplyFont(); });
+  connect(ui_->cmb_type, &QComboBox::currentIndexChanged, this, [this](int index) {
+    if (index < 0 || index >= static_cast<int>(std::size(kCardTypes))) return;
+    Program().layoutSection = kCardTypes[index].section;
+    PlaceLabelsFromLayout();
+  });
   connect(ui_->Chk_sasidasi, &QCheckBox::toggled, this, [this](bool on) { ApplySender(on); });
   connect(ui_->cmd_zip, &QPushButton::clicked, this, [this] { LookupOnRequest(); });
   connect(ui_->cmd_clipboard, &QPushButton::clicked, this, [this] { AnalyseClipboard(); });
@@ -199,8 +214,9 @@ bool MainWindow::Start(const StartOptions& options) {
   ui_->Chk_sasidasi->setChecked(sender);
   ApplySender(sender);
   ui_->cmb_type->clear();
-  ui_->cmb_type->addItem(QStringLiteral("はがき 縦"));
+  for (const CardType& t : kCardTypes) ui_->cmb_type->addItem(QString::fromUtf16(t.entry));
   ui_->cmb_type->setCurrentIndex(0);
+  PlaceLabelsFromLayout();
   show();
   if (p.firstStartState > 0) {
     QCoreApplication::processEvents();
@@ -321,7 +337,11 @@ void MainWindow::AnalyseClipboard() {
   if (analysing_) return;  // a press during the pauses of a running analysis
   const QMimeData* data = QGuiApplication::clipboard()->mimeData();
   const Text t = text::FromOutside(T(data && data->hasText() ? data->text() : QString()));
-  if (text::TrimView(t).empty()) {
+  // Blanks and line breaks alone hold nothing to analyse: analysing them would empty every box.
+  const bool blank = std::all_of(t.begin(), t.end(), [](char32_t c) {
+    return c == U' ' || c == U'\t' || c == U'\u3000' || c == U'\r' || c == U'\n';
+  });
+  if (blank) {
     ShowClipboardHelp(U"住所情報", U"氏名");
     return;
   }
@@ -424,9 +444,34 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   return QMainWindow::eventFilter(watched, event);
 }
 
+void MainWindow::PlaceLabelsFromLayout() {
+  // The inverse of the drop: a label's corner stands where its item prints.
+  const Text section = text::FromUtf8(Program().layoutSection);
+  std::vector<Text> keys{U"YOKO", U"TATE"};
+  for (const MiniatureLabel* l : labels_) {
+    keys.push_back(T(l->tag()) + U"_X");
+    keys.push_back(T(l->tag()) + U"_Y");
+  }
+  const std::vector<Text> values = ReadSettingsFrom("", section, keys);
+  const double yoko = NumberValue(values[0]);
+  const double tate = NumberValue(values[1]);
+  for (std::size_t i = 0; i < labels_.size(); ++i) {
+    MiniatureLabel* l = labels_[i];
+    const Text& x = values[2 + 2 * i];
+    const Text& y = values[3 + 2 * i];
+    // An item the section does not place keeps the label where it is.
+    QPointF p = l->unitPos();
+    if (!x.empty()) p.setX(std::clamp(NumberValue(x) + yoko, -1000.0, 1000.0));
+    if (!y.empty()) p.setY(std::clamp(NumberValue(y) + tate, -1000.0, 1000.0));
+    l->SetUnitPos(p);
+  }
+}
+
 void MainWindow::StartDrag(MiniatureLabel* label, QPointF inLabel) {
   dragged_ = label;
   grab_ = PixelsToUnits(inLabel);
+  pressedAt_ = label->mapTo(ui_->Picture1, inLabel);
+  label->raise();
   dragOutline_->setGeometry(label->geometry());
   dragOutline_->show();
   dragOutline_->raise();
@@ -441,22 +486,31 @@ void MainWindow::EndDrag(QPointF inPicture) {
   dragOutline_->hide();
   const QRect inside = ui_->Picture1->contentsRect();
   // A drop outside the picture only ends the drag.
-  if (inside.contains(inPicture.toPoint())) DropOn(PixelsToUnits(inPicture - QPointF(inside.topLeft())));
+  if (inside.contains(inPicture.toPoint())) DropOn(inPicture - pressedAt_);
   dragged_ = nullptr;
 }
 
-void MainWindow::DropOn(QPointF units) {
+void MainWindow::DropOn(QPointF movedPixels) {
   MiniatureLabel* label = dragged_;
   if (!label) return;
-  label->SetUnitPos(units - grab_);
+  // Only an axis the label moved on changes: a purely vertical drag keeps X as stored, to the digit.
+  const bool movedX = std::abs(movedPixels.x()) >= 0.5;
+  const bool movedY = std::abs(movedPixels.y()) >= 0.5;
+  const QPointF moved = PixelsToUnits(movedPixels);
+  QPointF p = label->unitPos();
+  if (movedX) p.setX(p.x() + moved.x());
+  if (movedY) p.setY(p.y() + moved.y());
+  label->SetUnitPos(p);
   label->show();
   const QString tag = label->tag();
-  if (IsLayoutTag(tag)) {
+  if (IsLayoutTag(tag) && (movedX || movedY)) {
     const Text section = text::FromUtf8(Program().layoutSection);
-    const double yoko = NumberValue(ReadSetting(section, U"YOKO"));
-    const double tate = NumberValue(ReadSetting(section, U"TATE"));
-    WriteSettings({{section, T(tag) + U"_Y", NumberText(label->unitPos().y() - tate)},
-                   {section, T(tag) + U"_X", NumberText(label->unitPos().x() - yoko)}});
+    std::vector<SettingWrite> writes;
+    if (movedY)
+      writes.push_back({section, T(tag) + U"_Y", NumberText(p.y() - NumberValue(ReadSetting(section, U"TATE")))});
+    if (movedX)
+      writes.push_back({section, T(tag) + U"_X", NumberText(p.x() - NumberValue(ReadSetting(section, U"YOKO")))});
+    WriteSettings(writes);
   }
   const std::pair<const char*, QLineEdit*> kEntry[] = {{"ZIP", ui_->Txt_Zip},
                                                        {"NAME", ui_->Txt_Name},

@@ -75,7 +75,8 @@ class MainWindow : public QMainWindow, public RecipientTarget {
   void StartDrag(MiniatureLabel* label, QPointF inLabel);
   void MoveDrag(QPointF inPicture);
   void EndDrag(QPointF inPicture);
-  void DropOn(QPointF units);
+  void DropOn(QPointF movedPixels);
+  void PlaceLabelsFromLayout();
   QString AddinPath() const;
 
   std::unique_ptr<Ui::MainWindowForm> ui_;
@@ -85,7 +86,8 @@ class MainWindow : public QMainWindow, public RecipientTarget {
   std::vector<Mirror> mirrors_;
   QRubberBand* dragOutline_ = nullptr;
   QPointer<MiniatureLabel> dragged_;
-  QPointF grab_;  // the pressed point inside the dragged label, in miniature units
+  QPointF grab_;       // the pressed point inside the dragged label, in miniature units
+  QPointF pressedAt_;  // the pressed point in the picture, in pixels
   bool closed_ = false;
   bool analysing_ = false;
 };

@@ -50,6 +50,10 @@ class MainWindowTest : public QObject {
     if (!w) qFatal("no control %s", name);
     return w;
   }
+  // Returns the label drawn above the other labels of the miniature.
+  MiniatureLabel* TopLabel() const {
+    return Find<QWidget>("Picture1")->findChildren<MiniatureLabel*>(QString(), Qt::FindDirectChildrenOnly).last();
+  }
   QString Setting(const char32_t* section, const char32_t* key) const {
     return QString::fromStdU32String(app::ReadSetting(section, key));
   }
@@ -196,6 +200,73 @@ class MainWindowTest : public QObject {
     QCOMPARE(Setting(U"RVPOST_CARD", U"ZIP_X"), x);
   }
 
+  void theLabelsStartWhereTheirItemsPrint() {
+    // A first start writes the default layout: NAME_X 48, NAME_Y 40, YOKO and TATE -3.
+    QVERIFY(Open());
+    QCOMPARE(Find<MiniatureLabel>("Lbl_name")->unitPos(), QPointF(45, 37));
+    QCOMPARE(Find<MiniatureLabel>("lbl_zip")->unitPos(), QPointF(40, 12));
+    window_->close();
+    app::WriteSettingsTo(Ini().toStdString(), {{U"RVPOST_CARD", U"S_ZIP_X", U" 10.5"},
+                                               {U"RVPOST_CARD", U"S_ZIP_Y", U"120"},
+                                               {U"RVPOST_CARD", U"TATE", U"2"}});
+    QVERIFY(Open());
+    QCOMPARE(Find<MiniatureLabel>("Lbl_S_zip")->unitPos(), QPointF(7.5, 122));
+    QCOMPARE(Find<MiniatureLabel>("Lbl_name")->unitPos(), QPointF(45, 42));
+  }
+
+  void aDragWritesOnlyTheAxisThatMovedAndRaisesTheLabel() {
+    QVERIFY(Open());
+    MiniatureLabel* zip = Find<MiniatureLabel>("lbl_zip");
+    MiniatureLabel* name = Find<MiniatureLabel>("Lbl_name");
+    QTest::mousePress(zip, Qt::LeftButton, {}, QPoint(10, 5));
+    // The label being dragged lies above every other label of the card.
+    QCOMPARE(TopLabel(), zip);
+    QTest::mouseMove(zip, QPoint(10, 40));
+    QTest::mouseRelease(zip, Qt::LeftButton, {}, QPoint(10, 45));
+    QCOMPARE(Setting(U"RVPOST_CARD", U"ZIP_X"), QStringLiteral("43"));
+    QVERIFY(std::abs(Setting(U"RVPOST_CARD", U"ZIP_Y").toDouble() - (15 + app::PixelsToUnits(QPointF(0, 40)).y())) <
+            1e-4);
+    QCOMPARE(zip->unitPos().x(), 40.0);
+    QTest::mousePress(name, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseRelease(name, Qt::LeftButton, {}, QPoint(12, 5));
+    QCOMPARE(Setting(U"RVPOST_CARD", U"NAME_Y"), QStringLiteral("40"));
+    QVERIFY(Setting(U"RVPOST_CARD", U"NAME_X") != QStringLiteral("48"));
+    QCOMPARE(TopLabel(), name);
+    // A click without a move writes nothing.
+    const QByteArray before = [&] {
+      QFile f(Ini());
+      return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    QTest::mouseClick(name, Qt::LeftButton, {}, QPoint(5, 5));
+    QFile f(Ini());
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), before);
+  }
+
+  void theLabelsShowTheirWholeCaption() {
+    QVERIFY(Open());
+    Find<QComboBox>("cmb_font_0")->setCurrentIndex(1);  // ＭＳ 明朝: taller lines
+    Find<QLineEdit>("Txt_Address_0")->setText(QStringLiteral("東京都千代田区千代田一丁目一番地一号"));
+    Find<QLineEdit>("Txt_Zip")->setText(QStringLiteral("123-4567"));
+    Find<QLineEdit>("txt_S_zip")->setText(QStringLiteral("100-0001"));
+    Find<QLineEdit>("Txt_Name")->setText(QStringLiteral("山田 太郎"));
+    for (const char* n : {"lbl_address_0", "lbl_zip", "Lbl_S_zip", "Lbl_name"}) {
+      const MiniatureLabel* l = Find<MiniatureLabel>(n);
+      const QRect need =
+          QFontMetrics(l->font()).boundingRect(QRect(0, 0, 10000, 10000), Qt::AlignLeft | Qt::AlignTop, l->text());
+      QVERIFY2(need.width() <= l->contentsRect().width() && need.height() <= l->contentsRect().height(),
+               qPrintable(QStringLiteral("%1: %2×%3 in %4×%5")
+                              .arg(QString::fromLatin1(n))
+                              .arg(need.width())
+                              .arg(need.height())
+                              .arg(l->contentsRect().width())
+                              .arg(l->contentsRect().height())));
+    }
+    // An empty caption keeps the designed box, so the label can still be grabbed.
+    Find<QLineEdit>("Txt_Address_0")->clear();
+    QCOMPARE(Find<MiniatureLabel>("lbl_address_0")->size(), QSize(25, 233));
+  }
+
   void untickingTheSenderHidesTheSenderLabels() {
     QVERIFY(Open());
     QCheckBox* box = Find<QCheckBox>("Chk_sasidasi");
@@ -249,26 +320,20 @@ class MainWindowTest : public QObject {
     QVERIFY(Open());
     messages_ = {};
     Find<QLineEdit>("Txt_Name")->setText("kept");
-    for (const QString& blank : {QString(), QStringLiteral("   ")}) {
+    Find<QPlainTextEdit>("txt_biko")->setPlainText("kept too");
+    // Spaces, TABs, ideographic spaces and line breaks, in any mix.
+    const QString blanks[] = {QString(), QStringLiteral("   "), QStringLiteral("   \n  "), QStringLiteral("\t\r\n"),
+                              QStringLiteral("\u3000 \n\u3000\r\n\t")};
+    for (const QString& blank : blanks) {
       QGuiApplication::clipboard()->setText(blank);
       QTest::mouseClick(Find<QPushButton>("cmd_clipboard"), Qt::LeftButton);
     }
-    QCOMPARE(messages_.shown.size(), 2);
-    QCOMPARE(messages_.shown.value(1), QString::fromStdU32String(analyser::ClipboardHelpText(U"住所情報", U"氏名")));
+    QCOMPARE(messages_.shown.size(), int(std::size(blanks)));
+    for (const QString& m : messages_.shown)
+      QCOMPARE(m, QString::fromStdU32String(analyser::ClipboardHelpText(U"住所情報", U"氏名")));
     QCOMPARE(messages_.icons.value(0), app::MessageIcon::Information);
     QCOMPARE(Find<QLineEdit>("Txt_Name")->text(), QStringLiteral("kept"));
-    QCOMPARE(Find<QPlainTextEdit>("txt_biko")->toPlainText(), QString());
-  }
-
-  void theClipboardWithLineBreaksOnlyGivesTheFiveBracketedLines() {
-    QVERIFY(Open());
-    messages_ = {};
-    Find<QLineEdit>("Txt_Name")->setText("replaced");
-    QGuiApplication::clipboard()->setText(QStringLiteral("  \n \n"));
-    QTest::mouseClick(Find<QPushButton>("cmd_clipboard"), Qt::LeftButton);
-    QVERIFY(messages_.shown.isEmpty());
-    QCOMPARE(Find<QLineEdit>("Txt_Name")->text(), QString());
-    QCOMPARE(Find<QPlainTextEdit>("txt_biko")->toPlainText(), QStringLiteral("\nmail[]\ntel[]\nfax[]\nurl[]\n日付[]"));
+    QCOMPARE(Find<QPlainTextEdit>("txt_biko")->toPlainText(), QStringLiteral("kept too"));
   }
 
   void theClipboardButtonFillsTheBoxesFromASignature() {
