@@ -26,6 +26,7 @@
 #include "core/settings/settings_file.h"
 #include "core/setup/startup.h"
 #include "core/setup/utilities.h"
+#include "core/setup/window_choices.h"
 #include "core/text/lines.h"
 #include "gui/addressbook/windows.h"
 #include "gui/main/miniature_label.h"
@@ -210,12 +211,14 @@ bool MainWindow::Start(const StartOptions& options) {
   ui_->txt_S_name->setText(Q(ReadSetting(U"RVPOST", U"NAME1")));
   ui_->txt_S_address_0->setText(Q(ReadSetting(U"RVPOST", U"ADDRESS1")));
   ui_->txt_S_address_1->setText(Q(ReadSetting(U"RVPOST", U"ADDRESS2")));
-  const bool sender = ReadSetting(U"RVPOST", U"SASIDASI") != U"0";
+  const WindowChoices choices = ReadWindowChoices();
+  const bool sender = choices.sender.value_or(true);
   ui_->Chk_sasidasi->setChecked(sender);
   ApplySender(sender);
   ui_->cmb_type->clear();
   for (const CardType& t : kCardTypes) ui_->cmb_type->addItem(QString::fromUtf16(t.entry));
   ui_->cmb_type->setCurrentIndex(0);
+  RestoreChoices(choices);
   PlaceLabelsFromLayout();
   show();
   if (p.firstStartState > 0) {
@@ -295,6 +298,38 @@ void MainWindow::FillLists() {
     c->addItems(colorNames);
     c->setCurrentIndex(0);
   }
+}
+
+void MainWindow::RestoreChoices(const WindowChoices& c) {
+  if (c.honorific) {
+    const int i = ui_->Cmb_sama->findText(Q(*c.honorific));
+    if (i >= 0)
+      ui_->Cmb_sama->setCurrentIndex(i);
+    else
+      ui_->Cmb_sama->setEditText(Q(*c.honorific));
+  }
+  for (std::size_t i = 0; i < colors_.size(); ++i)
+    if (c.colors[i]) colors_[i]->setCurrentIndex(*c.colors[i]);
+  // A font that is no longer installed leaves the first entry chosen.
+  if (c.font)
+    if (const int i = ui_->cmb_font_0->findText(Q(*c.font)); i >= 0) ui_->cmb_font_0->setCurrentIndex(i);
+  if (c.layoutSection)
+    for (std::size_t i = 0; i < std::size(kCardTypes); ++i)
+      if (text::FromUtf8(kCardTypes[i].section) == *c.layoutSection)
+        ui_->cmb_type->setCurrentIndex(static_cast<int>(i));
+}
+
+WindowChoices MainWindow::CurrentChoices() const {
+  WindowChoices c;
+  c.honorific = T(ui_->Cmb_sama->currentText());
+  for (std::size_t i = 0; i < colors_.size(); ++i)
+    if (colors_[i]->currentIndex() >= 0) c.colors[i] = colors_[i]->currentIndex();
+  if (ui_->cmb_font_0->currentIndex() >= 0) c.font = T(ui_->cmb_font_0->currentText());
+  c.sender = ui_->Chk_sasidasi->isChecked();
+  const int type = ui_->cmb_type->currentIndex();
+  if (type >= 0 && type < static_cast<int>(std::size(kCardTypes)))
+    c.layoutSection = text::FromUtf8(kCardTypes[type].section);
+  return c;
 }
 
 void MainWindow::ApplySender(bool visible) {
@@ -563,6 +598,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     WriteCloseSettings({T(ui_->txt_S_zip->text()), T(ui_->txt_S_name->text()), T(ui_->txt_S_address_0->text()),
                         T(ui_->txt_S_address_1->text())},
                        position);
+    WriteWindowChoices(CurrentChoices());
     lock_.reset();
   }
   event->accept();

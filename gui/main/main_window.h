@@ -24,6 +24,7 @@ class MainWindowForm;
 namespace roviva::app {
 
 class MiniatureLabel;
+struct WindowChoices;
 
 // Where start-up finds the program and its settings.
 struct StartOptions {
@@ -64,6 +65,8 @@ class MainWindow : public QMainWindow, public RecipientTarget {
   void MoveToStoredPosition();
   void MeasurePrinterMargin();
   void FillLists();
+  void RestoreChoices(const WindowChoices& choices);
+  WindowChoices CurrentChoices() const;
   void ApplySender(bool visible);
   void ApplyColor(int element);
   void ApplyFont();

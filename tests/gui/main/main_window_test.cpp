@@ -316,6 +316,44 @@ class MainWindowTest : public QObject {
     QCOMPARE(Setting(U"", U"X"), QString::number(150 * 15));
   }
 
+  void closingStoresTheChoicesAndTheNextStartRestoresThem() {
+    QVERIFY(Open());
+    Find<QComboBox>("Cmb_sama")->setCurrentIndex(1);  // 様
+    for (int i = 0; i < 4; ++i)
+      Find<QComboBox>(qPrintable(QStringLiteral("Cmb_Color_%1").arg(i)))->setCurrentIndex(i + 3);
+    Find<QComboBox>("cmb_font_0")->setCurrentIndex(1);  // ＭＳ 明朝
+    Find<QCheckBox>("Chk_sasidasi")->setChecked(false);
+    window_->close();
+    QCOMPARE(Setting(U"", U"HONORIFIC"), QStringLiteral("様"));
+    QCOMPARE(Setting(U"", U"COLOR_ADDRESS"), QStringLiteral("3"));
+    QCOMPARE(Setting(U"", U"COLOR_SENDER"), QStringLiteral("6"));
+    QCOMPARE(Setting(U"", U"FONT_NAME"), QStringLiteral("ＭＳ 明朝"));
+    QCOMPARE(Setting(U"", U"LAYOUT"), QStringLiteral("RVPOST_CARD"));
+    QCOMPARE(Setting(U"RVPOST", U"SASIDASI"), QStringLiteral("0"));
+    QVERIFY(Open());
+    QCOMPARE(Find<QComboBox>("Cmb_sama")->currentText(), QStringLiteral("様"));
+    for (int i = 0; i < 4; ++i)
+      QCOMPARE(Find<QComboBox>(qPrintable(QStringLiteral("Cmb_Color_%1").arg(i)))->currentIndex(), i + 3);
+    QCOMPARE(Find<MiniatureLabel>("Lbl_name")->textColor(), QColor(255, 0, 255));  // 紫 on the miniature too
+    QCOMPARE(Find<QComboBox>("cmb_font_0")->currentText(), QStringLiteral("ＭＳ 明朝"));
+    QCOMPARE(Find<MiniatureLabel>("Lbl_name")->font().family(), QStringLiteral("ＭＳ 明朝"));
+    QVERIFY(!Find<QCheckBox>("Chk_sasidasi")->isChecked());
+    QVERIFY(!window_->PostcardContents().sender);
+    // A typed honorific comes back as typed; values that cannot be used keep the defaults.
+    Find<QComboBox>("Cmb_sama")->setEditText(QStringLiteral("御一同様"));
+    window_->close();
+    app::WriteSettingsTo(Ini().toStdString(), {{U"roviva", U"COLOR_NAME", U"9"},
+                                               {U"roviva", U"FONT_NAME", U"no such font"},
+                                               {U"roviva", U"LAYOUT", U"NO_SUCH_SECTION"}});
+    QVERIFY(Open());
+    QCOMPARE(Find<QComboBox>("Cmb_sama")->currentText(), QStringLiteral("御一同様"));
+    QCOMPARE(window_->PostcardContents().honorific, U"御一同様");
+    QCOMPARE(Find<QComboBox>("Cmb_Color_2")->currentIndex(), 0);
+    QCOMPARE(Find<QComboBox>("Cmb_Color_1")->currentIndex(), 4);
+    QCOMPARE(Find<QComboBox>("cmb_font_0")->currentIndex(), 0);
+    QCOMPARE(Find<QComboBox>("cmb_type")->currentIndex(), 0);
+  }
+
   void theClipboardButtonWithABlankClipboardShowsTheUsage() {
     QVERIFY(Open());
     messages_ = {};
