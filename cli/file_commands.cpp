@@ -18,22 +18,26 @@ using addressfiles::FileUser;
 using addressfiles::NoticeIcon;
 
 constexpr char kImportUsage[] =
-    "usage: roviva import SOURCE [--out FILE]\n"
+    "usage: roviva import SOURCE [--out FILE] [--append]\n"
     "\n"
     "Imports a CSV or TAB-separated address book with a heading line into the work file.\n"
     "SOURCE may be code page 932, UTF-8 (with or without BOM) or UTF-16 with BOM; lines may end in\n"
     "CR LF, LF or CR. FILE defaults to roviva.csv in the current folder; it is replaced only when the\n"
-    "whole import succeeds. Messages go to standard error, one a line.\n"
+    "whole import succeeds. With --append the people of SOURCE come after those FILE holds. A FILE\n"
+    "that holds people is kept as FILE.bak (one generation) before it is replaced. Messages go to\n"
+    "standard error, one a line.\n"
     "\n"
     "Exit status: 0 when the work file was written (or SOURCE is the work file), 1 when SOURCE has no\n"
     "heading line, 2 on a usage error or a file that cannot be read or written.\n";
 
 constexpr char kTxt2CsvUsage[] =
-    "usage: roviva txt2csv SOURCE [--out FILE]\n"
+    "usage: roviva txt2csv SOURCE [--out FILE] [--append]\n"
     "\n"
     "Converts a text file of people separated by blank lines into the work file, each person through\n"
     "the clipboard analyser. FILE defaults to roviva.csv in the current folder; it is replaced only\n"
-    "when the whole conversion succeeds. Prints the completion message.\n"
+    "when the whole conversion succeeds. With --append the people of SOURCE come after those FILE\n"
+    "holds. A FILE that holds people is kept as FILE.bak (one generation) before it is replaced.\n"
+    "Prints the completion message.\n"
     "\n"
     "Exit status: 0 on success, 2 on a usage error or a file that cannot be read or written.\n";
 
@@ -62,13 +66,14 @@ class StderrUser : public FileUser {
   }
 };
 
-// The arguments SOURCE [--out FILE] of import and txt2csv.
+// The arguments SOURCE [--out FILE] [--append] of import and txt2csv.
 struct SourceAndOut {
   std::string source;
   std::string out = addressfiles::kWorkFileName;
+  addressfiles::BookMode mode = addressfiles::BookMode::Replace;
 };
 
-// Parses SOURCE [--out FILE]; returns an exit status when the command ends here.
+// Parses SOURCE [--out FILE] [--append]; returns an exit status when the command ends here.
 std::optional<int> ParseSourceAndOut(const CliArgs& a, const char* command, const char* usage, SourceAndOut& r) {
   std::optional<std::string> source, out;
   bool options = true;
@@ -85,6 +90,8 @@ std::optional<int> ParseSourceAndOut(const CliArgs& a, const char* command, cons
     } else if (options && arg.starts_with("--out=")) {
       if (out) return UsageError(command, "--out given twice", usage);
       out = arg.substr(6);
+    } else if (options && arg == "--append") {
+      r.mode = addressfiles::BookMode::Append;
     } else if (options && arg == "--") {
       options = false;
     } else if (options && arg.size() > 1 && arg[0] == '-') {
@@ -107,7 +114,7 @@ int RunImportCommand(const CliArgs& a) {
   SourceAndOut files;
   if (auto status = ParseSourceAndOut(a, "import", kImportUsage, files)) return *status;
   StderrUser user;
-  switch (addressfiles::ImportCsvAddressBook(files.source, files.out, user).status) {
+  switch (addressfiles::ImportCsvAddressBook(files.source, files.out, user, files.mode).status) {
     case addressfiles::ImportStatus::Written:
     case addressfiles::ImportStatus::IsWorkFile:
       return 0;
@@ -123,7 +130,7 @@ int RunTxt2CsvCommand(const CliArgs& a) {
   SourceAndOut files;
   if (auto status = ParseSourceAndOut(a, "txt2csv", kTxt2CsvUsage, files)) return *status;
   StderrUser user;
-  if (!addressfiles::ConvertTextFile(files.source, files.out, user).ok) return 2;
+  if (!addressfiles::ConvertTextFile(files.source, files.out, user, files.mode).ok) return 2;
   const std::string done = text::ToUtf8(addressfiles::ConversionDoneMessage(text::FromUtf8(files.out))) + "\n";
   if (std::fputs(done.c_str(), stdout) < 0 || std::fflush(stdout) != 0) return 2;
   return 0;

@@ -504,7 +504,8 @@ Text ConvertImportRow(const HeadingAnalysis& h, TextView row, FieldArray& fields
   return out;
 }
 
-ImportResult ImportCsvAddressBook(const std::string& source, const std::string& workFile, FileUser& user) {
+ImportResult ImportCsvAddressBook(const std::string& source, const std::string& workFile, FileUser& user,
+                                  BookMode mode) {
   ImportResult result;
   if (SameFile(source, workFile)) {
     result.status = ImportStatus::IsWorkFile;
@@ -535,7 +536,8 @@ ImportResult ImportCsvAddressBook(const std::string& source, const std::string& 
   }
 
   std::string error;
-  if (!out.Open(&error) || !out.WriteLine(AddressBookHeading)) {
+  if (!out.Open(&error) || !out.WriteLine(AddressBookHeading) ||
+      (mode == BookMode::Append && !out.CopyPeopleOfTarget(&error))) {
     user.Tell(WorkFileWriteFailure(workFile, error), NoticeIcon::Exclamation);
     return result;
   }

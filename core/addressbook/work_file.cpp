@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 #include "core/text/cp932.h"
@@ -12,7 +13,79 @@ namespace {
 
 constexpr std::size_t kFlushAt = 1 << 18;
 
+bool IsBlank(std::string_view bytes) {
+  for (const char c : bytes)
+    if (c != ' ' && c != '\t' && c != '\0') return false;
+  return true;
+}
+
+// Copies the file at path to path + kBackupSuffix through a temporary file, so a backup is whole or
+// the old one stays.
+bool KeepBackup(const std::string& path, std::string* error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    if (error) *error = std::strerror(errno);
+    return false;
+  }
+  text::AtomicFileWriter out(path + kBackupSuffix);
+  if (!out.Open(error)) return false;
+  std::string buf(kFlushAt, '\0');
+  while (in) {
+    in.read(buf.data(), static_cast<std::streamsize>(buf.size()));
+    if (in.gcount() > 0 && !out.Write(std::string_view(buf.data(), static_cast<std::size_t>(in.gcount())))) {
+      if (error) *error = std::strerror(errno);
+      return false;
+    }
+  }
+  if (in.bad()) {
+    if (error) *error = std::strerror(errno);
+    return false;
+  }
+  return out.Commit(error);
+}
+
 }  // namespace
+
+bool WorkFileHoldsPeople(const std::string& path) {
+  text::LineReader lines(path);
+  if (!lines.ok()) return false;
+  std::string_view line;
+  if (!lines.NextBytes(line)) return false;  // the heading
+  while (lines.NextBytes(line))
+    if (!IsBlank(line)) return true;
+  return false;
+}
+
+bool WorkFileWriter::CopyPeopleOfTarget(std::string* error) {
+  if (failed_ || !out_) return false;
+  std::error_code ec;
+  if (!std::filesystem::exists(path_, ec)) return true;
+  text::LineReader lines(path_);
+  if (!lines.ok()) {
+    if (error) *error = lines.error();
+    return false;
+  }
+  const bool cp932 = lines.encoding() == text::Encoding::Cp932;
+  std::string_view bytes;
+  text::Text line;
+  bool heading = true;
+  for (;;) {
+    if (cp932 ? !lines.NextBytes(bytes) : !lines.Next(line)) break;
+    if (heading) {
+      heading = false;
+      continue;
+    }
+    if (!(cp932 ? WriteCp932Line(bytes) : WriteLine(line))) {
+      if (error) *error = error_;
+      return false;
+    }
+  }
+  if (!lines.error().empty()) {
+    if (error) *error = lines.error();
+    return false;
+  }
+  return !failed_;
+}
 
 WorkFileWriter::WorkFileWriter(std::string path) : path_(std::move(path)) {}
 
@@ -93,6 +166,11 @@ bool WorkFileWriter::Commit(std::string* error) {
   buf_.clear();
   if (failed_) {
     if (error) *error = error_;
+    out_->Abandon();
+    return false;
+  }
+  // The book being replaced stays one generation; an empty one would overwrite a backup worth more.
+  if (WorkFileHoldsPeople(path_) && !KeepBackup(path_, error)) {
     out_->Abandon();
     return false;
   }
