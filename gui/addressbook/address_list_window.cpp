@@ -10,6 +10,7 @@
 #include "core/addressbook/work_file.h"
 #include "core/setup/startup.h"
 #include "core/setup/utilities.h"
+#include "gui/addressbook/book_question.h"
 #include "gui/addressbook/file_user_window.h"
 #include "gui/addressbook/recipient_target.h"
 #include "gui/platform/file_dialog.h"
@@ -98,11 +99,13 @@ void AddressListWindow::ReadAddressBook() {
   const QString source =
       app::ChooseFile(true, nullptr, QString(), QString(), rememberedName_, Q(kImportFileFilter), 1, QString());
   if (source.isEmpty()) return;
+  const std::optional<BookMode> mode = AskHowToWriteBook(WorkFilePath());
+  if (!mode) return;
   {
     Run run(this);
     BusyWindow busy(this);
     WindowFileUser user;
-    ImportCsvAddressBook(LocalPath(source), WorkFilePath(), user);
+    ImportCsvAddressBook(LocalPath(source), WorkFilePath(), user, *mode);
   }
   LoadAddressList();
 }

@@ -8,6 +8,7 @@
 #include "core/setup/startup.h"
 #include "core/setup/utilities.h"
 #include "core/text/lines.h"
+#include "gui/addressbook/book_question.h"
 #include "gui/addressbook/file_user_window.h"
 #include "gui/platform/file_dialog.h"
 #include "gui/platform/message_service.h"
@@ -80,12 +81,15 @@ void ConverterWindow::ConvertFile() {
     app::Messages().Show(Q(kConvertSourceMissing));
     return;
   }
+  const QString output = ui_->txt_csv->text();
+  const std::string workFile = LocalPath(QDir::current().filePath(output));
+  const std::optional<BookMode> mode = AskHowToWriteBook(workFile);
+  if (!mode) return;
   Run run(this);
   BusyWindow busy(this);
   ui_->lbl_ninzu->setText(Q(PersonCountCaption(0)));
   WindowFileUser user([this](std::size_t people) { ui_->lbl_ninzu->setText(Q(PersonCountCaption(people))); });
-  const QString output = ui_->txt_csv->text();
-  const ConvertResult result = ConvertTextFile(LocalPath(source), LocalPath(QDir::current().filePath(output)), user);
+  const ConvertResult result = ConvertTextFile(LocalPath(source), workFile, user, *mode);
   // The count stands for the rows of the file now on disk, none when the old one was kept.
   ui_->lbl_ninzu->setText(Q(PersonCountCaption(result.ok ? result.people : 0)));
   if (result.ok) app::Messages().Show(Q(ConversionDoneMessage(output.toStdU32String())));

@@ -20,9 +20,17 @@ class RecordingMessages : public MessageService {
     icons << icon;
     return reply;
   }
+  int AskChoice(const QString& text, const QStringList& buttons, int, int, MessageIcon icon) override {
+    shown << text;
+    icons << icon;
+    choices << buttons;
+    return choice;
+  }
   QStringList shown;
   QList<MessageIcon> icons;
+  QList<QStringList> choices;  // the buttons of each AskChoice
   bool reply = true;
+  int choice = 0;  // the button AskChoice answers
 };
 
 }  // namespace roviva::app

@@ -15,6 +15,7 @@
 #include "core/addressbook/address_list.h"
 #include "core/addressbook/work_file.h"
 #include "core/text/file_text.h"
+#include "gui/addressbook/book_question.h"
 #include "gui/main/main_window.h"
 #include "gui/main/miniature_label.h"
 #include "gui/platform/file_dialog.h"
@@ -252,12 +253,30 @@ class AddressListWindowTest : public QObject {
     QCOMPARE(folder_->requests[0].title, QString());
     QCOMPARE(folder_->requests[0].filters.value(0), QStringLiteral("CSVファイル (*.csv)"));
 
+    // The work file holds a person: the user is asked, and 置き換え keeps the old book as the backup.
+    const QByteArray before = folder_->WorkFileBytes();
     folder_->ChooseNext(source);
     QTest::mouseClick(Find<QPushButton>(window_.get(), "cmd_read"), Qt::LeftButton);
-    QCOMPARE(folder_->messages.shown, QStringList());
+    QCOMPARE(folder_->messages.shown, QStringList{QString::fromUtf16(addressfiles::kBookQuestion)});
+    QCOMPARE(folder_->messages.choices.value(0), QStringList({"置き換え", "追加", "キャンセル"}));
     QCOMPARE(window_->list()->count(), 3);
     QVERIFY(window_->list()->item(1)->text().startsWith(QStringLiteral("鈴木 はなこ")));
     QVERIFY(window_->isEnabled());
+    QFile backup(folder_->Path("roviva.csv.bak"));
+    QVERIFY(backup.open(QIODevice::ReadOnly));
+    QCOMPARE(backup.readAll(), before);
+    // 追加 puts the people after those the book holds.
+    folder_->messages.choice = 1;
+    QTest::mouseClick(Find<QPushButton>(window_.get(), "cmd_read"), Qt::LeftButton);
+    QCOMPARE(window_->list()->count(), 5);
+    QVERIFY(window_->list()->item(3)->text().startsWith(QStringLiteral("鈴木 はなこ")));
+    // キャンセル leaves everything as it was.
+    const QByteArray appended = folder_->WorkFileBytes();
+    folder_->messages.choice = 2;
+    QTest::mouseClick(Find<QPushButton>(window_.get(), "cmd_read"), Qt::LeftButton);
+    QCOMPARE(folder_->WorkFileBytes(), appended);
+    QCOMPARE(window_->list()->count(), 5);
+    QCOMPARE(folder_->messages.shown.size(), 3);
   }
 
   void aLongImportKeepsTheWindowAliveAndOpen() {
@@ -314,10 +333,11 @@ class AddressListWindowTest : public QObject {
     Open();
     folder_->ChooseNext(source);
     QTest::mouseClick(Find<QPushButton>(window_.get(), "cmd_read"), Qt::LeftButton);
-    QCOMPARE(folder_->messages.shown.size(), 4);
-    QVERIFY(folder_->messages.shown[0].startsWith(QStringLiteral("「1行目」は、見出し行と違うので読み飛ばします")));
-    QVERIFY(folder_->messages.shown[3].contains(QStringLiteral("には、見出し項目が無いようです")));
-    QCOMPARE(folder_->messages.icons[3], app::MessageIcon::Exclamation);
+    // The question about the person in the work file, then the import's messages.
+    QCOMPARE(folder_->messages.shown.size(), 5);
+    QVERIFY(folder_->messages.shown[1].startsWith(QStringLiteral("「1行目」は、見出し行と違うので読み飛ばします")));
+    QVERIFY(folder_->messages.shown[4].contains(QStringLiteral("には、見出し項目が無いようです")));
+    QCOMPARE(folder_->messages.icons[4], app::MessageIcon::Exclamation);
     QCOMPARE(folder_->WorkFileBytes(), before);
     QCOMPARE(window_->list()->count(), 2);
   }
