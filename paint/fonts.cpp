@@ -13,6 +13,27 @@ QStringList StandardFontNames() {
           QStringLiteral("ＭＳ Ｐ明朝")};
 }
 
+QStringList FontListFamilies() {
+  const QStringList standard = StandardFontNames();
+  QStringList japanese, others;
+  auto untagged = [](QString family) {
+    // Qt names a family that several foundries make as "family [foundry]"; the family alone finds it.
+    if (family.endsWith(QLatin1Char(']'))) {
+      const qsizetype open = family.lastIndexOf(QStringLiteral(" ["));
+      if (open > 0) family.truncate(open);
+    }
+    return family;
+  };
+  const QStringList withJapanese = QFontDatabase::families(QFontDatabase::Japanese);
+  for (const QString& tagged : QFontDatabase::families()) {
+    if (tagged.startsWith(QLatin1Char('@')) || QFontDatabase::isPrivateFamily(tagged)) continue;
+    const QString family = untagged(tagged);
+    if (standard.contains(family) || japanese.contains(family) || others.contains(family)) continue;
+    (withJapanese.contains(tagged) ? japanese : others) << family;
+  }
+  return japanese + others;
+}
+
 QString JapaneseDefaultFamily(const char* generic) {
   QString family;
   FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(generic));

@@ -283,12 +283,8 @@ void MainWindow::FillLists() {
   ui_->Cmb_sama->addItems({QStringLiteral("御中"), QStringLiteral("様"), QStringLiteral("殿"), QStringLiteral("先生")});
   ui_->Cmb_sama->setCurrentIndex(0);
 
-  const QStringList standard = StandardFontNames();
-  QStringList fonts = standard;
-  fonts << QStringLiteral("-------------------");
-  for (const QString& family : QFontDatabase::families())
-    if (!family.startsWith(QLatin1Char('@')) && !standard.contains(family) && !QFontDatabase::isPrivateFamily(family))
-      fonts << family;
+  QStringList fonts = StandardFontNames();
+  fonts << QStringLiteral("-------------------") << FontListFamilies();
   ui_->cmb_font_0->clear();
   ui_->cmb_font_0->addItems(fonts);
   ui_->cmb_font_0->setCurrentIndex(0);

@@ -6,9 +6,12 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QLockFile>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -20,6 +23,7 @@
 #include "core/settings/program.h"
 #include "core/settings/settings_file.h"
 #include "gui/main/miniature_label.h"
+#include "gui/main/qt_translations.h"
 #include "gui/platform/file_dialog.h"
 #include "gui/platform/message_service.h"
 #include "paint/fonts.h"
@@ -516,6 +520,37 @@ class MainWindowTest : public QObject {
     QCOMPARE(seen.folder, QDir::currentPath());
     QCOMPARE(seen.filterIndex, 1);
     app::SetFileChooser({});
+  }
+
+  void theFontListShowsJapaneseFontsFirstWithoutFoundryTags() {
+    QVERIFY(Open());
+    QComboBox* fonts = Find<QComboBox>("cmb_font_0");
+    const QStringList japanese = QFontDatabase::families(QFontDatabase::Japanese);
+    bool otherSeen = false;
+    QStringList seen;
+    for (int i = 5; i < fonts->count(); ++i) {
+      const QString f = fonts->itemText(i);
+      QVERIFY2(!f.contains(QLatin1Char('[')), qPrintable(f));
+      QVERIFY2(!seen.contains(f), qPrintable(f));
+      seen << f;
+      const bool isJapanese = japanese.contains(f);
+      QVERIFY2(!(otherSeen && isJapanese), qPrintable(f + QStringLiteral(" after a font without Japanese")));
+      otherSeen = otherSeen || !isJapanese;
+    }
+    QVERIFY(japanese.contains(fonts->itemText(5)));
+  }
+
+  // Runs last: the translation stays installed for the rest of the process.
+  void qtDialogsSpeakJapaneseUnderAnyLocale() {
+    QVERIFY(app::InstallQtTranslations(*QCoreApplication::instance()));
+    QMessageBox box(QMessageBox::Question, QString(), QString(), QMessageBox::Ok | QMessageBox::Cancel);
+    QCOMPARE(box.button(QMessageBox::Cancel)->text(), QStringLiteral("キャンセル"));
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    QVERIFY2(dialog.labelText(QFileDialog::FileName).contains(QStringLiteral("ファイル")),
+             qPrintable(dialog.labelText(QFileDialog::FileName)));
+    QVERIFY2(dialog.labelText(QFileDialog::Reject).contains(QStringLiteral("キャンセル")),
+             qPrintable(dialog.labelText(QFileDialog::Reject)));
   }
 };
 
