@@ -331,6 +331,8 @@ int RunPrintCommand(int argc, char** argv, const CliArgs& a) {
     app = std::make_unique<QGuiApplication>(argc, argv);
     InstallFontSubstitutions();
     WarnAboutFont(in.font);
+    if (const std::u32string missing = CardCharactersNoFontHas(in); !missing.empty())
+      return Failure(NoFontHasMessage(missing).replace(QStringLiteral("\r\n"), QStringLiteral(" ")).toStdString());
   }
 
   print::State().printKind = print::kPrintKindPostcard;

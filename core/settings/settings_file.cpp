@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -175,6 +176,15 @@ std::vector<Text> ReadSettingsFrom(const std::string& file, TextView section, co
   return values;
 }
 
+namespace {
+
+std::function<void(const std::string&)>& Utf8Notice() {
+  static std::function<void(const std::string&)> notice;
+  return notice;
+}
+
+}  // namespace
+
 int WriteSettingsTo(const std::string& file, const std::vector<SettingWrite>& writes) {
   const std::string& path = file.empty() ? Program().settingsPath : file;
   struct stat st {};
@@ -305,7 +315,14 @@ int WriteSettingsTo(const std::string& file, const std::vector<SettingWrite>& wr
     }
   }
   if (!f.bytes.empty() && out == f.bytes) return 1;  // nothing changed: leave the file and its time alone
-  return text::WriteFileAtomically(path, out) ? 1 : 0;
+  if (!text::WriteFileAtomically(path, out)) return 0;
+  if (target == Encoding::Utf8Bom && (f.bytes.empty() || f.encoding == Encoding::Cp932) && Utf8Notice())
+    Utf8Notice()(path);
+  return 1;
+}
+
+void SetSettingsUtf8Notice(std::function<void(const std::string& path)> notice) {
+  Utf8Notice() = std::move(notice);
 }
 
 int WriteSettings(const std::vector<SettingWrite>& writes) {

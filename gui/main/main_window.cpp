@@ -194,6 +194,8 @@ bool MainWindow::Start(const StartOptions& options) {
   SetProgramPath(exe.toStdString());
   if (!options.settingsPath.isEmpty()) p.settingsPath = options.settingsPath.toStdString();
   MakeProgramFolderCurrent();
+  // A sender or a choice outside code page 932 moves the settings file to UTF-8, which is told once.
+  SetSettingsUtf8Notice([](const std::string&) { Messages().Show(Q(kSettingsUtf8Notice), MessageIcon::Information); });
   if (!TakeInstanceLock()) {
     Messages().Show(QStringLiteral("既に起動されています"));
     return false;

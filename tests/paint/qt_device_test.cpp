@@ -1,11 +1,13 @@
 // The Qt device: where its ink lands on an image of the card, turned characters included.
 #include "paint/qt_device.h"
 
+#include <QGlyphRun>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTextLayout>
 #include <QtTest>
 #include <optional>
 
@@ -215,6 +217,60 @@ class QtDeviceTest : public QObject {
                             .arg(got.y())
                             .arg(want.x())
                             .arg(want.y())));
+  }
+
+  // 𠮷, which the IPA fonts lack, is drawn from a font that has it, on paper (the image stands for
+  // it: the same painting) and on the preview canvas, exactly as that font draws it.
+  void aCharacterTheFontLacksIsDrawnFromAFallbackFont() {
+    const QString kichi = QStringLiteral("𠮷");
+    QTextLayout layout(kichi, print::DeviceFont(U"ＭＳ 明朝", 24));
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    const QList<QGlyphRun> runs = layout.glyphRuns();
+    if (runs.isEmpty() || runs[0].glyphIndexes().value(0) == 0) QSKIP("no installed font has 𠮷 (fonts-noto-cjk)");
+    const QString family = runs[0].rawFont().familyName();
+    QVERIFY2(family != QStringLiteral("IPAMincho"), qPrintable(family));
+    auto paper = [](std::u32string_view font, std::u32string_view t) {
+      print::CardImage card(150);
+      card.device().SetFontName(font);
+      card.device().SetFontSize(24);
+      card.device().SetX(20);
+      card.device().SetY(20);
+      card.device().DrawText(t, false);
+      return card.image();
+    };
+    auto canvas = [](std::u32string_view font, std::u32string_view t) {
+      print::PictureCanvas c;
+      c.device().SetFontName(font);
+      c.device().SetFontSize(24);
+      c.device().SetX(20);
+      c.device().SetY(20);
+      c.device().DrawText(t, false);
+      QImage image(1000, 1480, QImage::Format_RGB32);
+      image.fill(Qt::white);
+      QPainter p(&image);
+      c.Picture().play(&p);
+      return image;
+    };
+    // The ink of the fallback font's own glyph; the baseline follows the chosen font, and the
+    // antialiasing its fraction of a dot, so the ink's size is compared.
+    auto ink = [](const QImage& image) {
+      QRect r;
+      for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+          if (qGray(image.pixel(x, y)) < 128) r |= QRect(x, y, 1, 1);
+      return r.size();
+    };
+    auto near = [](QSize a, QSize b) {
+      return a.isValid() && std::abs(a.width() - b.width()) <= 1 && std::abs(a.height() - b.height()) <= 1;
+    };
+    const std::u32string fallback = family.toStdU32String();
+    const QSize drawn = ink(paper(U"ＭＳ 明朝", U"𠮷"));
+    QVERIFY(near(drawn, ink(paper(fallback, U"𠮷"))));
+    QVERIFY(!near(drawn, ink(paper(U"ＭＳ 明朝", U"\U0010FFFD"))));
+    QVERIFY(near(ink(canvas(U"ＭＳ 明朝", U"𠮷")), ink(canvas(fallback, U"𠮷"))));
+    QCOMPARE(app::CharactersNoFontHas(U"𠮷田 𠮷\U0010FFFD花\U0010FFFD", U"ＭＳ 明朝"), std::u32string(U"\U0010FFFD"));
   }
 
   void missingPrinterIsNamed() {

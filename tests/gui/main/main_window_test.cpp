@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFontDatabase>
+#include <QGlyphRun>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QLockFile>
@@ -16,6 +17,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTextLayout>
 #include <QtTest>
 #include <memory>
 
@@ -356,6 +358,29 @@ class MainWindowTest : public QObject {
     QCOMPARE(Find<QComboBox>("Cmb_Color_1")->currentIndex(), 4);
     QCOMPARE(Find<QComboBox>("cmb_font_0")->currentIndex(), 0);
     QCOMPARE(Find<QComboBox>("cmb_type")->currentIndex(), 0);
+  }
+
+  void aSenderOutsideCodePage932IsStoredInUtf8AndToldOnce() {
+    QVERIFY(Open());
+    messages_ = {};
+    Find<QLineEdit>("txt_S_name")->setText(QStringLiteral("𠮷田花子"));
+    window_->close();
+    QCOMPARE(messages_.shown, QStringList{QString::fromStdU32String(std::u32string(app::kSettingsUtf8Notice))});
+    QCOMPARE(messages_.icons.value(0), app::MessageIcon::Information);
+    QCOMPARE(Setting(U"RVPOST", U"NAME1"), QStringLiteral("𠮷田花子"));
+    QVERIFY(Open());
+    QCOMPARE(Find<QLineEdit>("txt_S_name")->text(), QStringLiteral("𠮷田花子"));
+    // The miniature draws it from a font that has it.
+    const MiniatureLabel* label = Find<MiniatureLabel>("Lbl_S_name");
+    QTextLayout layout(label->caption(), label->font());
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    for (const QGlyphRun& run : layout.glyphRuns())
+      for (const quint32 g : run.glyphIndexes()) QVERIFY2(g != 0, qPrintable(run.rawFont().familyName()));
+    messages_ = {};
+    window_->close();
+    QCOMPARE(messages_.shown, QStringList());
   }
 
   void theClipboardButtonWithABlankClipboardShowsTheUsage() {
