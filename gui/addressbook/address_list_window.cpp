@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
 
@@ -17,6 +18,7 @@
 #include "gui/addressbook/file_user_window.h"
 #include "gui/addressbook/recipient_target.h"
 #include "gui/platform/file_dialog.h"
+#include "gui/platform/focus_ring.h"
 #include "gui/platform/message_service.h"
 #include "ui_address_list_window.h"
 
@@ -52,9 +54,11 @@ AddressListWindow::AddressListWindow(app::RecipientTarget* target, QWidget* pare
   setAutoFillBackground(true);
   ui_->Label3_1->setAttribute(Qt::WA_TranslucentBackground);
 
+  new app::FocusRing(this);
   connect(ui_->cmd_read, &QPushButton::clicked, this, [this] { ReadAddressBook(); });
   connect(ui_->cmd_cancel, &QPushButton::clicked, this, [this] { reject(); });
   connect(ui_->List1, &QListWidget::itemDoubleClicked, this, [this] { TakeSelectedEntry(); });
+  ui_->List1->installEventFilter(this);
   FitList();
   CentreOnScreen(this);
   LoadAddressList();
@@ -76,6 +80,9 @@ void AddressListWindow::OpenModal() {
   // A conversion or another program may have replaced the work file since the list was read: the
   // list would then show people that a double-click no longer finds on their lines.
   if (const Stamp now = WorkFileStamp(); now.size >= 0 && now != loaded_) LoadAddressList();
+  // The keyboard works on the list from the start: the arrows move, Enter takes the person.
+  if (ui_->List1->currentRow() < 1 && ui_->List1->count() > 1) ui_->List1->setCurrentRow(1);
+  ui_->List1->setFocus(Qt::OtherFocusReason);
   exec();
 }
 
@@ -145,6 +152,18 @@ void AddressListWindow::TakeSelectedEntry() {
     target_->SetRecipient({Q(person->zip), Q(person->address1), Q(person->address2), Q(person->office), Q(person->name),
                            Q(person->remarks)});
   accept();
+}
+
+bool AddressListWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == ui_->List1 && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    // Enter takes the person as a double-click does, instead of pressing the dialog's default button.
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      TakeSelectedEntry();
+      return true;
+    }
+  }
+  return RunningDialog::eventFilter(watched, event);
 }
 
 void AddressListWindow::FitList() {

@@ -49,6 +49,7 @@ class AddressListWindow : public RunningDialog {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   // The work file as the list last read it, to notice a file replaced behind the list's back.

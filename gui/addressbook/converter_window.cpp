@@ -14,6 +14,7 @@
 #include "gui/addressbook/book_question.h"
 #include "gui/addressbook/file_user_window.h"
 #include "gui/platform/file_dialog.h"
+#include "gui/platform/focus_ring.h"
 #include "gui/platform/message_service.h"
 #include "ui_converter_window.h"
 
@@ -55,6 +56,7 @@ ConverterWindow::ConverterWindow(QWidget* parent)
     frame->setStyleSheet(QStringLiteral("QGroupBox#%1 { border: 2px groove #a0a0a0; margin-top: 0.5em; }"
                                         "QGroupBox#%1::title { subcontrol-origin: margin; left: 6px; padding: 0 2px; }")
                              .arg(frame->objectName()));
+  new app::FocusRing(this);
   connect(ui_->cmd_conv, &QPushButton::clicked, this, [this] { ConvertSample(); });
   connect(ui_->cmd_run, &QPushButton::clicked, this, [this] { ConvertFile(); });
   CentreOnScreen(this);

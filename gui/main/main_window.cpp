@@ -33,6 +33,7 @@
 #include "core/text/lines.h"
 #include "gui/addressbook/windows.h"
 #include "gui/main/miniature_label.h"
+#include "gui/platform/focus_ring.h"
 #include "gui/platform/message_service.h"
 #include "gui/platform/shell_and_wait.h"
 #include "gui/print/print_button.h"
@@ -158,6 +159,9 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui_(std::make_uni
   dragOutline_ = new QRubberBand(QRubberBand::Rectangle, ui_->Picture1);
   dragOutline_->setObjectName(QStringLiteral("dragOutline"));
   for (const Mirror& m : mirrors_) m.box->installEventFilter(this);
+  new FocusRing(this);
+  // Smaller than designed, the controls at the bottom right (印刷 among them) would be cut off.
+  setMinimumSize(size());
   ConnectHandlers();
 }
 

@@ -393,6 +393,32 @@ class AddressListWindowTest : public QObject {
     main_.reset();
     QVERIFY(!first);  // it goes with the main window
   }
+
+  void theKeyboardTakesAPersonEachTimeTheWindowOpens() {
+    WriteWorkFile({Row({{3, QStringLiteral("山田太郎")}}), Row({{3, QStringLiteral("鈴木はなこ")}}),
+                   Row({{3, QStringLiteral("佐藤一郎")}})});
+    main_ = std::make_unique<app::MainWindow>();
+    main_->show();
+    for (const int downs : {1, 2}) {
+      bool open = false;
+      QWidget* focused = nullptr;
+      testing::WhenModalShown(this, [&open, &focused, downs](QDialog* d) {
+        open = true;
+        QWidget* list = d->findChild<QListWidget*>(QStringLiteral("List1"));
+        focused = d->focusWidget();
+        for (int i = 0; i < downs; ++i) QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Return);
+        if (d->isVisible()) d->reject();
+      });
+      Find<QAction>(main_.get(), "mnu_CSVread")->trigger();
+      QVERIFY(open);
+      QCOMPARE(focused ? focused->objectName() : QString(), QStringLiteral("List1"));
+      QCOMPARE(Find<QLineEdit>(main_.get(), "Txt_Name")->text(),
+               downs == 1 ? QStringLiteral("鈴木はなこ") : QStringLiteral("佐藤一郎"));
+    }
+    QVERIFY(folder_->messages.shown.isEmpty());
+    QVERIFY(folder_->requests.isEmpty());  // Enter never pressed the read button
+  }
 };
 
 QTEST_MAIN(AddressListWindowTest)

@@ -27,6 +27,7 @@
 #include "gui/main/miniature_label.h"
 #include "gui/main/qt_translations.h"
 #include "gui/platform/file_dialog.h"
+#include "gui/platform/focus_ring.h"
 #include "gui/platform/message_service.h"
 #include "paint/fonts.h"
 #include "tests/support/recording_messages.h"
@@ -94,17 +95,19 @@ class MainWindowTest : public QObject {
     const char* menus[] = {"mnu_version", "mnu_help", "mnu_CSVread", "mnu_txt2csv"};
     for (const char* n : menus) QVERIFY2(window_->findChild<QAction*>(QString::fromLatin1(n)), n);
     // The tab order of the boxes and buttons, as designed.
-    const char* order[] = {"Txt_Zip",     "cmd_zip",       "Txt_Address_0", "Txt_Address_1",   "Txt_office",
-                           "Txt_Name",    "Cmb_sama",      "cmb_font_0",    "txt_S_address_0", "txt_S_address_1",
-                           "txt_S_zip",   "txt_S_name",    "txt_maisu",     "Cmd_print",       "Picture1",
-                           "Cmb_Color_0", "Cmb_Color_1",   "Cmb_Color_2",   "Cmb_Color_3",     "Chk_sasidasi",
-                           "cmb_type",    "cmd_clipboard", "txt_biko"};
+    const char* order[] = {"Txt_Zip",       "cmd_zip",     "Txt_Address_0", "Txt_Address_1",   "Txt_office",
+                           "Txt_Name",      "Cmb_sama",    "cmb_font_0",    "txt_S_address_0", "txt_S_address_1",
+                           "txt_S_zip",     "txt_S_name",  "txt_maisu",     "Cmd_print",       "Cmb_Color_0",
+                           "Cmb_Color_1",   "Cmb_Color_2", "Cmb_Color_3",   "Chk_sasidasi",    "cmb_type",
+                           "cmd_clipboard", "txt_biko"};
     QWidget* w = Find<QWidget>(order[0]);
     for (std::size_t i = 1; i < std::size(order); ++i) {
       do w = w->nextInFocusChain();
       while (!(w->focusPolicy() & Qt::TabFocus) || w->objectName().isEmpty() || w->objectName().startsWith("qt_"));
       QCOMPARE(w->objectName(), QString::fromLatin1(order[i]));
     }
+    // The miniature takes the mouse only: Tab never lands on it, where nothing would show the focus.
+    QCOMPARE(Find<QWidget>("Picture1")->focusPolicy(), Qt::NoFocus);
     // Geometry from twips: Txt_Zip at 630, 270, 1395 × 405 inside Frame2.
     QCOMPARE(Find<QLineEdit>("Txt_Zip")->geometry(), QRect(42, 18, 93, 27));
     QCOMPARE(Find<QLineEdit>("Txt_Zip")->font().family(), QStringLiteral("ＭＳ 明朝"));
@@ -545,6 +548,57 @@ class MainWindowTest : public QObject {
     QCOMPARE(seen.folder, QDir::currentPath());
     QCOMPARE(seen.filterIndex, 1);
     app::SetFileChooser({});
+  }
+
+  void theFocusIsRingedOnTheTealBackground() {
+    QVERIFY(Open());
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    auto* ring = window_->findChild<app::FocusRing*>();
+    QVERIFY(ring);
+    for (const char* n : {"Cmd_print", "cmb_font_0", "Cmb_Color_2", "Chk_sasidasi", "cmd_clipboard", "Cmb_sama"}) {
+      QWidget* w = Find<QWidget>(n);
+      w->setFocus(Qt::TabFocusReason);
+      QVERIFY2(ring->isVisible() && ring->target() == w, n);
+      QVERIFY2(ring->geometry().contains(w->geometry()) && ring->parentWidget() == w->parentWidget(), n);
+      // Dark blue pixels stand around the control on the window's picture.
+      const QImage shot = window_->grab().toImage();
+      const QRect around = QRect(w->mapTo(window_.get(), QPoint(0, 0)), w->size()).adjusted(-2, -2, 2, 2);
+      int ringed = 0;
+      for (int x = around.left(); x <= around.right(); ++x)
+        ringed += shot.pixelColor(x, around.top()) == app::kFocusRingColor;
+      QVERIFY2(ringed > around.width() / 2,
+               qPrintable(QStringLiteral("%1: %2 of %3").arg(n).arg(ringed).arg(around.width())));
+    }
+    // A text box shows its caret; the ring goes.
+    Find<QWidget>("Txt_Name")->setFocus(Qt::TabFocusReason);
+    QVERIFY(!ring->isVisible());
+  }
+
+  void theMenusHaveMnemonics() {
+    QVERIFY(Open());
+    const struct {
+      const char* action;
+      const char* text;
+    } menus[] = {{"mnu_version", "バージョン(&V)"},
+                 {"mnu_help", "使い方(&H)"},
+                 {"mnu_CSVread", "CSVﾌｧｲﾙから住所選択(&C)"},
+                 {"mnu_txt2csv", "ﾃｷｽﾄ→CSVﾌｧｲﾙ変換(&T)"}};
+    for (const auto& m : menus) QCOMPARE(Find<QAction>(m.action)->text(), QString::fromUtf8(m.text));
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    messages_ = {};
+    QTest::keyClick(window_.get(), Qt::Key_H, Qt::AltModifier);
+    QTRY_COMPARE(messages_.shown, QStringList{app::HelpMessage()});
+  }
+
+  void aSmallerWindowKeepsThePrintButton() {
+    QVERIFY(Open());
+    window_->resize(200, 150);
+    QVERIFY(window_->width() >= window_->minimumWidth() && window_->minimumWidth() > 0);
+    QWidget* print = Find<QWidget>("Cmd_print");
+    const QRect inWindow(print->mapTo(window_.get(), QPoint(0, 0)), print->size());
+    QVERIFY(window_->rect().contains(inWindow));
   }
 
   void theFontListShowsJapaneseFontsFirstWithoutFoundryTags() {
