@@ -13,7 +13,11 @@ bool InstallQtTranslations(QCoreApplication& app) {
   const QLocale system = QLocale::system();
   bool loaded = system.language() == QLocale::Japanese &&
                 translator->load(system, QStringLiteral("qtbase"), QStringLiteral("_"), folder);
-  if (!loaded) loaded = translator->load(QStringLiteral("qtbase_ja"), folder);
+  if (!loaded) {
+    loaded = translator->load(QStringLiteral("qtbase_ja"), folder);
+    // Dates and sizes in the dialogs follow the language of their words.
+    if (loaded) QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+  }
   if (!loaded) {
     delete translator;
     return false;

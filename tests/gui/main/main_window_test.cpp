@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextLayout>
+#include <QTimer>
 #include <QtTest>
 #include <memory>
 
@@ -619,7 +620,30 @@ class MainWindowTest : public QObject {
     QVERIFY(japanese.contains(fonts->itemText(5)));
   }
 
-  // Runs last: the translation stays installed for the rest of the process.
+  // With ROVIVA_SCREENSHOTS=FOLDER, leaves there the main window with a card filled in, for the README.
+  void screenshotOfTheMainWindow() {
+    if (!qEnvironmentVariableIsSet("ROVIVA_SCREENSHOTS")) QSKIP("ROVIVA_SCREENSHOTS is not set");
+    QVERIFY(Open());
+    Find<QLineEdit>("Txt_Zip")->setText(QStringLiteral("123-4567"));
+    Find<QLineEdit>("Txt_Address_0")->setText(QStringLiteral("東京都千代田区丸の内1-2-3"));
+    Find<QLineEdit>("Txt_Address_1")->setText(QStringLiteral("丸の内ビル4F"));
+    Find<QLineEdit>("Txt_office")->setText(QStringLiteral("テスト商事株式会社"));
+    Find<QLineEdit>("Txt_Name")->setText(QStringLiteral("山田太郎"));
+    Find<QComboBox>("Cmb_sama")->setCurrentIndex(1);
+    Find<QLineEdit>("txt_S_name")->setText(QStringLiteral("鈴木花子"));
+    Find<QLineEdit>("txt_S_zip")->setText(QStringLiteral("100-0001"));
+    Find<QLineEdit>("txt_S_address_0")->setText(QStringLiteral("東京都千代田区千代田1-1"));
+    Find<QLineEdit>("txt_S_address_1")->setText(QStringLiteral("千代田ハイツ101"));
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    Find<QWidget>("Cmd_print")->setFocus(Qt::TabFocusReason);
+    const QString folder = qEnvironmentVariable("ROVIVA_SCREENSHOTS");
+    QVERIFY(window_->grab().save(folder + QStringLiteral("/main_window.png")));
+    QVERIFY(Find<QWidget>("Picture1")->grab().save(folder + QStringLiteral("/miniature.png")));
+  }
+
+  // Runs last: the translation stays installed for the rest of the process.  // Runs last: the translation stays
+  // installed for the rest of the process.
   void qtDialogsSpeakJapaneseUnderAnyLocale() {
     QVERIFY(app::InstallQtTranslations(*QCoreApplication::instance()));
     QMessageBox box(QMessageBox::Question, QString(), QString(), QMessageBox::Ok | QMessageBox::Cancel);
@@ -630,6 +654,22 @@ class MainWindowTest : public QObject {
              qPrintable(dialog.labelText(QFileDialog::FileName)));
     QVERIFY2(dialog.labelText(QFileDialog::Reject).contains(QStringLiteral("キャンセル")),
              qPrintable(dialog.labelText(QFileDialog::Reject)));
+    if (!qEnvironmentVariableIsSet("ROVIVA_SCREENSHOTS")) return;
+    // The open dialog of the address list's read button, as the program shows it.
+    app::SetFileChooser({});
+    QTemporaryDir folder;
+    for (const char* name : {"住所録.csv", "年賀状2026.csv", "メモ.txt"})
+      QFile(folder.filePath(QString::fromUtf8(name))).open(QIODevice::WriteOnly);
+    QTimer::singleShot(300, [] {
+      if (QWidget* d = QApplication::activeModalWidget()) {
+        d->grab().save(qEnvironmentVariable("ROVIVA_SCREENSHOTS") + QStringLiteral("/file_dialog.png"));
+        d->close();
+      }
+    });
+    app::ChooseFileArgs a;
+    a.initialFolder = folder.path();
+    a.filter = QStringLiteral("CSVファイル (*.csv)|*.csv|テキスト (*.csv;*.txt)|*.csv;*.txt|全て (*.*)|*.*||");
+    app::ChooseFile(a);
   }
 };
 
