@@ -11,11 +11,14 @@ int RunAnalyseCommand(const CliArgs& a);
 int RunImportCommand(const CliArgs& a);
 int RunTxt2CsvCommand(const CliArgs& a);
 int RunListCommand(const CliArgs& a);
+int RunExportCommand(const CliArgs& a);
+int RunZipCommand(const CliArgs& a);
 
 // Loads the window library and opens the main window; returns the exit status of its event loop.
 int StartWindows(int argc, char** argv, const std::string& settingsPath);
 
-// Loads the card library (or the window library, for a printer) and runs the print command there.
+// Runs the print command: --ops (and help and usage errors) here, a file in the card library, a
+// printer in the window library.
 int StartPrintCommand(int argc, char** argv, const CliArgs& a);
 
 }  // namespace roviva::app

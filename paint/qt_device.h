@@ -4,6 +4,7 @@
 #include <QBuffer>
 #include <QFont>
 #include <QImage>
+#include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPicture>
@@ -12,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+#include "core/layout/stationery.h"
 #include "core/print/device.h"
 #include "core/text/file_text.h"
 
@@ -19,14 +21,10 @@ class QPrinter;
 
 namespace roviva::print {
 
-// The card as a file shows it: the drawable area starts this far in from the top and the left, the
-// printable-area offset that the default YOKO and TATE of -3 absorb.
-inline constexpr double kFileOriginMm = 3;
-
 // Returns where the layout's 0, 0 lies for a painter whose own 0, 0 is painterCornerMm in from the
 // paper's corner: the file origin on the paper, so that every printer and the PDF agree.
-inline QPointF CardOriginFor(QPointF painterCornerMm) {
-  return QPointF(kFileOriginMm, kFileOriginMm) - painterCornerMm;
+inline QPointF CardOriginFor(const layout::Stationery& paper, QPointF painterCornerMm) {
+  return QPointF(paper.fileOriginMm, paper.fileOriginMm) - painterCornerMm;
 }
 
 // Returns the QFont of a font name and size as the devices draw it.
@@ -72,22 +70,26 @@ class QtDevice : public DeviceState {
   std::function<void()> clear_;
 };
 
-// Width and height of the Japanese postcard in millimetres.
-inline constexpr double kCardWidthMm = 100;
-inline constexpr double kCardHeightMm = 148;
+// Returns the page size of the stationery, portrait.
+QPageSize PageSizeOf(const layout::Stationery& paper);
 
-// One card on a printer of the system or in a PDF file, set to the Japanese postcard, portrait.
+// Cards on a printer of the system or in a PDF file, on pages of the stationery, portrait; every
+// NewPage of the device starts the next card's page.
 class CardPrinter {
  public:
   // Opens the named printer (empty: the default printer); returns null with a Japanese reason in error
   // when it is not there. The document starts with the first text drawn, so a card that draws nothing
-  // sends nothing. Positions are measured from the paper's corner, as in a PDF, whatever the
-  // printer's printable area.
-  static std::unique_ptr<CardPrinter> OpenPrinter(const QString& name, QString* error);
+  // sends nothing. Positions are measured from the paper's corner with the stationery's file origin,
+  // as in a PDF, whatever the printer's printable area.
+  static std::unique_ptr<CardPrinter> OpenPrinter(const QString& name, QString* error,
+                                                  const layout::Stationery& paper = layout::kPostcard);
   // Prints on a printer already set up (tests hand a PDF printer with a printable area of their own).
-  static std::unique_ptr<CardPrinter> OnPrinter(std::unique_ptr<QPrinter> printer);
-  // Opens a PDF file the size of the card; returns null with a Japanese reason when it cannot be written.
-  static std::unique_ptr<CardPrinter> OpenPdf(const QString& path, QString* error);
+  static std::unique_ptr<CardPrinter> OnPrinter(std::unique_ptr<QPrinter> printer,
+                                                const layout::Stationery& paper = layout::kPostcard);
+  // Opens a PDF file of pages the size of the stationery, the layout's origin at its file origin;
+  // returns null with a Japanese reason when it cannot be written.
+  static std::unique_ptr<CardPrinter> OpenPdf(const QString& path, QString* error,
+                                              const layout::Stationery& paper = layout::kPostcard);
   virtual ~CardPrinter();
 
   Device& device() { return *device_; }
@@ -110,10 +112,12 @@ class CardPrinter {
 // One card as an image of the whole card, white, at the given resolution.
 class CardImage {
  public:
-  explicit CardImage(int dotsPerInch);
+  explicit CardImage(int dotsPerInch, const layout::Stationery& paper = layout::kPostcard);
   Device& device() { return *device_; }
   // Ends drawing and writes the image as PNG; returns false with a Japanese reason when it failed.
   bool SavePng(const QString& path, QString* error);
+  // Does what SavePng does into a writer opened before drawing began, and commits it.
+  bool SavePng(text::AtomicFileWriter& file, const QString& path, QString* error);
   const QImage& image() const { return image_; }
 
  private:

@@ -73,6 +73,7 @@ bool WorkFileWriter::CopyPeopleOfTarget(std::string* error) {
     if (cp932 ? !lines.NextBytes(bytes) : !lines.Next(line)) break;
     if (heading) {
       heading = false;
+      oldHeading_ = cp932 ? text::DecodeCp932(bytes).text : line;
       continue;
     }
     if (!(cp932 ? WriteCp932Line(bytes) : WriteLine(line))) {
@@ -92,6 +93,8 @@ WorkFileWriter::WorkFileWriter(std::string path) : path_(std::move(path)) {}
 WorkFileWriter::~WorkFileWriter() = default;
 
 bool WorkFileWriter::Open(std::string* error) {
+  // The version of the work file this run replaces: one written by another run meanwhile is newer.
+  stamp_ = text::StampOf(path_);
   out_ = std::make_unique<text::AtomicFileWriter>(path_);
   utf8_ = false;
   failed_ = !out_->Open(error);
@@ -101,6 +104,10 @@ bool WorkFileWriter::Open(std::string* error) {
 
 bool WorkFileWriter::WriteLine(text::TextView line) {
   if (failed_ || !out_) return false;
+  if (!wroteFirst_) {
+    firstLine_ = text::Text(line);
+    wroteFirst_ = true;
+  }
   if (!utf8_) {
     if (!text::AppendCp932(line, buf_) && !SwitchToUtf8()) {
       failed_ = true;
@@ -157,8 +164,49 @@ bool WorkFileWriter::SwitchToUtf8() {
   return true;
 }
 
+// Copies what was written into a fresh temporary file behind the new first line; rare (a book with
+// its own columns), so a plain copy will do.
+bool WorkFileWriter::ReplaceFirstLine(text::TextView line) {
+  if (failed_ || !out_) return false;
+  firstLine_ = text::Text(line);
+  if (!out_->Write(buf_)) {
+    failed_ = true;
+    error_ = std::strerror(errno);
+    return false;
+  }
+  buf_.clear();
+  auto next = std::make_unique<text::AtomicFileWriter>(path_);
+  std::string first;
+  if (utf8_) {
+    first = "\xEF\xBB\xBF" + text::ToUtf8(line);
+  } else if (!text::AppendCp932(line, first)) {
+    failed_ = true;  // not met: the headings are all in code page 932
+    return false;
+  }
+  first += "\r\n";
+  std::ifstream old(out_->temp(), std::ios::binary);
+  std::string skipped;
+  bool ok = old && next->Open() && next->Write(first) && static_cast<bool>(std::getline(old, skipped, '\n'));
+  std::string chunk(1 << 16, '\0');
+  while (ok && old) {
+    old.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+    ok = next->Write(std::string_view(chunk.data(), static_cast<std::size_t>(old.gcount())));
+  }
+  if (!ok || old.bad()) {
+    failed_ = true;
+    error_ = std::strerror(errno);
+    return false;
+  }
+  out_->Abandon();
+  out_ = std::move(next);
+  return true;
+}
+
 bool WorkFileWriter::Commit(std::string* error) {
   if (!out_) return false;
+  // People appended to a book with its own columns keep the heading that names them.
+  if (!failed_ && oldHeading_.size() > firstLine_.size() && oldHeading_.starts_with(firstLine_))
+    ReplaceFirstLine(oldHeading_);
   if (!failed_ && !buf_.empty() && !out_->Write(buf_)) {
     failed_ = true;
     error_ = std::strerror(errno);
@@ -169,12 +217,24 @@ bool WorkFileWriter::Commit(std::string* error) {
     out_->Abandon();
     return false;
   }
+  // Another import or conversion into the same file checks and replaces it under the same lock, so
+  // of two runs at once the later one finds the file changed and says so instead of overwriting it.
+  text::FileLock lock(out_->target());
+  if (!lock.ok()) {
+    if (error) *error = kWorkFileBusy;
+    out_->Abandon();
+    return false;
+  }
+  out_->ExpectUnchanged(stamp_);
   // The book being replaced stays one generation; an empty one would overwrite a backup worth more.
   if (WorkFileHoldsPeople(path_) && !KeepBackup(path_, error)) {
     out_->Abandon();
     return false;
   }
-  return out_->Commit(error);
+  if (out_->Commit(error)) return true;
+  changed_ = out_->changed();
+  if (changed_ && error) *error = kWorkFileChanged;
+  return false;
 }
 
 }  // namespace roviva::addressfiles

@@ -35,6 +35,10 @@ bool WorkFileHoldsPeople(const std::string& path);
 inline constexpr text::TextView kWorkFileUtf8Notice =
     U"コードページ932(Shift-JIS)で書けない文字があるため、作業ファイルをUTF-8(BOM付き)で書き出しました。";
 
+// Why a commit left the work file alone: another run wrote it meanwhile, or holds it.
+inline constexpr char kWorkFileChanged[] = "ほかのプログラムがこの間に書き換えたため、新しい方を残しました";
+inline constexpr char kWorkFileBusy[] = "ほかのプログラムが使用中です";
+
 // Writes the work file line by line in code page 932 with CR LF; once a line holds a character code
 // page 932 cannot encode, the whole file is rewritten in UTF-8 with a BOM. Nothing reaches the target
 // until Commit; a writer destroyed uncommitted leaves the old file as it was. A target that holds
@@ -53,13 +57,18 @@ class WorkFileWriter {
   // Appends one line given as code page 932 bytes (as RecodeCp932 gives them) and its CR LF.
   bool WriteCp932Line(std::string_view bytes);
   // Appends the people of the target as it is now (its lines after the heading); false with the
-  // reason when it cannot be read. A missing target has nobody to copy.
+  // reason when it cannot be read. A missing target has nobody to copy. When the target's heading
+  // names more columns than the heading written here, Commit keeps the target's.
   bool CopyPeopleOfTarget(std::string* error = nullptr);
+  // Puts line in place of the first line written, before Commit; false once writing has failed.
+  bool ReplaceFirstLine(text::TextView line);
   // Keeps the old target as the backup, then replaces it with the new file; false (target untouched)
   // on any failure, the backup's included.
   bool Commit(std::string* error = nullptr);
   // True once the file turned to UTF-8.
   bool utf8() const { return utf8_; }
+  // True when Commit left the target alone because another run had written it since Open.
+  bool changed() const { return changed_; }
 
  private:
   bool SwitchToUtf8();
@@ -68,8 +77,13 @@ class WorkFileWriter {
   std::unique_ptr<text::AtomicFileWriter> out_;
   std::string buf_;
   std::string error_;
+  text::FileStamp stamp_;
+  text::Text firstLine_;   // the heading as written
+  text::Text oldHeading_;  // the target's heading, once its people were copied
+  bool wroteFirst_ = false;
   bool utf8_ = false;
   bool failed_ = false;
+  bool changed_ = false;
 };
 
 }  // namespace roviva::addressfiles

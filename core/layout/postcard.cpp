@@ -1,165 +1,122 @@
 #include "core/layout/postcard.h"
 
-#include <algorithm>
 #include <cmath>
-#include <map>
 
 #include "core/print/conversion_tables.h"
 #include "core/print/conversions.h"
 #include "core/print/primitives.h"
-#include "core/settings/settings_file.h"
 
-namespace roviva::print {
+namespace roviva::layout {
 namespace {
 
-using text::T;
+using print::Device;
+using print::PrintText;
+using print::PrintVertical;
+using print::SetForeColor;
+namespace tables = print::tables;
 
-// Where an item goes and in which size.
-struct Placement {
-  double x = 0, y = 0, size = kFallbackFontSize;
-};
+constexpr char32_t kZipFont[] = U"ＭＳ ゴシック";
 
-// The items the card draws, in drawing order.
-constexpr TextView kItems[] = {U"ZIP",   U"ADDRESS1",   U"ADDRESS2",   U"OFFICE", U"NAME",
-                               U"S_ZIP", U"S_ADDRESS1", U"S_ADDRESS2", U"S_NAME1"};
-
-class LayoutReader {
+// Draws the layout's items and collects the notes of those that drew something.
+class Card {
  public:
-  // Reads the offsets and every item's keys with one reading of the settings file.
-  explicit LayoutReader(TextView section) : section_(section) {
-    std::vector<Text> keys{U"YOKO", U"TATE"};
-    for (TextView item : kItems)
-      for (TextView suffix : {U"_X", U"_Y", U"_S"}) keys.push_back(Text(item) + Text(suffix));
-    std::vector<Text> values = app::ReadSettingsFrom("", section_, keys);
-    for (std::size_t i = 0; i < keys.size(); ++i) values_.emplace(std::move(keys[i]), std::move(values[i]));
-    offsetX_ = std::nearbyint(Finite(app::NumberValue(Raw(U"YOKO"))));
-    offsetY_ = std::nearbyint(Finite(app::NumberValue(Raw(U"TATE"))));
+  Card(Device& d, const Layout& layout) : d_(d), layout_(layout) {}
+
+  // Moves to the item's place and size; its notes count when it draws.
+  const Placement& Place(Item item, bool drawn) {
+    const Placement& p = layout_.at(item);
+    d_.SetX(p.x);
+    d_.SetY(p.y);
+    d_.SetFontSize(p.size);
+    Noted(item, drawn);
+    return p;
   }
 
-  // Reads item_X, item_Y and item_S; notes are kept only for items that draw something.
-  Placement Read(TextView item, bool drawn) {
-    Placement p;
-    p.x = Position(item, U"_X", offsetX_, drawn);
-    p.y = Position(item, U"_Y", offsetY_, drawn);
-    const Text key = Text(item) + U"_S";
-    const Text raw = Raw(key);
-    const double size = app::NumberValue(raw);
-    if (!std::isfinite(size) || size <= 0) {
-      Note(drawn, key, raw, T("は使える文字サイズではないため、12 ポイントで印刷しました。"));
-    } else if (size > kLargestFontSize) {
-      p.size = kLargestFontSize;
-      Note(drawn, key, raw, T("は大きすぎるため、400 ポイントで印刷しました。"));
-    } else {
-      p.size = size;
-    }
-    return p;
+  void Noted(Item item, bool drawn) {
+    if (!drawn) return;
+    const std::vector<Text>& n = layout_.Notes(item);
+    notes_.insert(notes_.end(), n.begin(), n.end());
   }
 
   std::vector<Text> TakeNotes() { return std::move(notes_); }
 
  private:
-  static double Finite(double v) { return std::isfinite(v) ? v : 0; }
-
-  Text Raw(const Text& key) const {
-    const auto it = values_.find(key);
-    return it == values_.end() ? app::ReadSetting(section_, key) : it->second;
-  }
-
-  double Position(TextView item, TextView suffix, double offset, bool drawn) {
-    const Text key = Text(item) + Text(suffix);
-    const Text raw = Raw(key);
-    const double v = app::NumberValue(raw) + offset;
-    if (std::isfinite(v) && std::abs(v) <= kLargestPositionMm) return v;
-    Note(drawn, key, raw, T("は用紙から遠すぎるため、用紙の近くに置いて印刷しました。"));
-    return std::isfinite(v) ? std::clamp(v, -kLargestPositionMm, kLargestPositionMm) : offset;
-  }
-
-  void Note(bool drawn, TextView key, TextView raw, TextView what) {
-    if (!drawn) return;
-    notes_.push_back(T("設定［") + Text(section_) + T("］の ") + Text(key) + T("「") + Text(raw) + T("」") +
-                     Text(what));
-  }
-
-  Text section_;
-  std::map<Text, Text> values_;
-  double offsetX_ = 0, offsetY_ = 0;
+  Device& d_;
+  const Layout& layout_;
   std::vector<Text> notes_;
 };
 
-void Place(const Placement& p) {
-  SetCurrentX(p.x);
-  SetCurrentY(p.y);
-  SetFontSize(p.size);
-}
-
 // Draws the recipient's postal code one character a box; the hyphen and the long-vowel mark take no
 // box, so a code typed with its hyphen lands in the same boxes as one typed without.
-void PrintZipBoxes(TextView zip, const Placement& p) {
-  SetCurrentY(p.y);
-  SetFontSize(p.size);
-  SetFontName(U"ＭＳ ゴシック");
-  double box = std::nearbyint(p.x + 1);
-  int drawn = 0;
+void PrintZipBoxes(Device& d, TextView zip, const Placement& p, const Stationery& paper) {
+  d.SetY(p.y);
+  d.SetFontSize(p.size);
+  d.SetFontName(kZipFont);
+  const double first = std::nearbyint(p.x + paper.zipBoxesMm[0]);
+  std::size_t drawn = 0;
   for (const char32_t original : zip) {
     if (original == U'-' || original == U'ｰ') continue;
     const char32_t c = tables::MapThrough(tables::kZipBoxFrom, tables::kZipBoxTo, original);
-    SetCurrentX(box);
-    PrintText(TextView(&c, 1));
+    const std::size_t boxes = paper.zipBoxesMm.size();
+    const double box = drawn < boxes ? first + (paper.zipBoxesMm[drawn] - paper.zipBoxesMm[0])
+                                     : first + (paper.zipBoxesMm[boxes - 1] - paper.zipBoxesMm[0]) +
+                                           paper.zipPitchMm * static_cast<double>(drawn - boxes + 1);
+    d.SetX(box);
+    PrintText(d, TextView(&c, 1));
     ++drawn;
-    box += drawn == 3 ? 8 : 7;
   }
 }
 
 }  // namespace
 
-std::vector<Text> PrintPostcard(TextView section, const PostcardInput& in) {
+std::vector<Text> DrawPostcard(Device& d, const Layout& layout, const PostcardInput& in, const Stationery& paper) {
   using text::Trim;
-  SetPrinterUnits(kMillimetreUnits);
-  LayoutReader layout(section);
+  Card card(d, layout);
 
   const Text zip = Trim(in.zip);
-  PrintZipBoxes(zip, layout.Read(U"ZIP", !zip.empty()));
+  card.Noted(Item::Zip, !zip.empty());
+  PrintZipBoxes(d, zip, layout.at(Item::Zip), paper);
 
-  SetFontName(in.font);
-  SetForeColor(in.colors[0]);
-  const Text address1 = TailNumeralsToKanji(Trim(in.address[0]));
-  Place(layout.Read(U"ADDRESS1", !address1.empty()));
-  PrintVertical(address1);
+  d.SetFontName(in.font);
+  SetForeColor(d, in.colors[0]);
+  const Text address1 = print::TailNumeralsToKanji(Trim(in.address[0]));
+  card.Place(Item::Address1, !address1.empty());
+  PrintVertical(d, address1);
 
-  const Text address2 = ToFullWidth(Trim(in.address[1]));
-  Place(layout.Read(U"ADDRESS2", !address2.empty()));
-  PrintVertical(address2);
+  const Text address2 = print::ToFullWidth(Trim(in.address[1]));
+  card.Place(Item::Address2, !address2.empty());
+  PrintVertical(d, address2);
 
-  SetForeColor(in.colors[1]);
+  SetForeColor(d, in.colors[1]);
   const Text office = Trim(in.office);
-  Place(layout.Read(U"OFFICE", !office.empty()));
-  PrintVertical(office);
+  card.Place(Item::Office, !office.empty());
+  PrintVertical(d, office);
 
-  SetForeColor(in.colors[2]);
+  SetForeColor(d, in.colors[2]);
   const Text name = Trim(in.name + U" " + in.honorific);
-  Place(layout.Read(U"NAME", !name.empty()));
-  PrintVertical(name);
+  card.Place(Item::Name, !name.empty());
+  PrintVertical(d, name);
 
   if (in.sender) {
-    SetFontName(U"ＭＳ ゴシック");
-    SetForeColor(in.colors[3]);
+    d.SetFontName(kZipFont);
+    SetForeColor(d, in.colors[3]);
     const Text senderZip = Trim(in.senderZip);
-    Place(layout.Read(U"S_ZIP", !senderZip.empty()));
+    card.Place(Item::SenderZip, !senderZip.empty());
     // An empty box draws nothing, so it must not count as printed text either.
-    if (!senderZip.empty()) PrintText(senderZip);
+    if (!senderZip.empty()) PrintText(d, senderZip);
 
-    const Text senderAddress1 = TailNumeralsToKanji(Trim(in.senderAddress[0]));
-    Place(layout.Read(U"S_ADDRESS1", !senderAddress1.empty()));
-    PrintVertical(senderAddress1);
+    const Text senderAddress1 = print::TailNumeralsToKanji(Trim(in.senderAddress[0]));
+    card.Place(Item::SenderAddress1, !senderAddress1.empty());
+    PrintVertical(d, senderAddress1);
 
-    const Text senderAddress2 = ToFullWidth(TailNumeralsToKanji(Trim(in.senderAddress[1])));
-    Place(layout.Read(U"S_ADDRESS2", !senderAddress2.empty()));
-    PrintVertical(senderAddress2);
+    const Text senderAddress2 = print::ToFullWidth(print::TailNumeralsToKanji(Trim(in.senderAddress[1])));
+    card.Place(Item::SenderAddress2, !senderAddress2.empty());
+    PrintVertical(d, senderAddress2);
 
-    Place(layout.Read(U"S_NAME1", !in.senderName.empty()));
-    PrintVertical(in.senderName);
+    card.Place(Item::SenderName, !in.senderName.empty());
+    PrintVertical(d, in.senderName);
   }
-  return layout.TakeNotes();
+  return card.TakeNotes();
 }
 
-}  // namespace roviva::print
+}  // namespace roviva::layout

@@ -4,80 +4,27 @@
 
 #include "core/print/conversion_tables.h"
 #include "core/print/conversions.h"
-#include "core/print/job.h"
 
 namespace roviva::print {
-namespace {
 
-Device* printerDevice = nullptr;
-Device* canvasDevice = nullptr;
-
-}  // namespace
-
-void UseDevices(Device* printer, Device* canvas) {
-  printerDevice = printer;
-  canvasDevice = canvas;
+void SetForeColor(Device& d, std::int32_t code) {
+  d.SetForeColor(ColorOf(code));
 }
 
-Device* CurrentDevice() {
-  return State().outputToCanvas == 1 ? canvasDevice : printerDevice;
+void PrintText(Device& d, TextView t) {
+  d.DrawText(t, false);
 }
 
-void SetCurrentX(double mm) {
-  if (Device* d = CurrentDevice()) d->SetX(mm);
+void PrintLine(Device& d, TextView t) {
+  d.DrawText(t, true);
 }
-
-void SetCurrentY(double mm) {
-  if (Device* d = CurrentDevice()) d->SetY(mm);
-}
-
-double GetCurrentX() {
-  const Device* d = CurrentDevice();
-  return d ? d->X() : 0;
-}
-
-double GetCurrentY() {
-  const Device* d = CurrentDevice();
-  return d ? d->Y() : 0;
-}
-
-void SetFontName(TextView name) {
-  if (Device* d = CurrentDevice()) d->SetFontName(name);
-}
-
-void SetFontSize(double points) {
-  if (Device* d = CurrentDevice()) d->SetFontSize(points);
-}
-
-double GetFontSize() {
-  const Device* d = CurrentDevice();
-  return d ? d->FontSize() : 0;
-}
-
-void SetForeColor(std::int32_t code) {
-  const std::int32_t rgb = ColorOf(code);
-  if (Device* d = CurrentDevice()) d->SetForeColor(rgb);
-}
-
-void PrintText(TextView t) {
-  if (Device* d = CurrentDevice()) d->DrawText(t, false);
-  State().textPrinted = 1;
-}
-
-void PrintLine(TextView t) {
-  if (Device* d = CurrentDevice()) d->DrawText(t, true);
-  State().textPrinted = 1;
-}
-
-void SetPrinterUnits(int) {}
 
 double HalfEmMm(double points) {
   return points / 5.67;
 }
 
-void PrintRotated(TextView character) {
-  if (Device* d = CurrentDevice()) d->DrawTurned(character);
-  State().textPrinted = 1;
+void PrintRotated(Device& d, TextView character) {
+  d.DrawTurned(character);
 }
 
 char32_t ColumnForm(char32_t c) {
@@ -88,22 +35,22 @@ bool IsTurned(char32_t c) {
   return tables::kTurned.find(c) != TextView::npos;
 }
 
-void PrintVertical(TextView t) {
+void PrintVertical(Device& d, TextView t) {
   // nearbyint rounds halves to the even neighbour in the default rounding mode.
-  const double x0 = std::nearbyint(GetCurrentX());
+  const double x0 = std::nearbyint(d.X());
   for (const char32_t original : t) {
     const char32_t c = ColumnForm(original);
     const TextView one(&c, 1);
-    SetCurrentX(x0);
+    d.SetX(x0);
     if (IsTurned(c)) {
-      const double y = GetCurrentY();
-      const double em = 2 * HalfEmMm(GetFontSize());
-      SetCurrentX(x0 + em);
-      PrintRotated(one);
-      SetCurrentY(y + em);
-      SetCurrentX(x0);
+      const double y = d.Y();
+      const double em = 2 * HalfEmMm(d.FontSize());
+      d.SetX(x0 + em);
+      PrintRotated(d, one);
+      d.SetY(y + em);
+      d.SetX(x0);
     } else {
-      PrintLine(one);
+      PrintLine(d, one);
     }
   }
 }

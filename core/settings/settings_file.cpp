@@ -12,9 +12,9 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "core/settings/program.h"
 #include "core/text/cp932.h"
 #include "core/text/file_text.h"
+#include "core/text/numbers.h"
 
 namespace roviva::app {
 namespace {
@@ -22,6 +22,8 @@ namespace {
 using text::Encoding;
 
 constexpr std::size_t kReadLimit = 254;
+// No settings file comes near this; a larger one is treated as one that cannot be read.
+constexpr std::size_t kMaxFileBytes = text::kMaxTextBytes;
 
 // One line of the file as bytes, with its line end kept apart so untouched lines are copied exactly.
 struct RawLine {
@@ -95,8 +97,8 @@ std::optional<std::pair<Text, Text>> KeyOf(TextView line) {
   return std::pair{TrimBlanks(line.substr(0, eq)), TrimBlanks(line.substr(eq + 1))};
 }
 
-Text SectionName(TextView section) {
-  return section.empty() ? text::FromUtf8(Program().name) : Text(section);
+Text SectionName(TextView section, const Text& general) {
+  return section.empty() ? general : Text(section);
 }
 
 // Returns the line "key=value"; a line break inside the value would split it into lines of its own
@@ -109,6 +111,7 @@ Text KeyLine(TextView key, TextView value) {
 }
 
 struct ParsedFile {
+  text::FileStamp stamp;  // the version read
   std::string bytes;
   Encoding encoding = Encoding::Cp932;
   std::vector<RawLine> raw;
@@ -118,7 +121,8 @@ struct ParsedFile {
 // Fills f in place: raw lines view f.bytes, so the parsed file must never be moved (a short string
 // would move its characters with it).
 bool Load(const std::string& path, ParsedFile& f) {
-  auto bytes = text::ReadFileBytes(path);
+  f.stamp = text::StampOf(path);
+  auto bytes = text::ReadFileBytes(path, nullptr, kMaxFileBytes);
   if (!bytes) return false;
   f.bytes = std::move(*bytes);
   f.encoding = text::DetectEncoding(f.bytes);
@@ -137,23 +141,18 @@ std::string_view LineEndOf(const ParsedFile& f) {
 
 }  // namespace
 
-Text ReadSettingFrom(const std::string& file, TextView section, TextView key) {
-  return ReadSettingsFrom(file, section, {Text(key)})[0];
+Text SettingsFile::Read(TextView section, TextView key) const {
+  return Read(section, std::vector<Text>{Text(key)})[0];
 }
 
-Text ReadSetting(TextView section, TextView key) {
-  return ReadSettingFrom("", section, key);
-}
-
-std::vector<Text> ReadSettingsFrom(const std::string& file, TextView section, const std::vector<Text>& keys) {
+std::vector<Text> SettingsFile::Read(TextView section, const std::vector<Text>& keys) const {
   std::vector<Text> values(keys.size());
   std::vector<bool> found(keys.size(), false);
   std::size_t left = keys.size();
-  const std::string& path = file.empty() ? Program().settingsPath : file;
-  auto bytes = text::ReadFileBytes(path);
+  auto bytes = text::ReadFileBytes(path_, nullptr, kMaxFileBytes);
   if (!bytes) return values;
   const Encoding e = text::DetectEncoding(*bytes);
-  const Text wanted = SectionName(section);
+  const Text wanted = SectionName(section, general_);
   bool inSection = false;
   for (const RawLine& r : SplitRaw(std::string_view(*bytes).substr(BomLength(e)), e)) {
     if (left == 0) break;
@@ -183,10 +182,9 @@ std::function<void(const std::string&)>& Utf8Notice() {
   return notice;
 }
 
-}  // namespace
-
-int WriteSettingsTo(const std::string& file, const std::vector<SettingWrite>& writes) {
-  const std::string& path = file.empty() ? Program().settingsPath : file;
+// One read-modify-write of the file; 1 written (or nothing to change), 0 failed, -1 the file changed
+// between the reading and the replacement.
+int WriteOnce(const std::string& path, const Text& general, const std::vector<SettingWrite>& writes) {
   struct stat st {};
   const bool exists = ::stat(path.c_str(), &st) == 0;
   // A file marked read-only is left as it is, even for a user whom the folder would let replace it.
@@ -234,13 +232,13 @@ int WriteSettingsTo(const std::string& file, const std::vector<SettingWrite>& wr
   const std::size_t fileSections = sections.size();
 
   for (const SettingWrite& w : writes) {
-    const Text name = text::UpperAscii(SectionName(w.section));
+    const Text name = text::UpperAscii(SectionName(w.section, general));
     Section*& sec = byName[name];
     if (!sec) {
       sections.push_back({});
       sec = &sections.back();
       sec->indexed = true;
-      sec->newHead = added(U"[" + SectionName(w.section) + U"]");
+      sec->newHead = added(U"[" + SectionName(w.section, general) + U"]");
     }
     if (!sec->indexed) {
       for (std::size_t i = sec->head + 1; i < sec->end; ++i)
@@ -284,53 +282,76 @@ int WriteSettingsTo(const std::string& file, const std::vector<SettingWrite>& wr
         break;
       }
   }
-  const bool transcode = target != f.encoding && !f.bytes.empty();
-  auto encodeBody = [&](TextView t) {
-    const Encoding e = target == Encoding::Utf8Bom ? Encoding::Utf8 : target;
-    std::string b = *text::EncodeText(t, e);
-    if (e == Encoding::Utf16LeBom || e == Encoding::Utf16BeBom) b.erase(0, 2);
-    return b;
-  };
-  std::string out;
-  out.reserve(f.bytes.size() + 256);
-  if (target == Encoding::Utf8Bom) out += "\xEF\xBB\xBF";
-  if (target == Encoding::Utf16LeBom) out += "\xFF\xFE";
-  if (target == Encoding::Utf16BeBom) out += "\xFE\xFF";
-  for (std::size_t i = 0; i < order.size(); ++i) {
-    const Line& l = *order[i];
-    const bool last = i + 1 == order.size();
-    if (l.untouched) {
-      out += transcode ? encodeBody(l.text) : l.body;
-      // The old last line gets a line end once something follows it.
-      if (!l.end.empty()) {
-        out += transcode ? encodeBody(l.end == "\n" ? Text(U"\n") : newline) : l.end;
-      } else if (!last) {
-        // A UTF-16 file cut after an odd byte: complete the unit so what follows stays aligned.
-        if (!transcode && l.body.size() % UnitOf(target) != 0) out += '\0';
+  auto compose = [&](Encoding target) {
+    const bool transcode = target != f.encoding && !f.bytes.empty();
+    auto encodeBody = [&](TextView t) {
+      const Encoding e = target == Encoding::Utf8Bom ? Encoding::Utf8 : target;
+      std::string b = *text::EncodeText(t, e);
+      if (e == Encoding::Utf16LeBom || e == Encoding::Utf16BeBom) b.erase(0, 2);
+      return b;
+    };
+    std::string out;
+    out.reserve(f.bytes.size() + 256);
+    if (target == Encoding::Utf8Bom) out += "\xEF\xBB\xBF";
+    if (target == Encoding::Utf16LeBom) out += "\xFF\xFE";
+    if (target == Encoding::Utf16BeBom) out += "\xFE\xFF";
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      const Line& l = *order[i];
+      const bool last = i + 1 == order.size();
+      if (l.untouched) {
+        out += transcode ? encodeBody(l.text) : l.body;
+        // The old last line gets a line end once something follows it.
+        if (!l.end.empty()) {
+          out += transcode ? encodeBody(l.end == "\n" ? Text(U"\n") : newline) : l.end;
+        } else if (!last) {
+          // A UTF-16 file cut after an odd byte: complete the unit so what follows stays aligned.
+          if (!transcode && l.body.size() % UnitOf(target) != 0) out += '\0';
+          out += encodeBody(newline);
+        }
+      } else {
+        out += encodeBody(l.text);
         out += encodeBody(newline);
       }
-    } else {
-      out += encodeBody(l.text);
-      out += encodeBody(newline);
     }
-  }
+    return out;
+  };
+  std::string out = compose(target);
+  // The next reading guesses the encoding from the whole file again: code page 932 bytes that on
+  // their own form valid UTF-8 (ﾒｲﾘｵ is D2 B2 D8 B5) would read as UTF-8 once the write removed the
+  // last bytes that did not. The whole file then goes to UTF-8 with a BOM, which reads the same.
+  if (target == Encoding::Cp932 && text::DetectEncoding(out) != Encoding::Cp932) out = compose(Encoding::Utf8Bom);
   if (!f.bytes.empty() && out == f.bytes) return 1;  // nothing changed: leave the file and its time alone
-  if (!text::WriteFileAtomically(path, out)) return 0;
-  if (target == Encoding::Utf8Bom && (f.bytes.empty() || f.encoding == Encoding::Cp932) && Utf8Notice())
-    Utf8Notice()(path);
+  text::AtomicFileWriter w(path);
+  w.ExpectUnchanged(f.stamp);
+  if (!(w.Open() && w.Write(out) && w.Commit())) return w.changed() ? -1 : 0;
+  // A file that went out in UTF-8 for the first time is told once: afterwards it stays so.
+  const bool wasCp932 = f.bytes.empty() || f.encoding == Encoding::Cp932;
+  if (wasCp932 && out.starts_with("\xEF\xBB\xBF") && Utf8Notice()) Utf8Notice()(path);
   return 1;
+}
+
+}  // namespace
+
+int SettingsFile::Write(const std::vector<SettingWrite>& writes) const {
+  const std::string& path = path_;
+  // Another copy of the program (a window and a command) waits here rather than writing a file
+  // read before this write, which would lose this change.
+  text::FileLock lock(path);
+  if (!lock.ok()) return 0;
+  // An editor that does not take the lock may still change the file meanwhile: read it again.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const int r = WriteOnce(path, general_, writes);
+    if (r >= 0) return r;
+  }
+  return 0;
+}
+
+int SettingsFile::Write(TextView section, TextView key, TextView value) const {
+  return Write(std::vector<SettingWrite>{{Text(section), Text(key), Text(value)}});
 }
 
 void SetSettingsUtf8Notice(std::function<void(const std::string& path)> notice) {
   Utf8Notice() = std::move(notice);
-}
-
-int WriteSettings(const std::vector<SettingWrite>& writes) {
-  return WriteSettingsTo("", writes);
-}
-
-int WriteSetting(TextView section, TextView key, TextView value) {
-  return WriteSettings({{Text(section), Text(key), Text(value)}});
 }
 
 double NumberValue(TextView t) {
@@ -371,15 +392,12 @@ double NumberValue(TextView t) {
     while (j < t.size() && text::IsAsciiDigit(t[j]) && ex.size() < 8) ex += static_cast<char>(t[j++]), expDigits = true;
     if (expDigits) s += ex;
   }
-  const double v = std::strtod(s.c_str(), nullptr);
-  return std::isfinite(v) ? v : 0;
+  return text::ParseDecimal(s);
 }
 
 Text NumberText(double v) {
   if (!std::isfinite(v) || v == 0) v = 0;  // no "-0", no "inf" in the file
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.7G", v);
-  std::string s = buf;
+  const std::string s = text::GeneralUpper(v, 7);
   return text::FromUtf8(v >= 0 ? " " + s : s);
 }
 

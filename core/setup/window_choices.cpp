@@ -1,15 +1,15 @@
 #include "core/setup/window_choices.h"
 
 #include <cmath>
+#include <string>
 
-#include "core/text/text.h"
+#include "core/settings/keys.h"
 
 namespace roviva::app {
 namespace {
 
-// The sender tick lives beside the sender it shows or hides.
-constexpr TextView kSenderSection = U"RVPOST";
-constexpr TextView kSenderKey = U"SASIDASI";
+using namespace settings;
+
 constexpr int kLastColor = 6;
 
 Text Number(int n) {
@@ -18,14 +18,14 @@ Text Number(int n) {
 
 }  // namespace
 
-WindowChoices ReadWindowChoices() {
-  std::vector<Text> keys{Text(kHonorificKey)};
+WindowChoices ReadWindowChoices(const SettingsFile& file) {
+  std::vector<Text> keys{Text(kHonorific)};
   for (TextView k : kColorKeys) keys.emplace_back(k);
-  keys.emplace_back(kFontKey);
-  keys.emplace_back(kLayoutKey);
-  const std::vector<Text> v = ReadSettingsFrom("", U"", keys);
+  keys.emplace_back(kFontName);
+  keys.emplace_back(kLayout);
+  const std::vector<Text> v = file.Read(kGeneral, keys);
   WindowChoices c;
-  // A missing key reads as the empty text; a stored empty honorific is kept as the empty text too.
+  // A missing key reads as the empty text, and so does a stored empty honorific: both keep the default.
   auto text = [](const Text& t) { return t.empty() ? std::optional<Text>() : std::optional<Text>(t); };
   c.honorific = text(v[0]);
   for (std::size_t i = 0; i < kColorKeys.size(); ++i) {
@@ -35,20 +35,21 @@ WindowChoices ReadWindowChoices() {
   }
   c.font = text(v[5]);
   c.layoutSection = text(v[6]);
-  const Text sender = ReadSetting(kSenderSection, kSenderKey);
+  // The sender tick lives beside the sender it shows or hides.
+  const Text sender = file.Read(kSender, kSenderShown);
   if (!sender.empty()) c.sender = sender != U"0";
   return c;
 }
 
-int WriteWindowChoices(const WindowChoices& c) {
+int WriteWindowChoices(const SettingsFile& file, const WindowChoices& c) {
   std::vector<SettingWrite> w;
-  if (c.honorific) w.push_back({U"", Text(kHonorificKey), *c.honorific});
+  if (c.honorific) w.push_back({Text(kGeneral), Text(kHonorific), *c.honorific});
   for (std::size_t i = 0; i < kColorKeys.size(); ++i)
-    if (c.colors[i]) w.push_back({U"", Text(kColorKeys[i]), Number(*c.colors[i])});
-  if (c.font) w.push_back({U"", Text(kFontKey), *c.font});
-  if (c.layoutSection) w.push_back({U"", Text(kLayoutKey), *c.layoutSection});
-  if (c.sender) w.push_back({Text(kSenderSection), Text(kSenderKey), *c.sender ? Text(U"1") : Text(U"0")});
-  return w.empty() ? 1 : WriteSettings(w);
+    if (c.colors[i]) w.push_back({Text(kGeneral), Text(kColorKeys[i]), Number(*c.colors[i])});
+  if (c.font) w.push_back({Text(kGeneral), Text(kFontName), *c.font});
+  if (c.layoutSection) w.push_back({Text(kGeneral), Text(kLayout), *c.layoutSection});
+  if (c.sender) w.push_back({Text(kSender), Text(kSenderShown), *c.sender ? Text(U"1") : Text(U"0")});
+  return w.empty() ? 1 : file.Write(w);
 }
 
 }  // namespace roviva::app

@@ -18,17 +18,11 @@ struct WindowChoices {
   std::optional<Text> layoutSection;         // the layout section cmb_type selects
 };
 
-// The keys of the general section that hold the choices, in the order of WindowChoices.
-inline constexpr TextView kHonorificKey = U"HONORIFIC";
-inline constexpr std::array<TextView, 4> kColorKeys{U"COLOR_ADDRESS", U"COLOR_OFFICE", U"COLOR_NAME", U"COLOR_SENDER"};
-inline constexpr TextView kFontKey = U"FONT_NAME";
-inline constexpr TextView kLayoutKey = U"LAYOUT";
+// Reads the choices with one reading of the general section; a colour outside 0 to 6 counts as
+// missing.
+WindowChoices ReadWindowChoices(const SettingsFile& file);
 
-// Reads the choices with one reading of the settings file; a colour outside 0 to 6 counts as missing.
-WindowChoices ReadWindowChoices();
-
-// Stores every choice that is set with one replacement of the settings file; returns non-zero on
-// success.
-int WriteWindowChoices(const WindowChoices& choices);
+// Stores every choice that is set with one replacement of the file; returns non-zero on success.
+int WriteWindowChoices(const SettingsFile& file, const WindowChoices& choices);
 
 }  // namespace roviva::app

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLockFile>
 #include <QMenuBar>
@@ -24,14 +25,19 @@
 #include <cmath>
 
 #include "core/analyser/analyser.h"
+#include "core/postcode/normalise.h"
 #include "core/print/conversions.h"
+#include "core/settings/keys.h"
 #include "core/settings/program.h"
 #include "core/settings/settings_file.h"
+#include "core/setup/file_places.h"
 #include "core/setup/startup.h"
 #include "core/setup/utilities.h"
 #include "core/setup/window_choices.h"
+#include "core/text/file_text.h"
 #include "core/text/lines.h"
 #include "gui/addressbook/windows.h"
+#include "gui/main/candidate_chooser.h"
 #include "gui/main/miniature_label.h"
 #include "gui/platform/focus_ring.h"
 #include "gui/platform/message_service.h"
@@ -74,17 +80,23 @@ QColor ColorOfCode(int code) {
 
 // The tags whose position a drag writes into the layout section.
 bool IsLayoutTag(const QString& tag) {
-  static const QStringList kTags{"ZIP",   "NAME",    "ADDRESS1", "ADDRESS2",   "OFFICE",    "NAME2",
-                                 "S_ZIP", "S_NAME1", "S_NAME2",  "S_ADDRESS1", "S_ADDRESS2"};
+  using namespace settings;
+  static const QStringList kTags = [] {
+    QStringList tags;
+    for (TextView item : {kZipItem, kNameItem, kAddress1Item, kAddress2Item, kOfficeItem, kName2Item, kSenderZipItem,
+                          kSenderName1Item, kSenderName2Item, kSenderAddress1Item, kSenderAddress2Item})
+      tags << Q(item);
+    return tags;
+  }();
   return kTags.contains(tag);
 }
 
 // The entries of the layout list and the layout section each one prints with.
 struct CardType {
   const char16_t* entry;
-  const char* section;
+  TextView section;
 };
-constexpr CardType kCardTypes[] = {{u"はがき 縦", kDefaultLayoutSection}};
+constexpr CardType kCardTypes[] = {{u"はがき 縦", settings::kCardLayout}};
 
 Text Trimmed(const QLineEdit* box) {
   return text::Trim(T(box->text()));
@@ -140,6 +152,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui_(std::make_uni
   ui_->Picture1->setPalette(picture);
   ui_->Shape1->setStyleSheet(QStringLiteral("QLabel { background-color: %1; border: 1px solid %2; }")
                                  .arg(kStampFill.name(), kStampBorder.name()));
+  // The icon engine takes img_rv@2x.png on a high-density screen, so the postal mark stays sharp.
+  ui_->Img_rv->setPixmap(QIcon(QStringLiteral(":/images/img_rv.png")).pixmap(ui_->Img_rv->size(), devicePixelRatioF()));
   for (QLabel* l : findChildren<QLabel*>(QString(), Qt::FindChildrenRecursively))
     if (l->objectName().startsWith(QLatin1String("Label2_"))) l->setAttribute(Qt::WA_TranslucentBackground);
 
@@ -175,7 +189,7 @@ void MainWindow::ConnectHandlers() {
   connect(ui_->cmb_font_0, &QComboBox::currentIndexChanged, this, [this] { ApplyFont(); });
   connect(ui_->cmb_type, &QComboBox::currentIndexChanged, this, [this](int index) {
     if (index < 0 || index >= static_cast<int>(std::size(kCardTypes))) return;
-    Program().layoutSection = kCardTypes[index].section;
+    Program().layoutSection = text::ToUtf8(kCardTypes[index].section);
     PlaceLabelsFromLayout();
   });
   connect(ui_->Chk_sasidasi, &QCheckBox::toggled, this, [this](bool on) { ApplySender(on); });
@@ -191,12 +205,16 @@ void MainWindow::ConnectHandlers() {
 bool MainWindow::Start(const StartOptions& options) {
   setEnabled(false);
   ProgramValues& p = Program();
-  p.layoutSection = kDefaultLayoutSection;
+  p.layoutSection = text::ToUtf8(settings::kCardLayout);
   p.firstStartState = 0;
   const QString exe =
       options.executablePath.isEmpty() ? QCoreApplication::applicationFilePath() : options.executablePath;
-  SetProgramPath(exe.toStdString());
-  if (!options.settingsPath.isEmpty()) p.settingsPath = options.settingsPath.toStdString();
+  SetProgramPlaces(exe.toStdString());
+  // A relative settings path names a file in the folder the program was started from, as it does for
+  // the commands: taken before the program folder becomes the current one.
+  if (!options.settingsPath.isEmpty())
+    p.settingsPath = QFile::encodeName(QFileInfo(options.settingsPath).absoluteFilePath()).toStdString();
+  MakeProgramFolders();
   MakeProgramFolderCurrent();
   // A sender or a choice outside code page 932 moves the settings file to UTF-8, which is told once.
   SetSettingsUtf8Notice([](const std::string&) { Messages().Show(Q(kSettingsUtf8Notice), MessageIcon::Information); });
@@ -215,11 +233,13 @@ bool MainWindow::Start(const StartOptions& options) {
   MoveToStoredPosition();
   MeasurePrinterMargin();
   FillLists();
-  ui_->txt_S_zip->setText(Q(ReadSetting(U"RVPOST", U"ZIP")));
-  ui_->txt_S_name->setText(Q(ReadSetting(U"RVPOST", U"NAME1")));
-  ui_->txt_S_address_0->setText(Q(ReadSetting(U"RVPOST", U"ADDRESS1")));
-  ui_->txt_S_address_1->setText(Q(ReadSetting(U"RVPOST", U"ADDRESS2")));
-  const WindowChoices choices = ReadWindowChoices();
+  const SettingsFile file = ProgramSettings();
+  using namespace settings;
+  ui_->txt_S_zip->setText(Q(file.Read(kSender, kSenderZip)));
+  ui_->txt_S_name->setText(Q(file.Read(kSender, kSenderName1)));
+  ui_->txt_S_address_0->setText(Q(file.Read(kSender, kSenderAddress1)));
+  ui_->txt_S_address_1->setText(Q(file.Read(kSender, kSenderAddress2)));
+  const WindowChoices choices = ReadWindowChoices(file);
   const bool sender = choices.sender.value_or(true);
   ui_->Chk_sasidasi->setChecked(sender);
   ApplySender(sender);
@@ -233,13 +253,17 @@ bool MainWindow::Start(const StartOptions& options) {
     QCoreApplication::processEvents();
     Messages().Show(VersionMessage());
   }
+  // Read in the background, so that the first lookup finds the dictionary ready.
+  if (!HasAddin()) StartDictionary();
   setEnabled(true);
   ui_->Txt_Zip->setFocus(Qt::OtherFocusReason);
   return true;
 }
 
 void MainWindow::MakeProgramFolderCurrent() {
-  QString folder = QString::fromStdString(Program().folder);
+  // An installed program cannot write beside itself: its work file lives in the work folder.
+  const ProgramValues& p = Program();
+  QString folder = QString::fromStdString(p.workFolder.empty() ? p.folder : p.workFolder);
   if (folder.size() > 1 && folder.endsWith(QLatin1Char('/'))) folder.chop(1);
   if (!QFileInfo(folder).isDir() && folder != QLatin1String("/")) {
     Messages().Show(QStringLiteral("[") + folder + QStringLiteral("]がみつかりません（これ出たら教えてね）"));
@@ -250,7 +274,7 @@ void MainWindow::MakeProgramFolderCurrent() {
 
 bool MainWindow::TakeInstanceLock() {
   const ProgramValues& p = Program();
-  lock_ = std::make_unique<QLockFile>(QString::fromStdString(p.folder + p.name + ".lock"));
+  lock_ = std::make_unique<QLockFile>(QString::fromStdString(p.lockPath));
   // Age alone never makes a lock stale: a copy may run for days. A lock whose owner is gone is
   // taken over by QLockFile itself.
   lock_->setStaleLockTime(0);
@@ -267,11 +291,12 @@ bool MainWindow::TakeInstanceLock() {
 }
 
 void MainWindow::MoveToStoredPosition() {
-  auto twips = [](const char32_t* key) {
-    const double v = NumberValue(ReadSetting(U"", key));
+  const SettingsFile file = ProgramSettings();
+  auto twips = [&file](TextView key) {
+    const double v = NumberValue(file.Read(settings::kGeneral, key));
     return static_cast<int>(std::clamp(v, -1e8, 1e8)) / kTwipsPerPixel;
   };
-  move(twips(U"X"), twips(U"Y"));
+  move(twips(settings::kWindowX), twips(settings::kWindowY));
 }
 
 void MainWindow::MeasurePrinterMargin() {
@@ -319,8 +344,7 @@ void MainWindow::RestoreChoices(const WindowChoices& c) {
     if (const int i = ui_->cmb_font_0->findText(Q(*c.font)); i >= 0) ui_->cmb_font_0->setCurrentIndex(i);
   if (c.layoutSection)
     for (std::size_t i = 0; i < std::size(kCardTypes); ++i)
-      if (text::FromUtf8(kCardTypes[i].section) == *c.layoutSection)
-        ui_->cmb_type->setCurrentIndex(static_cast<int>(i));
+      if (kCardTypes[i].section == *c.layoutSection) ui_->cmb_type->setCurrentIndex(static_cast<int>(i));
 }
 
 WindowChoices MainWindow::CurrentChoices() const {
@@ -331,8 +355,7 @@ WindowChoices MainWindow::CurrentChoices() const {
   if (ui_->cmb_font_0->currentIndex() >= 0) c.font = T(ui_->cmb_font_0->currentText());
   c.sender = ui_->Chk_sasidasi->isChecked();
   const int type = ui_->cmb_type->currentIndex();
-  if (type >= 0 && type < static_cast<int>(std::size(kCardTypes)))
-    c.layoutSection = text::FromUtf8(kCardTypes[type].section);
+  if (type >= 0 && type < static_cast<int>(std::size(kCardTypes))) c.layoutSection = Text(kCardTypes[type].section);
   return c;
 }
 
@@ -375,7 +398,13 @@ void MainWindow::ApplyFont() {
 void MainWindow::AnalyseClipboard() {
   if (analysing_) return;  // a press during the pauses of a running analysis
   const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-  const Text t = text::FromOutside(T(data && data->hasText() ? data->text() : QString()));
+  const QString copied = data && data->hasText() ? data->text() : QString();
+  // No address block comes near 16 MB; a text that large would only cost memory and time.
+  if (static_cast<std::size_t>(copied.size()) * 2 > text::kMaxTextBytes) {
+    Messages().Show(kClipboardTooLarge, MessageIcon::Exclamation);
+    return;
+  }
+  const Text t = text::FromOutside(T(copied));
   // Blanks and line breaks alone hold nothing to analyse: analysing them would empty every box.
   const bool blank = std::all_of(t.begin(), t.end(), [](char32_t c) {
     return c == U' ' || c == U'\t' || c == U'\u3000' || c == U'\r' || c == U'\n';
@@ -403,9 +432,17 @@ QString MainWindow::AddinPath() const {
   return QString::fromStdString(Program().folder) + QStringLiteral("zevid");
 }
 
+bool MainWindow::HasAddin() const {
+  return !FileExists(T(AddinPath())).empty();
+}
+
+void MainWindow::StartDictionary() {
+  dictionary_.Start(postcode::DictionaryFilesFromSettings(), postcode::IndexPathFor(Program().settingsPath));
+}
+
 void MainWindow::LookupOnRequest() {
-  if (FileExists(T(AddinPath())).empty()) {
-    Messages().Show(AddinMissingMessage(), MessageIcon::Information);
+  if (!HasAddin()) {
+    LookupInDictionary(true);
     ui_->Txt_Address_0->setFocus();
     return;
   }
@@ -419,21 +456,114 @@ void MainWindow::LookupOnRequest() {
 }
 
 void MainWindow::AutoLookup() {
-  if (!Trimmed(ui_->Txt_Zip).empty() && Trimmed(ui_->Txt_Address_0).empty() && !FileExists(T(AddinPath())).empty())
+  if (Trimmed(ui_->Txt_Zip).empty() || !Trimmed(ui_->Txt_Address_0).empty()) return;
+  if (HasAddin())
     RunLookup();
+  else
+    LookupInDictionary(false);
 }
 
 void MainWindow::RunLookup() {
-  std::string error;
+  std::string error, printed;
+  const QString before = QGuiApplication::clipboard()->text();
   if (!ShellAndWait(AddinPath().toStdString(), {"/C", text::ToUtf8(Trimmed(ui_->Txt_Zip))}, kMinimisedNoActivate,
-                    &error)) {
+                    &error, &printed)) {
     Messages().Show(QStringLiteral("「") + AddinPath() + QStringLiteral("」を起動できませんでした。") +
                         QString::fromUtf8("\r\n") + QString::fromStdString(error),
                     MessageIcon::Exclamation);
     return;
   }
-  const Text answer = text::FromOutside(T(QGuiApplication::clipboard()->text()));
+  // A clipboard set by a program that has ended is gone here: then the answer is what it printed.
+  // A clipboard the add-in left as it was holds no answer either.
+  Text answer = text::FromOutside(T(QGuiApplication::clipboard()->text()));
+  while (!printed.empty() && (printed.back() == '\n' || printed.back() == '\r')) printed.pop_back();
+  if ((answer.empty() || Q(answer) == before) && !printed.empty())
+    answer = text::FromOutside(text::DecodeFileBytes(printed).text);
   ui_->Txt_Address_0->setText(answer.size() > 9 ? Q(TextView(answer).substr(9)) : QString());
+}
+
+void MainWindow::LookupInDictionary(bool asked) {
+  // The chooser takes the focus from the postal-code box: that must not start a second lookup.
+  if (lookingUp_) return;
+  lookingUp_ = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{lookingUp_};
+  if (!dictionary_.started()) StartDictionary();
+  const postcode::LoadReport* report = nullptr;
+  const postcode::Dictionary& d = dictionary_.Get(&report);
+  QStringList problems;
+  for (const Text& m : report->messages) problems << Q(m);
+  if (d.empty()) {
+    // Without a dictionary the automatic lookup says nothing, as without the add-in.
+    if (asked)
+      Messages().Show(problems.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n\r\n") + AddinMissingMessage(),
+                      MessageIcon::Information);
+    return;
+  }
+  if (asked && !problems.isEmpty() && !dictionaryProblemsTold_) {
+    dictionaryProblemsTold_ = true;
+    Messages().Show(problems.join(QStringLiteral("\r\n")), MessageIcon::Information);
+  }
+  const Text zip = Trimmed(ui_->Txt_Zip);
+  const Text address = Trimmed(ui_->Txt_Address_0);
+  if (!zip.empty() && address.empty()) {
+    FillFromCode(d, asked);
+  } else if (zip.empty() && !address.empty()) {
+    FillFromAddress(d);
+  } else if (zip.empty()) {
+    Messages().Show(QStringLiteral("郵便番号を入力すると住所を、住所を入力すると郵便番号を検索できます"));
+  } else {
+    Messages().Show(
+        QStringLiteral("住所を空にすると郵便番号から住所を、郵便番号を空にすると住所から郵便番号を検索できます"));
+  }
+}
+
+void MainWindow::FillFromCode(const postcode::Dictionary& d, bool asked) {
+  const std::string zip = text::ToUtf8(Trimmed(ui_->Txt_Zip));
+  const std::vector<postcode::Candidate> found = d.ByCode(zip);
+  if (found.empty()) {
+    // While the code is still being typed the automatic lookup keeps quiet.
+    if (const auto code = postcode::ParseCode(zip))
+      Messages().Show(
+          QStringLiteral("郵便番号「%1」は辞書にありません").arg(QString::fromStdString(postcode::FormatCode(*code))));
+    else if (asked)
+      Messages().Show(QStringLiteral("郵便番号は７桁の数字で入力してください"));
+    return;
+  }
+  int pick = 0;
+  if (found.size() > 1) {
+    QStringList lines;
+    for (const postcode::Candidate& c : found)
+      lines << QString::fromStdString(c.office.empty() ? c.address : c.address + "　" + c.office);
+    pick = ChooseCandidate(this, QStringLiteral("この郵便番号の住所を選んでください"), lines);
+    if (pick < 0) return;
+  }
+  const postcode::Candidate& c = found[static_cast<std::size_t>(pick)];
+  ui_->Txt_Address_0->setText(QString::fromStdString(c.address));
+  if (!c.office.empty() && Trimmed(ui_->Txt_office).empty()) ui_->Txt_office->setText(QString::fromStdString(c.office));
+}
+
+void MainWindow::FillFromAddress(const postcode::Dictionary& d) {
+  const std::string address = text::ToUtf8(T(ui_->Txt_Address_0->text() + ui_->Txt_Address_1->text()));
+  const std::vector<postcode::Candidate> found = d.ByAddress(address, text::ToUtf8(T(ui_->Txt_office->text())));
+  if (found.empty()) {
+    Messages().Show(QStringLiteral("この住所の郵便番号は辞書に見つかりません"));
+    return;
+  }
+  int pick = 0;
+  if (found.size() > 1) {
+    QStringList lines;
+    for (const postcode::Candidate& c : found) {
+      QString line = QString::fromStdString(postcode::FormatCode(c.code) + "　" + c.address);
+      if (!c.office.empty()) line += QStringLiteral("　") + QString::fromStdString(c.office);
+      lines << line;
+    }
+    pick = ChooseCandidate(this, QStringLiteral("この住所の郵便番号を選んでください"), lines);
+    if (pick < 0) return;
+  }
+  ui_->Txt_Zip->setText(QString::fromStdString(postcode::FormatCode(found[static_cast<std::size_t>(pick)].code)));
 }
 
 bool MainWindow::ZipKeyRefused(QEvent* event) {
@@ -486,12 +616,12 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 void MainWindow::PlaceLabelsFromLayout() {
   // The inverse of the drop: a label's corner stands where its item prints.
   const Text section = text::FromUtf8(Program().layoutSection);
-  std::vector<Text> keys{U"YOKO", U"TATE"};
+  std::vector<Text> keys{Text(settings::kOffsetX), Text(settings::kOffsetY)};
   for (const MiniatureLabel* l : labels_) {
-    keys.push_back(T(l->tag()) + U"_X");
-    keys.push_back(T(l->tag()) + U"_Y");
+    keys.push_back(T(l->tag()) + Text(settings::kXSuffix));
+    keys.push_back(T(l->tag()) + Text(settings::kYSuffix));
   }
-  const std::vector<Text> values = ReadSettingsFrom("", section, keys);
+  const std::vector<Text> values = ProgramSettings().Read(section, keys);
   const double yoko = NumberValue(values[0]);
   const double tate = NumberValue(values[1]);
   for (std::size_t i = 0; i < labels_.size(); ++i) {
@@ -543,13 +673,15 @@ void MainWindow::DropOn(QPointF movedPixels) {
   label->show();
   const QString tag = label->tag();
   if (IsLayoutTag(tag) && (movedX || movedY)) {
+    const SettingsFile file = ProgramSettings();
     const Text section = text::FromUtf8(Program().layoutSection);
+    const std::vector<Text> offsets = file.Read(section, {Text(settings::kOffsetX), Text(settings::kOffsetY)});
     std::vector<SettingWrite> writes;
     if (movedY)
-      writes.push_back({section, T(tag) + U"_Y", NumberText(p.y() - NumberValue(ReadSetting(section, U"TATE")))});
+      writes.push_back({section, T(tag) + Text(settings::kYSuffix), NumberText(p.y() - NumberValue(offsets[1]))});
     if (movedX)
-      writes.push_back({section, T(tag) + U"_X", NumberText(p.x() - NumberValue(ReadSetting(section, U"YOKO")))});
-    WriteSettings(writes);
+      writes.push_back({section, T(tag) + Text(settings::kXSuffix), NumberText(p.x() - NumberValue(offsets[0]))});
+    file.Write(writes);
   }
   const std::pair<const char*, QLineEdit*> kEntry[] = {{"ZIP", ui_->Txt_Zip},
                                                        {"NAME", ui_->Txt_Name},
@@ -564,13 +696,22 @@ void MainWindow::DropOn(QPointF movedPixels) {
     if (tag == QLatin1String(t)) box->setFocus(Qt::MouseFocusReason);
 }
 
+addressfiles::Contact MainWindow::RecipientContact() const {
+  addressfiles::Contact c;
+  c.zip() = T(ui_->Txt_Zip->text());
+  c.address1() = T(ui_->Txt_Address_0->text());
+  c.address2() = T(ui_->Txt_Address_1->text());
+  c.office() = T(ui_->Txt_office->text());
+  c.name() = T(ui_->Txt_Name->text());
+  c.honorific = T(ui_->Cmb_sama->currentText());
+  return c;
+}
+
 print::PostcardInput MainWindow::PostcardContents() const {
   print::PostcardInput in;
-  in.zip = T(ui_->Txt_Zip->text());
-  in.address = {T(ui_->Txt_Address_0->text()), T(ui_->Txt_Address_1->text())};
-  in.office = T(ui_->Txt_office->text());
-  in.name = T(ui_->Txt_Name->text());
-  in.honorific = T(ui_->Cmb_sama->currentText());
+  const addressfiles::Contact recipient = RecipientContact();
+  // The honorific is the list's text as it stands: an emptied list prints the name alone.
+  in.SetRecipient(recipient, recipient.honorific);
   in.font = T(ui_->cmb_font_0->currentText());
   for (std::size_t i = 0; i < colors_.size(); ++i) in.colors[i] = colors_[i]->currentIndex();
   in.sender = ui_->Chk_sasidasi->isChecked();
@@ -602,7 +743,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     WriteCloseSettings({T(ui_->txt_S_zip->text()), T(ui_->txt_S_name->text()), T(ui_->txt_S_address_0->text()),
                         T(ui_->txt_S_address_1->text())},
                        position);
-    WriteWindowChoices(CurrentChoices());
+    WriteWindowChoices(ProgramSettings(), CurrentChoices());
     lock_.reset();
   }
   event->accept();

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "core/layout/postcard_input.h"
+#include "core/postcode/shared_dictionary.h"
 #include "core/text/text.h"
 #include "gui/addressbook/recipient_target.h"
 
@@ -25,6 +26,10 @@ namespace roviva::app {
 
 class MiniatureLabel;
 struct WindowChoices;
+
+// The message for a clipboard text larger than any address block.
+inline const QString kClipboardTooLarge =
+    QStringLiteral("クリップボードの文字が多すぎます(16MBまで)。住所の部分だけをコピーしてください。");
 
 // Where start-up finds the program and its settings.
 struct StartOptions {
@@ -43,6 +48,9 @@ class MainWindow : public QMainWindow, public RecipientTarget {
   // Runs the start-up sequence and shows the window; false when another copy of the program is
   // running (the message has been shown and the program must end).
   bool Start(const StartOptions& options = {});
+
+  // Returns the recipient boxes as a person, the honorific list's text as its honorific.
+  addressfiles::Contact RecipientContact() const;
 
   // Returns the boxes and lists the postcard is printed from.
   print::PostcardInput PostcardContents() const;
@@ -74,6 +82,12 @@ class MainWindow : public QMainWindow, public RecipientTarget {
   void LookupOnRequest();
   void AutoLookup();
   void RunLookup();
+  bool HasAddin() const;
+  void StartDictionary();
+  // The lookup with the built-in dictionary: asked by the button, or automatic on leaving the box.
+  void LookupInDictionary(bool asked);
+  void FillFromCode(const postcode::Dictionary& d, bool asked);
+  void FillFromAddress(const postcode::Dictionary& d);
   bool ZipKeyRefused(QEvent* event);
   void StartDrag(MiniatureLabel* label, QPointF inLabel);
   void MoveDrag(QPointF inPicture);
@@ -93,6 +107,9 @@ class MainWindow : public QMainWindow, public RecipientTarget {
   QPointF pressedAt_;  // the pressed point in the picture, in pixels
   bool closed_ = false;
   bool analysing_ = false;
+  postcode::DictionaryLoader dictionary_;
+  bool dictionaryProblemsTold_ = false;
+  bool lookingUp_ = false;  // a dictionary lookup (and its chooser) is under way
 };
 
 // Shows the usage message of the clipboard analysis with the information icon.

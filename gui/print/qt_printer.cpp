@@ -13,7 +13,7 @@ namespace {
 // A card sent to a CUPS queue through QPrinter.
 class PrinterCard : public CardPrinter {
  public:
-  static std::unique_ptr<CardPrinter> Open(const QString& name, QString* error) {
+  static std::unique_ptr<CardPrinter> Open(const QString& name, QString* error, const layout::Stationery& paper) {
     const QPrinterInfo info = name.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(name);
     if (info.isNull()) {
       *error = name.isEmpty() ? QStringLiteral("プリンターが見つかりません。")
@@ -22,13 +22,13 @@ class PrinterCard : public CardPrinter {
     }
     auto printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
     // A printer that has the card size feeds a card; the others keep their paper.
-    printer->setPageSize(QPageSize(QPageSize::Postcard));
+    printer->setPageSize(PageSizeOf(paper));
     printer->setPageOrientation(QPageLayout::Portrait);
     printer->setDocName(QStringLiteral("roviva"));
-    return On(std::move(printer));
+    return On(std::move(printer), paper);
   }
 
-  static std::unique_ptr<CardPrinter> On(std::unique_ptr<QPrinter> printer) {
+  static std::unique_ptr<CardPrinter> On(std::unique_ptr<QPrinter> printer, const layout::Stationery& paper) {
     std::unique_ptr<PrinterCard> p(new PrinterCard);
     p->what_ = printer->printerName().isEmpty() ? printer->outputFileName() : printer->printerName();
     p->printer_ = std::move(printer);
@@ -39,7 +39,7 @@ class PrinterCard : public CardPrinter {
     // since Qt would send even an empty document once its painter ends.
     PrinterCard* self = p.get();
     p->device_ =
-        std::make_unique<QtDevice>(&p->painter_, CardOriginFor(QPointF(0, 0)), p->printer_->resolution() / 25.4);
+        std::make_unique<QtDevice>(&p->painter_, CardOriginFor(paper, QPointF(0, 0)), p->printer_->resolution() / 25.4);
     p->device_->SetBeginHandler([self] {
       if (self->beginFailed_) return false;
       self->beginFailed_ = !self->painter_.begin(self->printer_.get());
@@ -80,12 +80,14 @@ class PrinterCard : public CardPrinter {
 
 }  // namespace
 
-std::unique_ptr<CardPrinter> CardPrinter::OpenPrinter(const QString& name, QString* error) {
-  return PrinterCard::Open(name, error);
+std::unique_ptr<CardPrinter> CardPrinter::OpenPrinter(const QString& name, QString* error,
+                                                      const layout::Stationery& paper) {
+  return PrinterCard::Open(name, error, paper);
 }
 
-std::unique_ptr<CardPrinter> CardPrinter::OnPrinter(std::unique_ptr<QPrinter> printer) {
-  return PrinterCard::On(std::move(printer));
+std::unique_ptr<CardPrinter> CardPrinter::OnPrinter(std::unique_ptr<QPrinter> printer,
+                                                    const layout::Stationery& paper) {
+  return PrinterCard::On(std::move(printer), paper);
 }
 
 }  // namespace roviva::print

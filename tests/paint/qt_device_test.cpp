@@ -35,7 +35,7 @@ std::optional<Ink> InkOf(const QImage& image) {
         sx += x, sy += y, ++n;
       }
   if (r < 0) return std::nullopt;
-  auto mm = [](double dots) { return dots / kDotsPerMm - print::kFileOriginMm; };
+  auto mm = [](double dots) { return dots / kDotsPerMm - layout::kPostcard.fileOriginMm; };
   return Ink{mm(l), mm(t), mm(r + 1), mm(b + 1), mm(sx / n), mm(sy / n)};
 }
 
@@ -116,7 +116,7 @@ class QtDeviceTest : public QObject {
     };
     const auto first = played();
     QVERIFY(first);
-    const double em = print::EmMm(24), origin = print::kFileOriginMm;
+    const double em = print::EmMm(24), origin = layout::kPostcard.fileOriginMm;
     QVERIFY2(first->left + origin >= 10 - 0.5 && first->right + origin <= 10 + em + 0.5,
              qPrintable(QString::number(first->left + origin)));
     QVERIFY2(first->top + origin >= 20 - 0.5 && first->bottom + origin <= 20 + em + 0.5,

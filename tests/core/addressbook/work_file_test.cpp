@@ -79,9 +79,9 @@ TEST_F(Rewrites, ReplacingKeepsTheOldBookAsTheBackupOneGenerationDeep) {
   EXPECT_EQ(Bytes(backup), converted);
   EXPECT_TRUE(user.told.empty());
   // No temporary file of the backup is left behind.
-  std::size_t files = 0;
-  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.Path(""))) ++files;
-  EXPECT_EQ(files, 4u);
+  for (const auto& e : std::filesystem::directory_iterator(dir.Path("")))
+    EXPECT_EQ(e.path().filename().string().find("tmp"), std::string::npos) << e.path();
+  EXPECT_TRUE(std::filesystem::exists(backup));
 }
 
 TEST_F(Rewrites, ABookWithNobodyInItLeavesTheBackupAlone) {
