@@ -79,10 +79,11 @@ bool IsSurnameAndGivenName(TextView line) {
       if (blank(line[i]) || text::IsAsciiDigit(line[i]) || (line[i] >= U'０' && line[i] <= U'９')) return false;
     return true;
   };
+  // The shape is checked first: most lines with a marker are addresses, which fail it at once.
   const auto listed = [&](std::span<const TextView> names) {
-    if (names.empty() || line.size() < names.front().size()) return false;
+    if (names.empty() || !givenNameFollows(names.front().size())) return false;
     const TextView head = line.substr(0, names.front().size());
-    return std::find(names.begin(), names.end(), head) != names.end() && givenNameFollows(head.size());
+    return std::find(names.begin(), names.end(), head) != names.end();
   };
   return listed(kSurnamesThree) || listed(kSurnamesTwo);
 }
