@@ -18,7 +18,7 @@ class RecordingMessages : public MessageService {
   bool AskOkCancel(const QString& text, bool, MessageIcon icon = MessageIcon::None) override {
     shown << text;
     icons << icon;
-    return reply;
+    return replies.isEmpty() ? reply : replies.takeFirst();
   }
   int AskChoice(const QString& text, const QStringList& buttons, int, int, MessageIcon icon) override {
     shown << text;
@@ -30,7 +30,8 @@ class RecordingMessages : public MessageService {
   QList<MessageIcon> icons;
   QList<QStringList> choices;  // the buttons of each AskChoice
   bool reply = true;
-  int choice = 0;  // the button AskChoice answers
+  QList<bool> replies;  // the answers of the next questions, in turn; then reply
+  int choice = 0;       // the button AskChoice answers
 };
 
 }  // namespace roviva::app
