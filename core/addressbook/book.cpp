@@ -31,24 +31,6 @@ constexpr TextView kFullKana =
 // clang-format on
 static_assert(kHalfKana.size() == 0xFF9F - 0xFF61 + 1 && kFullKana.size() == kHalfKana.size());
 
-void AppendUtf8(char32_t c, std::string& out) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 // Returns the katakana a voiced (or semi-voiced) mark makes of a full-width katakana, 0 when none.
 char32_t Voiced(char32_t base, bool semi) {
   if (semi) return base >= U'ハ' && base <= U'ホ' && (base - U'ハ') % 3 == 0 ? base + 2 : 0;
@@ -176,7 +158,7 @@ void AppendSearchForm(TextView t, std::string& out) {
       out += '-';
       continue;
     }
-    AppendUtf8(c, out);
+    text::AppendUtf8(out, c);
   }
 }
 

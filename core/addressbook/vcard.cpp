@@ -700,7 +700,7 @@ void ReadCards(const CardBatch& in, CardRows& out, bool fileIsUtf8) {
 }  // namespace
 
 // The calling thread cuts the file into cards and writes the rows; worker threads read the cards.
-ImportResult ImportVCardFile(const std::string& source, const std::string& workFile, FileUser& user) {
+ImportResult ImportVCardFile(const std::string& source, const std::string& workFile, FileUser& user, BookMode mode) {
   ImportResult result;
   const Text name = text::FromUtf8(source);
   text::LineReader reader(source);
@@ -712,11 +712,7 @@ ImportResult ImportVCardFile(const std::string& source, const std::string& workF
   // picture is passed over as it would be whole.
   reader.SetLineLimit(kMaxVCardProperty + 1);
   WorkFileWriter out(workFile);
-  std::string error;
-  if (!out.Open(&error) || !out.WriteLine(AddressBookHeading)) {
-    user.Tell(WorkFileWriteFailure(workFile, error), NoticeIcon::Exclamation);
-    return result;
-  }
+  if (!OpenImportTarget(out, mode, workFile, user)) return result;
   const text::Encoding enc = reader.encoding();
   const bool wide = enc == text::Encoding::Utf16LeBom || enc == text::Encoding::Utf16BeBom;
   const bool utf8 = wide || enc == text::Encoding::Utf8 || enc == text::Encoding::Utf8Bom;
@@ -807,14 +803,7 @@ ImportResult ImportVCardFile(const std::string& source, const std::string& workF
     result.status = cards == 0 ? ImportStatus::NoHeading : ImportStatus::Failed;
     return result;
   }
-  if ((book && !out.ReplaceFirstLine(WorkFileHeading(true))) || !out.Commit(&error)) {
-    user.Tell(WorkFileWriteFailure(workFile, error), NoticeIcon::Exclamation);
-    return result;
-  }
-  result.status = ImportStatus::Written;
-  result.utf8 = out.utf8();
-  if (result.utf8) user.Tell(kWorkFileUtf8Notice, NoticeIcon::Information);
-  return result;
+  return CommitImport(out, book, workFile, user, result);
 }
 
 }  // namespace roviva::addressfiles
