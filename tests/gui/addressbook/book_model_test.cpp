@@ -59,6 +59,45 @@ class BookModelTest : public QObject {
     QCOMPARE(model.rowCount(), 0);  // the search still asks for the old code
     QCOMPARE(resets.count(), 4);
   }
+
+  void theFindingsFollowTheirPeople() {
+    QTemporaryDir dir;
+    const std::string path = dir.filePath(QStringLiteral("roviva.csv")).toStdString();
+    text::Text file = addressfiles::WorkFileHeading(false) + U"\r\n";
+    for (const char32_t* name : {U"甲", U"乙", U"丙", U"丁"}) {
+      addressfiles::Contact c;
+      c.name() = name;
+      file += addressfiles::WriteContactRow(c, false) + U"\r\n";
+    }
+    QVERIFY(text::WriteFileAtomically(path, text::ToUtf8(file)));
+    BookTableModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QCOMPARE(model.Open(path), addressfiles::BookStatus::Done);
+    using bookcheck::Finding;
+    using bookcheck::Problem;
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    model.SetFindings({Finding{1, Problem::Mismatch, {1000005}}, Finding{3, Problem::Unknown, {}}});
+    QCOMPARE(changed.count(), 1);
+    const auto marked = [&model] {
+      QList<int> rows;
+      for (int r = 0; r < model.rowCount(); ++r)
+        if (!model.index(r, BookTableModel::ZipColumn).data(Qt::DecorationRole).isNull()) rows << r;
+      return rows;
+    };
+    QCOMPARE(marked(), QList<int>({1, 3}));
+    QVERIFY(model.index(0, BookTableModel::NameColumn).data(Qt::DecorationRole).isNull());
+    model.PersonRemoved(0);
+    QCOMPARE(marked(), QList<int>({0, 2}));  // in the model's eyes; the book still holds four
+    QCOMPARE(model.FindingOf(0)->person, 0u);
+    model.PersonInserted(1);
+    QCOMPARE(model.FindingOf(3)->problem, Problem::Unknown);
+    model.SetFinding(3, std::nullopt);
+    model.SetFinding(2, Finding{0, Problem::Missing, {}});
+    QCOMPARE(model.FindingOf(2)->person, 2u);
+    QCOMPARE(model.findingCount(), std::size_t{2});
+    QCOMPARE(model.Open(path), addressfiles::BookStatus::Done);
+    QCOMPARE(model.findingCount(), std::size_t{0});  // they were of the book read before
+  }
 };
 
 QTEST_MAIN(BookModelTest)
