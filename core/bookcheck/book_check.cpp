@@ -84,6 +84,7 @@ std::string_view ProblemName(Problem p) {
 
 std::optional<Finding> CheckOne(const postcode::Dictionary& d, std::string_view zip, std::string_view address,
                                 std::string_view company) {
+  if (d.empty()) return std::nullopt;  // nothing to check against: no dictionary says every code is wrong
   if (Blank(zip)) {
     // Without a code only an address the dictionary can give a code to is worth telling.
     if (Blank(address)) return std::nullopt;
@@ -152,6 +153,7 @@ std::vector<Finding> CheckRange(const postcode::Dictionary& d, const addressfile
 std::vector<Finding> CheckPeople(const postcode::Dictionary& d, const addressfiles::AddressBook& book,
                                  const std::vector<std::uint32_t>& people, const std::atomic<bool>* stop) {
   // A large book is checked in pieces side by side; the pieces' findings follow each other in order.
+  if (d.empty()) return {};
   constexpr std::size_t kPiece = 8192;
   const std::size_t threads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
   const std::size_t pieces = std::min(threads, (people.size() + kPiece - 1) / kPiece);

@@ -34,7 +34,8 @@ struct Finding {
 };
 
 // Checks one code as typed against an address (UTF-8); company picks business codes among the
-// suggestions. Nothing when they fit, or when there is neither code nor address to check.
+// suggestions. Nothing when they fit, when there is neither code nor address to check, or when the
+// dictionary is empty.
 std::optional<Finding> CheckOne(const postcode::Dictionary& d, std::string_view zip, std::string_view address,
                                 std::string_view company = {});
 

@@ -457,6 +457,11 @@ const postcode::Dictionary* AddressListWindow::ReadyDictionary() {
   return &loader_->Get();
 }
 
+const postcode::Dictionary* AddressListWindow::PostcodeDictionaryIfReady() {
+  const postcode::Dictionary* d = ReadyDictionary();
+  return d && !d->empty() ? d : nullptr;
+}
+
 void AddressListWindow::PollCheck() {
   if (check_.valid()) {
     if (check_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;

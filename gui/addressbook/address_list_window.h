@@ -85,9 +85,10 @@ class AddressListWindow : public RunningDialog {
   void UseDictionary(postcode::DictionaryLoader* loader) { loader_ = loader; }
   // True while the check waits for the dictionary or runs.
   bool checking() const { return checkWanted_ || check_.valid(); }
-  // Returns the dictionary once it is loaded, nothing while it is being read; never waits. With it
-  // bookcheck::CountDisagreeing counts the people of a selection whose code disagrees.
-  const postcode::Dictionary* PostcodeDictionaryIfReady() { return ReadyDictionary(); }
+  // Returns the dictionary once it is loaded, nothing while it is being read or when there is none;
+  // never waits. With it bookcheck::CountDisagreeing counts the people of a selection whose code
+  // disagrees.
+  const postcode::Dictionary* PostcodeDictionaryIfReady();
   // Puts a suggested code into a person's postal code, written as every change of the book is.
   bool TakeSuggestedCode(std::size_t person, std::uint32_t code);
   // Adds an entry for each suggested code of the person ("郵便番号を 100-0005 にする") to the menu;

@@ -155,7 +155,7 @@ TEST(BookCheckTest, ChangedPeopleAndSelections) {
   EXPECT_EQ(CountDisagreeing(Fixture(), book, {1}), 0u);
   EXPECT_EQ(text::ToUtf8(FindingLine(book, listed[1])),
             "1 行目 山田 太郎 〒150-0002 郵便番号が住所と合いません（辞書では 100-0005）");
-  EXPECT_EQ(CountDisagreeing(Dictionary(), book, {}), 0u);
+  EXPECT_EQ(CountDisagreeing(Dictionary(), book, {0, 1, 2}), 0u);  // no dictionary finds nobody wrong
 }
 
 TEST(BookCheckTest, ALargeBookIsCheckedInPiecesInOrder) {
