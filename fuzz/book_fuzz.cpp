@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "core/addressbook/book.h"
 #include "core/addressbook/contact_row.h"
@@ -46,7 +47,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   af::AddressBook book;
   if (book.Open(Path()) != af::BookStatus::Done) return 0;
   const std::size_t people = book.size(), bad = book.badLines().size();
-  for (std::size_t i = 0; i < people && i < 64; ++i) book.Person(i);
+  // The fields decoded alone are those of the person decoded whole.
+  const auto fieldsAgree = [](const af::AddressBook& b, std::size_t i) {
+    constexpr std::size_t kColumns[] = {10, 11, 12, 8, 29, 30};
+    std::vector<std::string> fields;
+    b.FieldsOf(i, kColumns, fields);
+    const af::Contact c = b.Person(i);
+    for (std::size_t k = 0; k < 5; ++k)
+      if (fields[k] != roviva::text::ToUtf8(c.fields[kColumns[k] - 1])) return false;
+    return fields[5].empty();
+  };
+  for (std::size_t i = 0; i < people && i < 64; ++i) Check(fieldsAgree(book, i));
   const std::size_t q = size > 8 ? 8 : size;
   book.Matches(roviva::text::FromUtf8(std::string_view(bytes).substr(bytes.size() - q)));
   book.Order(af::BookSort::Kana);
@@ -56,6 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   c.mourning = !c.mourning;
   c.joint[2].name = U"連名";
   if (book.Set(0, c) != af::BookStatus::Done) return 0;
+  Check(fieldsAgree(book, 0));
   af::AddressBook again;
   Check(again.Open(Path()) == af::BookStatus::Done);
   Check(again.size() == people && again.badLines().size() == bad);

@@ -7,6 +7,7 @@
 
 #include "core/addressbook/work_file.h"
 #include "core/text/cp932.h"
+#include "core/text/lines.h"
 
 namespace roviva::addressfiles {
 
@@ -382,12 +383,17 @@ void AddressBook::FieldsOf(std::size_t i, std::span<const std::size_t> columns, 
   for (std::size_t k = 0; k < columns.size(); ++k) {
     if (columns[k] > kWorkFileColumns) continue;
     const std::string& f = fields[columns[k]];
-    if (encoding_ != Encoding::Cp932 || IsAscii(f)) {
+    if (IsAscii(f)) {
       utf8[k] = f;
-    } else {
-      text::DecodeCp932Into(f, scratch);
-      utf8[k] = text::ToUtf8(scratch);
+      continue;
     }
+    if (encoding_ == Encoding::Cp932)
+      text::DecodeCp932Into(f, scratch);
+    else
+      scratch = text::FromUtf8(f);
+    // As Person reads the line.
+    text::ReplaceCp932NeighboursInPlace(scratch);
+    utf8[k] = text::ToUtf8(scratch);
   }
 }
 
