@@ -14,6 +14,7 @@ constexpr char kUsage[] =
     "  import SOURCE [--out FILE]     import a CSV address book into the work file\n"
     "  txt2csv SOURCE [--out FILE]    convert a text file of people into the work file\n"
     "  list [FILE]                    show the lines of the address list\n"
+    "  book list|add|set|delete ...   list, find and change the people of the address book (JSON)\n"
     "  print [OPTIONS]                print one postcard (to a printer, PDF, PNG or --ops)\n"
     "\n"
     "  --settings PATH   use PATH as the settings file instead of roviva.ini beside the program\n"
@@ -51,6 +52,7 @@ int main(int argc, char** argv) {
   if (command == "import") return RunImportCommand(a);
   if (command == "txt2csv") return RunTxt2CsvCommand(a);
   if (command == "list") return RunListCommand(a);
+  if (command == "book") return RunBookCommand(a);
   if (command == "print") return StartPrintCommand(argc, argv, a);
   std::fprintf(stderr, "roviva: unknown command '%s'\n\n%s", command.c_str(), kUsage);
   return 2;
