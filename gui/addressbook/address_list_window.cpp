@@ -15,6 +15,7 @@
 #include "core/addressbook/address_list.h"
 #include "core/addressbook/csv_import.h"
 #include "core/addressbook/work_file.h"
+#include "core/settings/program.h"
 #include "core/settings/settings_file.h"
 #include "core/setup/startup.h"
 #include "core/setup/utilities.h"
