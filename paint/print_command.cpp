@@ -44,12 +44,19 @@ class QtCommandJobUi : public CommandJobUi {
         break;
       case PrintOutput::Png: {
         // Find out now that the file cannot be written, before anything is drawn.
-        text::AtomicFileWriter probe(r_.target);
+        text::AtomicFileWriter probe(PagePath(r_.target, 1));
         if (!probe.Open()) {
           why = QStringLiteral("PNGファイル「%1」に書き込めません。").arg(target);
           break;
         }
         image_ = std::make_unique<print::CardImage>(r_.dpi);
+        // Each page ends in its own file, as it is done.
+        image_->SetNewPageHandler([this] {
+          QString failed;
+          if (!image_->NextPage(PageFile(), &failed) && pageError_.isEmpty()) pageError_ = failed;
+          ++page_;
+          return pageError_.isEmpty();
+        });
         return &image_->device();
       }
       case PrintOutput::Ops:
@@ -64,7 +71,10 @@ class QtCommandJobUi : public CommandJobUi {
     QString why;
     bool ok = true;
     if (printer_) ok = printer_->Finish(&why);
-    if (image_) ok = image_->SavePng(QString::fromStdString(r_.target), &why);
+    if (image_) {
+      ok = pageError_.isEmpty() && image_->SavePng(PageFile(), &why);
+      if (!pageError_.isEmpty()) why = pageError_;
+    }
     if (r_.output == PrintOutput::Ops) {
       ok = ops_.EndPrinterDocument();
       if (!ok) why = QString::fromStdString(ops_.error);
@@ -74,7 +84,11 @@ class QtCommandJobUi : public CommandJobUi {
   }
 
  private:
+  QString PageFile() const { return QString::fromStdString(PagePath(r_.target, page_)); }
+
   const PrintRequest& r_;
+  int page_ = 1;
+  QString pageError_;
   std::unique_ptr<print::CardPrinter> printer_;
   std::unique_ptr<print::CardImage> image_;
   OpsJobUi ops_;
