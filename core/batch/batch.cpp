@@ -114,6 +114,9 @@ std::optional<std::vector<std::size_t>> ParseRowList(std::string_view list, std:
 layout::PostcardInput CardOf(const layout::PostcardInput& base, const Contact& c) {
   layout::PostcardInput in = base;
   in.SetRecipient(c, addressfiles::EffectiveHonorific(c));
+  // The book prints a joint name without an honorific of its own with 様.
+  for (addressfiles::JointName& j : in.joint)
+    if (!j.name.empty() && j.honorific.empty()) j.honorific = U"様";
   return in;
 }
 

@@ -12,8 +12,8 @@ bool IsBlank(char32_t c) {
   return c == U' ' || c == U'\u3000';
 }
 
-// Returns the place of the given name in a name: the first character after the first run of blanks,
-// 0 when the name has no blank.
+}  // namespace
+
 std::size_t GivenNameStart(TextView name) {
   const std::size_t blank = name.find_first_of(U" \u3000");
   if (blank == TextView::npos) return 0;
@@ -21,8 +21,6 @@ std::size_t GivenNameStart(TextView name) {
   while (i < name.size() && IsBlank(name[i])) ++i;
   return i < name.size() ? i : 0;
 }
-
-}  // namespace
 
 std::vector<JointColumn> JointColumns(const Layout& layout, TextView mainName, TextView mainHonorific,
                                       const std::array<addressfiles::JointName, addressfiles::kJointNames>& joint) {

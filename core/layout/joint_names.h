@@ -19,6 +19,10 @@ struct JointColumn {
   double honorificY = 0;  // top of the honorific
 };
 
+// Returns where the given name starts in a name: the first character after the first run of blanks
+// (ASCII or full-width), 0 when the name has no blank.
+std::size_t GivenNameStart(TextView name);
+
 // Returns the columns of the non-empty joint names, at most three, right to left from the NAME2 slot:
 // a joint name's given name (after its first blank, else the whole name) starts at the height of the
 // main name's given name (after its first blank, else the top of the name column), and its honorific

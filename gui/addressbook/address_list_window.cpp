@@ -19,12 +19,14 @@
 #include "core/settings/settings_file.h"
 #include "core/setup/startup.h"
 #include "core/setup/utilities.h"
+#include "gui/addressbook/batch_pick_dialog.h"
 #include "gui/addressbook/book_model.h"
 #include "gui/addressbook/file_user_window.h"
 #include "gui/addressbook/person_form.h"
 #include "gui/addressbook/recipient_target.h"
 #include "gui/platform/file_dialog.h"
 #include "gui/platform/message_service.h"
+#include "gui/print/print_button.h"
 #include "ui_address_list_window.h"
 
 namespace roviva::addressfiles {
@@ -71,6 +73,13 @@ AddressListWindow::AddressListWindow(app::RecipientTarget* target, QWidget* pare
   printSlot_ = new QWidget(this);
   printSlot_->setObjectName(QStringLiteral("printSlot"));
   printSlot_->setGeometry(232, 2, 80, 22);
+  auto* print = new QPushButton(QStringLiteral("印刷…"), printSlot_);
+  print->setObjectName(QStringLiteral("cmd_print"));
+  print->setGeometry(0, 0, 80, 22);
+  SetPointSize(print, 9.75);
+  connect(print, &QPushButton::clicked, this, [this] { PrintMany(); });
+  setTabOrder(ui_->cmd_read, print);
+  setTabOrder(print, ui_->txt_find);
 
   model_ = new BookTableModel(this);
   QTableView* table = ui_->List1;
@@ -289,6 +298,21 @@ void AddressListWindow::DuplicatePerson() {
   std::string error;
   if (Written(model_->book().Duplicate(static_cast<std::size_t>(person), &error), error))
     SelectPerson(static_cast<std::size_t>(person) + 1);
+}
+
+bool AddressListWindow::PrintMany() {
+  if (ReloadIfReplaced()) return false;
+  const int copies = target_ ? target_->CardCopies() : 1;
+  if (copies < 1) {
+    Tell(kCopiesNotANumber);
+    return false;
+  }
+  BatchPickDialog pick(model_->book(), SelectedPeople(), ShownPeople(), MarkedPeople(), this);
+  if (pickHook_) pickHook_(pick);
+  if (pick.exec() != QDialog::Accepted) return false;
+  const layout::PostcardInput base = target_ ? target_->CardContents() : layout::PostcardInput();
+  print::RunBatchPrint(model_->book(), pick.selection(), base, copies, this);
+  return true;
 }
 
 std::vector<std::uint32_t> AddressListWindow::SelectedPeople() const {

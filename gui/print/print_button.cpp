@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QList>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QStringList>
 #include <memory>
 
@@ -32,6 +33,7 @@ class WindowJobUi : public JobUi {
   Device* PrinterDevice() override {
     const app::PrinterBoxValues& choice = app::PrinterBoxState();
     QString error;
+    pdfChosen_ = choice.pdfChosen;
     if (choice.pdfChosen) {
       const QString path = app::ChooseFile({.openNotSave = false,
                                             .initialFolder = QDir::currentPath(),
@@ -51,6 +53,10 @@ class WindowJobUi : public JobUi {
     return &printer_->device();
   }
 
+  // Drops the printer's document unsent (a printer job is then never handed over, a PDF not written).
+  void Discard() { printer_.reset(); }
+  bool pdfChosen() const { return pdfChosen_; }
+
   Device* CanvasDevice() override { return &ThePreviewWindow(main_).Recording().device(); }
 
   void BeginBusy() override {
@@ -65,6 +71,7 @@ class WindowJobUi : public JobUi {
   }
 
   void ShowPreview(PrintKind kind, int) override { ThePreviewWindow(main_).ShowJob(kind); }
+  QWidget* window() const { return main_; }
 
   bool EndPrinterDocument() override {
     if (!printer_) return false;
@@ -79,6 +86,7 @@ class WindowJobUi : public JobUi {
   QWidget* main_;
   std::unique_ptr<CardPrinter> printer_;
   bool busy_ = false;
+  bool pdfChosen_ = false;
 };
 
 // Disables what a window holds for the time of a job, not the window itself: disabling a window also
@@ -105,9 +113,16 @@ class ContentsDisabled {
   QList<QPointer<QWidget>> disabled_;
 };
 
+void ShowNotes(const std::vector<Text>& notes) {
+  if (notes.empty()) return;
+  QStringList lines;
+  for (const Text& n : notes) lines << QString::fromStdU32String(n);
+  app::Messages().Show(lines.join(QStringLiteral("\r\n")), app::MessageIcon::Exclamation);
+}
+
 }  // namespace
 
-void RunPrintButton(const PostcardInput& input, QWidget* mainWindow) {
+void RunPrintButton(const PostcardInput& input, QWidget* mainWindow, int copies) {
   WindowJobUi ui(mainWindow);
   std::vector<Text> notes;
   {
@@ -116,16 +131,102 @@ void RunPrintButton(const PostcardInput& input, QWidget* mainWindow) {
     const ContentsDisabled busy(mainWindow);
     if (job.Start()) {
       const layout::Layout layout = layout::Layout::Read(app::ProgramSettings(), settings::kCardLayout);
-      notes = layout::DrawPostcard(*job.device(), layout, input);
+      notes = batch::DrawCards(job, layout, 1, [&](std::size_t) { return input; }, copies).notes;
       job.End();
       job.Finish();
     }
     ui.EndBusy();
   }
-  if (notes.empty()) return;
+  ShowNotes(notes);
+}
+
+QString BatchSummary(const BatchReport& r, const batch::Selection& chosen) {
   QStringList lines;
-  for (const Text& n : notes) lines << QString::fromStdU32String(n);
-  app::Messages().Show(lines.join(QStringLiteral("\r\n")), app::MessageIcon::Exclamation);
+  const bool screen = r.target == OutputTarget::Canvas;
+  switch (r.end) {
+    case BatchEnd::Chosen:
+      break;
+    case BatchEnd::Done:
+      if (screen)
+        lines << QStringLiteral("はがき %1 枚を印刷イメージで表示しました。").arg(r.cards);
+      else if (r.pdf)
+        lines << QStringLiteral("はがき %1 枚をPDFファイルに書き込みました。").arg(r.sent);
+      else
+        lines << QStringLiteral("はがき %1 枚をプリンターに送りました。").arg(r.sent);
+      break;
+    case BatchEnd::Cancelled:
+      lines << QStringLiteral("%1 枚目までで取り消しました。").arg(r.cards);
+      if (!screen)
+        lines << (r.pdf ? QStringLiteral("PDFファイルは書き込んでいません。")
+                        : QStringLiteral("プリンターに送ったはがきはありません（0 枚）。"));
+      break;
+    case BatchEnd::Failed:
+      lines << (r.pdf ? QStringLiteral("PDFファイルを書き込めませんでした。書き込んだはがきはありません。")
+                      : QStringLiteral("プリンターに送れませんでした。印刷できたはがきはありません（0 枚）。"));
+      break;
+  }
+  if (!chosen.leftOut.empty()) {
+    lines << QStringLiteral("次の %1 人は印刷していません：").arg(chosen.leftOut.size());
+    for (const batch::LeftOut& l : chosen.leftOut) lines << QString::fromStdU32String(batch::LeftOutLine(l));
+  }
+  return lines.join(QStringLiteral("\r\n"));
+}
+
+BatchReport RunBatchPrint(const addressfiles::AddressBook& book, const batch::Selection& chosen,
+                          const PostcardInput& base, int copies, QWidget* window) {
+  BatchReport report;
+  report.total = chosen.people.size();
+  WindowJobUi ui(window);
+  std::vector<Text> notes;
+  {
+    Job job(ui, PrintKind::Postcard);
+    if (!job.Choose()) return report;
+    report.target = job.target();
+    const ContentsDisabled busy(window);
+    // A job that cannot start has told the user why (or the user cancelled the file name).
+    if (job.Start()) {
+      report.end = BatchEnd::Failed;
+      report.pdf = ui.pdfChosen() && job.target() == OutputTarget::Printer;
+      const layout::Layout layout = layout::Layout::Read(app::ProgramSettings(), settings::kCardLayout);
+      QProgressDialog progress(QStringLiteral("はがきを印刷しています…"), QStringLiteral("キャンセル"), 0,
+                               static_cast<int>(report.total), window);
+      progress.setWindowTitle(QString::fromStdString(app::Program().name));
+      progress.setWindowModality(Qt::WindowModal);
+      progress.setMinimumDuration(0);
+      progress.setAutoClose(false);
+      progress.setAutoReset(false);
+      progress.setValue(0);
+      const batch::Outcome drawn =
+          batch::DrawBatch(job, layout, book, chosen.people, base, copies, [&](std::size_t done, std::size_t total) {
+            progress.setValue(static_cast<int>(done));
+            progress.setLabelText(QStringLiteral("はがきを印刷しています… %1 / %2").arg(done).arg(total));
+            QCoreApplication::processEvents();
+            return !progress.wasCanceled();
+          });
+      progress.close();
+      notes = drawn.notes;
+      report.cards = drawn.cards;
+      if (drawn.cancelled) {
+        report.end = BatchEnd::Cancelled;
+        ui.Discard();
+      } else {
+        job.End();
+        if (job.Finish()) {
+          report.end = BatchEnd::Done;
+          report.sent = job.target() == OutputTarget::Printer ? drawn.cards : 0;
+        }
+      }
+    }
+    ui.EndBusy();
+  }
+  ShowNotes(notes);
+  // The preview itself shows a batch that went to the screen; the summary then only names who was left out.
+  const bool quiet = report.end == BatchEnd::Chosen ||
+                     (report.end == BatchEnd::Done && report.target == OutputTarget::Canvas && chosen.leftOut.empty());
+  if (!quiet)
+    app::Messages().Show(BatchSummary(report, chosen), report.end == BatchEnd::Done ? app::MessageIcon::Information
+                                                                                     : app::MessageIcon::Exclamation);
+  return report;
 }
 
 }  // namespace roviva::print
