@@ -5,6 +5,7 @@
 
 #include "cli/commands.h"
 #include "core/addressbook/address_list.h"
+#include "core/addressbook/book_export.h"
 #include "core/addressbook/csv_import.h"
 #include "core/addressbook/text_converter.h"
 #include "core/addressbook/work_file.h"
@@ -20,13 +21,15 @@ using addressfiles::NoticeIcon;
 constexpr char kImportUsage[] =
     "usage: roviva import SOURCE [--out FILE]\n"
     "\n"
-    "Imports a CSV or TAB-separated address book with a heading line into the work file.\n"
+    "Imports a CSV or TAB-separated address book with a heading line, or a vCard file (.vcf), into\n"
+    "the work file.\n"
     "SOURCE may be code page 932, UTF-8 (with or without BOM) or UTF-16 with BOM; lines may end in\n"
     "CR LF, LF or CR. FILE defaults to roviva.csv in the current folder; it is replaced only when the\n"
     "whole import succeeds. Messages go to standard error, one a line.\n"
     "\n"
     "Exit status: 0 when the work file was written (or SOURCE is the work file), 1 when SOURCE has no\n"
-    "heading line, 2 on a usage error or a file that cannot be read or written.\n";
+    "heading line (a vCard file: no card), 2 on a usage error, a file that cannot be read or written, or\n"
+    "a vCard file of bad cards only.\n";
 
 constexpr char kTxt2CsvUsage[] =
     "usage: roviva txt2csv SOURCE [--out FILE]\n"
@@ -34,6 +37,17 @@ constexpr char kTxt2CsvUsage[] =
     "Converts a text file of people separated by blank lines into the work file, each person through\n"
     "the clipboard analyser. FILE defaults to roviva.csv in the current folder; it is replaced only\n"
     "when the whole conversion succeeds. Prints the completion message.\n"
+    "\n"
+    "Exit status: 0 on success, 2 on a usage error or a file that cannot be read or written.\n";
+
+constexpr char kExportUsage[] =
+    "usage: roviva export --format google-csv|vcard|book-csv [--book FILE] TARGET\n"
+    "\n"
+    "Writes the people of the work file (FILE, default roviva.csv in the current folder) into TARGET:\n"
+    "  google-csv   a Google Contacts CSV, UTF-8 with BOM\n"
+    "  vcard        vCard 3.0, UTF-8\n"
+    "  book-csv     the work file's own columns, UTF-8 with BOM, for spreadsheets\n"
+    "TARGET is replaced only once it is whole. Prints the number of people written.\n"
     "\n"
     "Exit status: 0 on success, 2 on a usage error or a file that cannot be read or written.\n";
 
@@ -127,6 +141,53 @@ int RunTxt2CsvCommand(const CliArgs& a) {
   const std::string done = text::ToUtf8(addressfiles::ConversionDoneMessage(text::FromUtf8(files.out))) + "\n";
   if (std::fputs(done.c_str(), stdout) < 0 || std::fflush(stdout) != 0) return 2;
   return 0;
+}
+
+int RunExportCommand(const CliArgs& a) {
+  std::optional<std::string> format, book, target;
+  bool options = true;
+  for (std::size_t i = 0; i < a.args.size(); ++i) {
+    const std::string& arg = a.args[i];
+    if (options && (arg == "--help" || arg == "-h")) {
+      std::fputs(kExportUsage, stdout);
+      return 0;
+    }
+    auto value = [&](const char* name, std::optional<std::string>& into) -> std::optional<int> {
+      const std::string opt = std::string("--") + name;
+      if (into) return UsageError("export", opt + " given twice", kExportUsage);
+      if (arg == opt) {
+        if (i + 1 >= a.args.size()) return UsageError("export", opt + " needs a value", kExportUsage);
+        into = a.args[++i];
+      } else {
+        into = arg.substr(opt.size() + 1);
+      }
+      return std::nullopt;
+    };
+    std::optional<int> status;
+    if (options && (arg == "--format" || arg.starts_with("--format="))) {
+      status = value("format", format);
+    } else if (options && (arg == "--book" || arg.starts_with("--book="))) {
+      status = value("book", book);
+    } else if (options && arg == "--") {
+      options = false;
+    } else if (options && arg.size() > 1 && arg[0] == '-') {
+      return UsageError("export", "unknown option '" + arg + "'", kExportUsage);
+    } else {
+      if (target) return UsageError("export", "only one TARGET may be given", kExportUsage);
+      target = arg;
+    }
+    if (status) return *status;
+  }
+  if (!format) return UsageError("export", "--format is missing", kExportUsage);
+  const std::optional<addressfiles::ExportFormat> f = addressfiles::ExportFormatNamed(*format);
+  if (!f) return UsageError("export", "unknown format '" + *format + "'", kExportUsage);
+  if (!target || target->empty()) return UsageError("export", "TARGET is missing", kExportUsage);
+  if (book && book->empty()) return UsageError("export", "--book needs a file name", kExportUsage);
+  StderrUser user;
+  std::size_t people = 0;
+  if (!addressfiles::ExportBook(book.value_or(addressfiles::kWorkFileName), *f, *target, user, &people)) return 2;
+  std::printf("%zu\n", people);
+  return std::fflush(stdout) == 0 ? 0 : 2;
 }
 
 int RunListCommand(const CliArgs& a) {

@@ -11,7 +11,8 @@ constexpr char kUsage[] =
     "\n"
     "Without a command the main window opens. Commands run without windows:\n"
     "  analyse [--tag TAG] [FILE]     split an address block into its fields (JSON, or one field)\n"
-    "  import SOURCE [--out FILE]     import a CSV address book into the work file\n"
+    "  import SOURCE [--out FILE]     import a CSV address book or a vCard file into the work file\n"
+    "  export --format F TARGET       write the work file out (google-csv, vcard or book-csv)\n"
     "  txt2csv SOURCE [--out FILE]    convert a text file of people into the work file\n"
     "  list [FILE]                    show the lines of the address list\n"
     "  book list|add|set|delete ...   list, find and change the people of the address book (JSON)\n"
@@ -53,6 +54,7 @@ int main(int argc, char** argv) {
   if (command == "txt2csv") return RunTxt2CsvCommand(a);
   if (command == "list") return RunListCommand(a);
   if (command == "book") return RunBookCommand(a);
+  if (command == "export") return RunExportCommand(a);
   if (command == "print") return StartPrintCommand(argc, argv, a);
   std::fprintf(stderr, "roviva: unknown command '%s'\n\n%s", command.c_str(), kUsage);
   return 2;

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 
@@ -84,6 +85,65 @@ std::string DigitsOnly(std::string_view form) {
   return d;
 }
 
+// Returns true when the bytes decode as code page 932 without a fault. The two-byte pairs that decode
+// are found once; a line of ASCII is passed eight bytes at a time.
+bool IsCp932(std::string_view bytes) {
+  static const std::vector<bool> pairs = [] {
+    std::vector<bool> v(65536);
+    std::string pair(2, '\0');
+    for (unsigned lead = 0x80; lead <= 0xFF; ++lead) {
+      if (!text::IsCp932LeadByte(static_cast<unsigned char>(lead))) continue;
+      for (unsigned trail = 0; trail <= 0xFF; ++trail) {
+        pair[0] = static_cast<char>(lead);
+        pair[1] = static_cast<char>(trail);
+        v[lead << 8 | trail] = text::DecodeCp932(pair).ok;
+      }
+    }
+    return v;
+  }();
+  static const std::array<bool, 256> singles = [] {
+    std::array<bool, 256> a{};
+    for (unsigned b = 0; b <= 0xFF; ++b)
+      a[b] = !text::IsCp932LeadByte(static_cast<unsigned char>(b)) &&
+             text::DecodeCp932(std::string(1, static_cast<char>(b))).ok;
+    return a;
+  }();
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const auto* end = p + bytes.size();
+  while (p < end) {
+    if (end - p >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, p, 8);
+      if ((word & 0x8080808080808080ull) == 0) {
+        p += 8;
+        continue;
+      }
+    }
+    const unsigned char b = *p;
+    if (singles[b]) {
+      ++p;
+      continue;
+    }
+    if (end - p < 2 || !pairs[static_cast<std::size_t>(b) << 8 | p[1]]) return false;
+    p += 2;
+  }
+  return true;
+}
+
+bool IsAscii(std::string_view bytes) {
+  for (const char ch : bytes)
+    if (static_cast<unsigned char>(ch) >= 0x80) return false;
+  return true;
+}
+
+// Does what AppendSearchForm does, for ASCII bytes.
+void AppendAsciiSearchForm(std::string_view bytes, std::string& out) {
+  for (const char ch : bytes) {
+    if (ch <= 0x20 || ch == 0x7F) continue;
+    out += ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch + ('a' - 'A')) : ch;
+  }
+}
+
 Text DecodeRow(std::string_view bytes, Encoding e, bool* ok) {
   return text::DecodeBytesAs(bytes, e, ok);
 }
@@ -93,11 +153,19 @@ Text DecodeRow(std::string_view bytes, Encoding e, bool* ok) {
 void AppendSearchForm(TextView t, std::string& out) {
   for (std::size_t i = 0; i < t.size(); ++i) {
     char32_t c = t[i];
-    if (c <= 0x20 || c == 0x7F || c == U'　') continue;
-    if (c >= 0xFF01 && c <= 0xFF5E) c -= 0xFEE0;  // full-width ASCII
-    if (c == U'‐' || c == U'−') c = U'-';
-    if (c >= U'A' && c <= U'Z') c += U'a' - U'A';
-    if (c >= 0xFF61 && c <= 0xFF9F) {
+    if (c < 0x80) {
+      if (c > 0x20 && c != 0x7F) out += static_cast<char>(c >= U'A' && c <= U'Z' ? c + (U'a' - U'A') : c);
+      continue;
+    }
+    // Most characters are kanji and go out as they are; only a few blocks fold.
+    if (c >= 0x3000 && c < 0x3100) {
+      if (c == U'　') continue;
+      c = Hiragana(c);
+    } else if (c >= 0xFF01 && c <= 0xFF5E) {
+      c -= 0xFEE0;  // full-width ASCII
+      out += static_cast<char>(c >= U'A' && c <= U'Z' ? c + (U'a' - U'A') : c);
+      continue;
+    } else if (c >= 0xFF61 && c <= 0xFF9F) {
       c = kFullKana[c - 0xFF61];
       if (i + 1 < t.size() && (t[i + 1] == U'ﾞ' || t[i + 1] == U'ﾟ')) {
         if (const char32_t v = Voiced(c, t[i + 1] == U'ﾟ')) {
@@ -105,12 +173,12 @@ void AppendSearchForm(TextView t, std::string& out) {
           ++i;
         }
       }
-    }
-    if (c < 0x80) {
-      out += static_cast<char>(c);
+      c = Hiragana(c);
+    } else if (c == U'‐' || c == U'−') {
+      out += '-';
       continue;
     }
-    AppendUtf8(Hiragana(c), out);
+    AppendUtf8(c, out);
   }
 }
 
@@ -178,6 +246,7 @@ void AddressBook::Clear() {
   encoding_ = Encoding::Cp932;
   heading_ = {};
   hasHeading_ = false;
+  headingUnclosed_ = false;
   headingFields_ = 0;
   places_ = {};
   rows_.clear();
@@ -211,16 +280,24 @@ BookStatus AddressBook::Read(std::string* error) {
     encoding_ = Encoding::Utf8Bom;
   }
 
+  // Room for the search forms and the lines, guessed from the file's size, so they grow no copy.
+  keys_.reserve(data_.size() / 2);
+  rows_.reserve(data_.size() / 128);
   Text scratch;
   ByteFieldArray fields(kBookFieldLimit + 1);
   std::size_t filled = SIZE_MAX;
   std::size_t lineNo = 0;
   std::string key;
   while (at < data_.size()) {
-    std::size_t end = data_.find_first_of("\r\n", at);
+    // The first LF, then the first CR before it, each found by memchr.
+    const char* b = data_.data();
+    const char* lf = static_cast<const char*>(std::memchr(b + at, '\n', data_.size() - at));
+    const std::size_t stop = lf ? static_cast<std::size_t>(lf - b) : data_.size();
+    const char* cr = static_cast<const char*>(std::memchr(b + at, '\r', stop - at));
+    std::size_t end = cr ? static_cast<std::size_t>(cr - b) : stop;
     std::size_t next = end;
-    if (end == std::string::npos) {
-      end = next = data_.size();
+    if (end == data_.size()) {
+      next = end;
     } else {
       next = end + 1;
       if (data_[end] == '\r' && next < data_.size() && data_[next] == '\n') ++next;
@@ -233,7 +310,9 @@ BookStatus AddressBook::Read(std::string* error) {
       heading_ = row;
       hasHeading_ = true;
       FieldArray headings = MakeFieldArray(kListFieldBound);
-      headingFields_ = SplitCsvFields(DecodeRow(bytesOf, encoding_, nullptr), headings).fieldCount;
+      const CsvLineInfo info = SplitCsvFields(DecodeRow(bytesOf, encoding_, nullptr), headings);
+      headingFields_ = info.fieldCount;
+      headingUnclosed_ = info.unclosedQuote;
       places_ = FindBookColumns(headings);
       continue;
     }
@@ -246,7 +325,7 @@ BookStatus AddressBook::Read(std::string* error) {
       bad(BadLineReason::TooLong);
       continue;
     }
-    if (encoding_ == Encoding::Cp932 ? !text::DecodeCp932Into(bytesOf, scratch) : !text::IsValidUtf8(bytesOf)) {
+    if (encoding_ == Encoding::Cp932 ? !IsCp932(bytesOf) : !text::IsValidUtf8(bytesOf)) {
       bad(BadLineReason::BadBytes);
       continue;
     }
@@ -260,22 +339,24 @@ BookStatus AddressBook::Read(std::string* error) {
       bad(BadLineReason::TooManyFields);
       continue;
     }
-    bool blank = true;
-    for (const char ch : bytesOf)
-      if (ch != ' ') blank = false;
-    if (blank) {
+    if (info.fieldCount == 1 && fields[1].find_first_not_of(' ') == std::string::npos &&
+        bytesOf.find('"') == std::string_view::npos) {
       row.kind = Kind::Blank;
       rows_.push_back(row);
       continue;
     }
     rows_.push_back(row);
     for (const std::size_t f : kSearched) {
-      if (encoding_ == Encoding::Cp932)
-        text::DecodeCp932Into(fields[f], scratch);
-      else
-        scratch = text::FromUtf8(fields[f]);
       const std::size_t before = keys_.size();
-      AppendSearchForm(scratch, keys_);
+      if (IsAscii(fields[f])) {
+        AppendAsciiSearchForm(fields[f], keys_);
+      } else {
+        if (encoding_ == Encoding::Cp932)
+          text::DecodeCp932Into(fields[f], scratch);
+        else
+          scratch = text::FromUtf8(fields[f]);
+        AppendSearchForm(scratch, keys_);
+      }
       if (f == 10) key = keys_.substr(before);
       keys_ += kFieldMark;
     }
@@ -367,6 +448,10 @@ Text AddressBook::ComposeRow(const Contact& c, const Row* old) {
     if (headingFields_ < kWorkFileColumns) {
       heading = AddressBookHeading;
       headingFields_ = kWorkFileColumns;
+    } else if (headingUnclosed_) {
+      // A quote the heading never closed would swallow the new headings.
+      heading += U'"';
+      headingUnclosed_ = false;
     }
     for (std::size_t k = 0; k < kBookColumnHeadings.size(); ++k) {
       if (places_.at[k] != 0) continue;
@@ -494,6 +579,17 @@ BookStatus AddressBook::Write(std::string* error) {
   };
   if (!utf8) utf8 = !fits(heading_) || !std::all_of(rows_.begin(), rows_.end(), fits);
   const bool turning = utf8 && encoding_ == Encoding::Cp932;
+  if (turning) {
+    // Bytes that are no code page 932 cannot go into a UTF-8 file unchanged and stay unreadable there.
+    for (const Row& r : rows_) {
+      if (r.kind != Kind::Bad || isNew(r)) continue;
+      std::string_view bytes = std::string_view(data_).substr(r.offset, r.length);
+      if (!text::DecodeCp932(bytes).ok) {
+        if (error) *error = text::ToUtf8(kCannotTurnUtf8);
+        return BookStatus::WriteFailed;
+      }
+    }
+  }
   text::AtomicFileWriter out(path_);
   if (!out.Open(error)) return BookStatus::WriteFailed;
   std::string buf;
@@ -548,16 +644,16 @@ std::vector<char> AddressBook::Matches(TextView query) const {
     const char* base = keys_.data();
     const char* at = base;
     const char* end = base + keys_.size();
+    std::size_t person = 0;  // the matches come in order: the person is found by walking forward
     while (at < end) {
       const void* found = memmem(at, static_cast<std::size_t>(end - at), n.data(), n.size());
       if (!found) break;
       const auto pos = static_cast<std::uint64_t>(static_cast<const char*>(found) - base);
-      const std::size_t person =
-          static_cast<std::size_t>(std::upper_bound(keyStart_.begin(), keyStart_.end(), pos) - keyStart_.begin()) - 1;
+      while (keyStart_[person + 1] <= pos) ++person;
       // Only the postal code's digits follow the last field mark of a person.
-      const bool inZip =
-          std::string_view(keys_).substr(pos, keyStart_[person + 1] - pos).find(kFieldMark) == std::string_view::npos;
-      if (!zipOnly || inZip) {
+      const bool take = !zipOnly || std::string_view(keys_).substr(pos, keyStart_[person + 1] - pos).find(kFieldMark) ==
+                                        std::string_view::npos;
+      if (take) {
         hit[person] = 1;
         at = base + keyStart_[person + 1];
       } else {

@@ -42,6 +42,11 @@ struct BadLine {
 // Returns the message naming the lines that were not read, lines joined by CR LF.
 Text BadLinesMessage(const std::vector<BadLine>& bad);
 
+// Why a change that needs UTF-8 cannot be written into a code page 932 file holding unreadable bytes.
+inline constexpr TextView kCannotTurnUtf8 =
+    U"コードページ932(Shift-JIS)で書けない文字がありますが、住所録に読めない文字の行があるため、UTF-"
+    U"8で書き出せません。";
+
 // A line longer than this many bytes is not read as a person.
 inline constexpr std::size_t kBookLineLimit = 1'000'000;
 // A line of this many fields or more is not read as a person.
@@ -139,6 +144,7 @@ class AddressBook {
   FileStamp stamp_;
   Row heading_;
   bool hasHeading_ = false;
+  bool headingUnclosed_ = false;
   std::size_t headingFields_ = 0;
   BookColumnPlaces places_;
   std::vector<Row> rows_;                // every line after the heading

@@ -28,22 +28,27 @@ Text FileName(const std::string& path) {
 
 }  // namespace
 
-SourceLines::SourceLines(const std::string& path, FileUser& user) : reader_(path), user_(user), name_(FileName(path)) {
-  if (reader_.ok()) return;
+Text CannotOpenMessage(const std::string& path, const std::string& readerError) {
+  const Text name = FileName(path);
   struct stat st {};
   const int err = ::stat(path.c_str(), &st) == 0 ? 0 : errno;
   Text message;
   if (err == ENOENT || err == ENOTDIR) {
-    message = U"ファイル(" + name_ + U")が見つかりません。";
+    message = U"ファイル(" + name + U")が見つかりません。";
   } else if (err == 0 && S_ISDIR(st.st_mode)) {
-    message = U"(" + name_ + U")はフォルダーです。ファイルを指定してください。";
+    message = U"(" + name + U")はフォルダーです。ファイルを指定してください。";
   } else if (err == 0 && !S_ISREG(st.st_mode)) {
-    message = U"(" + name_ + U")は普通のファイルではありません。";
+    message = U"(" + name + U")は普通のファイルではありません。";
   } else {
-    message = U"ファイル(" + name_ + U")を開けません(" + text::FromUtf8(reader_.error()) + U")。";
+    message = U"ファイル(" + name + U")を開けません(" + text::FromUtf8(readerError) + U")。";
   }
+  return message + Text(text::kCrLf) + Text(kWorkFileUnchanged);
+}
+
+SourceLines::SourceLines(const std::string& path, FileUser& user) : reader_(path), user_(user), name_(FileName(path)) {
+  if (reader_.ok()) return;
   failed_ = true;
-  user_.Tell(message + Text(text::kCrLf) + Text(kWorkFileUnchanged), NoticeIcon::Exclamation);
+  user_.Tell(CannotOpenMessage(path, reader_.error()), NoticeIcon::Exclamation);
 }
 
 bool SourceLines::Next(Text& line) {
@@ -101,6 +106,10 @@ void SourceLines::Fail(TextView what) {
   user_.Tell(U"ファイル(" + name_ + U")の" + Decimal(number_) + U"行目：" + Text(what) + Text(text::kCrLf) +
                  Text(kWorkFileUnchanged),
              NoticeIcon::Exclamation);
+}
+
+void SourceLines::Warn(std::size_t line, TextView what) {
+  user_.Tell(U"ファイル(" + name_ + U")の" + Decimal(line) + U"行目：" + Text(what), NoticeIcon::Information);
 }
 
 Text WorkFileWriteFailure(const std::string& workFile, const std::string& reason) {

@@ -35,6 +35,8 @@ class SourceLines {
   std::size_t lineNumber() const { return number_; }
   // Tells the user a failure of the current line and stops reading.
   void Fail(text::TextView what);
+  // Tells the user something about a line that does not stop the reading.
+  void Warn(std::size_t line, text::TextView what);
   // The file's name as the messages show it.
   const text::Text& name() const { return name_; }
 
@@ -48,6 +50,10 @@ class SourceLines {
   std::size_t number_ = 0;
   bool failed_ = false;
 };
+
+// Returns the message for a source that cannot be opened: missing, a folder, not a plain file, or the
+// reader's error; it ends with kWorkFileUnchanged.
+text::Text CannotOpenMessage(const std::string& path, const std::string& readerError);
 
 // Returns "作業ファイル(" + name + ")を書き込めません。" and the reason, for a failed write.
 text::Text WorkFileWriteFailure(const std::string& workFile, const std::string& reason);

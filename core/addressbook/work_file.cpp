@@ -84,6 +84,43 @@ bool WorkFileWriter::SwitchToUtf8() {
   return true;
 }
 
+// Copies what was written into a fresh temporary file behind the new first line; rare (a book with
+// its own columns), so a plain copy will do.
+bool WorkFileWriter::ReplaceFirstLine(text::TextView line) {
+  if (failed_ || !out_) return false;
+  if (!out_->Write(buf_)) {
+    failed_ = true;
+    error_ = std::strerror(errno);
+    return false;
+  }
+  buf_.clear();
+  auto next = std::make_unique<text::AtomicFileWriter>(path_);
+  std::string first;
+  if (utf8_) {
+    first = "\xEF\xBB\xBF" + text::ToUtf8(line);
+  } else if (!text::AppendCp932(line, first)) {
+    failed_ = true;  // not met: the headings are all in code page 932
+    return false;
+  }
+  first += "\r\n";
+  std::ifstream old(out_->temp(), std::ios::binary);
+  std::string skipped;
+  bool ok = old && next->Open() && next->Write(first) && static_cast<bool>(std::getline(old, skipped, '\n'));
+  std::string chunk(1 << 16, '\0');
+  while (ok && old) {
+    old.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+    ok = next->Write(std::string_view(chunk.data(), static_cast<std::size_t>(old.gcount())));
+  }
+  if (!ok || old.bad()) {
+    failed_ = true;
+    error_ = std::strerror(errno);
+    return false;
+  }
+  out_->Abandon();
+  out_ = std::move(next);
+  return true;
+}
+
 bool WorkFileWriter::Commit(std::string* error) {
   if (!out_) return false;
   if (!failed_ && !buf_.empty() && !out_->Write(buf_)) {

@@ -38,6 +38,8 @@ class WorkFileWriter {
   bool WriteLine(text::TextView line);
   // Appends one line given as code page 932 bytes (as RecodeCp932 gives them) and its CR LF.
   bool WriteCp932Line(std::string_view bytes);
+  // Puts line in place of the first line written, before Commit; false once writing has failed.
+  bool ReplaceFirstLine(text::TextView line);
   // Replaces the target with the new file; false (target untouched) on any failure.
   bool Commit(std::string* error = nullptr);
   // True once the file turned to UTF-8.

@@ -9,11 +9,14 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableView>
 
 #include "core/addressbook/address_list.h"
+#include "core/addressbook/book_export.h"
 #include "core/addressbook/csv_import.h"
+#include "core/addressbook/source_lines.h"
 #include "core/addressbook/work_file.h"
 #include "core/settings/program.h"
 #include "core/settings/settings_file.h"
@@ -48,6 +51,22 @@ void Tell(TextView message) {
 constexpr BookSort kSorts[] = {BookSort::File, BookSort::Kana, BookSort::Zip};
 const char16_t* const kSortTitles[] = {u"ファイル順", u"カナ順", u"郵便番号順"};
 
+// The export's formats as the button's menu offers them: text, save-dialog filter, extension.
+struct ExportChoice {
+  ExportFormat format;
+  const char* name;  // of the menu item
+  const char* text;
+  const char* filter;
+  const char* extension;
+};
+constexpr ExportChoice kExportChoices[] = {
+    {ExportFormat::GoogleCsv, "mnu_export_google", "Googleコンタクト用CSV(&G)...",
+     "CSVファイル (*.csv)|*.csv|全て (*.*)|*.*||", "csv"},
+    {ExportFormat::VCard, "mnu_export_vcard", "vCard(&V)...", "vCard (*.vcf)|*.vcf|全て (*.*)|*.*||", "vcf"},
+    {ExportFormat::BookCsv, "mnu_export_book", "表計算用CSV(&S)...", "CSVファイル (*.csv)|*.csv|全て (*.*)|*.*||",
+     "csv"},
+};
+
 }  // namespace
 
 QString DeleteQuestion(const Contact& c) {
@@ -69,17 +88,15 @@ AddressListWindow::AddressListWindow(app::RecipientTarget* target, QWidget* pare
   setAutoFillBackground(true);
   ui_->Label3_1->setAttribute(Qt::WA_TranslucentBackground);
 
-  // The place of the print button, between the read button and 戻る.
+  // The place of the print button, between the export button and 戻る.
   printSlot_ = new QWidget(this);
   printSlot_->setObjectName(QStringLiteral("printSlot"));
-  printSlot_->setGeometry(232, 2, 80, 22);
+  printSlot_->setGeometry(319, 2, 80, 22);
   auto* print = new QPushButton(QStringLiteral("印刷…"), printSlot_);
   print->setObjectName(QStringLiteral("cmd_print"));
   print->setGeometry(0, 0, 80, 22);
   SetPointSize(print, 9.75);
   connect(print, &QPushButton::clicked, this, [this] { PrintMany(); });
-  setTabOrder(ui_->cmd_read, print);
-  setTabOrder(print, ui_->txt_find);
 
   model_ = new BookTableModel(this);
   QTableView* table = ui_->List1;
@@ -100,6 +117,20 @@ AddressListWindow::AddressListWindow(app::RecipientTarget* target, QWidget* pare
     if (stored && kSorts[i] == *stored) ui_->cmb_sort->setCurrentIndex(static_cast<int>(i));
 
   connect(ui_->cmd_read, &QPushButton::clicked, this, [this] { ReadAddressBook(); });
+  // The export sits beside the read button; its menu names the formats.
+  auto* exportButton = new QPushButton(QStringLiteral("書き出し"), this);
+  exportButton->setObjectName(QStringLiteral("cmd_export"));
+  exportButton->setAutoDefault(false);
+  exportButton->setGeometry(ui_->cmd_read->geometry().right() + 6, ui_->cmd_read->y(), 80, ui_->cmd_read->height());
+  auto* menu = new QMenu(exportButton);
+  for (const ExportChoice& c : kExportChoices) {
+    QAction* a = menu->addAction(QString::fromUtf8(c.text));
+    a->setObjectName(QString::fromLatin1(c.name));
+    connect(a, &QAction::triggered, this, [this, f = c.format] { ExportAddressBook(static_cast<int>(f)); });
+  }
+  exportButton->setMenu(menu);
+  setTabOrder(ui_->cmd_read, exportButton);  // after the read button, as it was made
+  setTabOrder(exportButton, print);
   connect(ui_->cmd_cancel, &QPushButton::clicked, this, [this] { reject(); });
   connect(ui_->cmd_add, &QPushButton::clicked, this, [this] { AddPerson(); });
   connect(ui_->cmd_edit, &QPushButton::clicked, this, [this] { EditPerson(); });
@@ -169,6 +200,26 @@ void AddressListWindow::ReadAddressBook() {
     ImportCsvAddressBook(LocalPath(source), WorkFilePath(), user);
   }
   LoadAddressList();
+}
+
+void AddressListWindow::ExportAddressBook(int format) {
+  if (running()) return;
+  const ExportChoice* choice = nullptr;
+  for (const ExportChoice& c : kExportChoices)
+    if (static_cast<int>(c.format) == format) choice = &c;
+  if (!choice) return;
+  const QString target =
+      app::ChooseFile({.openNotSave = false,
+                       .initialName = QStringLiteral("roviva.") + QString::fromLatin1(choice->extension),
+                       .filter = QString::fromUtf8(choice->filter),
+                       .defaultExtension = QString::fromLatin1(choice->extension)});
+  if (target.isEmpty()) return;
+  Run run(this);
+  BusyWindow busy(this);
+  WindowFileUser user;
+  std::size_t count = 0;
+  if (ExportBook(WorkFilePath(), choice->format, LocalPath(target), user, &count))
+    Tell(Decimal(count) + U"人を書き出しました(" + target.toStdU32String() + U")");
 }
 
 long long AddressListWindow::CurrentPerson() const {

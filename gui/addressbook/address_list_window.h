@@ -70,6 +70,8 @@ class AddressListWindow : public RunningDialog {
   void DeletePerson();
   // Adds a copy of the selected person right after them.
   void DuplicatePerson();
+  // Writes the work file out in a format (ExportFormat) into a file the user chooses.
+  void ExportAddressBook(int format);
 
   // Asks which people get a card (selected, shown or print-marked rows; the mourning ones are left
   // out) and prints their cards in one job with the main window's font, colours, sender and copies;

@@ -402,6 +402,8 @@ void MainWindow::AnalyseClipboard() {
     return;
   }
   analysing_ = true;
+  origin_.reset();  // a recipient of its own, no longer the book's person
+  jointHonorifics_.clear();
   const analyser::Analysis a = analyser::AnalyzeAll(t, [] { QCoreApplication::processEvents(); });
   ui_->Txt_Zip->setText(Q(a.Get(U"ZIP")));
   ui_->Txt_Address_0->setText(Q(a.Get(U"ADDRESS1")));
@@ -615,12 +617,16 @@ void MainWindow::RegisterRecipient() {
   // The person taken is written over only while the book still holds them as they were.
   if (origin_ && origin_->person < book.size() && book.Person(origin_->person) == origin_->contact) {
     const QString who = Q(origin_->contact.name().empty() ? origin_->contact.office() : origin_->contact.name());
-    if (!Messages().AskOkCancel(
+    // Cancel leaves the person as they are and offers to add the recipient as someone new.
+    if (Messages().AskOkCancel(
             QStringLiteral("住所録の「") + who + QStringLiteral("」をこの宛名で書き換えます。\r\nよろしいですか？"),
-            false, MessageIcon::Question))
+            false, MessageIcon::Question)) {
+      c = origin_->contact;
+      at = origin_->person;
+    } else if (!Messages().AskOkCancel(QStringLiteral("この宛名を新しい人として住所録に追加しますか？"), true,
+                                       MessageIcon::Question)) {
       return;
-    c = origin_->contact;
-    at = origin_->person;
+    }
   }
   auto in = [](const QLineEdit* box) { return text::FromOutside(T(box->text())); };
   c.zip() = in(ui_->Txt_Zip);

@@ -232,6 +232,13 @@ TEST_F(BookFiles, MalformedLinesAreNamedKeptAndLeftOut) {
   const std::string now = Bytes(path);
   for (const std::string& kept : {unclosed, wide, huge, broken, good1})
     EXPECT_NE(now.find("\r\n" + kept + "\r\n"), std::string::npos) << kept.substr(0, 20);
+  // UTF-8 could not keep the unreadable bytes: a character code page 932 lacks is refused instead.
+  c.name() = T("𠮷田");
+  std::string error;
+  EXPECT_EQ(book.Set(1, c, &error), BookStatus::WriteFailed);
+  EXPECT_EQ(error, U8(kCannotTurnUtf8));
+  EXPECT_EQ(Bytes(path), now);
+  EXPECT_EQ(U8(book.Person(1).name()), "二番目");
 }
 
 TEST_F(BookFiles, AFileReplacedBehindTheBookIsNeverWrittenOver) {

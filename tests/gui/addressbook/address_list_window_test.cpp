@@ -144,7 +144,8 @@ class AddressListWindowTest : public QObject {
     QCOMPARE(Find<QPushButton>(window_.get(), "cmd_cancel")->geometry(), QRect(417, 4, 44, 22));
     // The place kept for a print button stays clear of both buttons of the top row.
     QVERIFY(!window_->printSlot()->geometry().intersects(Find<QPushButton>(window_.get(), "cmd_cancel")->geometry()));
-    QVERIFY(!window_->printSlot()->geometry().intersects(Find<QPushButton>(window_.get(), "cmd_read")->geometry()));
+    for (const char* b : {"cmd_read", "cmd_export"})
+      QVERIFY(!window_->printSlot()->geometry().intersects(Find<QPushButton>(window_.get(), b)->geometry()));
     window_->resize(800, 600);
     QCOMPARE(window_->list()->geometry(), QRect(0, 74, 800, 526));
   }
@@ -332,6 +333,43 @@ class AddressListWindowTest : public QObject {
     QCOMPARE(Rows(), 1);
   }
 
+  void theExportMenuWritesEachFormatAndAVCardReadsBack() {
+    WriteWorkFile({Row({{3, QStringLiteral("山田 太郎")}, {10, QStringLiteral("123-4567")}})});
+    Open();
+    struct Case {
+      const char* action;
+      const char* file;
+      QByteArray start;
+    };
+    const Case cases[] = {{"mnu_export_google", "g.csv",
+                           "\xEF\xBB\xBF"
+                           "First Name,"},
+                          {"mnu_export_vcard", "c.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\n"},
+                          {"mnu_export_book", "b.csv", "\xEF\xBB\xBF\xE3\x82\xAB\xE3\x83\x8A\xE5\x90\x8D,"}};
+    for (const Case& c : cases) {
+      folder_->messages.shown.clear();
+      folder_->requests.clear();
+      folder_->ChooseNext(folder_->Path(c.file));
+      auto* action = window_->findChild<QAction*>(QString::fromLatin1(c.action));
+      QVERIFY2(action, c.action);
+      action->trigger();
+      QCOMPARE(folder_->requests.size(), 1);
+      QVERIFY(!folder_->requests[0].open);
+      QCOMPARE(folder_->messages.shown.size(), 1);
+      QVERIFY(folder_->messages.shown[0].startsWith(QStringLiteral("1人を書き出しました")));
+      QFile f(folder_->Path(c.file));
+      QVERIFY(f.open(QIODevice::ReadOnly));
+      QVERIFY2(f.readAll().startsWith(c.start), c.file);
+    }
+    // The card is read back through the read button.
+    folder_->messages.shown.clear();
+    folder_->ChooseNext(folder_->Path("c.vcf"));
+    QTest::mouseClick(Find<QPushButton>(window_.get(), "cmd_read"), Qt::LeftButton);
+    QVERIFY(folder_->messages.shown.isEmpty());
+    QCOMPARE(Rows(), 1);
+    QCOMPARE(Cell(0), QStringLiteral("山田 太郎"));
+  }
+
   void anUnreadableSourceIsReportedAndChangesNothing() {
     WriteWorkFile({Row({{3, QStringLiteral("山田太郎")}})});
     const QByteArray before = folder_->WorkFileBytes();
@@ -342,7 +380,7 @@ class AddressListWindowTest : public QObject {
     struct Case {
       const char* name;
     };
-    const Case cases[] = {{"folder.csv"}, {"vanished.csv"}, {"empty.csv"}, {"binary.csv"}, {"unclosed.csv"}};
+    const Case cases[] = {{"folder.csv"}, {"vanished.csv"}, {"empty.csv"}, {"binary.csv"}};
     Open();
     for (const Case& c : cases) {
       folder_->messages.shown.clear();
@@ -353,6 +391,14 @@ class AddressListWindowTest : public QObject {
       QCOMPARE(Rows(), 1);
       QVERIFY(window_->isEnabled());
     }
+    // A quote never closed: its line is read alone, with a warning naming it, and the import goes on.
+    folder_->messages.shown.clear();
+    folder_->ChooseNext(folder_->Path("unclosed.csv"));
+    QTest::mouseClick(Find<QPushButton>(window_.get(), "cmd_read"), Qt::LeftButton);
+    QCOMPARE(folder_->messages.shown.size(), 1);
+    QVERIFY(folder_->messages.shown[0].contains(QStringLiteral("2行目：引用符(\")が閉じていません")));
+    QVERIFY(folder_->WorkFileBytes() != before);
+    QCOMPARE(Rows(), 1);
   }
 
   void editingThroughTheFormWritesTheFileAtOnce() {
@@ -511,6 +557,22 @@ class AddressListWindowTest : public QObject {
     QCOMPARE(c.honorific, U"先生");
     QCOMPARE(c.joint[1].honorific, U"くん");
     QCOMPARE(c.joint[2].name, U"次郎");  // three at most
+    // Taken again and changed: refusing both questions writes nothing, refusing the first adds.
+    const QByteArray written = folder_->WorkFileBytes();
+    window_->show();
+    DoubleClick(0);
+    Find<QLineEdit>(main_.get(), "Txt_Name")->setText(QStringLiteral("山田一家"));
+    folder_->messages.replies = {false, false};
+    Find<QAction>(main_.get(), "mnu_register")->trigger();
+    QCOMPARE(folder_->WorkFileBytes(), written);
+    folder_->messages.replies = {false, true};
+    Find<QAction>(main_.get(), "mnu_register")->trigger();
+    b.Open(addressfiles::WorkFilePath());
+    QCOMPARE(b.size(), std::size_t{2});
+    QCOMPARE(b.Person(0).name(), U"山田太郎");
+    QCOMPARE(b.Person(1).name(), U"山田一家");
+    QCOMPARE(b.Person(1).joint[1].honorific, U"くん");
+    QCOMPARE(b.Remove(1), addressfiles::BookStatus::Done);
     // A person typed in is added.
     Find<QLineEdit>(main_.get(), "Txt_Name")->setText(QStringLiteral("新しい人"));
     main_->SetRecipient({QStringLiteral("123-4567"), QStringLiteral("大阪府"), {}, {}, QStringLiteral("新しい人"), {}});
@@ -520,6 +582,16 @@ class AddressListWindowTest : public QObject {
     QCOMPARE(b.size(), std::size_t{2});
     QCOMPARE(b.Person(1).name(), U"新しい人");
     QCOMPARE(b.Person(1).honorific, U"");  // 様 is what the book gives a person anyway
+  }
+
+  void unreadableLinesAreNamedAndTheOthersShown() {
+    WriteWorkFile({Row({{3, QStringLiteral("一番")}}), QStringLiteral("\"\",\"\",\"閉じていない"),
+                   Row({{3, QStringLiteral("二番")}})});
+    Open();
+    QCOMPARE(Names(), QStringList({QStringLiteral("一番"), QStringLiteral("二番")}));
+    QCOMPARE(folder_->messages.shown.size(), 1);
+    QVERIFY(folder_->messages.shown[0].contains(QStringLiteral("「3行目」閉じていない引用符")));
+    QCOMPARE(window_->model()->headerData(1, Qt::Vertical).toInt(), 2);  // as roviva book numbers the people
   }
 
   void theMenuOpensTheWindowModallyAndKeepsIt() {
