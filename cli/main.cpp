@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "cli/commands.h"
@@ -19,6 +20,7 @@ constexpr char kUsage[] =
     "  print [OPTIONS]                print one postcard (to a printer, PDF, PNG or --ops)\n"
     "\n"
     "  --settings PATH   use PATH as the settings file instead of roviva.ini beside the program\n"
+    "                    (installed: ~/.config/roviva/roviva.ini)\n"
     "  COMMAND --help    explains a command\n";
 
 }  // namespace
@@ -49,13 +51,19 @@ int main(int argc, char** argv) {
     return 0;
   }
   a.args.assign(argv + i + 1, argv + argc);
-  if (command == "analyse" || command == "analyze") return RunAnalyseCommand(a);
-  if (command == "import") return RunImportCommand(a);
-  if (command == "txt2csv") return RunTxt2CsvCommand(a);
-  if (command == "list") return RunListCommand(a);
-  if (command == "book") return RunBookCommand(a);
-  if (command == "export") return RunExportCommand(a);
-  if (command == "print") return StartPrintCommand(argc, argv, a);
+  if (command == "analyse" || command == "analyze") return RunGuarded("analyse", RunAnalyseCommand, a);
+  if (command == "import") return RunGuarded("import", RunImportCommand, a);
+  if (command == "txt2csv") return RunGuarded("txt2csv", RunTxt2CsvCommand, a);
+  if (command == "list") return RunGuarded("list", RunListCommand, a);
+  if (command == "book") return RunGuarded("book", RunBookCommand, a);
+  if (command == "export") return RunGuarded("export", RunExportCommand, a);
+  if (command == "print") {
+    try {
+      return StartPrintCommand(argc, argv, a);
+    } catch (const std::bad_alloc&) {
+      return OutOfMemory("print");
+    }
+  }
   std::fprintf(stderr, "roviva: unknown command '%s'\n\n%s", command.c_str(), kUsage);
   return 2;
 }

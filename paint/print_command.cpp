@@ -43,9 +43,10 @@ class QtCommandJobUi : public CommandJobUi {
         if (printer_) return &printer_->device();
         break;
       case PrintOutput::Png: {
-        // Find out now that the file cannot be written, before anything is drawn.
-        text::AtomicFileWriter probe(PagePath(r_.target, 1));
-        if (!probe.Open()) {
+        // Find out now that the file cannot be written, before anything is drawn; the same writer
+        // takes the image, so a pipe is opened once.
+        png_ = std::make_unique<text::AtomicFileWriter>(PagePath(r_.target, 1));
+        if (!png_->Open()) {
           why = QStringLiteral("PNGファイル「%1」に書き込めません。").arg(target);
           break;
         }
@@ -53,7 +54,8 @@ class QtCommandJobUi : public CommandJobUi {
         // Each page ends in its own file, as it is done.
         image_->SetNewPageHandler([this] {
           QString failed;
-          if (!image_->NextPage(PageFile(), &failed) && pageError_.isEmpty()) pageError_ = failed;
+          if (!SavePage(&failed) && pageError_.isEmpty()) pageError_ = failed;
+          image_->StartOver();
           ++page_;
           return pageError_.isEmpty();
         });
@@ -72,7 +74,7 @@ class QtCommandJobUi : public CommandJobUi {
     bool ok = true;
     if (printer_) ok = printer_->Finish(&why);
     if (image_) {
-      ok = pageError_.isEmpty() && image_->SavePng(PageFile(), &why);
+      ok = pageError_.isEmpty() && SavePage(&why);
       if (!pageError_.isEmpty()) why = pageError_;
     }
     if (r_.output == PrintOutput::Ops) {
@@ -84,12 +86,17 @@ class QtCommandJobUi : public CommandJobUi {
   }
 
  private:
-  QString PageFile() const { return QString::fromStdString(PagePath(r_.target, page_)); }
+  // Writes the current page: the first into the writer opened before drawing, the others anew.
+  bool SavePage(QString* why) {
+    const QString path = QString::fromStdString(PagePath(r_.target, page_));
+    return page_ == 1 ? image_->SavePng(*png_, path, why) : image_->SavePng(path, why);
+  }
 
   const PrintRequest& r_;
   int page_ = 1;
   QString pageError_;
   std::unique_ptr<print::CardPrinter> printer_;
+  std::unique_ptr<text::AtomicFileWriter> png_;
   std::unique_ptr<print::CardImage> image_;
   OpsJobUi ops_;
 };

@@ -221,11 +221,10 @@ CardImage::CardImage(int dotsPerInch, const layout::Stationery& paper) {
   device_->SetClearHandler([image] { image->fill(Qt::white); });
 }
 
-bool CardImage::NextPage(const QString& path, QString* error) {
-  const bool saved = SavePng(path, error);
+void CardImage::StartOver() {
+  if (painter_.isActive()) painter_.end();
   image_.fill(Qt::white);
   Begin();
-  return saved;
 }
 
 void CardImage::Begin() {
@@ -240,6 +239,17 @@ bool CardImage::SavePng(const QString& path, QString* error) {
   if (path.isEmpty() || !png.open(QIODevice::WriteOnly) || !image_.save(&png, "PNG") ||
       !text::WriteFileAtomically(QFile::encodeName(path).toStdString(),
                                  std::string_view(png.data().constData(), static_cast<std::size_t>(png.size())))) {
+    *error = QStringLiteral("PNGファイル「%1」に書き込めません。").arg(path);
+    return false;
+  }
+  return true;
+}
+
+bool CardImage::SavePng(text::AtomicFileWriter& file, const QString& path, QString* error) {
+  if (painter_.isActive()) painter_.end();
+  QBuffer png;
+  if (!png.open(QIODevice::WriteOnly) || !image_.save(&png, "PNG") ||
+      !file.Write(std::string_view(png.data().constData(), static_cast<std::size_t>(png.size()))) || !file.Commit()) {
     *error = QStringLiteral("PNGファイル「%1」に書き込めません。").arg(path);
     return false;
   }

@@ -106,10 +106,12 @@ class CardImage {
   Device& device() { return *device_; }
   // Ends drawing and writes the image as PNG; returns false with a Japanese reason when it failed.
   bool SavePng(const QString& path, QString* error);
-  // Writes the page as SavePng does and starts a white one to draw on.
-  bool NextPage(const QString& path, QString* error);
+  // Starts a white page to draw on, after the last one was saved.
+  void StartOver();
   // Sets what the device's NewPage calls (without it NewPage only moves the position).
   void SetNewPageHandler(std::function<bool()> handler) { device_->SetNewPageHandler(std::move(handler)); }
+  // Does what SavePng does into a writer opened before drawing began, and commits it.
+  bool SavePng(text::AtomicFileWriter& file, const QString& path, QString* error);
   const QImage& image() const { return image_; }
 
  private:

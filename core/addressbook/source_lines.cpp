@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/text/cp932.h"
+#include "core/text/numbers.h"
 
 namespace roviva::addressfiles {
 
@@ -12,12 +13,7 @@ using text::Text;
 using text::TextView;
 
 Text Decimal(std::size_t n) {
-  Text out;
-  do {
-    out.insert(out.begin(), static_cast<char32_t>(U'0' + n % 10));
-    n /= 10;
-  } while (n > 0);
-  return out;
+  return text::FromUtf8(text::Integer(static_cast<std::int64_t>(n)));
 }
 
 namespace {
@@ -46,6 +42,7 @@ Text CannotOpenMessage(const std::string& path, const std::string& readerError) 
 }
 
 SourceLines::SourceLines(const std::string& path, FileUser& user) : reader_(path), user_(user), name_(FileName(path)) {
+  reader_.SetLineLimit(kMaxSourceLineBytes);
   if (reader_.ok()) return;
   failed_ = true;
   user_.Tell(CannotOpenMessage(path, reader_.error()), NoticeIcon::Exclamation);
@@ -54,7 +51,7 @@ SourceLines::SourceLines(const std::string& path, FileUser& user) : reader_(path
 bool SourceLines::Next(Text& line) {
   if (failed_) return false;
   if (!reader_.Next(line)) return Ended();
-  return Accept(line.find(U'\0') != Text::npos, reader_.clean(), line.size());
+  return Accept(line.find(U'\0') != Text::npos, reader_.clean(), line.size(), reader_.cut());
 }
 
 bool SourceLines::NextCp932(std::string& bytes, std::size_t* chars) {
@@ -70,7 +67,7 @@ bool SourceLines::NextCp932(std::string_view& bytes, std::size_t* chars) {
   if (!reader_.NextBytes(raw)) return Ended();
   const bool nul = std::memchr(raw.data(), 0, raw.size()) != nullptr;
   const bool clean = text::RecodeCp932(raw, recoded_, bytes, chars);
-  return Accept(nul, clean, clean ? *chars : 0);
+  return Accept(nul, clean, clean ? *chars : 0, reader_.cut());
 }
 
 bool SourceLines::Ended() {
@@ -83,14 +80,15 @@ bool SourceLines::Ended() {
   return false;
 }
 
-bool SourceLines::Accept(bool nul, bool clean, std::size_t chars) {
+bool SourceLines::Accept(bool nul, bool clean, std::size_t chars, bool cut) {
   ++number_;
   user_.Pause();
+  if (cut) chars = kMaxSourceLine + 1;  // its cut end may split a character: the length is the fault
   if (nul) {
     Fail(U"テキストファイルではないようです(NUL文字があります)。");
     return false;
   }
-  if (!clean) {
+  if (!clean && !cut) {
     Fail(U"文字コードが、Shift-JIS(CP932)でもUTF-8でもないようです。");
     return false;
   }

@@ -13,6 +13,9 @@ namespace roviva::addressfiles {
 
 // Lines longer than this (in characters) are refused; no address row comes near it.
 inline constexpr std::size_t kMaxSourceLine = 1'000'000;
+// The bytes of the longest line that can still be kMaxSourceLine characters (four bytes each at most):
+// a longer line is refused without being held.
+inline constexpr std::size_t kMaxSourceLineBytes = 4 * kMaxSourceLine + 4;
 
 // The lines of one source file; every failure is told to the user once, with the file's name.
 class SourceLines {
@@ -42,7 +45,7 @@ class SourceLines {
 
  private:
   bool Ended();
-  bool Accept(bool nul, bool clean, std::size_t chars);
+  bool Accept(bool nul, bool clean, std::size_t chars, bool cut);
   text::LineReader reader_;
   std::string recoded_;
   FileUser& user_;

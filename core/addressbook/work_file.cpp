@@ -19,6 +19,8 @@ WorkFileWriter::WorkFileWriter(std::string path) : path_(std::move(path)) {}
 WorkFileWriter::~WorkFileWriter() = default;
 
 bool WorkFileWriter::Open(std::string* error) {
+  // The version of the work file this run replaces: one written by another run meanwhile is newer.
+  stamp_ = text::StampOf(path_);
   out_ = std::make_unique<text::AtomicFileWriter>(path_);
   utf8_ = false;
   failed_ = !out_->Open(error);
@@ -133,7 +135,19 @@ bool WorkFileWriter::Commit(std::string* error) {
     out_->Abandon();
     return false;
   }
-  return out_->Commit(error);
+  // Another import or conversion into the same file checks and replaces it under the same lock, so
+  // of two runs at once the later one finds the file changed and says so instead of overwriting it.
+  text::FileLock lock(out_->target());
+  if (!lock.ok()) {
+    if (error) *error = kWorkFileBusy;
+    out_->Abandon();
+    return false;
+  }
+  out_->ExpectUnchanged(stamp_);
+  if (out_->Commit(error)) return true;
+  changed_ = out_->changed();
+  if (changed_ && error) *error = kWorkFileChanged;
+  return false;
 }
 
 }  // namespace roviva::addressfiles

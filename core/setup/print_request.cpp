@@ -3,7 +3,6 @@
 #include <charconv>
 #include <csignal>
 #include <cstdio>
-#include <filesystem>
 #include <functional>
 #include <map>
 
@@ -13,8 +12,10 @@
 #include "core/print/conversions.h"
 #include "core/settings/keys.h"
 #include "core/settings/program.h"
+#include "core/setup/file_places.h"
 #include "core/setup/startup.h"
 #include "core/text/lines.h"
+#include "core/text/numbers.h"
 
 namespace roviva::app {
 
@@ -33,6 +34,8 @@ const char kPrintUsage[] =
     "  --png FILE          write the card as a PNG image; --dpi N sets its resolution (50 to 1200,\n"
     "                      default 300). With more than one page FILE must hold %d, which becomes\n"
     "                      the page number (1 the first)\n"
+    "                      FILE \"-\" is standard output (one page only); a device or a FIFO is\n"
+    "                      written into, never replaced; a symbolic link is followed and kept\n"
     "  --printer NAME      print on the named printer (an empty NAME: the default printer), every\n"
     "                      card a page of one job\n"
     "  --ops               write one JSON object a line for every drawn text:\n"
@@ -108,9 +111,7 @@ std::optional<std::array<int, 4>> ParseColors(std::string_view s) {
 }
 
 std::string JsonNumber(double v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.10g", v);
-  return buf;
+  return text::General(v, 10);
 }
 
 }  // namespace
@@ -195,6 +196,8 @@ std::optional<int> ParsePrintRequest(const CliArgs& a, PrintRequest& r) {
       const PrintOutput o = arg == "--pdf"   ? PrintOutput::Pdf
                             : arg == "--png" ? PrintOutput::Png
                                              : PrintOutput::Printer;
+      // "-" is standard output, which is written through whatever it is: a pipe, a terminal, a file.
+      if (o != PrintOutput::Printer && *value == "-") *value = "/dev/stdout";
       if (!setOutput(o, *value)) return UsageError("give only one of --pdf, --png, --printer and --ops");
     } else if (arg == "--colors") {
       colors = *value;
@@ -255,11 +258,11 @@ int PrintFailure(const std::string& message) {
 
 std::optional<int> PreparePrint(PrintRequest& r, int argc, char** argv) {
   ProgramValues& p = Program();
-  // The settings file lies beside the executable, wherever it was started from.
-  std::error_code ec;
-  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  SetProgramPath(!ec ? exe.string() : argc > 0 ? argv[0] : "roviva");
+  // The settings file lies beside the executable, wherever it was started from, or in the user's
+  // configuration folder for an installed program.
+  SetProgramPlaces(RunningExecutable(argc > 0 ? argv[0] : "roviva"));
   if (!r.settings.empty()) p.settingsPath = r.settings;
+  MakeProgramFolders();
   p.layoutSection = r.section;
   EnsureSettingsDefaults();
   const SettingsFile file = ProgramSettings();

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLockFile>
 #include <QMenuBar>
@@ -32,8 +33,10 @@
 #include "core/settings/keys.h"
 #include "core/settings/program.h"
 #include "core/settings/settings_file.h"
+#include "core/setup/file_places.h"
 #include "core/setup/startup.h"
 #include "core/setup/utilities.h"
+#include "core/text/file_text.h"
 #include "core/text/lines.h"
 #include "gui/addressbook/file_user_window.h"
 #include "gui/addressbook/postal_code_filter.h"
@@ -144,6 +147,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui_(std::make_uni
   ui_->Picture1->setPalette(picture);
   ui_->Shape1->setStyleSheet(QStringLiteral("QLabel { background-color: %1; border: 1px solid %2; }")
                                  .arg(kStampFill.name(), kStampBorder.name()));
+  // The icon engine takes img_rv@2x.png on a high-density screen, so the postal mark stays sharp.
+  ui_->Img_rv->setPixmap(QIcon(QStringLiteral(":/images/img_rv.png")).pixmap(ui_->Img_rv->size(), devicePixelRatioF()));
   for (QLabel* l : findChildren<QLabel*>(QString(), Qt::FindChildrenRecursively))
     if (l->objectName().startsWith(QLatin1String("Label2_"))) l->setAttribute(Qt::WA_TranslucentBackground);
 
@@ -203,8 +208,12 @@ bool MainWindow::Start(const StartOptions& options) {
   p.firstStartState = 0;
   const QString exe =
       options.executablePath.isEmpty() ? QCoreApplication::applicationFilePath() : options.executablePath;
-  SetProgramPath(exe.toStdString());
-  if (!options.settingsPath.isEmpty()) p.settingsPath = options.settingsPath.toStdString();
+  SetProgramPlaces(exe.toStdString());
+  // A relative settings path names a file in the folder the program was started from, as it does for
+  // the commands: taken before the program folder becomes the current one.
+  if (!options.settingsPath.isEmpty())
+    p.settingsPath = QFile::encodeName(QFileInfo(options.settingsPath).absoluteFilePath()).toStdString();
+  MakeProgramFolders();
   MakeProgramFolderCurrent();
   if (!TakeInstanceLock()) {
     Messages().Show(QStringLiteral("既に起動されています"));
@@ -244,7 +253,9 @@ bool MainWindow::Start(const StartOptions& options) {
 }
 
 void MainWindow::MakeProgramFolderCurrent() {
-  QString folder = QString::fromStdString(Program().folder);
+  // An installed program cannot write beside itself: its work file lives in the work folder.
+  const ProgramValues& p = Program();
+  QString folder = QString::fromStdString(p.workFolder.empty() ? p.folder : p.workFolder);
   if (folder.size() > 1 && folder.endsWith(QLatin1Char('/'))) folder.chop(1);
   if (!QFileInfo(folder).isDir() && folder != QLatin1String("/")) {
     Messages().Show(QStringLiteral("[") + folder + QStringLiteral("]がみつかりません（これ出たら教えてね）"));
@@ -255,7 +266,7 @@ void MainWindow::MakeProgramFolderCurrent() {
 
 bool MainWindow::TakeInstanceLock() {
   const ProgramValues& p = Program();
-  lock_ = std::make_unique<QLockFile>(QString::fromStdString(p.folder + p.name + ".lock"));
+  lock_ = std::make_unique<QLockFile>(QString::fromStdString(p.lockPath));
   // Age alone never makes a lock stale: a copy may run for days. A lock whose owner is gone is
   // taken over by QLockFile itself.
   lock_->setStaleLockTime(0);
@@ -396,7 +407,13 @@ void MainWindow::ApplyFont() {
 void MainWindow::AnalyseClipboard() {
   if (analysing_) return;  // a press during the pauses of a running analysis
   const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-  const Text t = text::FromOutside(T(data && data->hasText() ? data->text() : QString()));
+  const QString copied = data && data->hasText() ? data->text() : QString();
+  // No address block comes near 16 MB; a text that large would only cost memory and time.
+  if (static_cast<std::size_t>(copied.size()) * 2 > text::kMaxTextBytes) {
+    Messages().Show(kClipboardTooLarge, MessageIcon::Exclamation);
+    return;
+  }
+  const Text t = text::FromOutside(T(copied));
   if (text::TrimView(t).empty()) {
     ShowClipboardHelp(U"住所情報", U"氏名");
     return;

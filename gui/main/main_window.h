@@ -26,6 +26,10 @@ namespace roviva::app {
 
 class MiniatureLabel;
 
+// The message for a clipboard text larger than any address block.
+inline const QString kClipboardTooLarge =
+    QStringLiteral("クリップボードの文字が多すぎます(16MBまで)。住所の部分だけをコピーしてください。");
+
 // Where start-up finds the program and its settings.
 struct StartOptions {
   QString executablePath;  // empty: the running executable
