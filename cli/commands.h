@@ -13,6 +13,7 @@ int RunTxt2CsvCommand(const CliArgs& a);
 int RunListCommand(const CliArgs& a);
 int RunBookCommand(const CliArgs& a);
 int RunExportCommand(const CliArgs& a);
+int RunZipCommand(const CliArgs& a);
 
 // Loads the window library and opens the main window; returns the exit status of its event loop.
 int StartWindows(int argc, char** argv, const std::string& settingsPath);

@@ -18,6 +18,7 @@ constexpr char kUsage[] =
     "  list [FILE]                    show the lines of the address list\n"
     "  book list|add|set|delete ...   list, find and change the people of the address book (JSON)\n"
     "  print [OPTIONS]                print one postcard (to a printer, PDF, PNG or --ops)\n"
+    "  zip CODE-OR-ADDRESS            the towns of a postal code, or the codes of an address\n"
     "\n"
     "  --settings PATH   use PATH as the settings file instead of roviva.ini beside the program\n"
     "                    (installed: ~/.config/roviva/roviva.ini)\n"
@@ -57,6 +58,7 @@ int main(int argc, char** argv) {
   if (command == "list") return RunGuarded("list", RunListCommand, a);
   if (command == "book") return RunGuarded("book", RunBookCommand, a);
   if (command == "export") return RunGuarded("export", RunExportCommand, a);
+  if (command == "zip") return RunGuarded("zip", RunZipCommand, a);
   if (command == "print") {
     try {
       return StartPrintCommand(argc, argv, a);

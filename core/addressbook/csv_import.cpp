@@ -275,6 +275,21 @@ HeadingAnalysis AnalyseHeadings(TextView headingLine) {
     if (a.rank != b.rank) return a.rank < b.rank;
     return a.order < b.order;
   });
+  // A telephone value with a label column beside it goes where its label says.
+  for (std::size_t c = 1; c < headings.size(); ++c) {
+    const Text head = text::Trim(headings[c]);
+    if (!head.starts_with(U"Phone ") || !head.ends_with(U" - Value") || h.columnMap[c] == 0) continue;
+    const Text label = head.substr(0, head.size() - 5) + U"Label";
+    for (std::size_t l = 1; l < headings.size(); ++l) {
+      if (text::Trim(headings[l]) != label) continue;
+      h.labelled.push_back({static_cast<unsigned short>(h.columnMap[c]), static_cast<unsigned short>(c)});
+      h.labelOf[c] = static_cast<unsigned short>(l);
+      h.firstValue[l] = true;
+      h.lastColumn = std::max(h.lastColumn, l);
+      break;
+    }
+  }
+  std::erase_if(feeds, [&](const Sorted& s) { return h.labelOf[s.feed.column] != 0; });
   for (const Sorted& s : feeds) h.feeds.push_back(s.feed);
   return h;
 }
@@ -375,6 +390,21 @@ bool SaysNo(const S& v, const RowWords<Form>& w) {
   return std::find(w.no.begin(), w.no.end(), v) != w.no.end();
 }
 
+// Returns the field a telephone number goes to by its label (Google's Mobile, Home, Work, Work Fax,
+// Home Fax, in any case, a leading "* " of the primary one aside), else the given field.
+template <class S>
+std::size_t PhoneField(const S& label, std::size_t otherwise) {
+  using C = typename S::value_type;
+  std::basic_string_view<C> v(label);
+  while (!v.empty() && (v.front() == C('*') || v.front() == C(' '))) v.remove_prefix(1);
+  if (IsWord(v, "MOBILE")) return 5;
+  if (IsWord(v, "HOME")) return 6;
+  if (IsWord(v, "WORK")) return 9;
+  if (IsWord(v, "WORK FAX")) return 16;
+  if (IsWord(v, "HOME FAX")) return 17;
+  return otherwise;
+}
+
 // Puts into out the work-file line of a data row already split into its first count fields; lead
 // is the heading's lead character in the row's form (empty for none). False when the row needs the
 // character form (only a row of bytes may). *book turns true when the line carries the address
@@ -397,6 +427,13 @@ bool ConvertFields(const HeadingAnalysis& h, const S& lead, std::vector<S>& fiel
   for (const ColumnFeed& f : h.feeds) {
     if (f.column >= columns) continue;
     S& target = buf[f.place];
+    target += fields[f.column];
+    target += C(' ');
+  }
+  for (const ColumnFeed& f : h.labelled) {
+    if (f.column >= columns) continue;
+    const std::size_t label = h.labelOf[f.column];
+    S& target = buf[label < columns ? PhoneField(fields[label], f.place) : f.place];
     target += fields[f.column];
     target += C(' ');
   }

@@ -53,6 +53,10 @@ struct HeadingAnalysis {
   std::array<bool, kImportFieldBound + 1> firstValue{};     // per column: take the value before " ::: "
   std::vector<ColumnFeed> feeds;                            // every column's places, in the order joined
   std::size_t lastColumn = 0;                               // the last column that feeds something
+  // Telephone columns whose field their label column tells, row by row (Google's "Phone n - Label");
+  // place is the field taken when the label names no kind.
+  std::vector<ColumnFeed> labelled;
+  std::array<unsigned short, kImportFieldBound + 1> labelOf{};
   bool ownBook = false;  // the headings are those of the work file: rows are taken as they stand
 };
 

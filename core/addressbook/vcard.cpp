@@ -1,5 +1,7 @@
 #include "core/addressbook/vcard.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
 #include <fstream>
@@ -589,6 +591,10 @@ void VCardReader::Finish() {
 
 bool LooksLikeVCard(const std::string& path) {
   if (path.size() >= 4 && SameWord(std::string_view(path).substr(path.size() - 4), ".vcf")) return true;
+  // Only a regular file is looked into: opening a FIFO to peek would block, and the reader that
+  // follows refuses anything else with its own message.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
   std::ifstream in(path, std::ios::binary);
   std::string head(4096, '\0');
   in.read(head.data(), static_cast<std::streamsize>(head.size()));

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "core/layout/postcard_input.h"
+#include "core/postcode/shared_dictionary.h"
 #include "core/text/text.h"
 #include "gui/addressbook/recipient_target.h"
 
@@ -92,6 +93,12 @@ class MainWindow : public QMainWindow, public RecipientTarget {
   void LookupOnRequest();
   void AutoLookup();
   void RunLookup();
+  bool HasAddin() const;
+  void StartDictionary();
+  // The lookup with the built-in dictionary: asked by the button, or automatic on leaving the box.
+  void LookupInDictionary(bool asked);
+  void FillFromCode(const postcode::Dictionary& d, bool asked);
+  void FillFromAddress(const postcode::Dictionary& d);
   bool ZipKeyRefused(QEvent* event);
   void StartDrag(MiniatureLabel* label, QPointF inLabel);
   void MoveDrag(QPointF inPicture);
@@ -112,6 +119,9 @@ class MainWindow : public QMainWindow, public RecipientTarget {
   QStringList jointHonorifics_;            // the honorifics of the joint names taken with them
   bool closed_ = false;
   bool analysing_ = false;
+  postcode::DictionaryLoader dictionary_;
+  bool dictionaryProblemsTold_ = false;
+  bool lookingUp_ = false;  // a dictionary lookup (and its chooser) is under way
 };
 
 // Shows the usage message of the clipboard analysis with the information icon.

@@ -7,8 +7,8 @@
 #include "core/addressbook/contact.h"
 #include "core/addressbook/csv_import.h"
 #include "core/addressbook/work_file.h"
-#include "tests/support/addressbook_test_support.h"
 #include "core/text/cp932.h"
+#include "tests/support/addressbook_test_support.h"
 
 namespace roviva::addressfiles {
 namespace {
@@ -129,7 +129,10 @@ TEST(Exporters, EachPersonLandsInTheFieldsMeant) {
         {17, "1960/05/05"},
         {20, "https://example.jp/ichiro"},
         {21, "社長"}}},
-      {"google_contacts.csv", 1, {{3, "福岡運送"}, {5, "092-333-4444"}, {11, "天神2-2 福岡市中央区 福岡県 810-0001"}}},
+      // Its telephone's label is Work.
+      {"google_contacts.csv",
+       1,
+       {{3, "福岡運送"}, {5, ""}, {9, "092-333-4444"}, {11, "天神2-2 福岡市中央区 福岡県 810-0001"}}},
       // はがきデザインキット: a family with joint names and their honorifics.
       {"hagaki_kit.csv",
        0,
@@ -292,6 +295,11 @@ TEST(Exporters, MeaningWinsOverColumnOrder) {
       // " ::: " joins several values in the cells of Google's headings; elsewhere it is text.
       {"Name,E-mail 1 - Value,Phone 1 - Value", "a,x@a.jp ::: y@a.jp,1 ::: 2", {{13, "x@a.jp"}, {5, "1"}}},
       {"氏名,電話,備考", "a,1,前 ::: 後", {{14, "前 ::: 後"}}},
+      // Google's telephone labels tell the field; without a kind the number's column decides.
+      {"Name,Phone 1 - Label,Phone 1 - Value,Phone 2 - Label,Phone 2 - Value,Phone 3 - Value",
+       "a,* Home,03,Work Fax ::: Mobile,04 ::: 05,06",
+       {{5, ""}, {6, "03"}, {9, "06"}, {16, "04"}}},
+      {"Name,Phone 1 - Label,Phone 1 - Value", "a,Main,07", {{5, "07"}}},
       // Mend: a flags column that is present but blank gives the default.
       {"氏名,各種フラグ,電話", "a,  ,1", {{7, "0|0"}}},
   };

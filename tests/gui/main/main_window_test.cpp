@@ -325,10 +325,16 @@ class MainWindowTest : public QObject {
   }
 
   void theLookupAddinGetsAnArgumentListAndItsAnswerComesFromTheClipboard() {
+    // Neither the add-in nor a postal-code dictionary: the button says how to get them.
+    QFile ini(Ini());
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("[roviva]\r\nPOSTCODE_DICTIONARY=" + dir_->filePath("none.zipcode").toUtf8() + "\r\n");
+    ini.close();
     QVERIFY(Open());
     messages_ = {};
     QTest::mouseClick(Find<QPushButton>("cmd_zip"), Qt::LeftButton);
-    QCOMPARE(messages_.shown, QStringList{app::AddinMissingMessage()});
+    QCOMPARE(messages_.shown.size(), 1);
+    QVERIFY(messages_.shown[0].endsWith(app::AddinMissingMessage()));
     QCOMPARE(messages_.icons.value(0), app::MessageIcon::Information);
 
     // The add-in writes its arguments one a line; a postal code from a file must stay one argument.
