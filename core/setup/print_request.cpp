@@ -408,7 +408,7 @@ int RunPrintJob(const PrintRequest& r, CommandJobUi& ui) {
   }
   if (drawn.cancelled)
     return PrintFailure("interrupted after " + std::to_string(drawn.cards) + " of " +
-                        std::to_string(isBatch ? chosen.people.size() : 1) + " cards: nothing was sent");
+                        std::to_string(isBatch ? chosen.people.size() : 1) + " cards: nothing was printed");
   job.End();
   const bool drew = job.TextPrinted();
   if (!job.Finish()) return PrintFailure(ui.error);

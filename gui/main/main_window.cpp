@@ -16,19 +16,18 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPageLayout>
-#include <QPrinter>
 #include <QPlainTextEdit>
+#include <QPrinter>
 #include <QPrinterInfo>
 #include <QRubberBand>
 #include <QScreen>
 #include <QTimer>
 
 #include "core/addressbook/book.h"
-#include "core/batch/batch.h"
-#include "core/layout/joint_names.h"
-#include "gui/addressbook/address_list_window.h"
 #include "core/addressbook/work_file.h"
 #include "core/analyser/analyser.h"
+#include "core/batch/batch.h"
+#include "core/layout/joint_names.h"
 #include "core/postcode/normalise.h"
 #include "core/print/conversions.h"
 #include "core/settings/keys.h"
@@ -39,6 +38,7 @@
 #include "core/setup/utilities.h"
 #include "core/text/file_text.h"
 #include "core/text/lines.h"
+#include "gui/addressbook/address_list_window.h"
 #include "gui/addressbook/file_user_window.h"
 #include "gui/addressbook/postal_code_filter.h"
 #include "gui/addressbook/windows.h"
@@ -691,7 +691,8 @@ print::PostcardInput MainWindow::PostcardContents() const {
     in.joint[j] = {};
     if (k >= joint.size()) continue;
     in.joint[j].name = T(joint[k]);
-    if (k < jointHonorifics_.size()) in.joint[j].honorific = jointHonorifics_[k].isEmpty() ? U"様" : T(jointHonorifics_[k]);
+    if (k < jointHonorifics_.size())
+      in.joint[j].honorific = jointHonorifics_[k].isEmpty() ? U"様" : T(jointHonorifics_[k]);
   }
   in.font = T(ui_->cmb_font_0->currentText());
   for (std::size_t i = 0; i < colors_.size(); ++i) in.colors[i] = colors_[i]->currentIndex();

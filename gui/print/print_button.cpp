@@ -131,7 +131,9 @@ void RunPrintButton(const PostcardInput& input, QWidget* mainWindow, int copies)
     const ContentsDisabled busy(mainWindow);
     if (job.Start()) {
       const layout::Layout layout = layout::Layout::Read(app::ProgramSettings(), settings::kCardLayout);
-      notes = batch::DrawCards(job, layout, 1, [&](std::size_t) { return input; }, copies).notes;
+      notes = batch::DrawCards(
+                  job, layout, 1, [&](std::size_t) { return input; }, copies)
+                  .notes;
       job.End();
       job.Finish();
     }
@@ -224,8 +226,8 @@ BatchReport RunBatchPrint(const addressfiles::AddressBook& book, const batch::Se
   const bool quiet = report.end == BatchEnd::Chosen ||
                      (report.end == BatchEnd::Done && report.target == OutputTarget::Canvas && chosen.leftOut.empty());
   if (!quiet)
-    app::Messages().Show(BatchSummary(report, chosen), report.end == BatchEnd::Done ? app::MessageIcon::Information
-                                                                                     : app::MessageIcon::Exclamation);
+    app::Messages().Show(BatchSummary(report, chosen),
+                         report.end == BatchEnd::Done ? app::MessageIcon::Information : app::MessageIcon::Exclamation);
   return report;
 }
 

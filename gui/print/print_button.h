@@ -23,10 +23,10 @@ enum class BatchEnd { Chosen, Done, Cancelled, Failed };
 struct BatchReport {
   BatchEnd end = BatchEnd::Chosen;  // Chosen: the printer box was cancelled, nothing happened
   OutputTarget target = OutputTarget::Printer;
-  bool pdf = false;         // the paper side went into a PDF file
-  std::size_t cards = 0;    // cards drawn
-  std::size_t total = 0;    // cards asked for
-  std::size_t sent = 0;     // cards that reached the printer or the file
+  bool pdf = false;       // the paper side went into a PDF file
+  std::size_t cards = 0;  // cards drawn
+  std::size_t total = 0;  // cards asked for
+  std::size_t sent = 0;   // cards that reached the printer or the file
 };
 
 // Returns the summary shown after a batch, lines joined by CR LF: how many cards went out and who

@@ -250,10 +250,10 @@ TEST(JointNames, AlignWithTheMainName) {
   const Case cases[] = {
       {U"山田 太郎", U"様", {{{U"花子", U""}, {U"山田 一郎", U"殿"}, {}}}, {3, 0}, {6, 6}, {U"様", U"殿"}},
       {U"山田　太郎", U"様", {{{U"  花子 ", U""}, {}, {}}}, {3}, {6}, {U"様"}},  // full-width blank
-      {U"田中一郎", U"様", {{{U"花子", U""}, {}, {}}}, {0}, {5}, {U"様"}},        // no blank: the top
-      {U"山田 太", U"様", {{{U"ひかりこ", U""}, {}, {}}}, {3}, {8}, {U"様"}},     // a long name pushes its honorific
-      {U"山田 太郎", U"", {{{U"花子", U"様"}, {}, {}}}, {3}, {6}, {U"様"}},       // no main honorific
-      {U"山田 太郎", U"様", {{{}, {}, {U"花子", U""}}}, {3}, {6}, {U"様"}},       // gaps close up
+      {U"田中一郎", U"様", {{{U"花子", U""}, {}, {}}}, {0}, {5}, {U"様"}},       // no blank: the top
+      {U"山田 太", U"様", {{{U"ひかりこ", U""}, {}, {}}}, {3}, {8}, {U"様"}},    // a long name pushes its honorific
+      {U"山田 太郎", U"", {{{U"花子", U"様"}, {}, {}}}, {3}, {6}, {U"様"}},      // no main honorific
+      {U"山田 太郎", U"様", {{{}, {}, {U"花子", U""}}}, {3}, {6}, {U"様"}},      // gaps close up
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(text::ToUtf8(c.main));
