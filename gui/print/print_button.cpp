@@ -192,6 +192,7 @@ BatchReport RunBatchPrint(const addressfiles::AddressBook& book, const batch::Se
       const layout::Layout layout = layout::Layout::Read(app::ProgramSettings(), settings::kCardLayout);
       QProgressDialog progress(QStringLiteral("はがきを印刷しています…"), QStringLiteral("キャンセル"), 0,
                                static_cast<int>(report.total), window);
+      progress.setObjectName(QStringLiteral("batch_progress"));
       progress.setWindowTitle(QString::fromStdString(app::Program().name));
       progress.setWindowModality(Qt::WindowModal);
       progress.setMinimumDuration(0);
