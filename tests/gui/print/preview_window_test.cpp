@@ -169,8 +169,8 @@ class PreviewWindowTest : public QObject {
       const QImage page = window_->Canvas().grab().toImage();
       int dark = 0;
       for (int y = qRound(20 * print::kPreviewPixelsPerMm); y < qRound(30 * print::kPreviewPixelsPerMm); ++y)
-        for (int x = qRound((xMm + 1) * print::kPreviewPixelsPerMm); x < qRound((xMm + 10) * print::kPreviewPixelsPerMm);
-             ++x)
+        for (int x = qRound((xMm + 1) * print::kPreviewPixelsPerMm);
+             x < qRound((xMm + 10) * print::kPreviewPixelsPerMm); ++x)
           dark += qGray(page.pixel(x, y)) < 128;
       return dark;
     };

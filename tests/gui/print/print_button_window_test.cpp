@@ -4,10 +4,10 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <QRegularExpression>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -332,8 +332,8 @@ class PrintButtonTest : public QObject {
     QVERIFY(!QFile::exists(chosenPdf_));
     QVERIFY(QDir(dir_->path()).entryList({QStringLiteral("card.pdf.tmp*")}, QDir::Files).isEmpty());
     QCOMPARE(messages_.shown.size(), 1);
-    QVERIFY2(messages_.shown[0].startsWith(QStringLiteral("%1 枚目までで取り消しました。\r\nPDFファイルは書き込んでいません。")
-                                               .arg(r.cards)),
+    QVERIFY2(messages_.shown[0].startsWith(
+                 QStringLiteral("%1 枚目までで取り消しました。\r\nPDFファイルは書き込んでいません。").arg(r.cards)),
              qPrintable(messages_.shown[0]));
   }
 
