@@ -35,8 +35,9 @@ std::vector<JointColumn> JointColumns(const Layout& layout, TextView mainName, T
   const bool hasMain = !text::Trim(main).empty();
   const double givenY = hasMain ? name.y + nameEm * static_cast<double>(GivenNameStart(main)) : slot.y;
   const double mainHonorificY = name.y + nameEm * static_cast<double>(drawn.size() - honorific.size());
-  // Further columns keep the distance the slot keeps from the name, at least one em of the slot.
-  const double step = std::max(std::abs(name.x - slot.x), em);
+  // Further columns follow one em and a tenth apart, so that two joint names stay clear of the sender
+  // columns of the default layouts.
+  const double step = 1.1 * em;
 
   std::vector<JointColumn> columns;
   for (const addressfiles::JointName& j : joint) {

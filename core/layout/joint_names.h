@@ -23,7 +23,8 @@ struct JointColumn {
 // (ASCII or full-width), 0 when the name has no blank.
 std::size_t GivenNameStart(TextView name);
 
-// Returns the columns of the non-empty joint names, at most three, right to left from the NAME2 slot:
+// Returns the columns of the non-empty joint names, at most three, right to left from the NAME2 slot
+// (1.1 em of its size apart):
 // a joint name's given name (after its first blank, else the whole name) starts at the height of the
 // main name's given name (after its first blank, else the top of the name column), and its honorific
 // at the height of the main honorific, or one blank after the name when that would overlap it.

@@ -171,7 +171,6 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui_(std::make_uni
   for (std::size_t j = 0; j < jointLabels_.size(); ++j) {
     auto* l = new MiniatureLabel(ui_->Picture1);
     l->setObjectName(QStringLiteral("Lbl_joint_%1").arg(j));
-    l->setFont(ui_->Lbl_name->font());
     l->resize(ui_->Lbl_name->size());
     l->hide();
     jointLabels_[j] = l;
@@ -334,7 +333,10 @@ void MainWindow::ShowJointNames() {
   // The given names start at the height of the main name's given name.
   const auto given = static_cast<int>(layout::GivenNameStart(T(ui_->Txt_Name->text().trimmed())));
   const int line = QFontMetrics(ui_->Lbl_name->font()).lineSpacing();
-  const int step = qRound(13 * kTwipsPerUnitX / kTwipsPerPixel);
+  // 13 mm to the first joint name, then 1.1 em of the default 24 points apart, as the card has them.
+  const double pxPerMm = kTwipsPerUnitX / kTwipsPerPixel;
+  const int first = qRound(13 * pxPerMm);
+  const int step = qRound(1.1 * print::EmMm(24) * pxPerMm);
   for (std::size_t j = 0; j < jointLabels_.size(); ++j) {
     MiniatureLabel* l = jointLabels_[j];
     if (static_cast<qsizetype>(j) >= names.size()) {
@@ -344,7 +346,13 @@ void MainWindow::ShowJointNames() {
     const QString name = names[static_cast<qsizetype>(j)];
     const auto ownGiven = static_cast<int>(layout::GivenNameStart(T(name)));
     const QPoint at = ui_->Lbl_name->pos();
-    l->move(at.x() - step * static_cast<int>(j + 1), at.y() + line * (given - ownGiven));
+    // A column as wide as the step, in a font that fits it, down to the miniature's bottom at most.
+    QFont f = ui_->Lbl_name->font();
+    f.setPixelSize(std::max(step - 9, 6));
+    l->setFont(f);
+    const int top = at.y() + line * given - QFontMetrics(f).lineSpacing() * ownGiven;
+    l->move(at.x() - first - step * static_cast<int>(j), top);
+    l->resize(step - 1, std::max(std::min(ui_->Lbl_name->height(), ui_->Picture1->height() - top - 4), line));
     l->setCaption(Q(print::ToFullWidth(T(name))));
     l->SetTextColor(ColorOfCode(std::max(colors_[2]->currentIndex(), 0)));
     l->show();

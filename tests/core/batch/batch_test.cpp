@@ -260,7 +260,7 @@ TEST(JointNames, AlignWithTheMainName) {
     const auto columns = layout::JointColumns(l, c.main, c.honorific, c.joint);
     ASSERT_EQ(columns.size(), c.nameY.size());
     for (std::size_t k = 0; k < columns.size(); ++k) {
-      EXPECT_DOUBLE_EQ(columns[k].x, 32 - 13.0 * static_cast<double>(k));  // NAME2_X 35, YOKO -3; NAME_X 48
+      EXPECT_NEAR(columns[k].x, 32 - 1.1 * em * static_cast<double>(k), 1e-9);  // NAME2_X 35, YOKO -3
       EXPECT_NEAR(columns[k].nameY, top + em * c.nameY[k], 1e-9);
       EXPECT_NEAR(columns[k].honorificY, top + em * c.honorificY[k], 1e-9);
       EXPECT_EQ(columns[k].honorific, c.honorifics[k]);

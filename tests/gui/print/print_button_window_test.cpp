@@ -285,7 +285,7 @@ class PrintButtonTest : public QObject {
       c.zip() = U"1234567";
       c.address1() = U"東京都港区1-2-3";
       c.mourning = i % 5 == 1;
-      if (i == 0) c.joint[0] = {U"花子", U""};
+      if (i == 2) c.joint = {{{U"花子", U""}, {U"一郎", U"くん"}, {}}};
       QCOMPARE(book.Add(c), addressfiles::BookStatus::Done);
     }
   }
@@ -348,6 +348,8 @@ class PrintButtonTest : public QObject {
     modals.Expect("RVprintV", [&](QWidget* preview) {
       Child<QPushButton>(preview, "cmd_next")->click();
       label = Child<QLabel>(preview, "lbl_page")->text();
+      if (qEnvironmentVariableIsSet("ROVIVA_SCREENSHOTS"))
+        preview->grab().save(qEnvironmentVariable("ROVIVA_SCREENSHOTS") + QStringLiteral("/preview_batch.png"));
       Child<QPushButton>(preview, "Cmd_ok")->click();
     });
     print::RunBatchPrint(book, batch::SelectAll(book), Card(), 1, main_.get());
