@@ -7,6 +7,7 @@
 #include "cli/commands.h"
 #include "core/addressbook/book.h"
 #include "core/addressbook/work_file.h"
+#include "core/setup/file_places.h"
 #include "core/text/lines.h"
 #include "core/text/text.h"
 
@@ -26,11 +27,11 @@ constexpr char kBookUsage[] =
     "       roviva book set ROW KEY=VALUE... [--book FILE]\n"
     "       roviva book delete ROW [--book FILE]\n"
     "\n"
-    "Works on the address book FILE (default roviva.csv in the current folder). Every person is printed\n"
-    "as one JSON object a line, members in this order: row (1 = the first person), kana, name,\n"
-    "honorific (as printed: 様, or 御中 for a company, when none is stored), joint (the joint names as\n"
-    "[{\"name\",\"honorific\"}]), office, zip, address1, address2, tel (電話, else 自宅電話), mail,\n"
-    "print and mourning (true or false).\n"
+    "Works on the address book FILE (default roviva.csv in the current folder; for an installed\n"
+    "roviva, in ~/.local/share/roviva/). Every person is printed as one JSON object a line, members in\n"
+    "this order: row (1 = the first person), kana, name, honorific (as printed: 様, or 御中 for a\n"
+    "company, when none is stored), joint (the joint names as [{\"name\",\"honorific\"}]), office, zip,\n"
+    "address1, address2, tel (電話, else 自宅電話), mail, print and mourning (true or false).\n"
     "\n"
     "  list      prints the people, in file order unless --sort says otherwise; --find keeps those\n"
     "            whose name, kana, company, address or postal code holds TEXT\n"
@@ -234,7 +235,7 @@ int RunBookCommand(const CliArgs& a) {
       if (!Apply(w, changes, error)) return Usage(error);
   }
 
-  const std::string path = bookFile.value_or(addressfiles::kWorkFileName);
+  const std::string path = bookFile ? *bookFile : DefaultWorkFile(addressfiles::kWorkFileName, sub != "list");
   AddressBook book;
   std::string error;
   const BookStatus opened = book.Open(path, &error);

@@ -29,8 +29,8 @@ constexpr char kZipUsage[] =
     "default those of the Debian package skkdic-extra; an index of it is kept beside the settings\n"
     "file. Problems with the files are told on standard error.\n"
     "\n"
-    "Exit status: 0 when something was found, 1 when nothing was, 2 on a usage error or when there\n"
-    "is no dictionary.\n";
+    "Exit status: 0 when something was found, 1 when nothing was, 2 on a usage error, when there is\n"
+    "no dictionary or on too little memory.\n";
 
 void TellOnStderr(const text::Text& message) {
   std::string line = text::ToUtf8(message);

@@ -1,7 +1,5 @@
 #include "core/addressbook/book.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -32,24 +30,6 @@ constexpr TextView kFullKana =
     U"。「」、・ヲァィゥェォャュョッーアイウエオカキクケコサシスセソタチツテトナニヌネノハヒフヘホマミムメモヤユヨラリルレロワン゛゜";
 // clang-format on
 static_assert(kHalfKana.size() == 0xFF9F - 0xFF61 + 1 && kFullKana.size() == kHalfKana.size());
-
-void AppendUtf8(char32_t c, std::string& out) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 // Returns the katakana a voiced (or semi-voiced) mark makes of a full-width katakana, 0 when none.
 char32_t Voiced(char32_t base, bool semi) {
@@ -178,7 +158,7 @@ void AppendSearchForm(TextView t, std::string& out) {
       out += '-';
       continue;
     }
-    AppendUtf8(c, out);
+    text::AppendUtf8(out, c);
   }
 }
 
@@ -232,14 +212,6 @@ Text BadLinesMessage(const std::vector<BadLine>& bad) {
   return m;
 }
 
-FileStamp StampOf(const std::string& path) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return {};
-  return {static_cast<std::int64_t>(st.st_size),
-          static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec,
-          static_cast<std::uint64_t>(st.st_ino), static_cast<std::uint64_t>(st.st_dev)};
-}
-
 void AddressBook::Clear() {
   data_.clear();
   data_.shrink_to_fit();
@@ -265,8 +237,8 @@ BookStatus AddressBook::Open(const std::string& path, std::string* error) {
 
 BookStatus AddressBook::Read(std::string* error) {
   Clear();
-  stamp_ = StampOf(path_);
-  if (stamp_.size < 0) return BookStatus::Missing;
+  stamp_ = text::StampOf(path_);
+  if (!stamp_.exists) return BookStatus::Missing;
   std::optional<std::string> bytes = text::ReadFileBytes(path_, error);
   if (!bytes) return BookStatus::Unreadable;
   data_ = std::move(*bytes);
@@ -303,7 +275,7 @@ BookStatus AddressBook::Read(std::string* error) {
       if (data_[end] == '\r' && next < data_.size() && data_[next] == '\n') ++next;
     }
     ++lineNo;
-    Row row{at, static_cast<std::uint32_t>(std::min<std::size_t>(end - at, UINT32_MAX)), -1, Kind::Person};
+    Row row{at, end - at, -1, Kind::Person};
     const std::string_view bytesOf(data_.data() + at, end - at);
     at = next;
     if (lineNo == 1) {
@@ -581,6 +553,11 @@ BookStatus AddressBook::Write(std::string* error) {
   const bool turning = utf8 && encoding_ == Encoding::Cp932;
   if (turning) {
     // Bytes that are no code page 932 cannot go into a UTF-8 file unchanged and stay unreadable there.
+    if (hasHeading_ && !isNew(heading_) &&
+        !text::DecodeCp932(std::string_view(data_).substr(heading_.offset, heading_.length)).ok) {
+      if (error) *error = text::ToUtf8(kCannotTurnUtf8);
+      return BookStatus::WriteFailed;
+    }
     for (const Row& r : rows_) {
       if (r.kind != Kind::Bad || isNew(r)) continue;
       std::string_view bytes = std::string_view(data_).substr(r.offset, r.length);
@@ -623,8 +600,17 @@ BookStatus AddressBook::Write(std::string* error) {
     out.Abandon();
     return BookStatus::WriteFailed;
   }
-  if (!out.Commit(error)) return BookStatus::WriteFailed;
-  stamp_ = StampOf(path_);
+  // Another writer of the work file replaces it under the same lock; one that took none shows in the
+  // file's stamp, and the newer file is kept.
+  text::FileLock lock(out.target());
+  if (!lock.ok()) {
+    if (error) *error = kWorkFileBusy;
+    out.Abandon();
+    return BookStatus::WriteFailed;
+  }
+  out.ExpectUnchanged(stamp_);
+  if (!out.Commit(error)) return out.changed() ? BookStatus::Replaced : BookStatus::WriteFailed;
+  stamp_ = text::StampOf(path_);
   if (turning) {
     // The unchanged lines now have other bytes on disk: read them as they are.
     Read(error);

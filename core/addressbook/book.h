@@ -27,8 +27,6 @@ enum class BookSort { File, Kana, Zip };
 std::string_view BookSortName(BookSort s);
 // Returns the order of a name ("file", "kana", "zip"), nothing for any other.
 std::optional<BookSort> BookSortFromName(std::string_view name);
-// The settings key of the order the book window shows (general section).
-inline constexpr TextView kBookSortKey = U"BOOK_SORT";
 
 // Why a line of the work file holds nobody the book can show.
 enum class BadLineReason { TooLong, TooManyFields, UnclosedQuote, BadBytes };
@@ -51,17 +49,6 @@ inline constexpr TextView kCannotTurnUtf8 =
 inline constexpr std::size_t kBookLineLimit = 1'000'000;
 // A line of this many fields or more is not read as a person.
 inline constexpr std::size_t kBookFieldLimit = 300;
-
-// The identity of a file on disk, to notice one replaced behind the program's back.
-struct FileStamp {
-  std::int64_t size = -1;  // -1: no file
-  std::int64_t modifiedNs = 0;
-  std::uint64_t inode = 0;
-  std::uint64_t device = 0;
-  bool operator==(const FileStamp&) const = default;
-};
-// Returns the stamp of a file; size -1 when there is none.
-FileStamp StampOf(const std::string& path);
 
 // The outcome of opening the book or of one change.
 enum class BookStatus {
@@ -95,7 +82,7 @@ class AddressBook {
   const std::vector<BadLine>& badLines() const { return bad_; }
 
   // True when the file on disk is no longer the one read or last written.
-  bool ReplacedOnDisk() const { return StampOf(path_) != stamp_; }
+  bool ReplacedOnDisk() const { return text::StampOf(path_) != stamp_; }
   // True once the last write had to turn the file into UTF-8 (a character code page 932 lacks).
   bool turnedUtf8() const { return turnedUtf8_; }
 
@@ -118,7 +105,7 @@ class AddressBook {
   enum class Kind : std::uint8_t { Person, Blank, Bad };
   struct Row {
     std::uint64_t offset = 0;  // the line's bytes in data_
-    std::uint32_t length = 0;
+    std::uint64_t length = 0;
     std::int32_t edit = -1;  // the line written anew, an index of edits_
     Kind kind = Kind::Person;
   };
@@ -141,7 +128,7 @@ class AddressBook {
   std::string path_;
   std::string data_;  // the file's bytes (UTF-16 files: as UTF-8)
   text::Encoding encoding_ = text::Encoding::Cp932;
-  FileStamp stamp_;
+  text::FileStamp stamp_;
   Row heading_;
   bool hasHeading_ = false;
   bool headingUnclosed_ = false;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <future>
+#include <system_error>
 
 #include "core/postcode/normalise.h"
 #include "core/text/file_text.h"
@@ -142,7 +143,14 @@ Dictionary Dictionary::Load(const std::vector<std::string>& files, LoadReport* r
         const std::size_t nl = bytes.find('\n', end);
         end = nl == std::string_view::npos ? bytes.size() : nl + 1;
       }
-      pieces.push_back({f, std::async(std::launch::async, ReadPart, bytes.substr(at, end - at), encoding)});
+      const std::string_view piece = bytes.substr(at, end - at);
+      std::future<Part> part;
+      try {
+        part = std::async(std::launch::async, ReadPart, piece, encoding);
+      } catch (const std::system_error&) {
+        part = std::async(std::launch::deferred, ReadPart, piece, encoding);  // no thread to be had
+      }
+      pieces.push_back({f, std::move(part)});
       at = end;
     }
   }

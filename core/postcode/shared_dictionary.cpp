@@ -1,6 +1,8 @@
 #include "core/postcode/shared_dictionary.h"
 
 #include <mutex>
+#include <new>
+#include <system_error>
 
 #include "core/settings/program.h"
 #include "core/settings/settings_file.h"
@@ -36,12 +38,24 @@ std::string IndexPathFor(const std::string& settingsPath) {
 
 void DictionaryLoader::Start(const std::vector<std::string>& files, const std::string& indexPath) {
   if (future_.valid()) return;
-  future_ = std::async(std::launch::async, [files, indexPath] {
-              auto loaded = std::make_shared<Loaded>();
-              loaded->dictionary = indexPath.empty() ? Dictionary::Load(files, &loaded->report)
-                                                     : Dictionary::LoadIndexed(files, indexPath, &loaded->report);
-              return std::shared_ptr<const Loaded>(std::move(loaded));
-            }).share();
+  auto load = [files, indexPath] {
+    auto loaded = std::make_shared<Loaded>();
+    try {
+      loaded->dictionary = indexPath.empty() ? Dictionary::Load(files, &loaded->report)
+                                             : Dictionary::LoadIndexed(files, indexPath, &loaded->report);
+    } catch (const std::bad_alloc&) {
+      // No dictionary rather than a crash of the window that waits for it.
+      loaded->dictionary = Dictionary();
+      loaded->report = LoadReport();
+      loaded->report.messages.push_back(U"メモリが足りないため、郵便番号の辞書を読めませんでした。");
+    }
+    return std::shared_ptr<const Loaded>(std::move(loaded));
+  };
+  try {
+    future_ = std::async(std::launch::async, load).share();
+  } catch (const std::system_error&) {
+    future_ = std::async(std::launch::deferred, load).share();  // read on first use instead
+  }
 }
 
 bool DictionaryLoader::Ready() const {

@@ -23,6 +23,8 @@ inline constexpr std::array<TextView, 3> kLayoutSections{kCardLayout, kL4Layout,
 inline constexpr TextView kVersion = U"VERSION";
 inline constexpr TextView kWindowX = U"X";  // left edge of the main window, twips
 inline constexpr TextView kWindowY = U"Y";  // top edge, twips
+// The order of the address book window: "file", "kana" or "zip".
+inline constexpr TextView kBookSort = U"BOOK_SORT";
 // The refill key whose stored value survives a rewrite of the defaults.
 inline constexpr TextView kFootDown = U"FOOT_DOWN";
 

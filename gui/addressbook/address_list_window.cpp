@@ -18,6 +18,7 @@
 #include "core/addressbook/csv_import.h"
 #include "core/addressbook/source_lines.h"
 #include "core/addressbook/work_file.h"
+#include "core/settings/keys.h"
 #include "core/settings/program.h"
 #include "core/settings/settings_file.h"
 #include "core/setup/startup.h"
@@ -107,12 +108,12 @@ AddressListWindow::AddressListWindow(app::RecipientTarget* target, QWidget* pare
   table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 4);
   table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
   table->horizontalHeader()->setStretchLastSection(false);
-  const int widths[BookTableModel::Columns] = {150, 100, 120, 70, 260, 36, 36};
+  const int widths[BookTableModel::Columns] = {120, 80, 90, 74, 200, 34, 34};
   for (int c = 0; c < BookTableModel::Columns; ++c) table->setColumnWidth(c, widths[c]);
   table->installEventFilter(this);
 
   for (const char16_t* t : kSortTitles) ui_->cmb_sort->addItem(QString::fromUtf16(t));
-  const auto stored = BookSortFromName(text::ToUtf8(app::ReadSetting(U"", kBookSortKey)));
+  const auto stored = BookSortFromName(text::ToUtf8(app::ReadSetting(settings::kGeneral, settings::kBookSort)));
   for (std::size_t i = 0; i < std::size(kSorts); ++i)
     if (stored && kSorts[i] == *stored) ui_->cmb_sort->setCurrentIndex(static_cast<int>(i));
 
@@ -141,7 +142,7 @@ AddressListWindow::AddressListWindow(app::RecipientTarget* target, QWidget* pare
   connect(ui_->cmb_sort, &QComboBox::currentIndexChanged, this, [this](int i) {
     if (i < 0) return;
     ApplyFilter();
-    app::WriteSetting(U"", kBookSortKey, text::FromUtf8(BookSortName(kSorts[i])));
+    app::WriteSetting(settings::kGeneral, settings::kBookSort, text::FromUtf8(BookSortName(kSorts[i])));
   });
   FitList();
   CentreOnScreen(this);

@@ -125,9 +125,12 @@ with tempfile.TemporaryDirectory() as tmp:
     # 2. No input hangs a command or exhausts memory.
     infifo = os.path.join(tmp, "in.fifo")
     os.mkfifo(infifo)
+    vcfifo = os.path.join(tmp, "cards.vcf")
+    os.mkfifo(vcfifo)
     hangs = {
         "analyse FIFO": (["analyse", infifo], 2),
         "import FIFO": (["import", infifo], 2),
+        "import FIFO.vcf": (["import", vcfifo], 2),
         "txt2csv FIFO": (["txt2csv", infifo], 2),
         "list FIFO": (["list", infifo], 2),
         "--settings FIFO print --ops": (["--settings", infifo, "print", "--ops", *PRINT], 1),

@@ -20,6 +20,7 @@
 #include "core/addressbook/address_list.h"
 #include "core/addressbook/book.h"
 #include "core/addressbook/work_file.h"
+#include "core/settings/keys.h"
 #include "core/settings/program.h"
 #include "core/settings/settings_file.h"
 #include "core/text/file_text.h"
@@ -507,6 +508,12 @@ class AddressListWindowTest : public QObject {
     QCOMPARE(Cell(0, addressfiles::BookTableModel::AddressColumn), QStringLiteral("川崎市麻生区"));
     // Mourning rows are greyed.
     QVERIFY(window_->model()->index(0, 0).data(Qt::ForegroundRole).isValid());
+    QVERIFY(!window_->model()->index(0, 0).data(Qt::ForegroundRole).isNull());
+    if (qEnvironmentVariableIsSet("ROVIVA_SCREENSHOTS")) {
+      Find<QLineEdit>(window_.get(), "txt_find")->clear();
+      window_->grab().save(qEnvironmentVariable("ROVIVA_SCREENSHOTS") + QStringLiteral("/address_list_window.png"));
+      Find<QLineEdit>(window_.get(), "txt_find")->setText(QStringLiteral("すずき"));
+    }
     addressfiles::AddressBook again;
     QCOMPARE(again.Open(addressfiles::WorkFilePath()), addressfiles::BookStatus::Done);
     QCOMPARE(again.Person(0).address1(), U"川崎市麻生区");
@@ -585,7 +592,7 @@ class AddressListWindowTest : public QObject {
     Open();
     Find<QComboBox>(window_.get(), "cmb_sort")->setCurrentIndex(1);  // カナ順
     QCOMPARE(Names(), QStringList({QStringLiteral("青木"), QStringLiteral("佐藤"), QStringLiteral("山田")}));
-    QCOMPARE(app::ReadSetting(U"", addressfiles::kBookSortKey), U"kana");
+    QCOMPARE(app::ReadSetting(U"", settings::kBookSort), U"kana");
     Open();  // a new window starts in the order last chosen
     QCOMPARE(Find<QComboBox>(window_.get(), "cmb_sort")->currentIndex(), 1);
     QCOMPARE(Names(), QStringList({QStringLiteral("青木"), QStringLiteral("佐藤"), QStringLiteral("山田")}));
@@ -663,6 +670,42 @@ class AddressListWindowTest : public QObject {
     QCOMPARE(folder_->messages.shown.size(), 1);
     QVERIFY(folder_->messages.shown[0].contains(QStringLiteral("「3行目」閉じていない引用符")));
     QCOMPARE(window_->model()->headerData(1, Qt::Vertical).toInt(), 2);  // as roviva book numbers the people
+  }
+
+  void aNewUsersSeasonIsKeptAcrossAReopen() {
+    // Import a book, find a person by three kana, correct her address, mark another 喪中, reopen.
+    Open();
+    folder_->messages.shown.clear();
+    folder_->ChooseNext(QString::fromUtf8(ROVIVA_TEST_DATA "/outlook_export_cp932.csv"));
+    QTest::mouseClick(Find<QPushButton>(window_.get(), "cmd_read"), Qt::LeftButton);
+    QCOMPARE(Rows(), 3);
+    auto* find = Find<QLineEdit>(window_.get(), "txt_find");
+    find->setText(QStringLiteral("すずき"));
+    QCOMPARE(Rows(), 1);
+    Select(0);
+    testing::WhenModalShown(this, [](QDialog* d) {
+      qobject_cast<addressfiles::PersonForm*>(d)->field(11)->setText(QStringLiteral("神奈川県川崎市麻生区1-2-3"));
+      d->accept();
+    });
+    QTest::mouseClick(Find<QPushButton>(window_.get(), "cmd_edit"), Qt::LeftButton);
+    find->setText(QStringLiteral("やまだ"));
+    Select(0);
+    testing::WhenModalShown(this, [](QDialog* d) {
+      d->findChild<QCheckBox*>(QStringLiteral("book_mourning"))->setChecked(true);
+      d->accept();
+    });
+    QTest::mouseClick(Find<QPushButton>(window_.get(), "cmd_edit"), Qt::LeftButton);
+    QVERIFY(folder_->messages.shown.isEmpty());
+    Open();
+    QCOMPARE(Rows(), 3);
+    QCOMPARE(Cell(1, addressfiles::BookTableModel::AddressColumn), QStringLiteral("神奈川県川崎市麻生区1-2-3"));
+    QCOMPARE(Cell(0, addressfiles::BookTableModel::MourningColumn), QStringLiteral("喪中"));
+    QCOMPARE(Cell(1, addressfiles::BookTableModel::MourningColumn), QString());
+    // The address list of the old rules still reads the book.
+    addressfiles::WindowFileUser user;
+    const addressfiles::AddressListLines list = addressfiles::LoadAddressListLines(addressfiles::WorkFilePath(), user);
+    QVERIFY(list.ok);
+    QCOMPARE(list.lines.size(), std::size_t{4});
   }
 
   void theMenuOpensTheWindowModallyAndKeepsIt() {
