@@ -148,14 +148,19 @@ QString BatchSummary(const BatchReport& r, const batch::Selection& chosen) {
   switch (r.end) {
     case BatchEnd::Chosen:
       break;
-    case BatchEnd::Done:
+    case BatchEnd::Done: {
+      // With copies the sheets and the people differ: both are told.
+      const std::size_t cards = screen ? r.cards : r.sent;
+      const QString count = r.pages > cards ? QStringLiteral("はがき %1 枚（%2 人分）").arg(r.pages).arg(cards)
+                                            : QStringLiteral("はがき %1 枚").arg(cards);
       if (screen)
-        lines << QStringLiteral("はがき %1 枚を印刷イメージで表示しました。").arg(r.cards);
+        lines << count + QStringLiteral("を印刷イメージで表示しました。");
       else if (r.pdf)
-        lines << QStringLiteral("はがき %1 枚をPDFファイルに書き込みました。").arg(r.sent);
+        lines << count + QStringLiteral("をPDFファイルに書き込みました。");
       else
-        lines << QStringLiteral("はがき %1 枚をプリンターに送りました。").arg(r.sent);
+        lines << count + QStringLiteral("をプリンターに送りました。");
       break;
+    }
     case BatchEnd::Cancelled:
       lines << QStringLiteral("%1 枚目までで取り消しました。").arg(r.cards);
       if (!screen)
@@ -213,6 +218,7 @@ BatchReport RunBatchPrint(const addressfiles::AddressBook& book, const batch::Se
         report.end = BatchEnd::Cancelled;
         ui.Discard();
       } else {
+        report.pages = static_cast<std::size_t>(job.Pages());
         job.End();
         if (job.Finish()) {
           report.end = BatchEnd::Done;

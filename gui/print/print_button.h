@@ -27,6 +27,7 @@ struct BatchReport {
   std::size_t cards = 0;  // cards drawn
   std::size_t total = 0;  // cards asked for
   std::size_t sent = 0;   // cards that reached the printer or the file
+  std::size_t pages = 0;  // the pages of the batch, copies included
 };
 
 // Returns the summary shown after a batch, lines joined by CR LF: how many cards went out and who

@@ -312,7 +312,7 @@ class PrintButtonTest : public QObject {
     QCOMPARE(static_cast<int>(r.end), static_cast<int>(print::BatchEnd::Done));
     QCOMPARE(r.cards, std::size_t{3});
     QCOMPARE(PdfPages(chosenPdf_), 6);
-    QCOMPARE(messages_.shown, QStringList{QStringLiteral("はがき 3 枚をPDFファイルに書き込みました。\r\n"
+    QCOMPARE(messages_.shown, QStringList{QStringLiteral("はがき 6 枚（3 人分）をPDFファイルに書き込みました。\r\n"
                                                          "次の 1 人は印刷していません：\r\n"
                                                          "2 行目 山田 太郎2（喪中）")});
     QVERIFY(Child<QPushButton>(main_.get(), "contents")->isEnabled());
