@@ -147,7 +147,11 @@ class AddressListWindowTest : public QObject {
       look();
       d.button(BatchPick::Shown)->click();
       look();
-      QTimer::singleShot(0, &d, &QDialog::reject);
+      QTimer::singleShot(0, &d, [&d] {
+        if (qEnvironmentVariableIsSet("ROVIVA_SCREENSHOTS"))
+          d.grab().save(qEnvironmentVariable("ROVIVA_SCREENSHOTS") + QStringLiteral("/batch_pick.png"));
+        d.reject();
+      });
     });
     Find<QLineEdit>(window_.get(), "txt_find")->setText(QStringLiteral("山"));  // 山田, 山本
     window_->list()->selectAll();
