@@ -27,6 +27,12 @@ inline constexpr TextView kWindowY = U"Y";  // top edge, twips
 inline constexpr TextView kBookSort = U"BOOK_SORT";
 // The refill key whose stored value survives a rewrite of the defaults.
 inline constexpr TextView kFootDown = U"FOOT_DOWN";
+// The main window's choices, stored on close: the honorific, the four colour lists (list positions),
+// the font and the layout section of the layout list.
+inline constexpr TextView kHonorific = U"HONORIFIC";
+inline constexpr std::array<TextView, 4> kColorKeys{U"COLOR_ADDRESS", U"COLOR_OFFICE", U"COLOR_NAME", U"COLOR_SENDER"};
+inline constexpr TextView kFontName = U"FONT_NAME";
+inline constexpr TextView kLayout = U"LAYOUT";
 
 // Keys of the sender section.
 inline constexpr TextView kSenderZip = U"ZIP";

@@ -151,6 +151,9 @@ void PreviewWindow::ShowJob(PrintKind kind) {
   pageLabel_->setVisible(many);
   next_->setVisible(many);
   ShowPage(1);
+  // A new card is looked at from its top, wherever the last one was scrolled to.
+  ui_->VScroll1->setValue(0);
+  ui_->HScroll1->setValue(0);
   exec();
   pages_.clear();  // a batch's pictures are not kept once the window closes
 }

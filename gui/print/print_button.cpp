@@ -17,6 +17,7 @@
 #include "gui/platform/message_service.h"
 #include "gui/print/preview_window.h"
 #include "gui/print/printer_box.h"
+#include "paint/fonts.h"
 #include "paint/qt_device.h"
 
 namespace roviva::print {
@@ -123,6 +124,11 @@ void ShowNotes(const std::vector<Text>& notes) {
 }  // namespace
 
 void RunPrintButton(const PostcardInput& input, QWidget* mainWindow, int copies) {
+  // A character no font has would print as an empty box: say which one before anything is sent.
+  if (const std::u32string missing = app::CardCharactersNoFontHas(input); !missing.empty()) {
+    app::Messages().Show(app::NoFontHasMessage(missing), app::MessageIcon::Exclamation);
+    return;
+  }
   WindowJobUi ui(mainWindow);
   std::vector<Text> notes;
   {
@@ -130,7 +136,7 @@ void RunPrintButton(const PostcardInput& input, QWidget* mainWindow, int copies)
     if (!job.Choose()) return;
     const ContentsDisabled busy(mainWindow);
     if (job.Start()) {
-      const layout::Layout layout = layout::Layout::Read(app::ProgramSettings(), settings::kCardLayout);
+      const layout::Layout layout = layout::Layout::Read(app::ProgramSettings(), text::FromUtf8(app::Program().layoutSection));
       notes = batch::DrawCards(
                   job, layout, 1, [&](std::size_t) { return input; }, copies)
                   .notes;
@@ -194,7 +200,7 @@ BatchReport RunBatchPrint(const addressfiles::AddressBook& book, const batch::Se
     if (job.Start()) {
       report.end = BatchEnd::Failed;
       report.pdf = ui.pdfChosen() && job.target() == OutputTarget::Printer;
-      const layout::Layout layout = layout::Layout::Read(app::ProgramSettings(), settings::kCardLayout);
+      const layout::Layout layout = layout::Layout::Read(app::ProgramSettings(), text::FromUtf8(app::Program().layoutSection));
       QProgressDialog progress(QStringLiteral("はがきを印刷しています…"), QStringLiteral("キャンセル"), 0,
                                static_cast<int>(report.total), window);
       progress.setObjectName(QStringLiteral("batch_progress"));
