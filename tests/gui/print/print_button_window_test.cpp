@@ -19,6 +19,8 @@
 #include "core/settings/program.h"
 #include "core/settings/settings_file.h"
 #include "core/setup/startup.h"
+#include "gui/addressbook/address_list_window.h"
+#include "gui/addressbook/batch_pick_dialog.h"
 #include "gui/main/main_window.h"
 #include "gui/platform/default_printer.h"
 #include "gui/platform/file_dialog.h"
@@ -412,6 +414,54 @@ class PrintButtonTest : public QObject {
       QCOMPARE(messages_.shown, QStringList{QStringLiteral("枚数には 1 から 999 までの数を入れてください。")});
       QVERIFY(!QFile::exists(chosenPdf_));
     }
+  }
+
+  // A season as a new user has it: 120 people, 3 in mourning, 10 without the print mark, a family
+  // with two joint names; 印刷… in the book for the marked people into one PDF.
+  void aSeasonsCardsFromTheBookWindow() {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty()) QSKIP("needs pdfinfo");
+    const QString old = QDir::currentPath();
+    QDir::setCurrent(dir_->path());
+    {
+      addressfiles::AddressBook book;
+      QCOMPARE(book.Open(Path("roviva.csv").toStdString()), addressfiles::BookStatus::Missing);
+      for (int i = 1; i <= 120; ++i) {
+        addressfiles::Contact c;
+        c.name() = U"山田 太郎" + text::FromUtf8(std::to_string(i));
+        c.zip() = U"1234567";
+        c.address1() = U"東京都港区1-2-3";
+        c.mourning = i == 7 || i == 30 || i == 88;
+        c.print = !(i % 12 == 2);
+        if (i == 12) c.joint = {{{U"花子", U""}, {U"一郎", U""}, {}}};
+        QCOMPARE(book.Add(c), addressfiles::BookStatus::Done);
+      }
+    }
+    app::MainWindow window;
+    QVERIFY(window.Start({Path("roviva"), QString()}));
+    addressfiles::AddressListWindow list(&window, &window);
+    list.SetPickHook([](addressfiles::BatchPickDialog& d) {
+      d.Pick(addressfiles::BatchPick::Marked);
+      QTimer::singleShot(0, &d, &QDialog::accept);
+    });
+    Modals modals;
+    modals.LeaveAlone("batch_progress");
+    modals.Expect("rvpri_bx", Pick(QStringLiteral("PDFファイル"), "cmd_run_1"));
+    QVERIFY(list.PrintMany());
+    QDir::setCurrent(old);
+    QCOMPARE(PdfPages(chosenPdf_), 107);  // 120 less 10 unmarked less 3 in mourning
+    QCOMPARE(messages_.shown.size(), 1);
+    QCOMPARE(messages_.shown[0], QStringLiteral("はがき 107 枚をPDFファイルに書き込みました。\r\n"
+                                                "次の 3 人は印刷していません：\r\n"
+                                                "7 行目 山田 太郎7（喪中）\r\n"
+                                                "30 行目 山田 太郎30（喪中）\r\n"
+                                                "88 行目 山田 太郎88（喪中）"));
+    // The family's card (the tenth marked person) holds both joint names with their 様.
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QStringLiteral("10"), QStringLiteral("-l"),
+                                          QStringLiteral("10"), chosenPdf_, QStringLiteral("-")});
+    QVERIFY(p.waitForFinished(20000));
+    const QString page = QString::fromUtf8(p.readAllStandardOutput());
+    for (const QChar c : QStringLiteral("花子一郎様１２")) QVERIFY2(page.contains(c), qPrintable(page));
   }
 
   // Under a scheduler of its own (tests/support/private_cups.sh): "印刷" sends the card to the chosen queue.
