@@ -136,7 +136,8 @@ void RunPrintButton(const PostcardInput& input, QWidget* mainWindow, int copies)
     if (!job.Choose()) return;
     const ContentsDisabled busy(mainWindow);
     if (job.Start()) {
-      const layout::Layout layout = layout::Layout::Read(app::ProgramSettings(), text::FromUtf8(app::Program().layoutSection));
+      const layout::Layout layout =
+          layout::Layout::Read(app::ProgramSettings(), text::FromUtf8(app::Program().layoutSection));
       notes = batch::DrawCards(
                   job, layout, 1, [&](std::size_t) { return input; }, copies)
                   .notes;
@@ -200,7 +201,8 @@ BatchReport RunBatchPrint(const addressfiles::AddressBook& book, const batch::Se
     if (job.Start()) {
       report.end = BatchEnd::Failed;
       report.pdf = ui.pdfChosen() && job.target() == OutputTarget::Printer;
-      const layout::Layout layout = layout::Layout::Read(app::ProgramSettings(), text::FromUtf8(app::Program().layoutSection));
+      const layout::Layout layout =
+          layout::Layout::Read(app::ProgramSettings(), text::FromUtf8(app::Program().layoutSection));
       QProgressDialog progress(QStringLiteral("はがきを印刷しています…"), QStringLiteral("キャンセル"), 0,
                                static_cast<int>(report.total), window);
       progress.setObjectName(QStringLiteral("batch_progress"));
