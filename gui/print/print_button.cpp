@@ -190,6 +190,13 @@ BatchReport RunBatchPrint(const addressfiles::AddressBook& book, const batch::Se
                           const PostcardInput& base, int copies, QWidget* window) {
   BatchReport report;
   report.total = chosen.people.size();
+  if (chosen.people.empty()) {
+    QStringList lines{QStringLiteral("印刷する人がいません。")};
+    const QString rest = BatchSummary(report, chosen);
+    if (!rest.isEmpty()) lines << rest;
+    app::Messages().Show(lines.join(QStringLiteral("\r\n")), app::MessageIcon::Exclamation);
+    return report;
+  }
   WindowJobUi ui(window);
   std::vector<Text> notes;
   {
