@@ -20,6 +20,26 @@ HEADING = ("カナ名,分類,氏名,愛称,電話,自宅電話,各種フラグ,�
            "喪中")
 
 
+def catches_interrupt(pid):
+    """True once the process catches SIGINT, which roviva does while it draws a batch."""
+    try:
+        with open(f"/proc/{pid}/status") as f:
+            for line in f:
+                if line.startswith("SigCgt:"):
+                    return bool(int(line.split()[1], 16) & (1 << (signal.SIGINT - 1)))
+    except OSError:
+        pass
+    return False
+
+
+def interrupt_when_drawing(child, timeout=120):
+    deadline = time.time() + timeout
+    while time.time() < deadline and child.poll() is None and not catches_interrupt(child.pid):
+        time.sleep(0.01)
+    time.sleep(0.2)
+    child.send_signal(signal.SIGINT)
+
+
 def check(ok, what):
     if not ok:
         failures.append(what)
@@ -86,8 +106,7 @@ try:
     before = documents()
     child = subprocess.Popen([roviva, "print", "--settings", ini, "--book", big, "--all", "--printer", "roviva_one"],
                              env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-    time.sleep(1.5)
-    child.send_signal(signal.SIGINT)
+    interrupt_when_drawing(child)
     _, err = child.communicate(timeout=120)
     check(child.returncode == 1 and b"interrupted after" in err, f"interrupted: exit {child.returncode} {err!r}")
     time.sleep(0.5)
@@ -97,7 +116,10 @@ try:
     # The queue goes away while the cards are drawn: reported, exit 1.
     child = subprocess.Popen([roviva, "print", "--settings", ini, "--book", big, "--all", "--printer", "roviva_two"],
                              env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-    time.sleep(1.0)
+    deadline = time.time() + 120
+    while time.time() < deadline and child.poll() is None and not catches_interrupt(child.pid):
+        time.sleep(0.01)
+    time.sleep(0.2)
     subprocess.run(["lpadmin", "-x", "roviva_two"], env=env, check=True, capture_output=True)
     _, err = child.communicate(timeout=300)
     check(child.returncode == 1 and b"roviva_two" in err, f"vanished queue: exit {child.returncode} {err!r}")

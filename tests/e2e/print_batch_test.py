@@ -19,6 +19,26 @@ HEADING = ("カナ名,分類,氏名,愛称,電話,自宅電話,各種フラグ,�
            "敬称,連名1,連名1敬称,連名2,連名2敬称,連名3,連名3敬称,印刷,喪中")
 
 
+def catches_interrupt(pid):
+    """True once the process catches SIGINT, which roviva does while it draws a batch."""
+    try:
+        with open(f"/proc/{pid}/status") as f:
+            for line in f:
+                if line.startswith("SigCgt:"):
+                    return bool(int(line.split()[1], 16) & (1 << (signal.SIGINT - 1)))
+    except OSError:
+        pass
+    return False
+
+
+def interrupt_when_drawing(child, timeout=120):
+    deadline = time.time() + timeout
+    while time.time() < deadline and child.poll() is None and not catches_interrupt(child.pid):
+        time.sleep(0.01)
+    time.sleep(0.2)
+    child.send_signal(signal.SIGINT)
+
+
 def check(ok, what):
     if not ok:
         failures.append(what)
@@ -134,11 +154,7 @@ try:
         fh.write(b"old")
     child = subprocess.Popen([roviva, "print", "--settings", ini, "--book", big, "--all", "--pdf", out], env=env,
                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, cwd=tmp)
-    deadline = time.time() + 30
-    while time.time() < deadline and not any(f.startswith("kept.pdf.tmp") for f in os.listdir(tmp)):
-        time.sleep(0.02)
-    time.sleep(0.3)
-    child.send_signal(signal.SIGINT)
+    interrupt_when_drawing(child)
     _, err = child.communicate(timeout=120)
     check(child.returncode == 1 and b"interrupted after" in err, f"interrupted: exit {child.returncode} {err!r}")
     with open(out, "rb") as fh:
