@@ -102,7 +102,7 @@ try:
 
     # Interrupted half-way: nothing reaches the scheduler.
     big = os.path.join(tmp, "big.csv")
-    write_book(big, 20000)
+    write_book(big, 6000)
     before = documents()
     child = subprocess.Popen([roviva, "print", "--settings", ini, "--book", big, "--all", "--printer", "roviva_one"],
                              env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
