@@ -8,6 +8,7 @@
 #include <QProgressDialog>
 #include <QStringList>
 #include <memory>
+#include <unordered_set>
 
 #include "core/layout/postcard.h"
 #include "core/print/job.h"
@@ -114,6 +115,51 @@ class ContentsDisabled {
   QList<QPointer<QWidget>> disabled_;
 };
 
+// Returns the message naming the characters of the batch's cards that no installed font can draw and
+// the people whose cards hold them, empty when every card can be drawn.
+QString CharactersNoFontHasMessage(const addressfiles::AddressBook& book, const batch::Selection& chosen,
+                                   const PostcardInput& base) {
+  // Each character is asked about once however many cards hold it.
+  std::unordered_set<char32_t> seenFont, seenGothic;
+  std::u32string inFont, inGothic;
+  auto add = [](std::u32string_view t, std::unordered_set<char32_t>& seen, std::u32string& out) {
+    for (const char32_t c : t)
+      if (seen.insert(c).second) out += c;
+  };
+  for (const std::uint32_t person : chosen.people) {
+    const PostcardInput in = batch::CardOf(base, book.Person(person));
+    add(in.address[0] + in.address[1] + in.office + in.name + in.honorific, seenFont, inFont);
+    for (const addressfiles::JointName& j : in.joint) add(j.name + j.honorific, seenFont, inFont);
+    add(in.zip, seenGothic, inGothic);
+  }
+  PostcardInput rest = base;  // the sender, the same on every card
+  rest.address = {};
+  rest.office = rest.name = rest.honorific = rest.zip = Text();
+  rest.joint = {};
+  std::u32string missing = app::CardCharactersNoFontHas(rest);
+  for (const std::u32string& m :
+       {app::CharactersNoFontHas(inFont, base.font), app::CharactersNoFontHas(inGothic, U"ＭＳ ゴシック")})
+    for (const char32_t c : m)
+      if (missing.find(c) == std::u32string::npos) missing += c;
+  if (missing.empty()) return {};
+  QStringList lines{app::NoFontHasMessage(missing)};
+  std::size_t named = 0;
+  for (const std::uint32_t person : chosen.people) {
+    const addressfiles::Contact c = book.Person(person);
+    Text all = c.name() + c.office() + c.zip() + c.address1() + c.address2() + c.honorific;
+    for (const addressfiles::JointName& j : c.joint) all += j.name + j.honorific;
+    if (all.find_first_of(missing) == Text::npos) continue;
+    if (++named > 5) {
+      lines << QStringLiteral("ほか");
+      break;
+    }
+    lines << QStringLiteral("%1 行目 %2")
+                 .arg(person + 1)
+                 .arg(QString::fromStdU32String(c.name().empty() ? c.office() : c.name()));
+  }
+  return lines.join(QStringLiteral("\r\n"));
+}
+
 void ShowNotes(const std::vector<Text>& notes) {
   if (notes.empty()) return;
   QStringList lines;
@@ -195,6 +241,11 @@ BatchReport RunBatchPrint(const addressfiles::AddressBook& book, const batch::Se
     const QString rest = BatchSummary(report, chosen);
     if (!rest.isEmpty()) lines << rest;
     app::Messages().Show(lines.join(QStringLiteral("\r\n")), app::MessageIcon::Exclamation);
+    return report;
+  }
+  // A character no font has would print as an empty box: say which and whose before anything is sent.
+  if (const QString missing = CharactersNoFontHasMessage(book, chosen, base); !missing.isEmpty()) {
+    app::Messages().Show(missing, app::MessageIcon::Exclamation);
     return report;
   }
   WindowJobUi ui(window);

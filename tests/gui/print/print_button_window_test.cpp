@@ -223,6 +223,32 @@ class PrintButtonTest : public QObject {
     QVERIFY(!QFile::exists(chosenPdf_));
   }
 
+  // The same for a joint name, and for a batch: the characters and the people whose cards hold them.
+  void aCharacterNoFontHasInAJointNameOrABatchIsNamed() {
+    print::PostcardInput in = Card();
+    in.joint[0].name = U"花\U0010FFFD";
+    Modals modals;
+    print::RunPrintButton(in, main_.get());
+    QCOMPARE(modals.seen, QStringList());
+    QCOMPARE(messages_.shown.size(), 1);
+    QVERIFY(messages_.shown[0].startsWith(QStringLiteral("「\U0010FFFD」(U+10FFFD)")));
+
+    addressfiles::AddressBook book;
+    MakeBook(book, 4);
+    addressfiles::Contact c = book.Person(3);
+    c.joint[1] = {U"\U0010FFFD子", U""};
+    QCOMPARE(book.Set(3, c), addressfiles::BookStatus::Done);
+    messages_ = {};
+    const print::BatchReport r = print::RunBatchPrint(book, batch::SelectAll(book), Card(), 1, main_.get());
+    QCOMPARE(static_cast<int>(r.end), static_cast<int>(print::BatchEnd::Chosen));
+    QCOMPARE(modals.seen, QStringList());
+    QCOMPARE(messages_.shown.size(), 1);
+    QVERIFY2(messages_.shown[0].startsWith(QStringLiteral("「\U0010FFFD」(U+10FFFD)はどのフォントにもないため")),
+             qPrintable(messages_.shown[0]));
+    QVERIFY2(messages_.shown[0].endsWith(QStringLiteral("\r\n4 行目 山田 太郎4")), qPrintable(messages_.shown[0]));
+    QVERIFY(!QFile::exists(chosenPdf_));
+  }
+
   void failuresAreToldAndPrintNothing_data() {
     QTest::addColumn<QString>("entry");
     QTest::addColumn<QString>("pdf");
