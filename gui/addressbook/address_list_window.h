@@ -47,6 +47,11 @@ inline constexpr TextView kBookReplaced = U"住所録のファイルが他で書
 // The message for a change that could not be written (the error follows on the next line).
 inline constexpr TextView kBookNotWritten = U"住所録に書き込めませんでした。変更は保存されていません。";
 
+// The message for a 枚 box that holds no number of copies.
+inline constexpr TextView kCopiesNotANumber = U"枚数には 1 から 999 までの数を入れてください。";
+
+class BatchPickDialog;
+
 // Returns the question asked before a person is deleted.
 QString DeleteQuestion(const Contact& c);
 
@@ -95,7 +100,15 @@ class AddressListWindow : public RunningDialog {
   // returns how many.
   int AddSuggestionEntries(QMenu& menu, std::size_t person);
 
-  // The people the next step (printing many cards) works on, as places in book():
+
+  // Asks which people get a card (selected, shown or print-marked rows; the mourning ones are left
+  // out) and prints their cards in one job with the main window's font, colours, sender and copies;
+  // false when nothing was printed because the user cancelled the question.
+  bool PrintMany();
+  // Sets what runs on the question before it is shown (tests answer it there).
+  void SetPickHook(std::function<void(BatchPickDialog&)> hook) { pickHook_ = std::move(hook); }
+
+  // The people printing many cards works on, as places in book():
   // the rows selected, top to bottom;
   std::vector<std::uint32_t> SelectedPeople() const;
   // every row shown after the search;
@@ -108,7 +121,7 @@ class AddressListWindow : public RunningDialog {
   QTableView* list() const;
   // Returns the table's model.
   BookTableModel* model() const { return model_; }
-  // Returns the empty place on the top row kept for a print button.
+  // Returns the place on the top row that holds the print button 印刷….
   QWidget* printSlot() const;
 
  protected:
@@ -149,6 +162,7 @@ class AddressListWindow : public RunningDialog {
   bool checkWanted_ = false;
   bool shown_ = false;
   QTimer* checkTimer_ = nullptr;
+  std::function<void(BatchPickDialog&)> pickHook_;
 };
 
 }  // namespace roviva::addressfiles
