@@ -508,6 +508,7 @@ bool AddressListWindow::PrintMany() {
     return false;
   }
   BatchPickDialog pick(model_->book(), SelectedPeople(), ShownPeople(), MarkedPeople(), this);
+  pick.CheckPostalCodes(PostcodeDictionaryIfReady());
   if (pickHook_) pickHook_(pick);
   if (pick.exec() != QDialog::Accepted) return false;
   const layout::PostcardInput base = target_ ? target_->CardContents() : layout::PostcardInput();

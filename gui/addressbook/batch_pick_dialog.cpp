@@ -6,13 +6,14 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "gui/platform/message_service.h"
 #include "gui/platform/window_colors.h"
 
 namespace roviva::addressfiles {
 
 BatchPickDialog::BatchPickDialog(const AddressBook& book, std::vector<std::uint32_t> selected,
                                  std::vector<std::uint32_t> shown, std::vector<std::uint32_t> marked, QWidget* parent)
-    : QDialog(parent) {
+    : QDialog(parent), book_(book) {
   setWindowTitle(QStringLiteral("まとめて印刷"));
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   QPalette back = palette();
@@ -38,6 +39,20 @@ BatchPickDialog::BatchPickDialog(const AddressBook& book, std::vector<std::uint3
   count_ = new QLabel(this);
   count_->setObjectName(QStringLiteral("lbl_count"));
   layout->addWidget(count_);
+  // The people whose postal code disagrees, and the button that names them.
+  auto* zipRow = new QHBoxLayout;
+  zipCount_ = new QLabel(this);
+  zipCount_->setObjectName(QStringLiteral("lbl_zip_count"));
+  show_ = new QPushButton(QStringLiteral("確認…"), this);
+  show_->setObjectName(QStringLiteral("cmd_show_zip"));
+  show_->setAutoDefault(false);
+  zipRow->addWidget(zipCount_);
+  zipRow->addStretch();
+  zipRow->addWidget(show_);
+  layout->addLayout(zipRow);
+  zipCount_->hide();
+  show_->hide();
+  connect(show_, &QPushButton::clicked, this, [this] { ShowDisagreeing(); });
   auto* row = new QHBoxLayout;
   row->addStretch();
   ok_ = new QPushButton(QStringLiteral("印刷…"), this);
@@ -59,6 +74,49 @@ void BatchPickDialog::Pick(BatchPick pick) {
   button(pick)->setChecked(true);
   count_->setText(CountText());
   ok_->setEnabled(!selection().people.empty());
+  ShowZipCount();
+}
+
+void BatchPickDialog::CheckPostalCodes(const postcode::Dictionary* dictionary) {
+  dictionary_ = dictionary;
+  disagreeing_ = {};
+  ShowZipCount();
+}
+
+const std::vector<bookcheck::Finding>& BatchPickDialog::disagreeing() const {
+  static const std::vector<bookcheck::Finding> kNone;
+  const auto& found = disagreeing_[static_cast<std::size_t>(picked_)];
+  return found ? *found : kNone;
+}
+
+void BatchPickDialog::ShowZipCount() {
+  if (!zipCount_) return;  // still being made
+  auto& found = disagreeing_[static_cast<std::size_t>(picked_)];
+  if (dictionary_ && !found) {
+    found.emplace();
+    bookcheck::CountDisagreeing(*dictionary_, book_, selection().people, &*found);
+  }
+  const QString text = ZipText();
+  zipCount_->setText(text);
+  zipCount_->setVisible(!text.isEmpty());
+  show_->setVisible(!text.isEmpty());
+}
+
+QString BatchPickDialog::ZipText() const {
+  const std::size_t n = disagreeing().size();
+  return n == 0 ? QString() : QStringLiteral("郵便番号が住所と合わない人：%1 人").arg(n);
+}
+
+void BatchPickDialog::ShowDisagreeing() {
+  constexpr std::size_t kNamed = 20;
+  const std::vector<bookcheck::Finding>& found = disagreeing();
+  if (found.empty()) return;
+  QString text = ZipText();
+  for (std::size_t k = 0; k < found.size() && k < kNamed; ++k)
+    text += QStringLiteral("\r\n") + QString::fromStdU32String(bookcheck::FindingLine(book_, found[k]));
+  if (found.size() > kNamed) text += QStringLiteral("\r\nほか %1 人").arg(found.size() - kNamed);
+  text += QStringLiteral("\r\n\r\n住所録の表で右クリックすると、辞書の郵便番号に直せます。");
+  app::Messages().Show(text, app::MessageIcon::Information);
 }
 
 QString BatchPickDialog::CountText() const {

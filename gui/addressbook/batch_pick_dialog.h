@@ -1,13 +1,16 @@
 // The small window before many cards are printed from the address book: which people, how many
-// cards that is and how many are left out for mourning.
+// cards that is, how many are left out for mourning and how many have a postal code that disagrees
+// with their address.
 #pragma once
 
 #include <QDialog>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "core/batch/batch.h"
+#include "core/bookcheck/book_check.h"
 
 class QLabel;
 class QPushButton;
@@ -35,14 +38,32 @@ class BatchPickDialog : public QDialog {
   // Returns the line that says how many cards that is.
   QString CountText() const;
 
+  // Checks the postal codes of each group as it is chosen with the dictionary (nothing while there
+  // is none), and offers to name the people whose code disagrees (確認…) before anything is printed.
+  void CheckPostalCodes(const postcode::Dictionary* dictionary);
+  // Returns the people of the chosen group who get a card and whose code disagrees with their address.
+  const std::vector<bookcheck::Finding>& disagreeing() const;
+  // Returns the line that says how many of them there are; empty when none (or not checked).
+  QString ZipText() const;
+  // Names them, with the dictionary's codes, in a message.
+  void ShowDisagreeing();
+
   QRadioButton* button(BatchPick pick) const { return buttons_[static_cast<std::size_t>(pick)]; }
   QPushButton* okButton() const { return ok_; }
+  QPushButton* showButton() const { return show_; }
 
  private:
+  void ShowZipCount();
+
+  const AddressBook& book_;
+  const postcode::Dictionary* dictionary_ = nullptr;
+  std::array<std::optional<std::vector<bookcheck::Finding>>, 3> disagreeing_;  // checked when first chosen
   std::array<batch::Selection, 3> selections_;
   std::array<QRadioButton*, 3> buttons_{};
   QLabel* count_ = nullptr;
   QPushButton* ok_ = nullptr;
+  QLabel* zipCount_ = nullptr;
+  QPushButton* show_ = nullptr;
   BatchPick picked_ = BatchPick::Marked;
 };
 

@@ -616,6 +616,61 @@ class AddressListWindowTest : public QObject {
     QCOMPARE(zip(0, Qt::ToolTipRole).toString(), QStringLiteral("郵便番号が辞書にありません（辞書では 150-0002）"));
   }
 
+  void theBatchQuestionCountsAndNamesThePeopleWhoseCodeDisagrees() {
+    static postcode::DictionaryLoader dictionary;
+    const QString data = QStringLiteral(ROVIVA_TEST_DATA "/../../postcode/data/");
+    dictionary.Start({(data + QStringLiteral("towns.zipcode")).toStdString()});
+    dictionary.Get();
+    WriteWorkFile({Row({{3, QStringLiteral("山田太郎")},
+                        {10, QStringLiteral("100-0001")},
+                        {11, QStringLiteral("東京都千代田区丸の内1-2-3")}}),
+                   Row({{3, QStringLiteral("鈴木花子")},
+                        {10, QStringLiteral("100-0005")},
+                        {11, QStringLiteral("東京都千代田区丸の内2")}}),
+                   Row({{3, QStringLiteral("佐藤一郎")},
+                        {10, QStringLiteral("999-9999")},
+                        {11, QStringLiteral("東京都渋谷区渋谷1")}})});
+    Open();
+    window_->UseDictionary(&dictionary);
+    window_->list()->selectionModel()->select(
+        QItemSelection(window_->model()->index(0, 0), window_->model()->index(1, 0)),
+        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QStringList texts;
+    bool offered = false;
+    window_->SetPickHook([&](addressfiles::BatchPickDialog& d) {
+      using addressfiles::BatchPick;
+      texts << d.ZipText();
+      offered = !d.showButton()->isHidden();
+      QTest::mouseClick(d.showButton(), Qt::LeftButton);
+      d.Pick(BatchPick::Marked);
+      texts << d.ZipText();
+      d.Pick(BatchPick::Shown);
+      texts << d.ZipText();
+      QTimer::singleShot(0, &d, &QDialog::reject);
+    });
+    QVERIFY(!window_->PrintMany());
+    QCOMPARE(texts, QStringList({QStringLiteral("郵便番号が住所と合わない人：1 人"),
+                                 QStringLiteral("郵便番号が住所と合わない人：2 人"),
+                                 QStringLiteral("郵便番号が住所と合わない人：2 人")}));
+    QVERIFY(offered);
+    QCOMPARE(folder_->messages.shown.size(), 1);
+    QVERIFY2(folder_->messages.shown[0].contains(
+                 QStringLiteral("1 行目 山田太郎 〒100-0001 郵便番号が住所と合いません（辞書では 100-0005）")),
+             qPrintable(folder_->messages.shown[0]));
+    QVERIFY(!folder_->messages.shown[0].contains(QStringLiteral("佐藤")));
+
+    // Without a dictionary the question says nothing of postal codes.
+    window_->SetPickHook([&](addressfiles::BatchPickDialog& d) {
+      d.CheckPostalCodes(nullptr);
+      texts = {d.ZipText()};
+      offered = !d.showButton()->isHidden();
+      QTimer::singleShot(0, &d, &QDialog::reject);
+    });
+    QVERIFY(!window_->PrintMany());
+    QCOMPARE(texts, QStringList{QString()});
+    QVERIFY(!offered);
+  }
+
   void aLargeBookIsCheckedWithoutHoldingTheWindow() {
     static postcode::DictionaryLoader dictionary;
     const QString data = QStringLiteral(ROVIVA_TEST_DATA "/../../postcode/data/");
