@@ -31,19 +31,30 @@ QString JapaneseDefaultFamily(const char* generic) {
   return family;
 }
 
+namespace {
+
+struct Mapping {
+  const char16_t* name;
+  const char* ipa;
+  const char* noto;
+  const char* generic;
+};
+const Mapping kMappings[] = {
+    {u"ＭＳ 明朝", "IPAMincho", "Noto Serif CJK JP", "serif"},
+    {u"ＭＳ ゴシック", "IPAGothic", "Noto Sans CJK JP", "sans-serif"},
+    {u"ＭＳ Ｐ明朝", "IPAPMincho", "Noto Serif CJK JP", "serif"},
+    {u"ＭＳ Ｐゴシック", "IPAPGothic", "Noto Sans CJK JP", "sans-serif"},
+};
+
+}  // namespace
+
+QStringList StandardSubstitutes(const QString& name) {
+  for (const Mapping& m : kMappings)
+    if (name == QString::fromUtf16(m.name)) return {QString::fromLatin1(m.ipa), QString::fromLatin1(m.noto)};
+  return {};
+}
+
 void InstallFontSubstitutions() {
-  struct Mapping {
-    const char16_t* name;
-    const char* ipa;
-    const char* noto;
-    const char* generic;
-  };
-  static const Mapping kMappings[] = {
-      {u"ＭＳ 明朝", "IPAMincho", "Noto Serif CJK JP", "serif"},
-      {u"ＭＳ ゴシック", "IPAGothic", "Noto Sans CJK JP", "sans-serif"},
-      {u"ＭＳ Ｐ明朝", "IPAPMincho", "Noto Serif CJK JP", "serif"},
-      {u"ＭＳ Ｐゴシック", "IPAPGothic", "Noto Sans CJK JP", "sans-serif"},
-  };
   // fontconfig's default is asked for only when neither named font is installed: Qt takes the first
   // installed substitute, and each fontconfig match is a costly part of a short run's start.
   QString serif, sans;

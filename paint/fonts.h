@@ -9,6 +9,10 @@ namespace roviva::app {
 // The four standard font names, in the order of the font list.
 QStringList StandardFontNames();
 
+// Returns the installed fonts a standard name stands for, best first (the IPA font, Noto CJK); empty
+// for any other name.
+QStringList StandardSubstitutes(const QString& name);
+
 // Maps each standard name to the IPA font of the same metrics, then to Noto CJK, then to
 // fontconfig's Japanese default, so text set in those names shows in the fonts the layouts expect.
 void InstallFontSubstitutions();

@@ -43,7 +43,8 @@ constexpr char kPrintUsage[] =
     "  --printer NAME      print on the named printer (an empty NAME: the default printer)\n"
     "  --ops               write one JSON object a line for every drawn text:\n"
     "                      {\"text\",\"x\",\"y\",\"font\",\"size\",\"rgb\":\"#rrggbb\",\"rotated\"},\n"
-    "                      x and y the position in millimetres when the text was drawn\n"
+    "                      x and y the position in millimetres when the text was drawn, and\n"
+    "                      \"glyph\":\"vertical\" for a character drawn in the font's vertical form\n"
     "On a PDF or PNG the layout's origin lies 3 mm in from the top and the left of the card, the\n"
     "printable-area offset that the default YOKO and TATE of -3 absorb.\n"
     "\n"
@@ -124,6 +125,7 @@ std::string OpsLine(const print::DrawnText& d) {
   char rgb[16];
   std::snprintf(rgb, sizeof rgb, "#%02x%02x%02x", print::RedOf(d.rgb), print::GreenOf(d.rgb), print::BlueOf(d.rgb));
   out += ",\"size\":" + JsonNumber(d.size) + ",\"rgb\":\"" + rgb + "\",\"rotated\":" + (d.turned ? "true" : "false");
+  if (d.vertical) out += ",\"glyph\":\"vertical\"";
   out += "}\n";
   return out;
 }
@@ -163,6 +165,8 @@ class CommandJob : public print::JobUi {
       }
       case Output::Ops:
       case Output::None:
+        // The recording says which characters paper shows in their vertical form.
+        recording_.SetVerticalForms(&print::SharedVerticalForms());
         return &recording_;
     }
     error = Utf8(why);

@@ -6,6 +6,7 @@
 #include <QPageSize>
 
 #include "core/print/conversions.h"
+#include "paint/vertical_forms.h"
 
 namespace roviva::print {
 namespace {
@@ -34,7 +35,9 @@ QFont DeviceFont(TextView name, double points) {
 }
 
 QtDevice::QtDevice(QPainter* painter, QPointF originMm, double dotsPerMm)
-    : painter_(painter), origin_(originMm), dotsPerMm_(dotsPerMm) {}
+    : painter_(painter), origin_(originMm), dotsPerMm_(dotsPerMm) {
+  SetVerticalForms(&SharedVerticalForms());
+}
 
 void QtDevice::SetFontName(TextView name) {
   fontName_ = Text(name);
@@ -98,6 +101,34 @@ void QtDevice::DrawTurned(TextView t) {
   painter_->rotate(90);  // clockwise on a surface whose y grows downwards
   painter_->drawText(QPointF(0, em * ascentShare_ * dotsPerMm_), ToQString(t));
   painter_->restore();
+}
+
+void QtDevice::DrawVertical(TextView character, bool turned) {
+  const double em = EmMm(size_);
+  const double left = turned ? x_ - em : x_;
+  const VerticalGlyph g = character.empty() ? VerticalGlyph{} : SharedVerticalForms().Glyph(fontName_, character.front());
+  if (g.file && Ready()) {
+    QRawFont& raw = rawFonts_[*g.file];
+    const double pixels = std::max(em * dotsPerMm_, 0.01);
+    if (!raw.isValid()) raw = QRawFont(QString::fromStdString(*g.file), pixels);
+    if (raw.isValid() && raw.pixelSize() != pixels) raw.setPixelSize(pixels);
+    if (raw.isValid()) {
+      // The vertical forms are drawn in the character's em square as the horizontal one is: the
+      // baseline where the font's ascent puts it.
+      const double full = raw.ascent() + raw.descent();
+      const double share = full > 0 ? raw.ascent() / full : ascentShare_;
+      QGlyphRun run;
+      run.setRawFont(raw);
+      run.setGlyphIndexes({g.glyph});
+      run.setPositions({QPointF(0, 0)});
+      painter_->setPen(QColor(RedOf(rgb_), GreenOf(rgb_), BlueOf(rgb_)));
+      painter_->drawGlyphRun(ToDevice(left, y_ + em * share), run);
+    }
+  }
+  if (!turned) {
+    x_ = 0;
+    y_ += em;
+  }
 }
 
 void QtDevice::Clear() {

@@ -8,9 +8,12 @@
 #include <QPdfWriter>
 #include <QPicture>
 #include <QPointF>
+#include <QRawFont>
 #include <QString>
 #include <functional>
+#include <map>
 #include <memory>
+#include <string>
 
 #include "core/print/device.h"
 #include "core/text/file_text.h"
@@ -35,6 +38,7 @@ class QtDevice : public DeviceState {
   void SetFontSize(double points) override;
   void DrawText(TextView t, bool lineEnd) override;
   void DrawTurned(TextView t) override;
+  void DrawVertical(TextView character, bool turned) override;
   void Clear() override;
   void NewPage() override;
 
@@ -62,6 +66,7 @@ class QtDevice : public DeviceState {
   std::function<bool()> begin_;
   std::function<bool()> newPage_;
   std::function<void()> clear_;
+  std::map<std::string, QRawFont> rawFonts_;  // the vertical forms' fonts, by file
 };
 
 // Width and height of the Japanese postcard in millimetres.

@@ -88,6 +88,24 @@ bool IsTurned(char32_t c) {
   return tables::kTurned.find(c) != TextView::npos;
 }
 
+namespace {
+
+// Draws a column character in the font's vertical form where the device's font has one, else turned
+// or upright; the position moves the same way in every case.
+void PrintColumnCharacter(TextView one, bool turned) {
+  Device* d = CurrentDevice();
+  if (d && d->HasVerticalForm(one.front())) {
+    d->DrawVertical(one, turned);
+    State().textPrinted = 1;
+  } else if (turned) {
+    PrintRotated(one);
+  } else {
+    PrintLine(one);
+  }
+}
+
+}  // namespace
+
 void PrintVertical(TextView t) {
   // nearbyint rounds halves to the even neighbour in the default rounding mode.
   const double x0 = std::nearbyint(GetCurrentX());
@@ -99,11 +117,11 @@ void PrintVertical(TextView t) {
       const double y = GetCurrentY();
       const double em = 2 * HalfEmMm(GetFontSize());
       SetCurrentX(x0 + em);
-      PrintRotated(one);
+      PrintColumnCharacter(one, true);
       SetCurrentY(y + em);
       SetCurrentX(x0);
     } else {
-      PrintLine(one);
+      PrintColumnCharacter(one, false);
     }
   }
 }

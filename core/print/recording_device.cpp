@@ -17,6 +17,14 @@ void RecordingDevice::DrawTurned(TextView t) {
   if (!t.empty()) texts_.push_back({Text(t), x_, y_, fontName_, size_, rgb_, true});
 }
 
+void RecordingDevice::DrawVertical(TextView character, bool turned) {
+  if (!character.empty()) texts_.push_back({Text(character), x_, y_, fontName_, size_, rgb_, turned, true});
+  if (!turned) {
+    x_ = 0;
+    y_ += EmMm(size_);
+  }
+}
+
 void RecordingDevice::Clear() {
   texts_.clear();
   x_ = y_ = 0;

@@ -15,6 +15,7 @@ struct DrawnText {
   double size = 0;
   std::int32_t rgb = 0;
   bool turned = false;
+  bool vertical = false;  // drawn in the font's vertical form
 };
 
 // Keeps every drawn text; a line is one em high.
@@ -22,6 +23,7 @@ class RecordingDevice : public DeviceState {
  public:
   void DrawText(TextView t, bool lineEnd) override;
   void DrawTurned(TextView t) override;
+  void DrawVertical(TextView character, bool turned) override;
   void Clear() override;
   void NewPage() override;
 

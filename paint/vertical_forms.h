@@ -1,0 +1,51 @@
+// The fonts' own vertical forms (OpenType vert/vrt2), looked up with HarfBuzz in the font file that
+// fontconfig names for a font, once for each font and character.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "core/print/vertical_forms.h"
+
+namespace roviva::print {
+
+// The font file a font name is drawn from and the glyph of a character's vertical form in it.
+struct VerticalGlyph {
+  const std::string* file = nullptr;  // null: the font has no vertical form of the character
+  std::uint32_t glyph = 0;
+};
+
+// Vertical forms of the installed fonts; answers from a cache after the first question.
+class FontVerticalForms : public VerticalForms {
+ public:
+  FontVerticalForms();
+  ~FontVerticalForms() override;
+
+  bool Has(text::TextView font, char32_t c) override { return Glyph(font, c).file != nullptr; }
+
+  // Returns the vertical form of c in the file the font is drawn from.
+  VerticalGlyph Glyph(text::TextView font, char32_t c);
+
+  // Shapes the whole column text with the vertical features, past the cache, and returns how many of
+  // its glyphs are vertical forms: the benchmark's measure of a first lookup.
+  int ShapeUncached(text::TextView font, text::TextView column);
+
+ private:
+  struct Face;
+  Face* FaceOf(text::TextView font);
+
+  std::map<text::Text, std::unique_ptr<Face>> faces_;
+  std::unordered_map<std::uint64_t, VerticalGlyph> glyphs_;  // key: face number << 32 | character
+};
+
+// Returns the vertical forms every Qt device and the --ops recording ask (one for the process).
+FontVerticalForms& SharedVerticalForms();
+
+// Returns the file (and in faceIndex the face within it) fontconfig draws the font name from, after the
+// program's substitutions of the standard names; empty when fontconfig knows no font at all.
+std::string FontFileOf(text::TextView font, int* faceIndex);
+
+}  // namespace roviva::print
