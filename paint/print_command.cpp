@@ -25,6 +25,7 @@
 #include "paint/fonts.h"
 #include "paint/print_command.h"
 #include "paint/qt_device.h"
+#include "paint/qt_text.h"
 
 namespace roviva::app {
 namespace {
@@ -85,7 +86,7 @@ std::string Utf8(const QString& s) {
 }
 
 QString Q(TextView t) {
-  return QString::fromUcs4(t.data(), static_cast<qsizetype>(t.size()));
+  return qt::ToQString(t);
 }
 
 // Returns the integer the whole text spells, or nothing.

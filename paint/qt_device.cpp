@@ -1,5 +1,7 @@
 #include "paint/qt_device.h"
 
+#include "paint/qt_text.h"
+
 #include <QFile>
 #include <QFontMetricsF>
 #include <QPageLayout>
@@ -11,10 +13,6 @@
 namespace roviva::print {
 namespace {
 
-QString ToQString(TextView t) {
-  return QString::fromUcs4(t.data(), static_cast<qsizetype>(t.size()));
-}
-
 QPageLayout CardPageLayout() {
   return QPageLayout(QPageSize(QPageSize::Postcard), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
                      QPageLayout::Millimeter);
@@ -23,7 +21,7 @@ QPageLayout CardPageLayout() {
 }  // namespace
 
 QFont DeviceFont(TextView name, double points) {
-  const QString family = ToQString(name);
+  const QString family = qt::ToQString(name);
   // A font made from an empty family name crashes QPicture's recording (Qt 6.4): take the default.
   QFont f = family.isEmpty() ? QFont() : QFont(family);
   // Name the installed substitutes first: Qt would otherwise ask fontconfig to resolve the program's
@@ -76,7 +74,7 @@ bool QtDevice::Ready() {
 void QtDevice::DrawText(TextView t, bool lineEnd) {
   const double em = EmMm(size_);
   if (!t.empty() && Ready()) {
-    const QString s = ToQString(t);
+    const QString s = qt::ToQString(t);
     UpdateFont();
     painter_->setFont(font_);
     painter_->setPen(QColor(RedOf(rgb_), GreenOf(rgb_), BlueOf(rgb_)));
@@ -99,7 +97,7 @@ void QtDevice::DrawTurned(TextView t) {
   painter_->setPen(QColor(RedOf(rgb_), GreenOf(rgb_), BlueOf(rgb_)));
   painter_->translate(ToDevice(x_, y_));
   painter_->rotate(90);  // clockwise on a surface whose y grows downwards
-  painter_->drawText(QPointF(0, em * ascentShare_ * dotsPerMm_), ToQString(t));
+  painter_->drawText(QPointF(0, em * ascentShare_ * dotsPerMm_), qt::ToQString(t));
   painter_->restore();
 }
 

@@ -290,7 +290,7 @@ void TakeMailWord(WorkLine& line, Text& mail) {
   line.Set(line.view().substr(0, cut));
 }
 
-// Steps 3.6 to 3.21: offers one cleaned line to the recognisers in their fixed order.
+// Offers one cleaned line to the recognisers in their fixed order.
 void OfferLine(WorkLine& line, std::array<Text, kSlotCount>& slots) {
   if (line.empty()) return;
   if (slots[kTop].empty()) slots[kTop] = line.text();
@@ -357,7 +357,7 @@ void OfferLine(WorkLine& line, std::array<Text, kSlotCount>& slots) {
   TakeTexts(kPostKeys, line, slots[kPost]);
 }
 
-// Step 2: a quote prefix ("> ", "| >") shared by line 1 and at least one other line is removed.
+// A quote prefix ("> ", "| >") shared by line 1 and at least one other line is removed.
 void RemoveQuotePrefix(std::vector<Text>& lines) {
   const std::size_t p = lines[1].find(U'>');
   if (p == npos) return;
@@ -369,7 +369,7 @@ void RemoveQuotePrefix(std::vector<Text>& lines) {
     if (lines[i].starts_with(prefix)) lines[i].erase(0, prefix.size());
 }
 
-// Steps 3.1 to 3.5: the line as the recognisers see it.
+// Returns the line as the recognisers see it.
 void CleanLine(TextView raw, Text& buf, WorkLine& line) {
   if (!raw.empty() && (raw.front() == U'>' || raw.front() == U'＞')) raw.remove_prefix(1);
   buf.resize(raw.size());
@@ -417,7 +417,7 @@ void TakeFirstBareLine(std::vector<Text>& lines, bool (*isValue)(TextView), Text
   }
 }
 
-// Step 4: guesses for the fields still empty, from what the line pass left in the lines.
+// Guesses for the fields still empty, from what the line pass left in the lines.
 void ApplyFallbacks(std::vector<Text>& lines, std::array<Text, kSlotCount>& slots) {
   Text& address1 = slots[kAddress1];
   Text& address2 = slots[kAddress2];

@@ -1,5 +1,8 @@
 #include "gui/addressbook/address_list_window.h"
 
+#include "gui/platform/window_colors.h"
+#include "paint/qt_text.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QListWidget>
@@ -20,12 +23,11 @@ namespace roviva::addressfiles {
 
 namespace {
 
-const QColor kWindowBack(0x00, 0xC0, 0xC0);  // &H00C0C000&
 // The designed gap between the back button and the right edge: 8460 − 7740 − 660 twips.
 constexpr int kBackButtonRightMargin = 4;
 
 QString Q(TextView t) {
-  return QString::fromStdU32String(std::u32string(t));
+  return qt::ToQString(t);
 }
 
 void Tell(TextView message) {
@@ -44,7 +46,7 @@ AddressListWindow::AddressListWindow(app::RecipientTarget* target, QWidget* pare
   SetPointSize(ui_->Label3_1, 9.75);
   ui_->List1->setFont(FixedPitchJapaneseFont(14));
   QPalette back = palette();
-  back.setColor(QPalette::Window, kWindowBack);
+  back.setColor(QPalette::Window, app::kWindowBack);
   setPalette(back);
   setAutoFillBackground(true);
   ui_->Label3_1->setAttribute(Qt::WA_TranslucentBackground);
@@ -95,8 +97,7 @@ void AddressListWindow::LoadAddressList() {
 
 void AddressListWindow::ReadAddressBook() {
   if (running()) return;
-  const QString source =
-      app::ChooseFile(true, nullptr, QString(), QString(), rememberedName_, Q(kImportFileFilter), 1, QString());
+  const QString source = app::ChooseFile({.title = rememberedName_, .filter = Q(kImportFileFilter)});
   if (source.isEmpty()) return;
   {
     Run run(this);

@@ -1,5 +1,8 @@
 #include "gui/addressbook/converter_window.h"
 
+#include "gui/platform/window_colors.h"
+#include "paint/qt_text.h"
+
 #include <QDir>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -17,11 +20,10 @@ namespace roviva::addressfiles {
 
 namespace {
 
-const QColor kWindowBack(0x00, 0xC0, 0xC0);   // &H00C0C000&
 const QColor kCaptionBack(0x80, 0xFF, 0xFF);  // &H00FFFF80&
 
 QString Q(TextView t) {
-  return QString::fromStdU32String(std::u32string(t));
+  return qt::ToQString(t);
 }
 
 }  // namespace
@@ -37,7 +39,7 @@ ConverterWindow::ConverterWindow(QWidget* parent)
   ui_->Text1->setFont(FixedPitchJapaneseFont(12));
   ui_->Text2->setFont(FixedPitchJapaneseFont(12));
   QPalette back = palette();
-  back.setColor(QPalette::Window, kWindowBack);
+  back.setColor(QPalette::Window, app::kWindowBack);
   setPalette(back);
   setAutoFillBackground(true);
   for (QWidget* caption : {ui_->Label1_0, ui_->Label1_1}) {
@@ -72,8 +74,7 @@ void ConverterWindow::ConvertSample() {
 
 void ConverterWindow::ConvertFile() {
   if (running()) return;
-  const QString source =
-      app::ChooseFile(true, nullptr, QString(), QString(), lastSource_, Q(kConvertFileFilter), 1, QString());
+  const QString source = app::ChooseFile({.title = lastSource_, .filter = Q(kConvertFileFilter)});
   if (source.isEmpty()) return;
   lastSource_ = source;
   if (app::FileExists(source.toStdU32String()).empty()) {

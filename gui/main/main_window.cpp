@@ -1,5 +1,8 @@
 #include "gui/main/main_window.h"
 
+#include "gui/platform/window_colors.h"
+#include "paint/qt_text.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -45,15 +48,14 @@ using text::Text;
 using text::TextView;
 
 QString Q(TextView t) {
-  return QString::fromStdU32String(std::u32string(t));
+  return qt::ToQString(t);
 }
 Text T(const QString& s) {
-  return s.toStdU32String();
+  return qt::FromQString(s);
 }
 
 // The colour of the miniature label whose box has the focus.
 const QColor kHighlight(0xC0, 0xE0, 0xFF);
-const QColor kWindowBack(0x00, 0xC0, 0xC0);   // &H00C0C000&
 const QColor kPictureBack(0xFF, 0xFF, 0xE0);  // &H00E0FFFF&
 const QColor kStampFill(0xFF, 0xFF, 0x00);    // &H0000FFFF&
 const QColor kStampBorder(0xFF, 0x80, 0x00);  // &H000080FF&

@@ -44,17 +44,16 @@ QStringList QtFilters(const QString& filter) {
   return out;
 }
 
-QString ChooseFile(bool openNotSave, int* /*flags*/, const QString& initialFolder, const QString& initialName,
-                   const QString& title, const QString& filter, int filterIndex, const QString& defaultExtension) {
+QString ChooseFile(const ChooseFileArgs& a) {
   FileDialogRequest r;
-  r.open = openNotSave;
-  r.folder = initialFolder.isEmpty() ? QDir::currentPath() : initialFolder;
-  const bool folderOnly = initialName.endsWith(QLatin1Char('/')) || initialName.endsWith(QLatin1Char('\\'));
-  r.name = folderOnly ? QString() : initialName;
-  r.title = title;
-  r.filters = QtFilters(filter);
-  r.filterIndex = filterIndex > 0 ? filterIndex - 1 : 0;
-  r.defaultExtension = defaultExtension;
+  r.open = a.openNotSave;
+  r.folder = a.initialFolder.isEmpty() ? QDir::currentPath() : a.initialFolder;
+  const bool folderOnly = a.initialName.endsWith(QLatin1Char('/')) || a.initialName.endsWith(QLatin1Char('\\'));
+  r.name = folderOnly ? QString() : a.initialName;
+  r.title = a.title;
+  r.filters = QtFilters(a.filter);
+  r.filterIndex = a.filterIndex > 0 ? a.filterIndex - 1 : 0;
+  r.defaultExtension = a.defaultExtension;
   return Chooser() ? Chooser()(r) : ShowDialog(r);
 }
 

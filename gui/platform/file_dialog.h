@@ -26,11 +26,23 @@ using FileChooser = std::function<QString(const FileDialogRequest&)>;
 // one entry per description and pattern pair, patterns separated by ";" becoming blanks.
 QStringList QtFilters(const QString& filter);
 
-// Shows the open (openNotSave) or save dialog and returns the full path chosen, or the empty text
-// when the user cancelled or the dialog failed. flags is accepted for its callers and left as it is;
-// an initial name ending in a folder separator counts as none; filterIndex counts from 1.
-QString ChooseFile(bool openNotSave, int* flags, const QString& initialFolder, const QString& initialName,
-                   const QString& title, const QString& filter, int filterIndex, const QString& defaultExtension);
+// What a caller asks ChooseFile for, in the program's own terms: a "|"-separated filter, a filter
+// number from 1, an initial name that may be a folder (ending in a separator), the flags of the call
+// (accepted and left as they are).
+struct ChooseFileArgs {
+  bool openNotSave = true;
+  int* flags = nullptr;
+  QString initialFolder;  // empty: the current folder
+  QString initialName;
+  QString title;
+  QString filter;
+  int filterIndex = 1;
+  QString defaultExtension;
+};
+
+// Shows the open or save dialog and returns the full path chosen, or the empty text when the user
+// cancelled or the dialog failed; an initial name ending in a folder separator counts as none.
+QString ChooseFile(const ChooseFileArgs& a);
 
 // Puts a chooser in place of the dialog (tests); an empty one restores the dialog.
 void SetFileChooser(FileChooser chooser);

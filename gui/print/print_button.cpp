@@ -32,9 +32,12 @@ class WindowJobUi : public JobUi {
     const app::PrinterBoxValues& choice = app::PrinterBoxState();
     QString error;
     if (choice.pdfChosen) {
-      const QString path = app::ChooseFile(false, nullptr, QDir::currentPath(), QStringLiteral("はがき.pdf"),
-                                           QStringLiteral("PDFファイルに保存"),
-                                           QStringLiteral("PDFファイル (*.pdf)|*.pdf||"), 1, QStringLiteral("pdf"));
+      const QString path = app::ChooseFile({.openNotSave = false,
+                                            .initialFolder = QDir::currentPath(),
+                                            .initialName = QStringLiteral("はがき.pdf"),
+                                            .title = QStringLiteral("PDFファイルに保存"),
+                                            .filter = QStringLiteral("PDFファイル (*.pdf)|*.pdf||"),
+                                            .defaultExtension = QStringLiteral("pdf")});
       if (path.isEmpty()) return nullptr;  // the user cancelled the file name
       printer_ = CardPrinter::OpenPdf(path, &error);
     } else {

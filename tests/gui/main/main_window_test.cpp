@@ -401,9 +401,13 @@ class MainWindowTest : public QObject {
       return QStringLiteral("/tmp/chosen.csv");
     });
     int flags = 0;
-    QCOMPARE(
-        app::ChooseFile(true, &flags, QString(), "C:\\DATA\\", "C:\\DATA\\a.csv", "CSV|*.csv|全て|*.*||", 2, "csv"),
-        QStringLiteral("/tmp/chosen.csv"));
+    QCOMPARE(app::ChooseFile({.flags = &flags,
+                              .initialName = "C:\\DATA\\",
+                              .title = "C:\\DATA\\a.csv",
+                              .filter = "CSV|*.csv|全て|*.*||",
+                              .filterIndex = 2,
+                              .defaultExtension = "csv"}),
+             QStringLiteral("/tmp/chosen.csv"));
     QCOMPARE(seen.name, QString());
     QCOMPARE(seen.title, QStringLiteral("C:\\DATA\\a.csv"));
     QCOMPARE(seen.folder, QDir::currentPath());
