@@ -26,6 +26,7 @@
 #include "paint/print_command.h"
 #include "paint/qt_device.h"
 #include "paint/qt_text.h"
+#include "paint/vertical_forms.h"
 
 namespace roviva::app {
 namespace {

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPageLayout>
 #include <QPageSize>
 
@@ -104,11 +105,21 @@ void QtDevice::DrawTurned(TextView t) {
 void QtDevice::DrawVertical(TextView character, bool turned) {
   const double em = EmMm(size_);
   const double left = turned ? x_ - em : x_;
-  const VerticalGlyph g = character.empty() ? VerticalGlyph{} : SharedVerticalForms().Glyph(fontName_, character.front());
+  const VerticalGlyph g =
+      character.empty() ? VerticalGlyph{} : SharedVerticalForms().Glyph(fontName_, character.front());
   if (g.file && Ready()) {
     QRawFont& raw = rawFonts_[*g.file];
     const double pixels = std::max(em * dotsPerMm_, 0.01);
-    if (!raw.isValid()) raw = QRawFont(QString::fromStdString(*g.file), pixels);
+    if (!raw.isValid()) {
+      // Take the face Qt draws the other characters with when it is this very file: a PDF then embeds
+      // the font once, not twice.
+      UpdateFont();
+      QRawFont same = QRawFont::fromFont(font_);
+      const QByteArray head = same.isValid() ? same.fontTable("head") : QByteArray();
+      raw = !head.isEmpty() && std::string_view(head.constData(), static_cast<std::size_t>(head.size())) == *g.head
+                ? same
+                : QRawFont(QString::fromStdString(*g.file), pixels);
+    }
     if (raw.isValid() && raw.pixelSize() != pixels) raw.setPixelSize(pixels);
     if (raw.isValid()) {
       // The vertical forms are drawn in the character's em square as the horizontal one is: the

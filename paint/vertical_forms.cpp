@@ -69,6 +69,7 @@ std::string FontFileOf(text::TextView font, int* faceIndex) {
 
 struct FontVerticalForms::Face {
   std::string file;
+  std::string head;
   std::uint64_t number = 0;
   hb_face_t* face = nullptr;
   hb_font_t* font = nullptr;
@@ -85,8 +86,13 @@ FontVerticalForms::FontVerticalForms() = default;
 FontVerticalForms::~FontVerticalForms() = default;
 
 FontVerticalForms::Face* FontVerticalForms::FaceOf(text::TextView font) {
+  // A column asks for one font character after character: answer that without a search.
+  if (lastFace_ && font == lastFont_) return lastFace_;
   const auto it = faces_.find(text::Text(font));
-  if (it != faces_.end()) return it->second.get();
+  if (it != faces_.end()) {
+    lastFont_ = it->first;
+    return lastFace_ = it->second.get();
+  }
   auto f = std::make_unique<Face>();
   f->number = faces_.size();
   int index = 0;
@@ -98,6 +104,11 @@ FontVerticalForms::Face* FontVerticalForms::FaceOf(text::TextView font) {
       f->face = hb_face_create(blob, 0);
       hb_blob_destroy(blob);
       f->font = hb_font_create(f->face);
+      hb_blob_t* head = hb_face_reference_table(f->face, HB_TAG('h', 'e', 'a', 'd'));
+      unsigned length = 0;
+      const char* data = hb_blob_get_data(head, &length);
+      f->head.assign(data ? data : "", data ? length : 0);
+      hb_blob_destroy(head);
       const hb_tag_t vrt2 = HB_TAG('v', 'r', 't', '2'), vert = HB_TAG('v', 'e', 'r', 't');
       unsigned count = 0;
       hb_tag_t tags[64];
@@ -112,9 +123,9 @@ FontVerticalForms::Face* FontVerticalForms::FaceOf(text::TextView font) {
       f->usable = hasVrt2 || hasVert;
     }
   }
-  Face* raw = f.get();
-  faces_.emplace(text::Text(font), std::move(f));
-  return raw;
+  lastFace_ = f.get();
+  lastFont_ = faces_.emplace(text::Text(font), std::move(f)).first->first;
+  return lastFace_;
 }
 
 VerticalGlyph FontVerticalForms::Glyph(text::TextView font, char32_t c) {
@@ -134,7 +145,7 @@ VerticalGlyph FontVerticalForms::Glyph(text::TextView font, char32_t c) {
     unsigned length = 0;
     const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &length);
     // A form is vertical only when the substitution gave one other glyph for the character.
-    if (length == 1 && info[0].codepoint != nominal && info[0].codepoint != 0) g = {&f->file, info[0].codepoint};
+    if (length == 1 && info[0].codepoint != nominal && info[0].codepoint != 0) g = {&f->file, &f->head, info[0].codepoint};
     hb_buffer_destroy(buffer);
   }
   glyphs_.emplace(key, g);
@@ -145,8 +156,8 @@ int FontVerticalForms::ShapeUncached(text::TextView font, text::TextView column)
   Face* f = FaceOf(font);
   if (!f->usable || column.empty()) return 0;
   hb_buffer_t* buffer = hb_buffer_create();
-  hb_buffer_add_utf32(buffer, reinterpret_cast<const std::uint32_t*>(column.data()), static_cast<int>(column.size()),
-                      0, static_cast<int>(column.size()));
+  hb_buffer_add_utf32(buffer, reinterpret_cast<const std::uint32_t*>(column.data()), static_cast<int>(column.size()), 0,
+                      static_cast<int>(column.size()));
   hb_buffer_guess_segment_properties(buffer);
   hb_buffer_set_language(buffer, hb_language_from_string("ja", -1));
   hb_shape(f->font, buffer, &f->feature, 1);

@@ -15,6 +15,7 @@ namespace roviva::print {
 // The font file a font name is drawn from and the glyph of a character's vertical form in it.
 struct VerticalGlyph {
   const std::string* file = nullptr;  // null: the font has no vertical form of the character
+  const std::string* head = nullptr;  // the file's head table, which tells one font file from another
   std::uint32_t glyph = 0;
 };
 
@@ -39,6 +40,8 @@ class FontVerticalForms : public VerticalForms {
 
   std::map<text::Text, std::unique_ptr<Face>> faces_;
   std::unordered_map<std::uint64_t, VerticalGlyph> glyphs_;  // key: face number << 32 | character
+  text::TextView lastFont_;  // a key of faces_
+  Face* lastFace_ = nullptr;
 };
 
 // Returns the vertical forms every Qt device and the --ops recording ask (one for the process).

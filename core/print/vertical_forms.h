@@ -15,9 +15,11 @@ class VerticalForms {
 };
 
 // Returns true for a character whose vertical form a column may use: half-width characters (ASCII,
-// Latin-1, half-width katakana and signs) keep their upright or turned treatment.
+// Latin-1, half-width katakana and signs) keep their upright or turned treatment, and so does the
+// full-width bar ｜ that house numbers put between their numerals because upright it reads as the dash
+// of a column (its vertical form lies across).
 constexpr bool TakesVerticalForm(char32_t c) {
-  return c >= 0x100 && !(c >= 0xFF61 && c <= 0xFF9F) && !(c >= 0xFFE8 && c <= 0xFFEE);
+  return c >= 0x100 && c != U'｜' && !(c >= 0xFF61 && c <= 0xFF9F) && !(c >= 0xFFE8 && c <= 0xFFEE);
 }
 
 }  // namespace roviva::print

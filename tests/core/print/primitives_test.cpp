@@ -94,6 +94,54 @@ TEST_F(Primitives, ColumnRoundsHalvesToEven) {
   }
 }
 
+// A font that has vertical forms of the small kana and the brackets only, in one font.
+class SomeForms : public VerticalForms {
+ public:
+  bool Has(TextView font, char32_t c) override {
+    ++asked;
+    return font == U"縦" && (c == U'ッ' || c == U'（' || c == U'｜' || c == U'ｯ' || c == U'A');
+  }
+  int asked = 0;
+};
+
+TEST_F(Primitives, VerticalFormsKeepThePositions) {
+  const double em = 12 / 2.835;
+  SomeForms forms;
+  device_.SetVerticalForms(&forms);
+  SetFontName(U"縦");
+  SetCurrentX(10);
+  PrintVertical(U"(ｯ田A｜");
+  // Half-width characters and the bar between house numbers are never asked for; ｯ becomes ッ first.
+  const auto& got = device_.Texts();
+  struct Case {
+    Text text;
+    double x, y;
+    bool turned, vertical;
+  } expected[] = {{U"（", 10 + em, 0, true, true},
+                  {U"ッ", 10, em, false, true},
+                  {U"田", 10, 2 * em, false, false},
+                  {U"A", 10, 3 * em, false, false},
+                  {U"｜", 10, 4 * em, false, false}};
+  ASSERT_EQ(got.size(), std::size(expected));
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(got[i].text, expected[i].text);
+    EXPECT_NEAR(got[i].x, expected[i].x, 1e-9);
+    EXPECT_NEAR(got[i].y, expected[i].y, 1e-9);
+    EXPECT_EQ(got[i].turned, expected[i].turned);
+    EXPECT_EQ(got[i].vertical, expected[i].vertical);
+  }
+  EXPECT_NEAR(GetCurrentY(), 5 * em, 1e-9);
+  EXPECT_EQ(forms.asked, 3);
+  EXPECT_EQ(State().textPrinted, 1);
+  // Another font without forms draws as before.
+  device_.Clear();
+  SetFontName(U"横");
+  PrintVertical(U"ッ");
+  EXPECT_FALSE(device_.Texts().at(0).vertical);
+  device_.SetVerticalForms(nullptr);
+}
+
 TEST_F(Primitives, PrimitivesFollowOutputToCanvas) {
   RecordingDevice canvas;
   UseDevices(&device_, &canvas);
