@@ -1,9 +1,11 @@
 #include "core/layout/postcard.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <map>
 
+#include "core/layout/column_fit.h"
 #include "core/print/conversion_tables.h"
 #include "core/print/conversions.h"
 #include "core/print/primitives.h"
@@ -92,6 +94,56 @@ void Place(const Placement& p) {
   SetFontSize(p.size);
 }
 
+// Returns a number with one decimal, without the locale.
+Text OneDecimal(double v) {
+  char buf[32];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 1);
+  return text::FromUtf8(std::string_view(buf, static_cast<std::size_t>(r.ptr - buf)));
+}
+
+// Draws an item's column, fitted to end kBottomClearanceMm above the paper's bottom edge; a column
+// that fits is drawn as it always was. Says in notes how an item was fitted.
+void PrintColumnItem(TextView item, const Text& t, const Placement& p, bool addressLine, std::vector<Text>* notes) {
+  Place(p);
+  // A column that starts below the paper shows nothing wherever its characters go.
+  if (t.empty() || !(p.y < kPaperBottomMm)) {
+    PrintVertical(t);
+    return;
+  }
+  const ColumnFit fit = FitColumn(t, p.size, kPaperBottomMm - kBottomClearanceMm - p.y, addressLine);
+  if (fit.how == FitHow::AsIs) {
+    PrintVertical(t);
+    return;
+  }
+  const Text what = Text(item) + T("は用紙の下端に収まるよう、");
+  switch (fit.how) {
+    case FitHow::Pitch:
+      notes->push_back(what + T("字間を詰めて（1 字 ") + OneDecimal(fit.pitchMm) + T(" mm）印刷しました。"));
+      break;
+    case FitHow::Size:
+      notes->push_back(what + T("字間を詰め、文字を ") + OneDecimal(fit.size) +
+                       T(" ポイントに小さくして印刷しました。"));
+      break;
+    case FitHow::Columns:
+      notes->push_back(what + T("字間を詰め、文字を ") + OneDecimal(fit.size) + T(" ポイントに小さくし、") +
+                       text::FromUtf8(std::to_string(fit.columns.size())) + T(" 列に分けて印刷しました。"));
+      break;
+    case FitHow::NoRoom:
+      notes->push_back(Text(item) + T("は用紙の下端に近すぎるため、印刷できませんでした。"));
+      return;
+    case FitHow::AsIs:
+      break;
+  }
+  const double step = kColumnStepEm * EmMm(fit.size);
+  for (std::size_t k = 0; k < fit.columns.size(); ++k) {
+    const ColumnPart& part = fit.columns[k];
+    SetCurrentX(p.x - static_cast<double>(k) * step);
+    SetCurrentY(p.y);
+    SetFontSize(fit.size);
+    PrintVertical(TextView(t).substr(part.begin, part.end - part.begin), fit.pitchMm);
+  }
+}
+
 // Draws the recipient's postal code one character a box; the hyphen and the long-vowel mark take no
 // box, so a code typed with its hyphen lands in the same boxes as one typed without.
 void PrintZipBoxes(TextView zip, const Placement& p) {
@@ -123,22 +175,19 @@ std::vector<Text> PrintPostcard(TextView section, const PostcardInput& in) {
   SetFontName(in.font);
   SetForeColor(in.colors[0]);
   const Text address1 = TailNumeralsToKanji(Trim(in.address[0]));
-  Place(layout.Read(U"ADDRESS1", !address1.empty()));
-  PrintVertical(address1);
+  std::vector<Text> fitted;
+  PrintColumnItem(U"ADDRESS1", address1, layout.Read(U"ADDRESS1", !address1.empty()), true, &fitted);
 
   const Text address2 = ToFullWidth(Trim(in.address[1]));
-  Place(layout.Read(U"ADDRESS2", !address2.empty()));
-  PrintVertical(address2);
+  PrintColumnItem(U"ADDRESS2", address2, layout.Read(U"ADDRESS2", !address2.empty()), true, &fitted);
 
   SetForeColor(in.colors[1]);
   const Text office = Trim(in.office);
-  Place(layout.Read(U"OFFICE", !office.empty()));
-  PrintVertical(office);
+  PrintColumnItem(U"OFFICE", office, layout.Read(U"OFFICE", !office.empty()), false, &fitted);
 
   SetForeColor(in.colors[2]);
   const Text name = Trim(in.name + U" " + in.honorific);
-  Place(layout.Read(U"NAME", !name.empty()));
-  PrintVertical(name);
+  PrintColumnItem(U"NAME", name, layout.Read(U"NAME", !name.empty()), false, &fitted);
 
   if (in.sender) {
     SetFontName(U"ＭＳ ゴシック");
@@ -149,17 +198,16 @@ std::vector<Text> PrintPostcard(TextView section, const PostcardInput& in) {
     if (!senderZip.empty()) PrintText(senderZip);
 
     const Text senderAddress1 = TailNumeralsToKanji(Trim(in.senderAddress[0]));
-    Place(layout.Read(U"S_ADDRESS1", !senderAddress1.empty()));
-    PrintVertical(senderAddress1);
+    PrintColumnItem(U"S_ADDRESS1", senderAddress1, layout.Read(U"S_ADDRESS1", !senderAddress1.empty()), true, &fitted);
 
     const Text senderAddress2 = ToFullWidth(TailNumeralsToKanji(Trim(in.senderAddress[1])));
-    Place(layout.Read(U"S_ADDRESS2", !senderAddress2.empty()));
-    PrintVertical(senderAddress2);
+    PrintColumnItem(U"S_ADDRESS2", senderAddress2, layout.Read(U"S_ADDRESS2", !senderAddress2.empty()), true, &fitted);
 
-    Place(layout.Read(U"S_NAME1", !in.senderName.empty()));
-    PrintVertical(in.senderName);
+    PrintColumnItem(U"S_NAME1", in.senderName, layout.Read(U"S_NAME1", !in.senderName.empty()), false, &fitted);
   }
-  return layout.TakeNotes();
+  std::vector<Text> notes = layout.TakeNotes();
+  notes.insert(notes.end(), fitted.begin(), fitted.end());
+  return notes;
 }
 
 }  // namespace roviva::print

@@ -16,8 +16,13 @@ inline constexpr double kLargestFontSize = 400;
 // Positions are kept within this many millimetres of the card so no device sees absurd coordinates.
 inline constexpr double kLargestPositionMm = 1000;
 
+// Where the paper's bottom edge lies from the layout's origin: the postcard, whose drawable area starts
+// 3 mm down on a file and on the printers the default TATE of -3 was made for.
+inline constexpr double kPaperBottomMm = 148 - 3;
+
 // Draws one card from the layout of section with the given contents through the primitives; returns a
-// note (Japanese, one line) for every layout value that could not be used as it stands.
+// note (Japanese, one line) for every layout value that could not be used as it stands and for every
+// column that was fitted above the paper's bottom edge.
 std::vector<Text> PrintPostcard(TextView section, const PostcardInput& input);
 
 }  // namespace roviva::print

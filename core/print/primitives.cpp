@@ -107,14 +107,18 @@ void PrintColumnCharacter(TextView one, bool turned) {
 }  // namespace
 
 void PrintVertical(TextView t) {
+  PrintVertical(t, 0);
+}
+
+void PrintVertical(TextView t, double pitchMm) {
   // nearbyint rounds halves to the even neighbour in the default rounding mode.
   const double x0 = std::nearbyint(GetCurrentX());
   for (const char32_t original : t) {
     const char32_t c = ColumnForm(original);
     const TextView one(&c, 1);
     SetCurrentX(x0);
+    const double y = GetCurrentY();
     if (IsTurned(c)) {
-      const double y = GetCurrentY();
       const double em = 2 * HalfEmMm(GetFontSize());
       SetCurrentX(x0 + em);
       PrintColumnCharacter(one, true);
@@ -123,6 +127,7 @@ void PrintVertical(TextView t) {
     } else {
       PrintColumnCharacter(one, false);
     }
+    if (pitchMm > 0) SetCurrentY(y + pitchMm);
   }
 }
 

@@ -45,6 +45,9 @@ void PrintRotated(TextView character);
 // and dashes are turned, half-width digits, signs and katakana made full-width, each character one em.
 void PrintVertical(TextView t);
 
+// Draws the text as one column whose characters step pitchMm down from one to the next (0: one em).
+void PrintVertical(TextView t, double pitchMm);
+
 // Returns the column form of a character and whether it is drawn turned.
 char32_t ColumnForm(char32_t c);
 bool IsTurned(char32_t c);

@@ -127,8 +127,11 @@ with tempfile.TemporaryDirectory() as tmp:
         f.write(data)
     drawn, p = ops(broken, "--name", "x" * 10000, "--address1", "住所", "--office", "社", "--honorific", "")
     check(len([d for d in drawn if d["text"] == "x"]) == 10000, f"long name drawn {len(drawn)}")
-    check(all(d["size"] == 12 for d in drawn if d["text"] == "x"), "no usable size is 12 points")
-    check(any(d["size"] == 400 for d in drawn), "a huge size is capped")
+    # The 12 points of an unusable size, made 60 % of that to fit the 10,000 characters above the bottom.
+    check(all(abs(d["size"] - 12 * 0.6) < 1e-9 for d in drawn if d["text"] == "x"), "no usable size is 12 points")
+    check(all(d["y"] + d["size"] / 2.835 <= 145 - 3 + 1e-6 for d in drawn if d["text"] == "x"), "long name fitted")
+    # Capped at 400 points, then made 60 % of that so that the address fits above the bottom edge.
+    check(any(abs(d["size"] - 400 * 0.6) < 1e-9 for d in drawn), "a huge size is capped")
     check(any(d["x"] == 1000 for d in drawn), "a far position is brought near")
     notes = p.stderr.decode()
     check(all(k in notes for k in ("NAME_S", "ADDRESS1_S", "OFFICE_X")), f"notes {notes}")

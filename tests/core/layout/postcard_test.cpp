@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "core/layout/column_fit.h"
 #include "core/layout/postcard_defaults.h"
 #include "core/print/conversions.h"
 #include "core/print/primitives.h"
@@ -152,11 +153,13 @@ TEST_F(Postcard, UnusableLayoutValuesAreReplacedAndNoted) {
     Text key, value;
     double x, y, size;
     bool noted;
+    bool fitted = false;  // the column was also fitted above the bottom edge, with a note of its own
   } cases[] = {
       {U"NAME_S", U"", 45, 37, kFallbackFontSize, true},
       {U"NAME_S", U"大", 45, 37, kFallbackFontSize, true},
       {U"NAME_S", U"-4", 45, 37, kFallbackFontSize, true},
-      {U"NAME_S", U"5000", 45, 37, kLargestFontSize, true},
+      // Four 400-point characters do not fit on the card: they are drawn at 60 % of the 400 points.
+      {U"NAME_S", U"5000", 45, 37, kLargestFontSize * kLeastSizeShare, true, true},
       {U"NAME_S", U"20.5pt", 45, 37, 20.5, false},  // the leading number counts
       {U"NAME_X", U"", -3, 37, 24, false},          // a missing position reads as 0: the offset
       {U"NAME_X", U"-80", -83, 37, 24, false},
@@ -176,7 +179,7 @@ TEST_F(Postcard, UnusableLayoutValuesAreReplacedAndNoted) {
     EXPECT_EQ(drawn[0].x, c.x);
     EXPECT_EQ(drawn[0].y, c.y);
     EXPECT_EQ(drawn[0].size, c.size);
-    EXPECT_EQ(notes_.size(), c.noted ? 1u : 0u);
+    EXPECT_EQ(notes_.size(), (c.noted ? 1u : 0u) + (c.fitted ? 1u : 0u));
     if (c.noted) {
       EXPECT_NE(notes_[0].find(c.key), Text::npos);
     }
@@ -193,7 +196,14 @@ TEST_F(Postcard, LongNameIsDrawnWhole) {
   input_.name = Text(10000, U'長');
   input_.honorific.clear();
   EXPECT_EQ(Print().size(), 10000u);
-  EXPECT_NEAR(device_.Texts().back().y, 37 + 9999 * 24 / 2.835, 1e-6);
+  // In columns of the smallest size, each ending above the bottom edge.
+  for (const DrawnText& d : device_.Texts()) {
+    EXPECT_NEAR(d.size, 24 * kLeastSizeShare, 1e-9);
+    ASSERT_LE(d.y + EmMm(d.size), kPaperBottomMm - kBottomClearanceMm + 1e-9);
+  }
+  EXPECT_LT(device_.Texts().back().x, 45);
+  ASSERT_EQ(notes_.size(), 1u);
+  EXPECT_NE(notes_[0].find(U"NAME"), Text::npos);
 }
 
 }  // namespace
