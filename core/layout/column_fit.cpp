@@ -51,7 +51,7 @@ ColumnFit FitColumn(text::TextView t, double size, double roomMm, bool addressLi
   if (n == 0 || !std::isfinite(roomMm) || !(size > 0) || n * em <= roomMm + 1e-9) return fit;
 
   // Closer first: the last character still keeps its whole em square.
-  if (n > 1 && (n - 1) * kLeastPitchEm * em + em <= roomMm) {
+  if (n > 1 && (n - 1) * kLeastPitchEm * em + em <= roomMm + 1e-9) {
     fit.how = FitHow::Pitch;
     fit.pitchMm = (roomMm - em) / static_cast<double>(n - 1);
     return fit;
@@ -59,7 +59,7 @@ ColumnFit FitColumn(text::TextView t, double size, double roomMm, bool addressLi
   // Then smaller, at the closest pitch: (n - 1) × 0.8 em + em = room.
   const double leastEm = kLeastSizeShare * em;
   const double fittingEm = roomMm / ((n - 1) * kLeastPitchEm + 1);
-  if (fittingEm >= leastEm) {
+  if (fittingEm >= leastEm - 1e-12) {
     fit.how = FitHow::Size;
     fit.size = size * fittingEm / em;
     fit.pitchMm = kLeastPitchEm * fittingEm;

@@ -192,6 +192,49 @@ TEST_F(Postcard, NotesOnlyForItemsThatDraw) {
   EXPECT_TRUE(notes_.empty());
 }
 
+TEST_F(Postcard, LongAddressLinesAreFittedAboveTheBottom) {
+  // ADDRESS1 of the defaults: x 82, y 22 and 18 points; 120 mm down to 3 mm above the card's bottom.
+  const double em = EmMm(18), room = kPaperBottomMm - kBottomClearanceMm - 22;
+  struct Case {
+    std::size_t length;
+    double size, pitch;
+    std::vector<double> columnXs;
+    bool noted;
+  } cases[] = {
+      {18, 18, em, {82}, false},
+      {20, 18, (room - em) / 19, {82}, true},
+      {25, 18 * room / (24 * 0.8 + 1) / em, 0.8 * room / (24 * 0.8 + 1), {82}, true},
+      // 39 characters of the smallest size fit in one column; the rest go on 1.25 of its ems to the left.
+      {60, 18 * 0.6, 0.8 * 0.6 * em, {82, 77}, true},
+      {100, 18 * 0.6, 0.8 * 0.6 * em, {82, 77, 72}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.length);
+    Text line;
+    for (std::size_t i = 0; i < c.length; ++i) line += U"東京都港区芝"[i % 6];
+    input_.address[0] = line;
+    Print();
+    const auto drawn = OfSize(c.size);
+    ASSERT_EQ(drawn.size(), c.length);
+    EXPECT_EQ(Joined(drawn), line);
+    std::vector<double> xs;
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+      if (xs.empty() || xs.back() != drawn[i].x) {
+        xs.push_back(drawn[i].x);
+        EXPECT_EQ(drawn[i].y, 22);  // every column starts at the item's top
+      } else {
+        EXPECT_NEAR(drawn[i].y - drawn[i - 1].y, c.pitch, 1e-9);
+      }
+      EXPECT_LE(drawn[i].y + EmMm(drawn[i].size), kPaperBottomMm - kBottomClearanceMm + 1e-9);
+    }
+    EXPECT_EQ(xs, c.columnXs);
+    ASSERT_EQ(notes_.size(), c.noted ? 1u : 0u);
+    if (c.noted) {
+      EXPECT_EQ(notes_[0].rfind(U"ADDRESS1", 0), 0u);
+    }
+  }
+}
+
 TEST_F(Postcard, LongNameIsDrawnWhole) {
   input_.name = Text(10000, U'長');
   input_.honorific.clear();
