@@ -62,6 +62,18 @@ with tempfile.TemporaryDirectory() as tmp:
     check(all(re.fullmatch(r"#[0-9a-f]{6}", d["rgb"]) for d in drawn), "rgb members")
     print("ok --ops of a fresh folder")
 
+    # A long second address line with small kana and punctuation: drawn in the font's vertical forms and
+    # fitted above the card's bottom edge, and the command says so.
+    line = "ジャッキーハイツ（本館）、「東」。101号室ビルディング"
+    drawn, p = ops(ini, "--address2", line, "--no-sender", "--honorific", "")
+    vertical = "".join(d["text"] for d in drawn if d.get("glyph") == "vertical")
+    check(vertical == "ャッー（）、「」。ィ", f"vertical forms {vertical}")
+    check(all(d.get("glyph", "vertical") == "vertical" for d in drawn), "glyph member")
+    check(all(d["y"] + d["size"] / 2.835 <= 145 - 3 + 1e-6 for d in drawn), f"fitted {drawn[-1]}")
+    check(len(drawn) == len(line), f"every character drawn: {len(drawn)}")
+    check("ADDRESS2" in p.stderr.decode(), f"fitting told: {p.stderr.decode(errors='replace')}")
+    print("ok vertical forms and a fitted column")
+
     drawn, _ = ops(ini, "--name", "様子", "--no-sender", "--colors", "4,0,1,0", "--font", "ＭＳ 明朝")
     check(len(drawn) == 5 and drawn[0]["rgb"] == "#0000ff" and drawn[0]["font"] == "ＭＳ 明朝", f"colours {drawn}")
     print("ok colours, font and --no-sender")
