@@ -15,7 +15,8 @@ int RunListCommand(const CliArgs& a);
 // Loads the window library and opens the main window; returns the exit status of its event loop.
 int StartWindows(int argc, char** argv, const std::string& settingsPath);
 
-// Loads the card library (or the window library, for a printer) and runs the print command there.
+// Runs the print command: --ops (and help and usage errors) here, a file in the card library, a
+// printer in the window library.
 int StartPrintCommand(int argc, char** argv, const CliArgs& a);
 
 }  // namespace roviva::app

@@ -64,10 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   in.colors = {static_cast<int>(size % 20), 18, 19, static_cast<int>(size)};
 
   print::RecordingDevice device;
-  print::State() = print::PrintState{};
-  print::UseDevices(&device, nullptr);
-  print::PrintPostcard(U"RVPOST_CARD", in);
-  print::UseDevices(nullptr, nullptr);
+  roviva::layout::DrawPostcard(device, roviva::layout::Layout::Read(roviva::app::ProgramSettings(), U"RVPOST_CARD"),
+                               in);
   std::size_t characters = 0;
   for (const Text& l : lines) characters += l.size();
   Check(device.Texts().size() <= characters + 1);

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/settings/settings_file.h"
+#include "core/settings/program.h"
 #include "core/text/file_text.h"
 
 namespace {

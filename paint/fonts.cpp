@@ -6,6 +6,9 @@
 #include <QFontDatabase>
 #include <cstring>
 
+#include "paint/qt_text.h"
+#include "paint/vertical_forms.h"
+
 namespace roviva::app {
 
 QStringList StandardFontNames() {
@@ -31,26 +34,9 @@ QString JapaneseDefaultFamily(const char* generic) {
   return family;
 }
 
-namespace {
-
-struct Mapping {
-  const char16_t* name;
-  const char* ipa;
-  const char* noto;
-  const char* generic;
-};
-const Mapping kMappings[] = {
-    {u"ＭＳ 明朝", "IPAMincho", "Noto Serif CJK JP", "serif"},
-    {u"ＭＳ ゴシック", "IPAGothic", "Noto Sans CJK JP", "sans-serif"},
-    {u"ＭＳ Ｐ明朝", "IPAPMincho", "Noto Serif CJK JP", "serif"},
-    {u"ＭＳ Ｐゴシック", "IPAPGothic", "Noto Sans CJK JP", "sans-serif"},
-};
-
-}  // namespace
-
 QStringList StandardSubstitutes(const QString& name) {
-  for (const Mapping& m : kMappings)
-    if (name == QString::fromUtf16(m.name)) return {QString::fromLatin1(m.ipa), QString::fromLatin1(m.noto)};
+  for (const print::StandardFont& f : print::StandardFonts())
+    if (name == qt::ToQString(f.name)) return {QString::fromLatin1(f.ipa), QString::fromLatin1(f.noto)};
   return {};
 }
 
@@ -59,7 +45,7 @@ void InstallFontSubstitutions() {
   // installed substitute, and each fontconfig match is a costly part of a short run's start.
   QString serif, sans;
   bool asked = false;
-  for (const Mapping& m : kMappings) {
+  for (const print::StandardFont& m : print::StandardFonts()) {
     QStringList substitutes{QString::fromLatin1(m.ipa), QString::fromLatin1(m.noto)};
     if (!asked && !QFontDatabase::hasFamily(substitutes[0]) && !QFontDatabase::hasFamily(substitutes[1])) {
       serif = JapaneseDefaultFamily("serif");
@@ -68,7 +54,7 @@ void InstallFontSubstitutions() {
     }
     const QString& fallback = std::strcmp(m.generic, "serif") == 0 ? serif : sans;
     if (!fallback.isEmpty() && !substitutes.contains(fallback)) substitutes << fallback;
-    QFont::insertSubstitutions(QString::fromUtf16(m.name), substitutes);
+    QFont::insertSubstitutions(qt::ToQString(m.name), substitutes);
   }
 }
 

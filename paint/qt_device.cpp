@@ -14,12 +14,16 @@
 namespace roviva::print {
 namespace {
 
-QPageLayout CardPageLayout() {
-  return QPageLayout(QPageSize(QPageSize::Postcard), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
-                     QPageLayout::Millimeter);
+QPageLayout CardPageLayout(const layout::Stationery& paper) {
+  return QPageLayout(PageSizeOf(paper), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 }
 
 }  // namespace
+
+QPageSize PageSizeOf(const layout::Stationery& paper) {
+  // A size Qt knows by name (the postcard) keeps its name, as printers look pages up by it.
+  return QPageSize(QSizeF(paper.widthMm, paper.heightMm), QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch);
+}
 
 QFont DeviceFont(TextView name, double points) {
   const QString family = qt::ToQString(name);
@@ -163,7 +167,7 @@ namespace {
 // A card written whole into a PDF file when it is finished.
 class PdfCard : public CardPrinter {
  public:
-  static std::unique_ptr<CardPrinter> Open(const QString& path, QString* error) {
+  static std::unique_ptr<CardPrinter> Open(const QString& path, QString* error, const layout::Stationery& paper) {
     std::unique_ptr<PdfCard> p(new PdfCard);
     p->what_ = path;
     // The temporary file beside the target is made now, so a folder that cannot be written is found
@@ -175,14 +179,14 @@ class PdfCard : public CardPrinter {
     }
     p->pdf_ = std::make_unique<QPdfWriter>(&p->buffer_);
     p->pdf_->setResolution(1200);
-    p->pdf_->setPageLayout(CardPageLayout());
+    p->pdf_->setPageLayout(CardPageLayout(paper));
     p->pdf_->setTitle(QStringLiteral("roviva"));
     p->pdf_->setCreator(QStringLiteral("roviva"));
     if (!p->painter_.begin(p->pdf_.get())) {
       *error = QStringLiteral("PDFファイル「%1」に書き込めません。").arg(path);
       return nullptr;
     }
-    p->device_ = std::make_unique<QtDevice>(&p->painter_, QPointF(kFileOriginMm, kFileOriginMm), 1200 / 25.4);
+    p->device_ = std::make_unique<QtDevice>(&p->painter_, QPointF(paper.fileOriginMm, paper.fileOriginMm), 1200 / 25.4);
     QPdfWriter* pdf = p->pdf_.get();
     p->device_->SetNewPageHandler([pdf] { return pdf->newPage(); });
     return p;
@@ -211,20 +215,21 @@ class PdfCard : public CardPrinter {
 
 }  // namespace
 
-std::unique_ptr<CardPrinter> CardPrinter::OpenPdf(const QString& path, QString* error) {
-  return PdfCard::Open(path, error);
+std::unique_ptr<CardPrinter> CardPrinter::OpenPdf(const QString& path, QString* error,
+                                                  const layout::Stationery& paper) {
+  return PdfCard::Open(path, error, paper);
 }
 
-CardImage::CardImage(int dotsPerInch) {
+CardImage::CardImage(int dotsPerInch, const layout::Stationery& paper) {
   const double dotsPerMm = dotsPerInch / 25.4;
-  image_ = QImage(qRound(kCardWidthMm * dotsPerMm), qRound(kCardHeightMm * dotsPerMm), QImage::Format_RGB32);
+  image_ = QImage(qRound(paper.widthMm * dotsPerMm), qRound(paper.heightMm * dotsPerMm), QImage::Format_RGB32);
   image_.setDotsPerMeterX(qRound(dotsPerMm * 1000));
   image_.setDotsPerMeterY(qRound(dotsPerMm * 1000));
   image_.fill(Qt::white);
   painter_.begin(&image_);
   painter_.setRenderHint(QPainter::Antialiasing);
   painter_.setRenderHint(QPainter::TextAntialiasing);
-  device_ = std::make_unique<QtDevice>(&painter_, QPointF(kFileOriginMm, kFileOriginMm), dotsPerMm);
+  device_ = std::make_unique<QtDevice>(&painter_, QPointF(paper.fileOriginMm, paper.fileOriginMm), dotsPerMm);
   QImage* image = &image_;
   device_->SetClearHandler([image] { image->fill(Qt::white); });
 }

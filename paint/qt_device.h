@@ -4,6 +4,7 @@
 #include <QBuffer>
 #include <QFont>
 #include <QImage>
+#include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPicture>
@@ -15,14 +16,11 @@
 #include <memory>
 #include <string>
 
+#include "core/layout/stationery.h"
 #include "core/print/device.h"
 #include "core/text/file_text.h"
 
 namespace roviva::print {
-
-// The card as a file shows it: the drawable area starts this far in from the top and the left, the
-// printable-area offset that the default YOKO and TATE of -3 absorb.
-inline constexpr double kFileOriginMm = 3;
 
 // Returns the QFont of a font name and size as the devices draw it.
 QFont DeviceFont(TextView name, double points);
@@ -69,19 +67,22 @@ class QtDevice : public DeviceState {
   std::map<std::string, QRawFont> rawFonts_;  // the vertical forms' fonts, by file
 };
 
-// Width and height of the Japanese postcard in millimetres.
-inline constexpr double kCardWidthMm = 100;
-inline constexpr double kCardHeightMm = 148;
+// Returns the page size of the stationery, portrait.
+QPageSize PageSizeOf(const layout::Stationery& paper);
 
-// One card on a printer of the system or in a PDF file, set to the Japanese postcard, portrait.
+// Cards on a printer of the system or in a PDF file, on pages of the stationery, portrait; every
+// NewPage of the device starts the next card's page.
 class CardPrinter {
  public:
   // Opens the named printer (empty: the default printer); returns null with a Japanese reason in error
   // when it is not there. The document starts with the first text drawn, so a card that draws nothing
   // sends nothing. Positions are measured from its printable area.
-  static std::unique_ptr<CardPrinter> OpenPrinter(const QString& name, QString* error);
-  // Opens a PDF file the size of the card; returns null with a Japanese reason when it cannot be written.
-  static std::unique_ptr<CardPrinter> OpenPdf(const QString& path, QString* error);
+  static std::unique_ptr<CardPrinter> OpenPrinter(const QString& name, QString* error,
+                                                  const layout::Stationery& paper = layout::kPostcard);
+  // Opens a PDF file of pages the size of the stationery, the layout's origin at its file origin;
+  // returns null with a Japanese reason when it cannot be written.
+  static std::unique_ptr<CardPrinter> OpenPdf(const QString& path, QString* error,
+                                              const layout::Stationery& paper = layout::kPostcard);
   virtual ~CardPrinter();
 
   Device& device() { return *device_; }
@@ -104,7 +105,7 @@ class CardPrinter {
 // One card as an image of the whole card, white, at the given resolution.
 class CardImage {
  public:
-  explicit CardImage(int dotsPerInch);
+  explicit CardImage(int dotsPerInch, const layout::Stationery& paper = layout::kPostcard);
   Device& device() { return *device_; }
   // Ends drawing and writes the image as PNG; returns false with a Japanese reason when it failed.
   bool SavePng(const QString& path, QString* error);

@@ -4,7 +4,7 @@
 
 namespace roviva::print {
 
-std::unique_ptr<CardPrinter> CardPrinter::OpenPrinter(const QString& name, QString* error) {
+std::unique_ptr<CardPrinter> CardPrinter::OpenPrinter(const QString& name, QString* error, const layout::Stationery&) {
   *error = QStringLiteral("プリンター「%1」へは、この部分からは印刷できません。").arg(name);
   return nullptr;
 }

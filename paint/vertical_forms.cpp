@@ -4,25 +4,25 @@
 #include <hb-ot.h>
 #include <hb.h>
 
-#include <QString>
+#include <strings.h>
+
+#include <string_view>
 #include <vector>
 
-#include "paint/fonts.h"
-#include "paint/qt_text.h"
+#include "core/text/text.h"
 
 namespace roviva::print {
 namespace {
 
 // Returns the file fontconfig matches for a family in Japanese text, and whether the family is
 // installed under that name.
-std::string MatchFile(const QString& family, int* index, bool* exact) {
+std::string MatchFile(const std::string& family, int* index, bool* exact) {
   std::string file;
   *index = 0;
   *exact = false;
   FcPattern* pattern = FcPatternCreate();
   if (!pattern) return file;
-  const QByteArray name = family.toUtf8();
-  if (!name.isEmpty()) FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.constData()));
+  if (!family.empty()) FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
   FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
   FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
@@ -35,8 +35,7 @@ std::string MatchFile(const QString& family, int* index, bool* exact) {
     if (FcPatternGetInteger(match, FC_INDEX, 0, &i) == FcResultMatch) *index = i;
     FcChar8* got = nullptr;
     for (int n = 0; FcPatternGetString(match, FC_FAMILY, n, &got) == FcResultMatch; ++n)
-      if (got && QString::fromUtf8(reinterpret_cast<const char*>(got)).compare(family, Qt::CaseInsensitive) == 0)
-        *exact = true;
+      if (got && ::strcasecmp(reinterpret_cast<const char*>(got), family.c_str()) == 0) *exact = true;
     FcPatternDestroy(match);
   }
   FcPatternDestroy(pattern);
@@ -45,15 +44,26 @@ std::string MatchFile(const QString& family, int* index, bool* exact) {
 
 }  // namespace
 
+const std::vector<StandardFont>& StandardFonts() {
+  static const std::vector<StandardFont> kFonts = {
+      {U"ＭＳ 明朝", "IPAMincho", "Noto Serif CJK JP", "serif"},
+      {U"ＭＳ ゴシック", "IPAGothic", "Noto Sans CJK JP", "sans-serif"},
+      {U"ＭＳ Ｐ明朝", "IPAPMincho", "Noto Serif CJK JP", "serif"},
+      {U"ＭＳ Ｐゴシック", "IPAPGothic", "Noto Sans CJK JP", "sans-serif"},
+  };
+  return kFonts;
+}
+
 std::string FontFileOf(text::TextView font, int* faceIndex) {
-  const QString name = qt::ToQString(font);
-  QStringList families = app::StandardSubstitutes(name);
-  families << name;
+  std::vector<std::string> families;
+  for (const StandardFont& f : StandardFonts())
+    if (font == f.name) families = {f.ipa, f.noto};
+  families.push_back(text::ToUtf8(font));
   // The first family installed under its own name, as Qt's substitution takes it; else fontconfig's
   // best match for the name, which is what Qt falls back to as well.
   std::string fallback;
   int fallbackIndex = 0;
-  for (const QString& family : families) {
+  for (const std::string& family : families) {
     int index = 0;
     bool exact = false;
     std::string file = MatchFile(family, &index, &exact);
@@ -145,7 +155,8 @@ VerticalGlyph FontVerticalForms::Glyph(text::TextView font, char32_t c) {
     unsigned length = 0;
     const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &length);
     // A form is vertical only when the substitution gave one other glyph for the character.
-    if (length == 1 && info[0].codepoint != nominal && info[0].codepoint != 0) g = {&f->file, &f->head, info[0].codepoint};
+    if (length == 1 && info[0].codepoint != nominal && info[0].codepoint != 0)
+      g = {&f->file, &f->head, info[0].codepoint};
     hb_buffer_destroy(buffer);
   }
   glyphs_.emplace(key, g);

@@ -1,5 +1,5 @@
 // The fonts' own vertical forms (OpenType vert/vrt2), looked up with HarfBuzz in the font file that
-// fontconfig names for a font, once for each font and character.
+// fontconfig names for a font, once for each font and character. No Qt: the --ops list uses it too.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "core/print/vertical_forms.h"
 
@@ -40,12 +41,23 @@ class FontVerticalForms : public VerticalForms {
 
   std::map<text::Text, std::unique_ptr<Face>> faces_;
   std::unordered_map<std::uint64_t, VerticalGlyph> glyphs_;  // key: face number << 32 | character
-  text::TextView lastFont_;  // a key of faces_
+  text::TextView lastFont_;                                  // a key of faces_
   Face* lastFace_ = nullptr;
 };
 
 // Returns the vertical forms every Qt device and the --ops recording ask (one for the process).
 FontVerticalForms& SharedVerticalForms();
+
+// A font name the program offers and the installed fonts it stands for, best first.
+struct StandardFont {
+  text::TextView name;
+  const char* ipa;
+  const char* noto;
+  const char* generic;  // fontconfig's family when neither is installed
+};
+
+// Returns the four standard font names with the fonts they stand for.
+const std::vector<StandardFont>& StandardFonts();
 
 // Returns the file (and in faceIndex the face within it) fontconfig draws the font name from, after the
 // program's substitutions of the standard names; empty when fontconfig knows no font at all.

@@ -1,97 +1,76 @@
 #include "core/layout/postcard.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <map>
+#include <string>
 
 #include "core/layout/column_fit.h"
 #include "core/print/conversion_tables.h"
 #include "core/print/conversions.h"
 #include "core/print/primitives.h"
-#include "core/settings/settings_file.h"
 
-namespace roviva::print {
+namespace roviva::layout {
 namespace {
 
+using print::Device;
+using print::PrintText;
+using print::PrintVertical;
+using print::SetForeColor;
+namespace tables = print::tables;
+using print::ColumnFit;
+using print::FitHow;
 using text::T;
 
-// Where an item goes and in which size.
-struct Placement {
-  double x = 0, y = 0, size = kFallbackFontSize;
-};
+constexpr char32_t kZipFont[] = U"ＭＳ ゴシック";
 
-// The items the card draws, in drawing order.
-constexpr TextView kItems[] = {U"ZIP",   U"ADDRESS1",   U"ADDRESS2",   U"OFFICE", U"NAME",
-                               U"S_ZIP", U"S_ADDRESS1", U"S_ADDRESS2", U"S_NAME1"};
-
-class LayoutReader {
+// Draws the layout's items and collects the notes of those that drew something.
+class Card {
  public:
-  // Reads the offsets and every item's keys with one reading of the settings file.
-  explicit LayoutReader(TextView section) : section_(section) {
-    std::vector<Text> keys{U"YOKO", U"TATE"};
-    for (TextView item : kItems)
-      for (TextView suffix : {U"_X", U"_Y", U"_S"}) keys.push_back(Text(item) + Text(suffix));
-    std::vector<Text> values = app::ReadSettingsFrom("", section_, keys);
-    for (std::size_t i = 0; i < keys.size(); ++i) values_.emplace(std::move(keys[i]), std::move(values[i]));
-    offsetX_ = std::nearbyint(Finite(app::NumberValue(Raw(U"YOKO"))));
-    offsetY_ = std::nearbyint(Finite(app::NumberValue(Raw(U"TATE"))));
+  Card(Device& d, const Layout& layout) : d_(d), layout_(layout) {}
+
+  // Moves to the item's place and size; its notes count when it draws.
+  const Placement& Place(Item item, bool drawn) {
+    const Placement& p = layout_.at(item);
+    d_.SetX(p.x);
+    d_.SetY(p.y);
+    d_.SetFontSize(p.size);
+    Noted(item, drawn);
+    return p;
   }
 
-  // Reads item_X, item_Y and item_S; notes are kept only for items that draw something.
-  Placement Read(TextView item, bool drawn) {
-    Placement p;
-    p.x = Position(item, U"_X", offsetX_, drawn);
-    p.y = Position(item, U"_Y", offsetY_, drawn);
-    const Text key = Text(item) + U"_S";
-    const Text raw = Raw(key);
-    const double size = app::NumberValue(raw);
-    if (!std::isfinite(size) || size <= 0) {
-      Note(drawn, key, raw, T("は使える文字サイズではないため、12 ポイントで印刷しました。"));
-    } else if (size > kLargestFontSize) {
-      p.size = kLargestFontSize;
-      Note(drawn, key, raw, T("は大きすぎるため、400 ポイントで印刷しました。"));
-    } else {
-      p.size = size;
-    }
-    return p;
+  void Noted(Item item, bool drawn) {
+    if (!drawn) return;
+    const std::vector<Text>& n = layout_.Notes(item);
+    notes_.insert(notes_.end(), n.begin(), n.end());
   }
 
   std::vector<Text> TakeNotes() { return std::move(notes_); }
 
  private:
-  static double Finite(double v) { return std::isfinite(v) ? v : 0; }
-
-  Text Raw(const Text& key) const {
-    const auto it = values_.find(key);
-    return it == values_.end() ? app::ReadSetting(section_, key) : it->second;
-  }
-
-  double Position(TextView item, TextView suffix, double offset, bool drawn) {
-    const Text key = Text(item) + Text(suffix);
-    const Text raw = Raw(key);
-    const double v = app::NumberValue(raw) + offset;
-    if (std::isfinite(v) && std::abs(v) <= kLargestPositionMm) return v;
-    Note(drawn, key, raw, T("は用紙から遠すぎるため、用紙の近くに置いて印刷しました。"));
-    return std::isfinite(v) ? std::clamp(v, -kLargestPositionMm, kLargestPositionMm) : offset;
-  }
-
-  void Note(bool drawn, TextView key, TextView raw, TextView what) {
-    if (!drawn) return;
-    notes_.push_back(T("設定［") + Text(section_) + T("］の ") + Text(key) + T("「") + Text(raw) + T("」") +
-                     Text(what));
-  }
-
-  Text section_;
-  std::map<Text, Text> values_;
-  double offsetX_ = 0, offsetY_ = 0;
+  Device& d_;
+  const Layout& layout_;
   std::vector<Text> notes_;
 };
 
-void Place(const Placement& p) {
-  SetCurrentX(p.x);
-  SetCurrentY(p.y);
-  SetFontSize(p.size);
+// Draws the recipient's postal code one character a box; the hyphen and the long-vowel mark take no
+// box, so a code typed with its hyphen lands in the same boxes as one typed without.
+void PrintZipBoxes(Device& d, TextView zip, const Placement& p, const Stationery& paper) {
+  d.SetY(p.y);
+  d.SetFontSize(p.size);
+  d.SetFontName(kZipFont);
+  const double first = std::nearbyint(p.x + paper.zipBoxesMm[0]);
+  std::size_t drawn = 0;
+  for (const char32_t original : zip) {
+    if (original == U'-' || original == U'ｰ') continue;
+    const char32_t c = tables::MapThrough(tables::kZipBoxFrom, tables::kZipBoxTo, original);
+    const std::size_t boxes = paper.zipBoxesMm.size();
+    const double box = drawn < boxes ? first + (paper.zipBoxesMm[drawn] - paper.zipBoxesMm[0])
+                                     : first + (paper.zipBoxesMm[boxes - 1] - paper.zipBoxesMm[0]) +
+                                           paper.zipPitchMm * static_cast<double>(drawn - boxes + 1);
+    d.SetX(box);
+    PrintText(d, TextView(&c, 1));
+    ++drawn;
+  }
 }
 
 // Returns a number with one decimal, without the locale.
@@ -101,113 +80,98 @@ Text OneDecimal(double v) {
   return text::FromUtf8(std::string_view(buf, static_cast<std::size_t>(r.ptr - buf)));
 }
 
-// Draws an item's column, fitted to end kBottomClearanceMm above the paper's bottom edge; a column
-// that fits is drawn as it always was. Says in notes how an item was fitted.
-void PrintColumnItem(TextView item, const Text& t, const Placement& p, bool addressLine, std::vector<Text>* notes) {
-  Place(p);
+// Draws an item's column from the current place, fitted to end kBottomClearanceMm above the paper's
+// bottom edge; a column that fits is drawn as it always was. Says in notes how an item was fitted.
+void PrintColumnItem(Device& d, Item item, const Text& t, const Placement& p, const Stationery& paper,
+                     std::vector<Text>* notes) {
+  const double bottom = PaperBottomMm(paper);
   // A column that starts below the paper shows nothing wherever its characters go.
-  if (t.empty() || !(p.y < kPaperBottomMm)) {
-    PrintVertical(t);
+  if (t.empty() || !(p.y < bottom)) {
+    PrintVertical(d, t);
     return;
   }
-  const ColumnFit fit = FitColumn(t, p.size, kPaperBottomMm - kBottomClearanceMm - p.y, addressLine);
+  const bool addressLine = item == Item::Address1 || item == Item::Address2 || item == Item::SenderAddress1 ||
+                           item == Item::SenderAddress2;
+  const ColumnFit fit = print::FitColumn(t, p.size, bottom - print::kBottomClearanceMm - p.y, addressLine);
   if (fit.how == FitHow::AsIs) {
-    PrintVertical(t);
+    PrintVertical(d, t);
     return;
   }
-  const Text what = Text(item) + T("は用紙の下端に収まるよう、");
+  const Text what = Text(ItemName(item)) + T("は用紙の下端に収まるよう、");
   switch (fit.how) {
     case FitHow::Pitch:
       notes->push_back(what + T("字間を詰めて（1 字 ") + OneDecimal(fit.pitchMm) + T(" mm）印刷しました。"));
       break;
     case FitHow::Size:
-      notes->push_back(what + T("字間を詰め、文字を ") + OneDecimal(fit.size) +
-                       T(" ポイントに小さくして印刷しました。"));
+      notes->push_back(what + T("字間を詰め、文字を ") + OneDecimal(fit.size) + T(" ポイントに小さくして印刷しました。"));
       break;
     case FitHow::Columns:
       notes->push_back(what + T("字間を詰め、文字を ") + OneDecimal(fit.size) + T(" ポイントに小さくし、") +
                        text::FromUtf8(std::to_string(fit.columns.size())) + T(" 列に分けて印刷しました。"));
       break;
     case FitHow::NoRoom:
-      notes->push_back(Text(item) + T("は用紙の下端に近すぎるため、印刷できませんでした。"));
+      notes->push_back(Text(ItemName(item)) + T("は用紙の下端に近すぎるため、印刷できませんでした。"));
       return;
     case FitHow::AsIs:
       break;
   }
-  const double step = kColumnStepEm * EmMm(fit.size);
+  const double step = print::kColumnStepEm * print::EmMm(fit.size);
   for (std::size_t k = 0; k < fit.columns.size(); ++k) {
-    const ColumnPart& part = fit.columns[k];
-    SetCurrentX(p.x - static_cast<double>(k) * step);
-    SetCurrentY(p.y);
-    SetFontSize(fit.size);
-    PrintVertical(TextView(t).substr(part.begin, part.end - part.begin), fit.pitchMm);
-  }
-}
-
-// Draws the recipient's postal code one character a box; the hyphen and the long-vowel mark take no
-// box, so a code typed with its hyphen lands in the same boxes as one typed without.
-void PrintZipBoxes(TextView zip, const Placement& p) {
-  SetCurrentY(p.y);
-  SetFontSize(p.size);
-  SetFontName(U"ＭＳ ゴシック");
-  double box = std::nearbyint(p.x + 1);
-  int drawn = 0;
-  for (const char32_t original : zip) {
-    if (original == U'-' || original == U'ｰ') continue;
-    const char32_t c = tables::MapThrough(tables::kZipBoxFrom, tables::kZipBoxTo, original);
-    SetCurrentX(box);
-    PrintText(TextView(&c, 1));
-    ++drawn;
-    box += drawn == 3 ? 8 : 7;
+    const print::ColumnPart& part = fit.columns[k];
+    d.SetX(p.x - static_cast<double>(k) * step);
+    d.SetY(p.y);
+    d.SetFontSize(fit.size);
+    PrintVertical(d, TextView(t).substr(part.begin, part.end - part.begin), fit.pitchMm);
   }
 }
 
 }  // namespace
 
-std::vector<Text> PrintPostcard(TextView section, const PostcardInput& in) {
+std::vector<Text> DrawPostcard(Device& d, const Layout& layout, const PostcardInput& in, const Stationery& paper) {
   using text::Trim;
-  SetPrinterUnits(kMillimetreUnits);
-  LayoutReader layout(section);
+  Card card(d, layout);
+  std::vector<Text> fitted;
 
   const Text zip = Trim(in.zip);
-  PrintZipBoxes(zip, layout.Read(U"ZIP", !zip.empty()));
+  card.Noted(Item::Zip, !zip.empty());
+  PrintZipBoxes(d, zip, layout.at(Item::Zip), paper);
 
-  SetFontName(in.font);
-  SetForeColor(in.colors[0]);
-  const Text address1 = TailNumeralsToKanji(Trim(in.address[0]));
-  std::vector<Text> fitted;
-  PrintColumnItem(U"ADDRESS1", address1, layout.Read(U"ADDRESS1", !address1.empty()), true, &fitted);
+  d.SetFontName(in.font);
+  SetForeColor(d, in.colors[0]);
+  const Text address1 = print::TailNumeralsToKanji(Trim(in.address[0]));
+  PrintColumnItem(d, Item::Address1, address1, card.Place(Item::Address1, !address1.empty()), paper, &fitted);
 
-  const Text address2 = ToFullWidth(Trim(in.address[1]));
-  PrintColumnItem(U"ADDRESS2", address2, layout.Read(U"ADDRESS2", !address2.empty()), true, &fitted);
+  const Text address2 = print::ToFullWidth(Trim(in.address[1]));
+  PrintColumnItem(d, Item::Address2, address2, card.Place(Item::Address2, !address2.empty()), paper, &fitted);
 
-  SetForeColor(in.colors[1]);
+  SetForeColor(d, in.colors[1]);
   const Text office = Trim(in.office);
-  PrintColumnItem(U"OFFICE", office, layout.Read(U"OFFICE", !office.empty()), false, &fitted);
+  PrintColumnItem(d, Item::Office, office, card.Place(Item::Office, !office.empty()), paper, &fitted);
 
-  SetForeColor(in.colors[2]);
+  SetForeColor(d, in.colors[2]);
   const Text name = Trim(in.name + U" " + in.honorific);
-  PrintColumnItem(U"NAME", name, layout.Read(U"NAME", !name.empty()), false, &fitted);
+  PrintColumnItem(d, Item::Name, name, card.Place(Item::Name, !name.empty()), paper, &fitted);
 
   if (in.sender) {
-    SetFontName(U"ＭＳ ゴシック");
-    SetForeColor(in.colors[3]);
+    d.SetFontName(kZipFont);
+    SetForeColor(d, in.colors[3]);
     const Text senderZip = Trim(in.senderZip);
-    Place(layout.Read(U"S_ZIP", !senderZip.empty()));
+    card.Place(Item::SenderZip, !senderZip.empty());
     // An empty box draws nothing, so it must not count as printed text either.
-    if (!senderZip.empty()) PrintText(senderZip);
+    if (!senderZip.empty()) PrintText(d, senderZip);
 
-    const Text senderAddress1 = TailNumeralsToKanji(Trim(in.senderAddress[0]));
-    PrintColumnItem(U"S_ADDRESS1", senderAddress1, layout.Read(U"S_ADDRESS1", !senderAddress1.empty()), true, &fitted);
+    const Text senderAddress1 = print::TailNumeralsToKanji(Trim(in.senderAddress[0]));
+    PrintColumnItem(d, Item::SenderAddress1, senderAddress1, card.Place(Item::SenderAddress1, !senderAddress1.empty()), paper, &fitted);
 
-    const Text senderAddress2 = ToFullWidth(TailNumeralsToKanji(Trim(in.senderAddress[1])));
-    PrintColumnItem(U"S_ADDRESS2", senderAddress2, layout.Read(U"S_ADDRESS2", !senderAddress2.empty()), true, &fitted);
+    const Text senderAddress2 = print::ToFullWidth(print::TailNumeralsToKanji(Trim(in.senderAddress[1])));
+    PrintColumnItem(d, Item::SenderAddress2, senderAddress2, card.Place(Item::SenderAddress2, !senderAddress2.empty()), paper, &fitted);
 
-    PrintColumnItem(U"S_NAME1", in.senderName, layout.Read(U"S_NAME1", !in.senderName.empty()), false, &fitted);
+    PrintColumnItem(d, Item::SenderName, in.senderName, card.Place(Item::SenderName, !in.senderName.empty()), paper,
+                    &fitted);
   }
-  std::vector<Text> notes = layout.TakeNotes();
+  std::vector<Text> notes = card.TakeNotes();
   notes.insert(notes.end(), fitted.begin(), fitted.end());
   return notes;
 }
 
-}  // namespace roviva::print
+}  // namespace roviva::layout

@@ -7,11 +7,12 @@
 
 namespace roviva::print {
 
-// Returns the postcard defaults in writing order: the sender defaults of RVPOST (only when NAME1 reads
-// empty, so a stored sender survives), then RVPOST_CARD, RVPOST_L4 and RVPOST_L3 key by key.
-std::vector<app::SettingWrite> PostcardDefaultWrites();
+// Returns the postcard defaults for the file in writing order: the sender defaults of RVPOST (only
+// when NAME1 reads empty, so a stored sender survives), then RVPOST_CARD, RVPOST_L4 and RVPOST_L3 key
+// by key.
+std::vector<app::SettingWrite> PostcardDefaultWrites(const app::SettingsFile& file);
 
-// Writes the postcard defaults into the settings file in one replacement; returns non-zero on success.
-int WritePostcardDefaults();
+// Writes the postcard defaults into the file in one replacement; returns non-zero on success.
+int WritePostcardDefaults(const app::SettingsFile& file);
 
 }  // namespace roviva::print

@@ -1,27 +1,46 @@
-// What the postcard is printed from: the main window's boxes as plain values.
+// What the postcard is printed from: the main window's boxes (or one person of a batch) as values.
 #pragma once
 
 #include <array>
 
+#include "core/addressbook/contact.h"
 #include "core/text/text.h"
 
-namespace roviva::print {
+namespace roviva::layout {
 
 using text::Text;
 
-// The contents of the main window that the postcard reads.
+// The contents the postcard reads.
 struct PostcardInput {
-  Text zip;                           // Txt_Zip
-  std::array<Text, 2> address;        // Txt_Address elements 0 and 1
-  Text office;                        // Txt_office
-  Text name;                          // Txt_Name
-  Text honorific = U"御中";           // Cmb_sama text
+  Text zip;                     // Txt_Zip
+  std::array<Text, 2> address;  // Txt_Address elements 0 and 1
+  Text office;                  // Txt_office
+  Text name;                    // Txt_Name
+  Text honorific = U"御中";     // Cmb_sama text
+  // Names printed beside the main one, with their honorifics; not drawn yet.
+  std::array<addressfiles::JointName, addressfiles::kJointNames> joint;
   Text font = U"ＭＳ ゴシック";       // cmb_font element 0, selected entry
   std::array<int, 4> colors{};        // list positions of Cmb_Color elements 0 to 3
   bool sender = true;                 // Chk_sasidasi
   Text senderZip;                     // txt_S_zip
   std::array<Text, 2> senderAddress;  // txt_S_address elements 0 and 1
   Text senderName;                    // txt_S_name
+
+  // Takes the recipient from a person: postal code, address lines, company, name and joint names,
+  // with the given honorific for the main name (the window's list; a batch passes
+  // EffectiveHonorific). The font, colours and sender stay.
+  void SetRecipient(const addressfiles::Contact& c, Text honorificText) {
+    zip = c.zip();
+    address = {c.address1(), c.address2()};
+    office = c.office();
+    name = c.name();
+    honorific = std::move(honorificText);
+    joint = c.joint;
+  }
 };
 
+}  // namespace roviva::layout
+
+namespace roviva::print {
+using layout::PostcardInput;
 }  // namespace roviva::print

@@ -1,66 +1,75 @@
 #include "core/print/job.h"
 
-#include "core/print/primitives.h"
-
 namespace roviva::print {
-namespace {
 
-JobUi* jobUi = nullptr;
-bool jobOpen = false;
-
-}  // namespace
-
-PrintState& State() {
-  static PrintState state;
-  return state;
+void MarkingDevice::DrawText(TextView t, bool lineEnd) {
+  if (!t.empty()) textPrinted_ = true;
+  d_->DrawText(t, lineEnd);
 }
 
-bool ChoosePrinter(JobUi& ui) {
-  jobUi = &ui;
-  State().outputToCanvas = 0;
-  State().printerChoice = ui.ShowPrinterBox();
-  if (State().printerChoice == 2) State().outputToCanvas = 1;
-  return State().printerChoice != 1 && State().printerChoice != 2;
+void MarkingDevice::DrawTurned(TextView t) {
+  if (!t.empty()) textPrinted_ = true;
+  d_->DrawTurned(t);
 }
 
-bool StartPrintJob() {
-  State().textPrinted = 0;
-  jobOpen = false;
-  UseDevices(nullptr, nullptr);
-  if (!jobUi) return false;
-  Device* device = State().outputToCanvas == 1 ? jobUi->CanvasDevice() : jobUi->PrinterDevice();
-  if (!device) {
-    jobUi = nullptr;  // the job is over; nothing may reach the interface it was chosen with
-    return false;
-  }
-  if (State().outputToCanvas == 1) {
-    UseDevices(nullptr, device);
-    device->Clear();
+void MarkingDevice::DrawVertical(TextView character, bool turned) {
+  if (!character.empty()) textPrinted_ = true;
+  d_->DrawVertical(character, turned);
+}
+
+Job::Job(JobUi& ui, PrintKind kind) : ui_(&ui), kind_(kind) {}
+
+Job::~Job() {
+  if (busy_) ui_->EndBusy();
+}
+
+bool Job::Choose() {
+  target_ = OutputTarget::Printer;
+  choice_ = ui_->ShowPrinterBox();
+  if (choice_ == PrinterChoice::Screen) target_ = OutputTarget::Canvas;
+  chosen_ = choice_ == PrinterChoice::Paper || choice_ == PrinterChoice::Screen;
+  return chosen_;
+}
+
+bool Job::Start() {
+  device_.reset();
+  pages_ = 0;
+  if (!chosen_) return false;
+  chosen_ = false;  // a job starts once
+  Device* d = target_ == OutputTarget::Canvas ? ui_->CanvasDevice() : ui_->PrinterDevice();
+  if (!d) return false;
+  if (target_ == OutputTarget::Canvas) {
+    d->Clear();
   } else {
-    UseDevices(device, nullptr);
-    if (device->X() != 0 && device->Y() != 0) device->NewPage();
-    device->DrawText(U"", false);
+    if (d->X() != 0 && d->Y() != 0) d->NewPage();
+    d->DrawText(U"", false);  // opens the printer's document
   }
-  jobOpen = true;
-  jobUi->BeginBusy();
+  device_.emplace(*d);
+  pages_ = 1;
+  busy_ = true;
+  ui_->BeginBusy();
   return true;
 }
 
-void EndPrintJob() {
-  if (!jobUi || !jobOpen) return;
-  jobUi->EndBusy();
-  if (State().outputToCanvas == 1 && State().textPrinted == 1) jobUi->ShowPreview();
+void Job::NewPage() {
+  if (!device_) return;
+  device_->NewPage();
+  ++pages_;
 }
 
-bool FinishPrinter() {
-  JobUi* ui = jobUi;
-  jobUi = nullptr;
-  const bool open = jobOpen;
-  jobOpen = false;
-  UseDevices(nullptr, nullptr);
-  if (!ui || !open) return false;
-  if (State().outputToCanvas == 1 || State().textPrinted != 1) return true;
-  return ui->EndPrinterDocument();
+void Job::End() {
+  if (!device_ || ended_) return;
+  ended_ = true;
+  if (busy_) ui_->EndBusy();
+  busy_ = false;
+  if (target_ == OutputTarget::Canvas && TextPrinted()) ui_->ShowPreview(kind_, pages_);
+}
+
+bool Job::Finish() {
+  if (!device_ || finished_) return false;
+  finished_ = true;
+  if (target_ == OutputTarget::Canvas || !TextPrinted()) return true;
+  return ui_->EndPrinterDocument();
 }
 
 }  // namespace roviva::print

@@ -1,5 +1,5 @@
-// The drawing primitives: the same operation on the printer or the preview canvas, whichever
-// OutputToCanvas names, and the column writer of vertical Japanese text.
+// The drawing primitives of vertical Japanese text over any device: the column writer, the turned
+// character and the colour codes, so the same drawing goes to a printer, a file or the preview.
 #pragma once
 
 #include <cstdint>
@@ -8,45 +8,27 @@
 
 namespace roviva::print {
 
-// Makes these the two surfaces the primitives draw on (either may be null: drawing on it does nothing).
-void UseDevices(Device* printer, Device* canvas);
-
-// Returns the surface OutputToCanvas names, or null when there is none.
-Device* CurrentDevice();
-
-void SetCurrentX(double mm);
-void SetCurrentY(double mm);
-double GetCurrentX();
-double GetCurrentY();
-void SetFontName(TextView name);
-void SetFontSize(double points);
-double GetFontSize();
-
 // Sets the text colour to ColorOf(code).
-void SetForeColor(std::int32_t code);
+void SetForeColor(Device& d, std::int32_t code);
 
-// Draws the text at the current position without line end and marks the job as having printed text.
-void PrintText(TextView t);
+// Draws the text at the current position without line end.
+void PrintText(Device& d, TextView t);
 
-// Draws the text and goes to the start of the next line; marks the job as having printed text.
-void PrintLine(TextView t);
-
-// Millimetre mode of SetPrinterUnits; the devices measure in millimetres always, so it changes nothing.
-inline constexpr int kMillimetreUnits = 6;
-void SetPrinterUnits(int mode);
+// Draws the text and goes to the start of the next line.
+void PrintLine(Device& d, TextView t);
 
 // Returns the width in millimetres of a half-width character of the size: points / 5.67.
 double HalfEmMm(double points);
 
 // Draws one character turned 90° clockwise; its cell lies left of and below the current position.
-void PrintRotated(TextView character);
+void PrintRotated(Device& d, TextView character);
 
 // Draws the text as one column from the current position, x rounded to a whole millimetre; brackets
 // and dashes are turned, half-width digits, signs and katakana made full-width, each character one em.
-void PrintVertical(TextView t);
+void PrintVertical(Device& d, TextView t);
 
 // Draws the text as one column whose characters step pitchMm down from one to the next (0: one em).
-void PrintVertical(TextView t, double pitchMm);
+void PrintVertical(Device& d, TextView t, double pitchMm);
 
 // Returns the column form of a character and whether it is drawn turned.
 char32_t ColumnForm(char32_t c);

@@ -18,4 +18,40 @@ void SetProgramPath(const std::string& executablePath) {
   p.settingsPath = p.folder + p.name + ".ini";
 }
 
+SettingsFile ProgramSettings() {
+  return SettingsFile(Program().settingsPath, text::FromUtf8(Program().name));
+}
+
+namespace {
+
+SettingsFile FileOrProgram(const std::string& file) {
+  return file.empty() ? ProgramSettings() : SettingsFile(file, text::FromUtf8(Program().name));
+}
+
+}  // namespace
+
+Text ReadSetting(TextView section, TextView key) {
+  return ProgramSettings().Read(section, key);
+}
+
+Text ReadSettingFrom(const std::string& file, TextView section, TextView key) {
+  return FileOrProgram(file).Read(section, key);
+}
+
+std::vector<Text> ReadSettingsFrom(const std::string& file, TextView section, const std::vector<Text>& keys) {
+  return FileOrProgram(file).Read(section, keys);
+}
+
+int WriteSetting(TextView section, TextView key, TextView value) {
+  return ProgramSettings().Write(section, key, value);
+}
+
+int WriteSettings(const std::vector<SettingWrite>& writes) {
+  return ProgramSettings().Write(writes);
+}
+
+int WriteSettingsTo(const std::string& file, const std::vector<SettingWrite>& writes) {
+  return FileOrProgram(file).Write(writes);
+}
+
 }  // namespace roviva::app

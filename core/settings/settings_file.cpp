@@ -11,7 +11,6 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "core/settings/program.h"
 #include "core/text/cp932.h"
 #include "core/text/file_text.h"
 
@@ -94,8 +93,8 @@ std::optional<std::pair<Text, Text>> KeyOf(TextView line) {
   return std::pair{TrimBlanks(line.substr(0, eq)), TrimBlanks(line.substr(eq + 1))};
 }
 
-Text SectionName(TextView section) {
-  return section.empty() ? text::FromUtf8(Program().name) : Text(section);
+Text SectionName(TextView section, const Text& general) {
+  return section.empty() ? general : Text(section);
 }
 
 // Returns the line "key=value"; a line break inside the value would split it into lines of its own
@@ -136,23 +135,18 @@ std::string_view LineEndOf(const ParsedFile& f) {
 
 }  // namespace
 
-Text ReadSettingFrom(const std::string& file, TextView section, TextView key) {
-  return ReadSettingsFrom(file, section, {Text(key)})[0];
+Text SettingsFile::Read(TextView section, TextView key) const {
+  return Read(section, std::vector<Text>{Text(key)})[0];
 }
 
-Text ReadSetting(TextView section, TextView key) {
-  return ReadSettingFrom("", section, key);
-}
-
-std::vector<Text> ReadSettingsFrom(const std::string& file, TextView section, const std::vector<Text>& keys) {
+std::vector<Text> SettingsFile::Read(TextView section, const std::vector<Text>& keys) const {
   std::vector<Text> values(keys.size());
   std::vector<bool> found(keys.size(), false);
   std::size_t left = keys.size();
-  const std::string& path = file.empty() ? Program().settingsPath : file;
-  auto bytes = text::ReadFileBytes(path);
+  auto bytes = text::ReadFileBytes(path_);
   if (!bytes) return values;
   const Encoding e = text::DetectEncoding(*bytes);
-  const Text wanted = SectionName(section);
+  const Text wanted = SectionName(section, general_);
   bool inSection = false;
   for (const RawLine& r : SplitRaw(std::string_view(*bytes).substr(BomLength(e)), e)) {
     if (left == 0) break;
@@ -175,8 +169,8 @@ std::vector<Text> ReadSettingsFrom(const std::string& file, TextView section, co
   return values;
 }
 
-int WriteSettingsTo(const std::string& file, const std::vector<SettingWrite>& writes) {
-  const std::string& path = file.empty() ? Program().settingsPath : file;
+int SettingsFile::Write(const std::vector<SettingWrite>& writes) const {
+  const std::string& path = path_;
   struct stat st {};
   const bool exists = ::stat(path.c_str(), &st) == 0;
   // A file marked read-only is left as it is, even for a user whom the folder would let replace it.
@@ -224,13 +218,13 @@ int WriteSettingsTo(const std::string& file, const std::vector<SettingWrite>& wr
   const std::size_t fileSections = sections.size();
 
   for (const SettingWrite& w : writes) {
-    const Text name = text::UpperAscii(SectionName(w.section));
+    const Text name = text::UpperAscii(SectionName(w.section, general_));
     Section*& sec = byName[name];
     if (!sec) {
       sections.push_back({});
       sec = &sections.back();
       sec->indexed = true;
-      sec->newHead = added(U"[" + SectionName(w.section) + U"]");
+      sec->newHead = added(U"[" + SectionName(w.section, general_) + U"]");
     }
     if (!sec->indexed) {
       for (std::size_t i = sec->head + 1; i < sec->end; ++i)
@@ -308,12 +302,8 @@ int WriteSettingsTo(const std::string& file, const std::vector<SettingWrite>& wr
   return text::WriteFileAtomically(path, out) ? 1 : 0;
 }
 
-int WriteSettings(const std::vector<SettingWrite>& writes) {
-  return WriteSettingsTo("", writes);
-}
-
-int WriteSetting(TextView section, TextView key, TextView value) {
-  return WriteSettings({{Text(section), Text(key), Text(value)}});
+int SettingsFile::Write(TextView section, TextView key, TextView value) const {
+  return Write(std::vector<SettingWrite>{{Text(section), Text(key), Text(value)}});
 }
 
 double NumberValue(TextView t) {

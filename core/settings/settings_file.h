@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/text/text.h"
@@ -18,27 +19,35 @@ struct SettingWrite {
   Text value;
 };
 
-// Returns the trimmed value (at most 254 characters) from the program's settings file, or the empty
-// text; the empty section is the general section named after the program.
-Text ReadSetting(TextView section, TextView key);
+// One settings file, named by its path; it is opened for every call and closed again, nothing of it
+// is cached. The empty section name means the general section, whose name is given here.
+class SettingsFile {
+ public:
+  SettingsFile(std::string path, Text generalSection) : path_(std::move(path)), general_(std::move(generalSection)) {}
 
-// Returns the trimmed value from the given file (the settings file when file is empty).
-Text ReadSettingFrom(const std::string& file, TextView section, TextView key);
+  const std::string& Path() const { return path_; }
+  const Text& GeneralSection() const { return general_; }
 
-// Returns the values of several keys of one section with one reading of the file, each as
-// ReadSettingFrom would return it (the settings file when file is empty).
-std::vector<Text> ReadSettingsFrom(const std::string& file, TextView section, const std::vector<Text>& keys);
+  // Returns the trimmed value (at most 254 characters), or the empty text when the file, the section
+  // or the key does not exist.
+  Text Read(TextView section, TextView key) const;
 
-// Writes one value into the settings file, in place; returns non-zero on success. Failures are
-// silent and leave the file as it was.
-int WriteSetting(TextView section, TextView key, TextView value);
+  // Returns the values of several keys of one section with one reading of the file, each as Read
+  // would return it.
+  std::vector<Text> Read(TextView section, const std::vector<Text>& keys) const;
 
-// Writes several values in their order with one replacement of the file; the result is the same as
-// one WriteSetting call per value.
-int WriteSettings(const std::vector<SettingWrite>& writes);
+  // Writes one value in place; returns non-zero on success. Failures are silent and leave the file as
+  // it was.
+  int Write(TextView section, TextView key, TextView value) const;
 
-// Same as WriteSettings on a named file (used by tests and tools).
-int WriteSettingsTo(const std::string& file, const std::vector<SettingWrite>& writes);
+  // Writes several values in their order with one replacement of the file; the result is the same as
+  // one Write call per value.
+  int Write(const std::vector<SettingWrite>& writes) const;
+
+ private:
+  std::string path_;
+  Text general_;
+};
 
 // Returns the lenient number value of a setting text: the longest leading decimal number, 0 if none.
 double NumberValue(TextView t);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/settings/keys.h"
 #include "core/setup/refill_tables.h"
 
 namespace roviva::refill {
@@ -16,36 +17,37 @@ Text Number(int v) {
 
 }  // namespace
 
-std::vector<app::SettingWrite> RefillDefaultWrites() {
+std::vector<app::SettingWrite> RefillDefaultWrites(const app::SettingsFile& file) {
   std::vector<app::SettingWrite> w;
   // FOOT_DOWN packs a switch the user set; the writes before it never touch it, so reading it first
   // is the same as reading it in its turn.
-  const bool keepFootDown = !app::ReadSetting(U"", FromUtf8(tables::kFootDown)).empty();
-  for (const tables::GeneralDefault& g : tables::kGeneralDefaults) {
-    if (g.key == tables::kFootDown && keepFootDown) continue;
-    w.push_back({Text(), FromUtf8(g.key), FromUtf8(g.value)});
+  const bool keepFootDown = !file.Read(settings::kGeneral, settings::kFootDown).empty();
+  for (const settings::Default& d : settings::kDefaults) {
+    if (d.section != settings::kGeneral || (d.key == settings::kFootDown && keepFootDown)) continue;
+    w.push_back({Text(), Text(d.key), Text(d.value)});
   }
   for (const tables::SizeDefaults& s : tables::kSizeDefaults) {
     const Text section = FromUtf8(s.section);
-    auto put = [&](const char32_t* key, Text value) { w.push_back({section, key, std::move(value)}); };
-    put(U"LEFT", Number(s.left));
-    put(U"WIDTH", Number(s.width));
-    put(U"HEIGHT", Number(s.height));
-    put(U"HEAD_HEIGHT", Number(s.headHeight));
-    put(U"DATA_HEIGHT", Number(s.dataHeight));
-    put(U"FOOT_HEIGHT", Number(s.footHeight));
-    put(U"HEAD_FONTNAME", FromUtf8(tables::kHeadFontName));
-    put(U"HEAD_FONTSIZE", Number(s.headFontSize));
-    put(U"DEFAULT_FONTNAME", FromUtf8(tables::kDefaultFontName));
-    put(U"DEFAULT_FONTSIZE", Number(s.defaultFontSize));
-    put(U"DATA_FONTNAME", FromUtf8(tables::kDataFontName));
-    put(U"DATA_FONTSIZE", Number(s.dataFontSize));
+    const std::array<Text, 12> values{Number(s.left),
+                                      Number(s.width),
+                                      Number(s.height),
+                                      Number(s.headHeight),
+                                      Number(s.dataHeight),
+                                      Number(s.footHeight),
+                                      FromUtf8(tables::kHeadFontName),
+                                      Number(s.headFontSize),
+                                      FromUtf8(tables::kDefaultFontName),
+                                      Number(s.defaultFontSize),
+                                      FromUtf8(tables::kDataFontName),
+                                      Number(s.dataFontSize)};
+    for (std::size_t i = 0; i < values.size(); ++i)
+      w.push_back({section, Text(settings::kRefillSizeKeys[i]), values[i]});
   }
   return w;
 }
 
-int WriteRefillDefaults() {
-  return app::WriteSettings(RefillDefaultWrites());
+int WriteRefillDefaults(const app::SettingsFile& file) {
+  return file.Write(RefillDefaultWrites(file));
 }
 
 }  // namespace roviva::refill

@@ -7,11 +7,11 @@
 
 namespace roviva::refill {
 
-// Returns the refill defaults in writing order: the general keys (FOOT_DOWN only when it has no
-// value yet), then the twelve keys of each size section.
-std::vector<app::SettingWrite> RefillDefaultWrites();
+// Returns the refill defaults for the file in writing order: the general keys (FOOT_DOWN only when it
+// has no value yet), then the twelve keys of each size section.
+std::vector<app::SettingWrite> RefillDefaultWrites(const app::SettingsFile& file);
 
-// Writes the refill defaults into the settings file in one replacement; returns non-zero on success.
-int WriteRefillDefaults();
+// Writes the refill defaults into the file in one replacement; returns non-zero on success.
+int WriteRefillDefaults(const app::SettingsFile& file);
 
 }  // namespace roviva::refill

@@ -48,23 +48,10 @@ inline constexpr std::array<std::string_view, 17> kSizeSections{
     "SIZE_A5",    "SIZE_A6",     "SIZE_B5",   "SIZE_B6",     "SIZE_A4",     "SIZE_A3",
     "SIZE_LETTER", "SIZE_FUSEN_DAI", "SIZE_CARD", "SIZE_CHYO_A4", "SIZE_CHYO_B5"};
 
-// A general key of the main section and its default.
-struct GeneralDefault {
-  std::string_view key;
-  std::string_view value;
-};
-
-inline constexpr std::array<GeneralDefault, 15> kGeneralDefaults{{
-    {"YOUSI", "0"},          {"YOHAKU", "3"},     {"KAZARI", "1"},         {"ANAAKE", "1"},
-    {"COLOR", "0"},          {"LINE_COLOR", "0"}, {"HEAD_COLOR", "0"},     {"DATA_COLOR", "0"},
-    {"DEFAULT_COLOR", "0"},  {"AMIKAKE_COLOR", "&HEEEEEE"},                {"KIRITORI_COLOR", "&H666666"},
-    {"TABSTOP", "4"},        {"FOOT_DOWN", "-4"}, {"DAISI", "0"},          {"YOUSI_PLUS", "0"},
-}};
 // clang-format on
 
-// The key whose stored value survives a rewrite of the defaults.
-inline constexpr std::string_view kFootDown = "FOOT_DOWN";
-
+// The font names of every size section; the general keys and their defaults are in
+// core/settings/keys.h.
 inline constexpr std::string_view kHeadFontName = "ＭＳ ゴシック";
 inline constexpr std::string_view kDefaultFontName = "ＭＳ ゴシック";
 inline constexpr std::string_view kDataFontName = "ＭＳ 明朝";

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/layout/postcard_defaults.h"
+#include "core/settings/keys.h"
 #include "core/settings/program.h"
 #include "core/setup/refill_defaults.h"
 
@@ -21,37 +22,45 @@ const Text& Version() {
 
 }  // namespace
 
-std::vector<SettingWrite> DefaultSettingWrites() {
-  std::vector<SettingWrite> w = refill::RefillDefaultWrites();
-  std::vector<SettingWrite> postcard = print::PostcardDefaultWrites();
+std::vector<SettingWrite> DefaultSettingWrites(const SettingsFile& file) {
+  std::vector<SettingWrite> w = refill::RefillDefaultWrites(file);
+  std::vector<SettingWrite> postcard = print::PostcardDefaultWrites(file);
   w.insert(w.end(), std::make_move_iterator(postcard.begin()), std::make_move_iterator(postcard.end()));
   return w;
 }
 
-int WriteDefaultSettings() {
-  return WriteSettings(DefaultSettingWrites());
+int WriteDefaultSettings(const SettingsFile& file) {
+  return file.Write(DefaultSettingWrites(file));
+}
+
+int CheckSettingsOnStart(const SettingsFile& file, const WindowGeometry& g) {
+  using namespace settings;
+  int state = 0;
+  struct stat st {};
+  if (::stat(file.Path().c_str(), &st) != 0) {
+    // One replacement of the file for the whole first start, in the order the keys are written.
+    std::vector<SettingWrite> w{{Text(kGeneral), Text(kVersion), Version()},
+                                {Text(kGeneral), Text(kWindowX), Number((g.screenWidth - g.windowWidth) / 2)},
+                                {Text(kGeneral), Text(kWindowY), Number((g.screenHeight - g.windowHeight) / 2)}};
+    std::vector<SettingWrite> d = DefaultSettingWrites(file);
+    w.insert(w.end(), std::make_move_iterator(d.begin()), std::make_move_iterator(d.end()));
+    file.Write(w);
+    state = 1;
+  }
+  if (file.Read(kGeneral, kVersion) != Version()) {
+    std::vector<SettingWrite> w{{Text(kGeneral), Text(kVersion), Version()}};
+    std::vector<SettingWrite> d = DefaultSettingWrites(file);
+    w.insert(w.end(), std::make_move_iterator(d.begin()), std::make_move_iterator(d.end()));
+    file.Write(w);
+    if (state == 0) state = 2;
+  }
+  return state;
 }
 
 int CheckSettingsOnStart(const WindowGeometry& g) {
   ProgramValues& p = Program();
-  struct stat st {};
-  if (::stat(p.settingsPath.c_str(), &st) != 0) {
-    // One replacement of the file for the whole first start, in the order the keys are written.
-    std::vector<SettingWrite> w{{U"", U"VERSION", Version()},
-                                {U"", U"X", Number((g.screenWidth - g.windowWidth) / 2)},
-                                {U"", U"Y", Number((g.screenHeight - g.windowHeight) / 2)}};
-    std::vector<SettingWrite> d = DefaultSettingWrites();
-    w.insert(w.end(), std::make_move_iterator(d.begin()), std::make_move_iterator(d.end()));
-    WriteSettings(w);
-    p.firstStartState = 1;
-  }
-  if (ReadSetting(U"", U"VERSION") != Version()) {
-    std::vector<SettingWrite> w{{U"", U"VERSION", Version()}};
-    std::vector<SettingWrite> d = DefaultSettingWrites();
-    w.insert(w.end(), std::make_move_iterator(d.begin()), std::make_move_iterator(d.end()));
-    WriteSettings(w);
-    if (p.firstStartState == 0) p.firstStartState = 2;
-  }
+  const int state = CheckSettingsOnStart(ProgramSettings(), g);
+  if (state == 1 || p.firstStartState == 0) p.firstStartState = state == 0 ? p.firstStartState : state;
   return p.firstStartState;
 }
 
@@ -59,16 +68,21 @@ int EnsureSettingsDefaults() {
   return CheckSettingsOnStart(WindowGeometry{});
 }
 
-int WriteCloseSettings(const SenderBoxes& s, const std::optional<WindowPosition>& position) {
-  std::vector<SettingWrite> w{{U"RVPOST", U"ZIP", s.zip},
-                              {U"RVPOST", U"NAME1", s.name},
-                              {U"RVPOST", U"ADDRESS1", s.address1},
-                              {U"RVPOST", U"ADDRESS2", s.address2}};
+int WriteCloseSettings(const SettingsFile& file, const SenderBoxes& s, const std::optional<WindowPosition>& position) {
+  using namespace settings;
+  std::vector<SettingWrite> w{{Text(kSender), Text(kSenderZip), s.zip},
+                              {Text(kSender), Text(kSenderName1), s.name},
+                              {Text(kSender), Text(kSenderAddress1), s.address1},
+                              {Text(kSender), Text(kSenderAddress2), s.address2}};
   if (position) {
-    w.push_back({U"", U"Y", Number(position->y)});
-    w.push_back({U"", U"X", Number(position->x)});
+    w.push_back({Text(kGeneral), Text(kWindowY), Number(position->y)});
+    w.push_back({Text(kGeneral), Text(kWindowX), Number(position->x)});
   }
-  return WriteSettings(w);
+  return file.Write(w);
+}
+
+int WriteCloseSettings(const SenderBoxes& s, const std::optional<WindowPosition>& position) {
+  return WriteCloseSettings(ProgramSettings(), s, position);
 }
 
 }  // namespace roviva::app

@@ -23,15 +23,20 @@ struct WindowGeometry {
   int windowHeight = kMainWindowHeightTwips;
 };
 
-// Returns every default in writing order: the refill defaults, then the sender and layout defaults.
-std::vector<SettingWrite> DefaultSettingWrites();
+// Returns every default for the file in writing order: the refill defaults, then the sender and
+// layout defaults.
+std::vector<SettingWrite> DefaultSettingWrites(const SettingsFile& file);
 
-// Writes every default in one replacement of the settings file; returns non-zero on success.
-int WriteDefaultSettings();
+// Writes every default in one replacement of the file; returns non-zero on success.
+int WriteDefaultSettings(const SettingsFile& file);
 
-// Creates the settings file on a first start (VERSION, centred X and Y, every default) and rewrites
-// every default when the stored VERSION differs; returns FirstStartState (0 ordinary, 1 no file,
-// 2 version changed) and keeps it in Program().
+// Creates the file on a first start (VERSION, centred X and Y, every default) and rewrites every
+// default when the stored VERSION differs; returns FirstStartState (0 ordinary, 1 no file, 2 version
+// changed).
+int CheckSettingsOnStart(const SettingsFile& file, const WindowGeometry& geometry);
+
+// The same on the program's settings file; the state is kept in Program() (a version change does not
+// replace a state already set there).
 int CheckSettingsOnStart(const WindowGeometry& geometry);
 
 // Runs the same check as the main window for callers without a screen; the window is centred on
@@ -49,6 +54,9 @@ struct WindowPosition {
 };
 
 // Stores the sender untrimmed and, when given (the window in its normal state), the window position.
+int WriteCloseSettings(const SettingsFile& file, const SenderBoxes& sender,
+                       const std::optional<WindowPosition>& position);
+// The same into the program's settings file.
 int WriteCloseSettings(const SenderBoxes& sender, const std::optional<WindowPosition>& position);
 
 }  // namespace roviva::app

@@ -23,6 +23,7 @@
 
 #include "core/analyser/analyser.h"
 #include "core/print/conversions.h"
+#include "core/settings/keys.h"
 #include "core/settings/program.h"
 #include "core/settings/settings_file.h"
 #include "core/setup/startup.h"
@@ -70,8 +71,14 @@ QColor ColorOfCode(int code) {
 
 // The tags whose position a drag writes into the layout section.
 bool IsLayoutTag(const QString& tag) {
-  static const QStringList kTags{"ZIP",   "NAME",    "ADDRESS1", "ADDRESS2",   "OFFICE",    "NAME2",
-                                 "S_ZIP", "S_NAME1", "S_NAME2",  "S_ADDRESS1", "S_ADDRESS2"};
+  using namespace settings;
+  static const QStringList kTags = [] {
+    QStringList tags;
+    for (TextView item : {kZipItem, kNameItem, kAddress1Item, kAddress2Item, kOfficeItem, kName2Item, kSenderZipItem,
+                          kSenderName1Item, kSenderName2Item, kSenderAddress1Item, kSenderAddress2Item})
+      tags << Q(item);
+    return tags;
+  }();
   return kTags.contains(tag);
 }
 
@@ -171,7 +178,7 @@ void MainWindow::ConnectHandlers() {
 bool MainWindow::Start(const StartOptions& options) {
   setEnabled(false);
   ProgramValues& p = Program();
-  p.layoutSection = kDefaultLayoutSection;
+  p.layoutSection = text::ToUtf8(settings::kCardLayout);
   p.firstStartState = 0;
   const QString exe =
       options.executablePath.isEmpty() ? QCoreApplication::applicationFilePath() : options.executablePath;
@@ -193,11 +200,13 @@ bool MainWindow::Start(const StartOptions& options) {
   MoveToStoredPosition();
   MeasurePrinterMargin();
   FillLists();
-  ui_->txt_S_zip->setText(Q(ReadSetting(U"RVPOST", U"ZIP")));
-  ui_->txt_S_name->setText(Q(ReadSetting(U"RVPOST", U"NAME1")));
-  ui_->txt_S_address_0->setText(Q(ReadSetting(U"RVPOST", U"ADDRESS1")));
-  ui_->txt_S_address_1->setText(Q(ReadSetting(U"RVPOST", U"ADDRESS2")));
-  const bool sender = ReadSetting(U"RVPOST", U"SASIDASI") != U"0";
+  const SettingsFile file = ProgramSettings();
+  using namespace settings;
+  ui_->txt_S_zip->setText(Q(file.Read(kSender, kSenderZip)));
+  ui_->txt_S_name->setText(Q(file.Read(kSender, kSenderName1)));
+  ui_->txt_S_address_0->setText(Q(file.Read(kSender, kSenderAddress1)));
+  ui_->txt_S_address_1->setText(Q(file.Read(kSender, kSenderAddress2)));
+  const bool sender = file.Read(kSender, kSenderShown) != U"0";
   ui_->Chk_sasidasi->setChecked(sender);
   ApplySender(sender);
   ui_->cmb_type->clear();
@@ -242,11 +251,12 @@ bool MainWindow::TakeInstanceLock() {
 }
 
 void MainWindow::MoveToStoredPosition() {
-  auto twips = [](const char32_t* key) {
-    const double v = NumberValue(ReadSetting(U"", key));
+  const SettingsFile file = ProgramSettings();
+  auto twips = [&file](TextView key) {
+    const double v = NumberValue(file.Read(settings::kGeneral, key));
     return static_cast<int>(std::clamp(v, -1e8, 1e8)) / kTwipsPerPixel;
   };
-  move(twips(U"X"), twips(U"Y"));
+  move(twips(settings::kWindowX), twips(settings::kWindowY));
 }
 
 void MainWindow::MeasurePrinterMargin() {
@@ -454,11 +464,13 @@ void MainWindow::DropOn(QPointF units) {
   label->show();
   const QString tag = label->tag();
   if (IsLayoutTag(tag)) {
+    const SettingsFile file = ProgramSettings();
     const Text section = text::FromUtf8(Program().layoutSection);
-    const double yoko = NumberValue(ReadSetting(section, U"YOKO"));
-    const double tate = NumberValue(ReadSetting(section, U"TATE"));
-    WriteSettings({{section, T(tag) + U"_Y", NumberText(label->unitPos().y() - tate)},
-                   {section, T(tag) + U"_X", NumberText(label->unitPos().x() - yoko)}});
+    const std::vector<Text> offsets = file.Read(section, {Text(settings::kOffsetX), Text(settings::kOffsetY)});
+    const double yoko = NumberValue(offsets[0]);
+    const double tate = NumberValue(offsets[1]);
+    file.Write({{section, T(tag) + Text(settings::kYSuffix), NumberText(label->unitPos().y() - tate)},
+                {section, T(tag) + Text(settings::kXSuffix), NumberText(label->unitPos().x() - yoko)}});
   }
   const std::pair<const char*, QLineEdit*> kEntry[] = {{"ZIP", ui_->Txt_Zip},
                                                        {"NAME", ui_->Txt_Name},
@@ -473,13 +485,22 @@ void MainWindow::DropOn(QPointF units) {
     if (tag == QLatin1String(t)) box->setFocus(Qt::MouseFocusReason);
 }
 
+addressfiles::Contact MainWindow::RecipientContact() const {
+  addressfiles::Contact c;
+  c.zip() = T(ui_->Txt_Zip->text());
+  c.address1() = T(ui_->Txt_Address_0->text());
+  c.address2() = T(ui_->Txt_Address_1->text());
+  c.office() = T(ui_->Txt_office->text());
+  c.name() = T(ui_->Txt_Name->text());
+  c.honorific = T(ui_->Cmb_sama->currentText());
+  return c;
+}
+
 print::PostcardInput MainWindow::PostcardContents() const {
   print::PostcardInput in;
-  in.zip = T(ui_->Txt_Zip->text());
-  in.address = {T(ui_->Txt_Address_0->text()), T(ui_->Txt_Address_1->text())};
-  in.office = T(ui_->Txt_office->text());
-  in.name = T(ui_->Txt_Name->text());
-  in.honorific = T(ui_->Cmb_sama->currentText());
+  const addressfiles::Contact recipient = RecipientContact();
+  // The honorific is the list's text as it stands: an emptied list prints the name alone.
+  in.SetRecipient(recipient, recipient.honorific);
   in.font = T(ui_->cmb_font_0->currentText());
   for (std::size_t i = 0; i < colors_.size(); ++i) in.colors[i] = colors_[i]->currentIndex();
   in.sender = ui_->Chk_sasidasi->isChecked();

@@ -43,6 +43,9 @@ class MainWindow : public QMainWindow, public RecipientTarget {
   // running (the message has been shown and the program must end).
   bool Start(const StartOptions& options = {});
 
+  // Returns the recipient boxes as a person, the honorific list's text as its honorific.
+  addressfiles::Contact RecipientContact() const;
+
   // Returns the boxes and lists the postcard is printed from.
   print::PostcardInput PostcardContents() const;
 

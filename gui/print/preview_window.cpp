@@ -9,7 +9,6 @@
 #include <QScrollBar>
 #include <cmath>
 
-#include "core/print/job.h"
 #include "core/settings/program.h"
 #include "gui/platform/message_service.h"
 #include "paint/qt_device.h"
@@ -120,7 +119,8 @@ PictureCanvas& PreviewWindow::Recording() {
   return *recording_;
 }
 
-void PreviewWindow::ShowJob() {
+void PreviewWindow::ShowJob(PrintKind kind) {
+  kind_ = kind;
   ui_->Pic1->SetPicture(recording_->Picture(), kCanvasDotsPerMm);
   exec();
 }
@@ -131,7 +131,7 @@ void PreviewWindow::DrawGuides([[maybe_unused]] bool outline) {
   ui_->Shape2_0->hide();
   ui_->Shape2_1->hide();
   bool shown = false;
-  if (State().printKind == kPrintKindPostcard) {
+  if (kind_ == PrintKind::Postcard) {
     const double margin = app::Program().printerMarginMm;
     ui_->Shape1->setGeometry(PxRect(0, 0, 100 - margin, 147 - margin));
     ui_->Shape2_1->setGeometry(PxRect(11.1, 10.3, 18.5, 20.1));

@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 
+#include "core/print/job.h"
+
 namespace Ui {
 class PreviewWindowForm;
 }
@@ -53,8 +55,11 @@ class PreviewWindow : public QDialog {
   // Returns the surface a job on the screen draws on; it keeps the drawing until the next job clears it.
   PictureCanvas& Recording();
 
-  // Shows what the job recorded, modally; returns when the user closed the window.
-  void ShowJob();
+  // Sets the kind of job whose outline the guides draw.
+  void SetKind(PrintKind kind) { kind_ = kind; }
+
+  // Shows what a job of the kind recorded, modally; returns when the user closed the window.
+  void ShowJob(PrintKind kind = PrintKind::Postcard);
 
   // Places and shows or hides the card outline and the guide rectangles for the finished job.
   void DrawGuides(bool outline);
@@ -71,6 +76,7 @@ class PreviewWindow : public QDialog {
 
   std::unique_ptr<Ui::PreviewWindowForm> ui_;
   std::unique_ptr<PictureCanvas> recording_;
+  PrintKind kind_ = PrintKind::None;
 };
 
 // Returns the program's preview window, loading it hidden over the main window the first time.

@@ -10,6 +10,7 @@
 
 #include "core/layout/postcard.h"
 #include "core/print/job.h"
+#include "core/settings/keys.h"
 #include "core/settings/program.h"
 #include "gui/platform/file_dialog.h"
 #include "gui/platform/message_service.h"
@@ -26,7 +27,7 @@ class WindowJobUi : public JobUi {
   explicit WindowJobUi(QWidget* mainWindow) : main_(mainWindow) {}
   ~WindowJobUi() override { EndBusy(); }
 
-  int ShowPrinterBox() override { return app::ThePrinterBox(main_).Choose(); }
+  PrinterChoice ShowPrinterBox() override { return app::ThePrinterBox(main_).Choose(); }
 
   Device* PrinterDevice() override {
     const app::PrinterBoxValues& choice = app::PrinterBoxState();
@@ -63,7 +64,7 @@ class WindowJobUi : public JobUi {
     busy_ = false;
   }
 
-  void ShowPreview() override { ThePreviewWindow(main_).ShowJob(); }
+  void ShowPreview(PrintKind kind, int) override { ThePreviewWindow(main_).ShowJob(kind); }
 
   bool EndPrinterDocument() override {
     if (!printer_) return false;
@@ -108,15 +109,16 @@ class ContentsDisabled {
 
 void RunPrintButton(const PostcardInput& input, QWidget* mainWindow) {
   WindowJobUi ui(mainWindow);
-  if (ChoosePrinter(ui)) return;
   std::vector<Text> notes;
   {
+    Job job(ui, PrintKind::Postcard);
+    if (!job.Choose()) return;
     const ContentsDisabled busy(mainWindow);
-    if (StartPrintJob()) {
-      State().printKind = kPrintKindPostcard;
-      notes = PrintPostcard(U"RVPOST_CARD", input);
-      EndPrintJob();
-      FinishPrinter();
+    if (job.Start()) {
+      const layout::Layout layout = layout::Layout::Read(app::ProgramSettings(), settings::kCardLayout);
+      notes = layout::DrawPostcard(*job.device(), layout, input);
+      job.End();
+      job.Finish();
     }
     ui.EndBusy();
   }

@@ -7,7 +7,6 @@
 #include <QPointer>
 #include <QPushButton>
 
-#include "core/print/job.h"
 #include "core/settings/program.h"
 #include "gui/platform/default_printer.h"
 #include "ui_printer_box.h"
@@ -64,15 +63,15 @@ PrinterBox::PrinterBox(QWidget* mainWindow) : QDialog(mainWindow), ui_(std::make
 PrinterBox::~PrinterBox() = default;
 
 void PrinterBox::Activate() {
-  print::State().printerChoice = 0;
+  PrinterBoxState().printerChoice = print::PrinterChoice::Cancel;
   ui_->Chk_kakunin_msg->setChecked(PrinterBoxState().confirmBoxRemembered != 0);
   ui_->cmd_run_1->setFocus(Qt::OtherFocusReason);
 }
 
-int PrinterBox::Choose() {
+print::PrinterChoice PrinterBox::Choose() {
   Activate();
   exec();
-  return print::State().printerChoice;
+  return PrinterBoxState().printerChoice;
 }
 
 void PrinterBox::keyPressEvent(QKeyEvent* event) {
@@ -87,7 +86,7 @@ void PrinterBox::keyPressEvent(QKeyEvent* event) {
 void PrinterBox::Press(int choice) {
   PrinterBoxValues& values = PrinterBoxState();
   const int index = ui_->Combo1->currentIndex();
-  print::State().printerChoice = choice;
+  values.printerChoice = static_cast<print::PrinterChoice>(choice);
   values.confirmMessagesWanted = ui_->Chk_kakunin_msg->isChecked() ? 1 : 0;
   values.pdfChosen = index == static_cast<int>(list_.entries.size()) - 1;
   values.printerName = index >= 0 && index < list_.printers ? list_.entries[index] : QString();

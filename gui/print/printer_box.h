@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <memory>
 
+#include "core/print/job.h"
+
 namespace Ui {
 class PrinterBoxForm;
 }
@@ -15,14 +17,14 @@ namespace roviva::app {
 inline constexpr char16_t kNoPrinterLine[] = u"プリンターが見つかりません";
 inline constexpr char16_t kPdfFileEntry[] = u"PDFファイル";
 
-// The values the box keeps beside the printer choice (print::State().printerChoice); they live for the
-// run and survive the box being hidden.
+// The values the box keeps; they live for the run and survive the box being hidden.
 struct PrinterBoxValues {
-  int confirmMessagesWanted = 0;  // the check box when a button was pressed
-  int confirmBoxRemembered = 1;   // the check box's last value, restored on every activation
-  int printerListReady = 0;       // 1 once the list holds the printers
-  bool pdfChosen = false;         // "PDFファイル" was selected when a button was pressed
-  QString printerName;            // the printer selected then; empty: the default printer
+  print::PrinterChoice printerChoice = print::PrinterChoice::Cancel;  // the button pressed
+  int confirmMessagesWanted = 0;                                      // the check box when a button was pressed
+  int confirmBoxRemembered = 1;  // the check box's last value, restored on every activation
+  int printerListReady = 0;      // 1 once the list holds the printers
+  bool pdfChosen = false;        // "PDFファイル" was selected when a button was pressed
+  QString printerName;           // the printer selected then; empty: the default printer
 };
 
 // Returns the program's printer box values.
@@ -51,8 +53,8 @@ class PrinterBox : public QDialog {
   // Resets the choice to cancel and restores the remembered check box.
   void Activate();
 
-  // Activates the box, shows it modally and returns the choice (0 cancel, 1 paper, 2 screen).
-  int Choose();
+  // Activates the box, shows it modally and returns the choice.
+  print::PrinterChoice Choose();
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;

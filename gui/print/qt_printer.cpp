@@ -13,7 +13,7 @@ namespace {
 // A card sent to a CUPS queue through QPrinter.
 class PrinterCard : public CardPrinter {
  public:
-  static std::unique_ptr<CardPrinter> Open(const QString& name, QString* error) {
+  static std::unique_ptr<CardPrinter> Open(const QString& name, QString* error, const layout::Stationery& paper) {
     const QPrinterInfo info = name.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(name);
     if (info.isNull()) {
       *error = name.isEmpty() ? QStringLiteral("プリンターが見つかりません。")
@@ -24,7 +24,7 @@ class PrinterCard : public CardPrinter {
     p->what_ = info.printerName();
     p->printer_ = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
     // A printer that has the card size feeds a card; the others keep their paper.
-    p->printer_->setPageSize(QPageSize(QPageSize::Postcard));
+    p->printer_->setPageSize(PageSizeOf(paper));
     p->printer_->setPageOrientation(QPageLayout::Portrait);
     p->printer_->setDocName(QStringLiteral("roviva"));
     // The layout is measured from the printer's printable area: its own minimum margins, not the
@@ -78,8 +78,9 @@ class PrinterCard : public CardPrinter {
 
 }  // namespace
 
-std::unique_ptr<CardPrinter> CardPrinter::OpenPrinter(const QString& name, QString* error) {
-  return PrinterCard::Open(name, error);
+std::unique_ptr<CardPrinter> CardPrinter::OpenPrinter(const QString& name, QString* error,
+                                                      const layout::Stationery& paper) {
+  return PrinterCard::Open(name, error, paper);
 }
 
 }  // namespace roviva::print

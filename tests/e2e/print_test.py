@@ -168,6 +168,21 @@ with tempfile.TemporaryDirectory() as tmp:
         check(p.returncode == 1 and b"settings" in p.stderr, f"unwritable settings: {p.returncode}")
         os.chmod(locked, stat.S_IRWXU)
 
+    # --ops, help and usage errors load no Qt library (nor the card library that links it); a PNG does,
+    # which shows the dynamic loader's report is read right.
+    def loaded(*args):
+        env = dict(os.environ, QT_QPA_PLATFORM="offscreen", LD_DEBUG="libs")
+        p = subprocess.run([roviva, "print", "--settings", ini, *args], capture_output=True, timeout=120, env=env)
+        return p, set(re.findall(r"calling init: (\S+)", p.stderr.decode(errors="replace")))
+
+    for args in (["--ops", *CARD], ["--help"], ["--ops", "--bogus"]):
+        p, libs = loaded(*args)
+        qt = sorted(lib for lib in libs if "libQt6" in lib or "libroviva_" in lib)
+        check(p.returncode in (0, 2) and libs and not qt, f"{args[:2]}: exit {p.returncode}, loads {qt}")
+    p, libs = loaded("--png", png, "--dpi", "50", "--name", "x")
+    check(p.returncode == 0 and any("libQt6Gui" in lib for lib in libs), f"--png does not load Qt: {sorted(libs)}")
+    print("ok --ops without Qt")
+
 if failures:
     print(f"{len(failures)} failure(s)")
     sys.exit(1)

@@ -32,7 +32,7 @@ std::optional<Ink> InkOf(const QImage& image) {
         sx += x, sy += y, ++n;
       }
   if (r < 0) return std::nullopt;
-  auto mm = [](double dots) { return dots / kDotsPerMm - print::kFileOriginMm; };
+  auto mm = [](double dots) { return dots / kDotsPerMm - layout::kPostcard.fileOriginMm; };
   return Ink{mm(l), mm(t), mm(r + 1), mm(b + 1), mm(sx / n), mm(sy / n)};
 }
 
@@ -108,16 +108,14 @@ class QtDeviceTest : public QObject {
     QFETCH(QString, character);
     QFETCH(QString, where);
     print::CardImage card(kDpi);
-    print::State() = print::PrintState{};
-    print::UseDevices(&card.device(), nullptr);
+    print::Device& d = card.device();
     const double em = print::EmMm(36), x0 = 30, y0 = 40;
-    print::SetFontName(U"ＭＳ ゴシック");
-    print::SetFontSize(36);
-    print::SetCurrentX(x0);
-    print::SetCurrentY(y0);
+    d.SetFontName(U"ＭＳ ゴシック");
+    d.SetFontSize(36);
+    d.SetX(x0);
+    d.SetY(y0);
     const std::u32string c = character.toStdU32String();
-    print::PrintVertical(c);
-    print::UseDevices(nullptr, nullptr);
+    print::PrintVertical(d, c);
     QVERIFY(std::abs(card.device().Y() - (y0 + em)) < 1e-9);
     QCOMPARE(card.device().HasVerticalForm(c[0]), where != QLatin1String("plain"));
     const auto ink = InkOf(card.image());
@@ -168,7 +166,7 @@ class QtDeviceTest : public QObject {
                                           qRound(image.height() * kDotsPerMm / print::kCanvasDotsPerMm)));
     const auto paper = InkOf(card.image());
     QVERIFY(shown && paper);
-    const double origin = print::kFileOriginMm;
+    const double origin = layout::kPostcard.fileOriginMm;
     QVERIFY2(std::abs(shown->centreX + origin - paper->centreX) < 0.3 &&
                  std::abs(shown->centreY + origin - paper->centreY) < 0.3,
              qPrintable(QStringLiteral("%1 %2 / %3 %4")
@@ -209,7 +207,7 @@ class QtDeviceTest : public QObject {
     };
     const auto first = played();
     QVERIFY(first);
-    const double em = print::EmMm(24), origin = print::kFileOriginMm;
+    const double em = print::EmMm(24), origin = layout::kPostcard.fileOriginMm;
     QVERIFY2(first->left + origin >= 10 - 0.5 && first->right + origin <= 10 + em + 0.5,
              qPrintable(QString::number(first->left + origin)));
     QVERIFY2(first->top + origin >= 20 - 0.5 && first->bottom + origin <= 20 + em + 0.5,

@@ -8,40 +8,34 @@
 #include "core/layout/column_fit.h"
 #include "core/layout/postcard_defaults.h"
 #include "core/print/conversions.h"
-#include "core/print/primitives.h"
-#include "core/settings/program.h"
+#include "core/print/job.h"
+#include "core/print/recording_device.h"
 #include "core/settings/settings_file.h"
-#include "tests/support/fake_job_ui.h"
 
 namespace roviva::print {
 namespace {
 
 namespace fs = std::filesystem;
+using layout::DefaultLayoutValues;
+using layout::DrawPostcard;
+using layout::Layout;
 using text::T;
 
+// The card drawn from an in-memory layout section, the RVPOST_CARD defaults unless a test sets a value.
 class Postcard : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("roviva_postcard_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    app::Program().settingsPath = (dir_ / "roviva.ini").string();
-    ASSERT_TRUE(app::WriteSettings(PostcardDefaultWrites()));
-    State() = PrintState{};
-    UseDevices(&device_, nullptr);
+    values_ = DefaultLayoutValues(U"RVPOST_CARD");
     ResetColorCycles();
     input_.sender = false;
   }
-  void TearDown() override {
-    UseDevices(nullptr, nullptr);
-    fs::remove_all(dir_);
-  }
-  void Set(const Text& key, const Text& value) { ASSERT_TRUE(app::WriteSetting(U"RVPOST_CARD", key, value)); }
+  void Set(const Text& key, const Text& value) { values_[key] = value; }
 
   // Prints the card and returns the texts drawn.
   const std::vector<DrawnText>& Print() {
     device_.Clear();
-    notes_ = PrintPostcard(U"RVPOST_CARD", input_);
+    marked_.ResetMark();
+    notes_ = DrawPostcard(marked_, Layout::FromValues(U"RVPOST_CARD", values_), input_);
     return device_.Texts();
   }
 
@@ -59,8 +53,9 @@ class Postcard : public ::testing::Test {
     return r;
   }
 
-  fs::path dir_;
+  layout::SectionValues values_;
   RecordingDevice device_;
+  MarkingDevice marked_{device_};
   PostcardInput input_;
   std::vector<Text> notes_;
 };
@@ -145,7 +140,7 @@ TEST_F(Postcard, EmptyBoxesDrawNothingAndPrintNothing) {
   input_.sender = true;
   input_.honorific.clear();
   EXPECT_TRUE(Print().empty());
-  EXPECT_EQ(State().textPrinted, 0);
+  EXPECT_FALSE(marked_.TextPrinted());
 }
 
 TEST_F(Postcard, UnusableLayoutValuesAreReplacedAndNoted) {
@@ -171,7 +166,7 @@ TEST_F(Postcard, UnusableLayoutValuesAreReplacedAndNoted) {
   input_.name = U"名";
   for (const Case& c : cases) {
     SCOPED_TRACE(text::ToUtf8(c.key + U"=" + c.value));
-    ASSERT_TRUE(app::WriteSettings(PostcardDefaultWrites()));
+    values_ = DefaultLayoutValues(U"RVPOST_CARD");
     Set(c.key, c.value);
     Print();
     const auto drawn = device_.Texts();
@@ -194,7 +189,7 @@ TEST_F(Postcard, NotesOnlyForItemsThatDraw) {
 
 TEST_F(Postcard, LongAddressLinesAreFittedAboveTheBottom) {
   // ADDRESS1 of the defaults: x 82, y 22 and 18 points; 120 mm down to 3 mm above the card's bottom.
-  const double em = EmMm(18), room = kPaperBottomMm - kBottomClearanceMm - 22;
+  const double em = EmMm(18), room = layout::PaperBottomMm(layout::kPostcard) - kBottomClearanceMm - 22;
   struct Case {
     std::size_t length;
     double size, pitch;
@@ -225,7 +220,7 @@ TEST_F(Postcard, LongAddressLinesAreFittedAboveTheBottom) {
       } else {
         EXPECT_NEAR(drawn[i].y - drawn[i - 1].y, c.pitch, 1e-9);
       }
-      EXPECT_LE(drawn[i].y + EmMm(drawn[i].size), kPaperBottomMm - kBottomClearanceMm + 1e-9);
+      EXPECT_LE(drawn[i].y + EmMm(drawn[i].size), layout::PaperBottomMm(layout::kPostcard) - kBottomClearanceMm + 1e-9);
     }
     EXPECT_EQ(xs, c.columnXs);
     ASSERT_EQ(notes_.size(), c.noted ? 1u : 0u);
@@ -242,11 +237,74 @@ TEST_F(Postcard, LongNameIsDrawnWhole) {
   // In columns of the smallest size, each ending above the bottom edge.
   for (const DrawnText& d : device_.Texts()) {
     EXPECT_NEAR(d.size, 24 * kLeastSizeShare, 1e-9);
-    ASSERT_LE(d.y + EmMm(d.size), kPaperBottomMm - kBottomClearanceMm + 1e-9);
+    ASSERT_LE(d.y + EmMm(d.size), layout::PaperBottomMm(layout::kPostcard) - kBottomClearanceMm + 1e-9);
   }
   EXPECT_LT(device_.Texts().back().x, 45);
   ASSERT_EQ(notes_.size(), 1u);
   EXPECT_NE(notes_[0].find(U"NAME"), Text::npos);
+}
+
+TEST_F(Postcard, LayoutIsReadFromTheSettingsFileAsWritten) {
+  const fs::path dir = fs::temp_directory_path() / ("roviva_postcard_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const app::SettingsFile file((dir / "roviva.ini").string(), U"roviva");
+  ASSERT_TRUE(WritePostcardDefaults(file));
+  ASSERT_TRUE(file.Write(U"rvpost_card", U"name_x", U"50"));  // names match whatever their case
+  input_.name = U"名";
+  input_.zip = U"1234567";
+  Set(U"NAME_X", U"50");
+  Print();
+  const std::vector<DrawnText> fromMemory = device_.Texts();
+  device_.Clear();
+  notes_ = DrawPostcard(device_, Layout::Read(file, U"RVPOST_CARD"), input_);
+  ASSERT_EQ(device_.Texts().size(), fromMemory.size());
+  for (std::size_t i = 0; i < fromMemory.size(); ++i) {
+    EXPECT_EQ(device_.Texts()[i].x, fromMemory[i].x);
+    EXPECT_EQ(device_.Texts()[i].y, fromMemory[i].y);
+    EXPECT_EQ(device_.Texts()[i].size, fromMemory[i].size);
+  }
+  EXPECT_EQ(fromMemory.back().x, 47);
+  // A section the file does not have reads as empty: every item at the offsets of 0, size 12, noted.
+  device_.Clear();
+  notes_ = DrawPostcard(device_, Layout::Read(file, U"NO_SUCH"), input_);
+  EXPECT_EQ(device_.Texts().back().x, 0);
+  EXPECT_EQ(device_.Texts().back().size, kFallbackFontSize);
+  EXPECT_EQ(notes_.size(), 2u);
+  fs::remove_all(dir);
+}
+
+TEST_F(Postcard, TheStationeryPlacesTheCodeBoxes) {
+  // Another card: boxes 10 mm apart from 2 mm right of ZIP_X, 5 mm past the last.
+  const layout::Stationery wide{120, 160, 0, {2, 12, 22, 32, 42, 52, 62}, 5};
+  input_.zip = U"123-45678";
+  device_.Clear();
+  DrawPostcard(device_, Layout::FromValues(U"RVPOST_CARD", values_), input_, wide);
+  const auto drawn = OfSize(12);
+  const std::vector<double> xs{42, 52, 62, 72, 82, 92, 102, 107};
+  ASSERT_EQ(drawn.size(), xs.size());
+  for (std::size_t i = 0; i < xs.size(); ++i) EXPECT_EQ(drawn[i].x, xs[i]) << i;
+}
+
+TEST(PostcardInput, RecipientComesFromAPerson) {
+  addressfiles::Contact c;
+  c.zip() = U"100-0001";
+  c.address1() = U"東京都千代田区1-1";
+  c.address2() = U"ビル2";
+  c.office() = U"会社";
+  c.name() = U"山田太郎";
+  c.joint[0] = {U"花子", U"様"};
+  PostcardInput in;
+  in.font = U"ＭＳ 明朝";
+  in.SetRecipient(c, addressfiles::EffectiveHonorific(c));
+  EXPECT_EQ(in.zip, U"100-0001");
+  EXPECT_EQ(in.address[0], U"東京都千代田区1-1");
+  EXPECT_EQ(in.address[1], U"ビル2");
+  EXPECT_EQ(in.office, U"会社");
+  EXPECT_EQ(in.name, U"山田太郎");
+  EXPECT_EQ(in.honorific, U"様");
+  EXPECT_EQ(in.joint[0].name, U"花子");
+  EXPECT_EQ(in.font, U"ＭＳ 明朝");  // what is not the person's stays
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/print/conversions.h"
+#include "core/print/job.h"
 #include "tests/support/fake_job_ui.h"
 
 namespace roviva::print {
@@ -21,12 +22,7 @@ struct Drawn {
 
 class Primitives : public ::testing::Test {
  protected:
-  void SetUp() override {
-    State() = PrintState{};
-    UseDevices(&device_, nullptr);
-    device_.SetFontSize(12);
-  }
-  void TearDown() override { UseDevices(nullptr, nullptr); }
+  void SetUp() override { device_.SetFontSize(12); }
 
   void ExpectDrawn(const std::vector<Drawn>& expected) {
     const auto& got = device_.Texts();
@@ -41,13 +37,14 @@ class Primitives : public ::testing::Test {
   }
 
   RecordingDevice device_;
+  MarkingDevice marked_{device_};
 };
 
 TEST_F(Primitives, ColumnTurnsBracketsAndStepsOneEm) {
   const double em = 12 / 2.835;
-  SetCurrentX(10.4);
-  SetCurrentY(20);
-  PrintVertical(U"(株)ABC");
+  marked_.SetX(10.4);
+  marked_.SetY(20);
+  PrintVertical(marked_, U"(株)ABC");
   // Turned characters are drawn from the column's right edge; their cell's left edge is the column's.
   ExpectDrawn({{U"（", 10 + em, 20, true},
                {U"株", 10, 20 + em, false},
@@ -55,8 +52,8 @@ TEST_F(Primitives, ColumnTurnsBracketsAndStepsOneEm) {
                {U"A", 10, 20 + 3 * em, false},
                {U"B", 10, 20 + 4 * em, false},
                {U"C", 10, 20 + 5 * em, false}});
-  EXPECT_NEAR(GetCurrentY(), 20 + 6 * em, 1e-9);
-  EXPECT_EQ(State().textPrinted, 1);
+  EXPECT_NEAR(device_.Y(), 20 + 6 * em, 1e-9);
+  EXPECT_TRUE(marked_.TextPrinted());
 }
 
 TEST_F(Primitives, ColumnSubstitutesAndCountsCharacters) {
@@ -76,8 +73,8 @@ TEST_F(Primitives, ColumnSubstitutesAndCountsCharacters) {
   for (const Case& c : cases) {
     SCOPED_TRACE(text::ToUtf8(c.in));
     device_.Clear();
-    SetCurrentX(10);
-    PrintVertical(c.in);
+    device_.SetX(10);
+    PrintVertical(device_, c.in);
     ExpectDrawn(c.drawn);
   }
 }
@@ -88,8 +85,8 @@ TEST_F(Primitives, ColumnRoundsHalvesToEven) {
   } cases[] = {{10.5, 10}, {11.5, 12}, {-2.5, -2}, {7.49, 7}, {7.51, 8}};
   for (const Case& c : cases) {
     device_.Clear();
-    SetCurrentX(c.x);
-    PrintVertical(U"字");
+    device_.SetX(c.x);
+    PrintVertical(device_, U"字");
     EXPECT_EQ(device_.Texts().at(0).x, c.column) << c.x;
   }
 }
@@ -108,9 +105,9 @@ TEST_F(Primitives, VerticalFormsKeepThePositions) {
   const double em = 12 / 2.835;
   SomeForms forms;
   device_.SetVerticalForms(&forms);
-  SetFontName(U"縦");
-  SetCurrentX(10);
-  PrintVertical(U"(ｯ田A｜");
+  marked_.SetFontName(U"縦");
+  marked_.SetX(10);
+  PrintVertical(marked_, U"(ｯ田A｜");
   // Half-width characters and the bar between house numbers are never asked for; ｯ becomes ッ first.
   const auto& got = device_.Texts();
   struct Case {
@@ -131,34 +128,39 @@ TEST_F(Primitives, VerticalFormsKeepThePositions) {
     EXPECT_EQ(got[i].turned, expected[i].turned);
     EXPECT_EQ(got[i].vertical, expected[i].vertical);
   }
-  EXPECT_NEAR(GetCurrentY(), 5 * em, 1e-9);
+  EXPECT_NEAR(device_.Y(), 5 * em, 1e-9);
   EXPECT_EQ(forms.asked, 3);
-  EXPECT_EQ(State().textPrinted, 1);
+  EXPECT_TRUE(marked_.TextPrinted());
   // Another font without forms draws as before.
   device_.Clear();
-  SetFontName(U"横");
-  PrintVertical(U"ッ");
+  marked_.SetFontName(U"横");
+  PrintVertical(marked_, U"ッ");
   EXPECT_FALSE(device_.Texts().at(0).vertical);
   device_.SetVerticalForms(nullptr);
 }
 
 TEST_F(Primitives, PrimitivesFollowOutputToCanvas) {
-  RecordingDevice canvas;
-  UseDevices(&device_, &canvas);
-  State().outputToCanvas = 1;
-  SetForeColor(4);
-  SetFontName(U"ＭＳ 明朝");
-  PrintText(U"x");
-  EXPECT_TRUE(device_.Texts().empty());
-  ASSERT_EQ(canvas.Texts().size(), 1u);
-  EXPECT_EQ(canvas.Texts()[0].rgb, ColorOf(4));
-  EXPECT_EQ(canvas.Texts()[0].font, U"ＭＳ 明朝");
+  // A job on the screen hands out the canvas: the drawing lands there, not on the printer.
+  FakeJobUi ui;
+  ui.choice = 2;
+  Job job(ui, PrintKind::Postcard);
+  // With no device chosen yet the job hands out none, so nothing can be drawn.
+  EXPECT_EQ(job.device(), nullptr);
+  ASSERT_TRUE(job.Choose());
+  EXPECT_EQ(job.target(), OutputTarget::Canvas);
+  ASSERT_TRUE(job.Start());
+  Device& d = *job.device();
+  SetForeColor(d, 4);
+  d.SetFontName(U"ＭＳ 明朝");
+  PrintText(d, U"x");
+  EXPECT_TRUE(ui.printer.Texts().empty());
+  ASSERT_EQ(ui.canvas.Texts().size(), 1u);
+  EXPECT_EQ(ui.canvas.Texts()[0].rgb, ColorOf(4));
+  EXPECT_EQ(ui.canvas.Texts()[0].font, U"ＭＳ 明朝");
   EXPECT_DOUBLE_EQ(HalfEmMm(11.34), 2);
-  // With no device at all the primitives draw nothing and read zeros.
-  UseDevices(nullptr, nullptr);
-  PrintLine(U"lost");
-  EXPECT_EQ(GetCurrentX(), 0);
-  EXPECT_EQ(GetFontSize(), 0);
+  job.End();
+  EXPECT_TRUE(job.Finish());
+  EXPECT_EQ(ui.previewKind, PrintKind::Postcard);
 }
 
 TEST(JobControl, ChoiceDecidesDeviceAndPreview) {
@@ -175,18 +177,21 @@ TEST(JobControl, ChoiceDecidesDeviceAndPreview) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.choice);
-    State() = PrintState{};
     FakeJobUi ui;
     ui.choice = c.choice;
-    ASSERT_EQ(ChoosePrinter(ui), c.cancelled);
-    if (c.cancelled) continue;
-    ASSERT_TRUE(StartPrintJob());
+    Job job(ui, PrintKind::Postcard);
+    ASSERT_EQ(!job.Choose(), c.cancelled);
+    if (c.cancelled) {
+      EXPECT_FALSE(job.Start());
+      continue;
+    }
+    ASSERT_TRUE(job.Start());
     EXPECT_EQ(ui.busy, 1);
-    SetCurrentX(5);
-    if (c.draws) PrintText(U"宛");
-    EndPrintJob();
+    job.device()->SetX(5);
+    if (c.draws) PrintText(*job.device(), U"宛");
+    job.End();
     EXPECT_EQ(ui.busy, 0);
-    EXPECT_TRUE(FinishPrinter());
+    EXPECT_TRUE(job.Finish());
     EXPECT_EQ(ui.previews, c.previews);
     EXPECT_EQ(ui.documentsEnded, c.documentsEnded);
     RecordingDevice& target = c.choice == 2 ? ui.canvas : ui.printer;
@@ -195,41 +200,66 @@ TEST(JobControl, ChoiceDecidesDeviceAndPreview) {
 }
 
 TEST(JobControl, MissingPrinterStopsTheJobBeforeAnythingIsDrawn) {
-  State() = PrintState{};
   FakeJobUi ui;
   ui.printerAvailable = false;
-  ASSERT_FALSE(ChoosePrinter(ui));
-  EXPECT_FALSE(StartPrintJob());
-  PrintText(U"宛");
-  EndPrintJob();
-  EXPECT_FALSE(FinishPrinter());
+  Job job(ui, PrintKind::Postcard);
+  ASSERT_TRUE(job.Choose());
+  EXPECT_FALSE(job.Start());
+  EXPECT_EQ(job.device(), nullptr);
+  job.End();
+  EXPECT_FALSE(job.Finish());
   EXPECT_EQ(ui.documentsEnded, 0);
   EXPECT_EQ(ui.busy, 0);
 }
 
 TEST(JobControl, FailedSendIsReportedAndAPageInUseGetsANewOne) {
-  State() = PrintState{};
   FakeJobUi ui;
   ui.sendSucceeds = false;
   ui.printer.SetX(3);
   ui.printer.SetY(4);
-  ChoosePrinter(ui);
-  ASSERT_TRUE(StartPrintJob());
+  Job job(ui, PrintKind::Postcard);
+  job.Choose();
+  ASSERT_TRUE(job.Start());
   EXPECT_EQ(ui.printer.Pages(), 2);
-  PrintText(U"宛");
-  EndPrintJob();
-  EXPECT_FALSE(FinishPrinter());
+  PrintText(*job.device(), U"宛");
+  job.End();
+  EXPECT_FALSE(job.Finish());
 }
 
 TEST(JobControl, CanvasIsClearedForEveryJob) {
-  State() = PrintState{};
   FakeJobUi ui;
   ui.choice = 2;
   ui.canvas.DrawText(U"old", false);
-  ChoosePrinter(ui);
-  ASSERT_TRUE(StartPrintJob());
+  Job job(ui, PrintKind::Postcard);
+  job.Choose();
+  ASSERT_TRUE(job.Start());
   EXPECT_TRUE(ui.canvas.Texts().empty());
   EXPECT_EQ(ui.canvas.X(), 0);
+}
+
+TEST(JobControl, ABatchIsOneJobOfManyPages) {
+  struct Case {
+    int choice;
+    int printerPages, documentsEnded, previewPages;
+  } cases[] = {{1, 3, 1, 0}, {2, 1, 0, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.choice);
+    FakeJobUi ui;
+    ui.choice = c.choice;
+    Job job(ui, PrintKind::Postcard);
+    ASSERT_TRUE(job.Choose());
+    ASSERT_TRUE(job.Start());
+    for (int card = 0; card < 3; ++card) {
+      if (card > 0) job.NewPage();
+      PrintText(*job.device(), U"宛");
+    }
+    EXPECT_EQ(job.Pages(), 3);
+    job.End();
+    EXPECT_TRUE(job.Finish());
+    EXPECT_EQ(ui.printer.Pages(), c.printerPages);
+    EXPECT_EQ(ui.documentsEnded, c.documentsEnded);
+    EXPECT_EQ(ui.previewPages, c.previewPages);
+  }
 }
 
 }  // namespace

@@ -240,6 +240,23 @@ TEST(NumberValue, TakesTheLongestLeadingNumber) {
   for (const Case& c : cases) EXPECT_DOUBLE_EQ(NumberValue(c.text), c.value) << text::ToUtf8(c.text);
 }
 
+TEST_F(SettingsFile, AFileIsAValueWithItsOwnGeneralSection) {
+  // Two files side by side: neither is the program's, and each names its general section itself.
+  const app::SettingsFile a((dir_ / "a.ini").string(), U"one");
+  const app::SettingsFile b((dir_ / "b.ini").string(), U"two");
+  EXPECT_NE(a.Write(U"", U"K", U"1"), 0);
+  EXPECT_NE(b.Write({{U"", U"K", U"2"}, {U"S", U"L", U"3"}}), 0);
+  EXPECT_EQ(a.Read(U"ONE", U"k"), U"1");
+  EXPECT_EQ(b.Read(U"", U"K"), U"2");
+  EXPECT_EQ(b.Read(U"s", std::vector<Text>{U"L", U"K"}), (std::vector<Text>{U"3", U""}));
+  EXPECT_EQ(a.Read(U"two", U"K"), U"");
+  std::ifstream in((dir_ / "b.ini").string(), std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  EXPECT_EQ(bytes.str(), "[two]\r\nK=2\r\n[S]\r\nL=3\r\n");
+  EXPECT_FALSE(fs::exists(path_));  // the program's file was never touched
+}
+
 TEST(NumberText, WritesSevenSignificantDigitsWithALeadingBlank) {
   struct Case {
     double value;

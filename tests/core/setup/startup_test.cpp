@@ -64,6 +64,15 @@ TEST_F(Startup, FirstStartWritesEveryDefaultInTableOrder) {
   EXPECT_EQ(ReadSetting(U"SIZE_CHYO_B5", U"LEFT"), U"");
 }
 
+TEST_F(Startup, TheCheckRunsOnTheFileItIsGiven) {
+  const SettingsFile other((dir_ / "other.ini").string(), U"roviva");
+  EXPECT_EQ(CheckSettingsOnStart(other, WindowGeometry{}), 1);
+  EXPECT_EQ(ReadAll(other.Path()), golden_);
+  EXPECT_EQ(CheckSettingsOnStart(other, WindowGeometry{}), 0);
+  EXPECT_EQ(Program().firstStartState, 0);  // the program's values are its own
+  EXPECT_FALSE(fs::exists(path_));
+}
+
 TEST_F(Startup, FirstStartCentresTheWindowOnTheScreenGiven) {
   EXPECT_EQ(CheckSettingsOnStart({1024 * 15, 768 * 15, 9255, 5640}), 1);
   EXPECT_EQ(ReadSetting(U"", U"X"), U"3052");

@@ -20,6 +20,8 @@
 
 using namespace roviva;
 
+constexpr int kPostcard = static_cast<int>(print::PrintKind::Postcard);
+
 class PreviewWindowTest : public QObject {
   Q_OBJECT
 
@@ -36,7 +38,7 @@ class PreviewWindowTest : public QObject {
   }
   // Opens the window as a finished job of the kind would show it.
   void Show(int kind, int marginMm) {
-    print::State().printKind = kind;
+    window_->SetKind(static_cast<print::PrintKind>(kind));
     app::Program().printerMarginMm = marginMm;
     window_->show();
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
@@ -55,12 +57,11 @@ class PreviewWindowTest : public QObject {
     window_.reset();
     print::SetForceQuit({});
     app::SetMessageService(nullptr);
-    print::State() = {};
     app::Program().printerMarginMm = 0;
   }
 
   void canvasIsAnA4PageAtRealSizeWithItsScrollBars() {
-    Show(print::kPrintKindPostcard, 0);
+    Show(kPostcard, 0);
     QCOMPARE(window_->objectName(), QStringLiteral("RVprintV"));
     QCOMPARE(window_->windowTitle(), QStringLiteral("プレビュー"));
     const QRectF page = window_->MmRect(Find<QWidget>("Pic1"));
@@ -84,9 +85,9 @@ class PreviewWindowTest : public QObject {
     QTest::addColumn<int>("margin");
     QTest::addColumn<bool>("ticked");
     QTest::addColumn<bool>("shown");
-    QTest::newRow("postcard, no margin measured") << print::kPrintKindPostcard << 0 << true << true;
-    QTest::newRow("postcard, margin of 4 mm") << print::kPrintKindPostcard << 4 << true << true;
-    QTest::newRow("postcard, guides unticked") << print::kPrintKindPostcard << 4 << false << true;
+    QTest::newRow("postcard, no margin measured") << kPostcard << 0 << true << true;
+    QTest::newRow("postcard, margin of 4 mm") << kPostcard << 4 << true << true;
+    QTest::newRow("postcard, guides unticked") << kPostcard << 4 << false << true;
     QTest::newRow("no print kind") << 0 << 0 << true << false;
   }
   void guides() {
@@ -112,7 +113,7 @@ class PreviewWindowTest : public QObject {
   }
 
   void okHidesAndForceQuitAsksFirst() {
-    Show(print::kPrintKindPostcard, 0);
+    Show(kPostcard, 0);
     messages_.reply = false;
     QTest::mouseClick(Find<QPushButton>("cmd_end"), Qt::LeftButton);
     QCOMPARE(messages_.shown, QStringList{"ソフトを強制終了します"});
@@ -132,7 +133,7 @@ class PreviewWindowTest : public QObject {
     canvas.SetX(20);
     canvas.SetY(20);
     canvas.DrawText(U"山", false);
-    print::State().printKind = print::kPrintKindPostcard;
+    window_->SetKind(print::PrintKind::Postcard);
     QTimer::singleShot(0, window_.get(), [this] {
       const QImage shot = window_->grab().toImage();
       if (qEnvironmentVariableIsSet("ROVIVA_SCREENSHOTS"))
@@ -155,7 +156,7 @@ class PreviewWindowTest : public QObject {
     if (!qEnvironmentVariableIsSet("ROVIVA_FORCE_QUIT_CHILD")) QSKIP("runs in a child process");
     print::SetForceQuit({});
     messages_.reply = true;
-    print::State().printKind = print::kPrintKindPostcard;
+    window_->SetKind(print::PrintKind::Postcard);
     QEventLoop outer;
     QTimer::singleShot(0, window_.get(), [this] { window_->ShowJob(); });
     QTimer::singleShot(100, window_.get(), [this] { Find<QPushButton>("cmd_end")->click(); });

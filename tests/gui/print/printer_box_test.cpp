@@ -53,7 +53,6 @@ class PrinterBoxTest : public QObject {
                                return true;
                              }});
     app::PrinterBoxState() = {};
-    print::State() = {};
     main_ = std::make_unique<QWidget>();
     main_->setGeometry(100, 200, 617, 376);
   }
@@ -133,7 +132,7 @@ class PrinterBoxTest : public QObject {
     QTest::keyClick(combo, Qt::Key_Down);
     QCOMPARE(madeDefault_, QStringList{"laser/duplex"});
     Find<QPushButton>("cmd_run_1")->click();
-    QCOMPARE(print::State().printerChoice, 1);
+    QCOMPARE(app::PrinterBoxState().printerChoice, print::PrinterChoice::Paper);
     QVERIFY(app::PrinterBoxState().pdfChosen);
     QVERIFY(app::PrinterBoxState().printerName.isEmpty());
   }
@@ -161,9 +160,9 @@ class PrinterBoxTest : public QObject {
   }
   void buttonsKeysAndClosing() {
     QFETCH(int, how);
-    print::State().printerChoice = 7;
+    app::PrinterBoxState().printerChoice = static_cast<print::PrinterChoice>(7);
     QVERIFY(Open());
-    QCOMPARE(print::State().printerChoice, 0);
+    QCOMPARE(app::PrinterBoxState().printerChoice, print::PrinterChoice::Cancel);
     switch (how) {
       case 0:
         QTest::keyClick(box_.get(), Qt::Key_Escape);
@@ -177,7 +176,7 @@ class PrinterBoxTest : public QObject {
       default:
         box_->close();
     }
-    QTEST(print::State().printerChoice, "choice");
+    QTEST(static_cast<int>(app::PrinterBoxState().printerChoice), "choice");
     QVERIFY(!box_->isVisible());
     QCOMPARE(app::PrinterBoxState().printerName, how == 3 ? QString() : QStringLiteral("laser"));
   }

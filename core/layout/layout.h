@@ -1,0 +1,69 @@
+// A postcard layout: where each item goes and in which size, read once from a layout section.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <map>
+#include <vector>
+
+#include "core/settings/settings_file.h"
+#include "core/text/text.h"
+
+namespace roviva::layout {
+
+using text::Text;
+using text::TextView;
+
+// The font size used for an item whose size key is missing, not a number or not above 0.
+inline constexpr double kFallbackFontSize = 12;
+// The largest font size drawn; one em is then about the height of the card.
+inline constexpr double kLargestFontSize = 400;
+// Positions are kept within this many millimetres of the card so no device sees absurd coordinates.
+inline constexpr double kLargestPositionMm = 1000;
+
+// The items the card draws, in drawing order.
+enum class Item { Zip, Address1, Address2, Office, Name, SenderZip, SenderAddress1, SenderAddress2, SenderName };
+inline constexpr std::size_t kItemCount = 9;
+
+// Returns the item's name in the section (ZIP, S_NAME1, …).
+TextView ItemName(Item item);
+
+// Where an item goes (millimetres from the top-left of the drawable area, the offsets added) and in
+// which size (points).
+struct Placement {
+  double x = 0, y = 0, size = kFallbackFontSize;
+};
+
+// The raw values of a section by key, as the settings file holds them.
+using SectionValues = std::map<Text, Text>;
+
+class Layout {
+ public:
+  // Reads the layout from a section's raw values; a missing key reads as the empty text. Values that
+  // cannot be used as they stand are replaced (size 12 or 400 points, positions kept within
+  // kLargestPositionMm) and noted.
+  static Layout FromValues(TextView section, const SectionValues& values);
+  // Reads the section's keys from the file with one reading.
+  static Layout Read(const app::SettingsFile& file, TextView section);
+
+  const Text& section() const { return section_; }
+  const Placement& at(Item item) const { return items_[static_cast<std::size_t>(item)].placement; }
+  // Returns a note (Japanese, one line) for every value of the item that could not be used.
+  const std::vector<Text>& Notes(Item item) const { return items_[static_cast<std::size_t>(item)].notes; }
+
+ private:
+  struct Entry {
+    Placement placement;
+    std::vector<Text> notes;
+  };
+  Text section_;
+  std::array<Entry, kItemCount> items_;
+};
+
+// Returns the keys a layout reads: YOKO, TATE, then X, Y and size of every item.
+std::vector<Text> LayoutKeys();
+
+// Returns the default values of a layout section (RVPOST_CARD, RVPOST_L4, RVPOST_L3).
+SectionValues DefaultLayoutValues(TextView section);
+
+}  // namespace roviva::layout

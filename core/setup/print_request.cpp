@@ -1,0 +1,257 @@
+#include "core/setup/print_request.h"
+
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <map>
+
+#include "core/layout/layout.h"
+#include "core/layout/postcard.h"
+#include "core/print/conversions.h"
+#include "core/settings/keys.h"
+#include "core/settings/program.h"
+#include "core/setup/startup.h"
+#include "core/text/lines.h"
+
+namespace roviva::app {
+
+const char kPrintUsage[] =
+    "usage: roviva print OUTPUT [FIELDS] [--section NAME] [--settings PATH]\n"
+    "\n"
+    "Prints the address side of one postcard from the layout section of the settings file, as the\n"
+    "print button does. Before reading the layout it runs the first-start and version check on the\n"
+    "settings file, so a fresh folder prints with the default layout.\n"
+    "\n"
+    "OUTPUT, exactly one of:\n"
+    "  --pdf FILE          write the card as a PDF the size of the card (100 x 148 mm)\n"
+    "  --png FILE          write the card as a PNG image; --dpi N sets its resolution (50 to 1200,\n"
+    "                      default 300)\n"
+    "  --printer NAME      print on the named printer (an empty NAME: the default printer)\n"
+    "  --ops               write one JSON object a line for every drawn text:\n"
+    "                      {\"text\",\"x\",\"y\",\"font\",\"size\",\"rgb\":\"#rrggbb\",\"rotated\"},\n"
+    "                      x and y the position in millimetres when the text was drawn, and\n"
+    "                      \"glyph\":\"vertical\" for a character drawn in the font's vertical form\n"
+    "On a PDF or PNG the layout's origin lies 3 mm in from the top and the left of the card, the\n"
+    "printable-area offset that the default YOKO and TATE of -3 absorb.\n"
+    "\n"
+    "FIELDS (text as UTF-8):\n"
+    "  --zip TEXT --address1 TEXT --address2 TEXT --office TEXT --name TEXT\n"
+    "  --honorific TEXT    default 御中\n"
+    "  --font NAME         default ＭＳ ゴシック\n"
+    "  --colors A,B,C,D    colour codes of the four colour lists (list positions 0 to 6), default 0,0,0,0\n"
+    "  --sender, --no-sender\n"
+    "                      print the sender or not; default: printed unless SASIDASI of RVPOST is \"0\"\n"
+    "  --sender-zip TEXT --sender-address1 TEXT --sender-address2 TEXT --sender-name TEXT\n"
+    "                      default: the stored sender of section RVPOST\n"
+    "  --section NAME      layout section, default RVPOST_CARD\n"
+    "  --settings PATH     another settings file\n"
+    "Options take their value as the next argument or after '='.\n"
+    "\n"
+    "An item whose size is missing or not a number is drawn at 12 points; such layout values are\n"
+    "reported on standard error.\n"
+    "\n"
+    "Exit status: 0 printed, 1 nothing printed (a printer that is not there, a file that cannot be\n"
+    "written, every field empty), 2 a usage error.\n";
+
+namespace {
+
+int UsageError(const std::string& message) {
+  return app::UsageError("print", message, kPrintUsage);
+}
+
+Text Arg(const std::string& utf8) {
+  return text::FromOutside(text::FromUtf8(utf8));
+}
+
+// Returns the integer the whole text spells, or nothing.
+template <typename Int>
+std::optional<Int> WholeNumber(std::string_view s) {
+  Int v{};
+  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (ec != std::errc() || end != s.data() + s.size() || s.empty()) return std::nullopt;
+  return v;
+}
+
+std::optional<std::array<int, 4>> ParseColors(std::string_view s) {
+  std::array<int, 4> colors{};
+  for (std::size_t i = 0; i < colors.size(); ++i) {
+    const std::size_t comma = s.find(',');
+    const bool last = i + 1 == colors.size();
+    if (last != (comma == std::string_view::npos)) return std::nullopt;
+    const auto v = WholeNumber<std::int32_t>(s.substr(0, comma));
+    if (!v) return std::nullopt;
+    colors[i] = *v;
+    if (!last) s.remove_prefix(comma + 1);
+  }
+  return colors;
+}
+
+std::string JsonNumber(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.10g", v);
+  return buf;
+}
+
+}  // namespace
+
+std::optional<int> ParsePrintRequest(const CliArgs& a, PrintRequest& r) {
+  layout::PostcardInput& in = r.input;
+  r.section = text::ToUtf8(settings::kCardLayout);
+  r.settings = a.settingsPath;
+  std::optional<std::string> dpi;
+
+  // Options that take a value, and where it goes.
+  const std::map<std::string, std::function<void(const std::string&)>> valued{
+      {"--zip", [&](const std::string& v) { in.zip = Arg(v); }},
+      {"--address1", [&](const std::string& v) { in.address[0] = Arg(v); }},
+      {"--address2", [&](const std::string& v) { in.address[1] = Arg(v); }},
+      {"--office", [&](const std::string& v) { in.office = Arg(v); }},
+      {"--name", [&](const std::string& v) { in.name = Arg(v); }},
+      {"--honorific", [&](const std::string& v) { in.honorific = Arg(v); }},
+      {"--font", [&](const std::string& v) { in.font = Arg(v); }},
+      {"--sender-zip", [&](const std::string& v) { r.senderZip = Arg(v); }},
+      {"--sender-address1", [&](const std::string& v) { r.senderAddress1 = Arg(v); }},
+      {"--sender-address2", [&](const std::string& v) { r.senderAddress2 = Arg(v); }},
+      {"--sender-name", [&](const std::string& v) { r.senderName = Arg(v); }},
+      {"--section", [&](const std::string& v) { r.section = v; }},
+      {"--settings", [&](const std::string& v) { r.settings = v; }},
+      {"--dpi", [&](const std::string& v) { dpi = v; }},
+  };
+  std::optional<std::string> colors;
+
+  auto setOutput = [&](PrintOutput o, const std::string& target) {
+    if (r.output != PrintOutput::None) return false;
+    r.output = o;
+    r.target = target;
+    return true;
+  };
+
+  for (std::size_t i = 0; i < a.args.size(); ++i) {
+    std::string arg = a.args[i];
+    if (arg == "--help" || arg == "-h") {
+      std::fputs(kPrintUsage, stdout);
+      return 0;
+    }
+    if (arg == "--sender" || arg == "--no-sender") {
+      r.sender = arg == "--sender";
+      continue;
+    }
+    if (arg == "--ops") {
+      if (!setOutput(PrintOutput::Ops, {})) return UsageError("give only one of --pdf, --png, --printer and --ops");
+      continue;
+    }
+    std::optional<std::string> value;
+    if (const std::size_t eq = arg.find('='); arg.starts_with("--") && eq != std::string::npos) {
+      value = arg.substr(eq + 1);
+      arg.resize(eq);
+    }
+    const bool isOutput = arg == "--pdf" || arg == "--png" || arg == "--printer";
+    if (!isOutput && arg != "--colors" && !valued.contains(arg)) return UsageError("unknown option '" + arg + "'");
+    if (!value) {
+      if (i + 1 >= a.args.size()) return UsageError(arg + " needs a value");
+      value = a.args[++i];
+    }
+    if (isOutput) {
+      if ((arg == "--pdf" || arg == "--png") && value->empty()) return UsageError(arg + " needs a file name");
+      const PrintOutput o = arg == "--pdf"   ? PrintOutput::Pdf
+                            : arg == "--png" ? PrintOutput::Png
+                                             : PrintOutput::Printer;
+      if (!setOutput(o, *value)) return UsageError("give only one of --pdf, --png, --printer and --ops");
+    } else if (arg == "--colors") {
+      colors = *value;
+    } else {
+      valued.at(arg)(*value);
+    }
+  }
+
+  if (r.output == PrintOutput::None) return UsageError("say where the card goes: --pdf, --png, --printer or --ops");
+  if (colors) {
+    const auto parsed = ParseColors(*colors);
+    if (!parsed) return UsageError("--colors needs four whole numbers separated by commas, such as 0,0,4,0");
+    in.colors = *parsed;
+  }
+  if (dpi) {
+    if (r.output != PrintOutput::Png) return UsageError("--dpi goes with --png");
+    const auto v = WholeNumber<int>(*dpi);
+    if (!v || *v < 50 || *v > 1200) return UsageError("--dpi needs a whole number from 50 to 1200");
+    r.dpi = *v;
+  }
+  if (r.section.empty()) return UsageError("--section needs a section name");
+  return std::nullopt;
+}
+
+int PrintFailure(const std::string& message) {
+  std::fprintf(stderr, "roviva print: %s\n", message.c_str());
+  return 1;
+}
+
+std::optional<int> PreparePrint(PrintRequest& r, int argc, char** argv) {
+  ProgramValues& p = Program();
+  // The settings file lies beside the executable, wherever it was started from.
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  SetProgramPath(!ec ? exe.string() : argc > 0 ? argv[0] : "roviva");
+  if (!r.settings.empty()) p.settingsPath = r.settings;
+  p.layoutSection = r.section;
+  EnsureSettingsDefaults();
+  const SettingsFile file = ProgramSettings();
+  if (file.Read(settings::kGeneral, settings::kVersion).empty())
+    return PrintFailure("cannot read or create the settings file '" + p.settingsPath + "'");
+
+  // The stored sender, as the main window shows it at start-up.
+  using namespace settings;
+  const std::vector<Text> stored = file.Read(kSender, {Text(kSenderShown), Text(kSenderZip), Text(kSenderAddress1),
+                                                       Text(kSenderAddress2), Text(kSenderName1)});
+  layout::PostcardInput& in = r.input;
+  in.sender = r.sender ? *r.sender : stored[0] != U"0";
+  in.senderZip = r.senderZip ? *r.senderZip : stored[1];
+  in.senderAddress[0] = r.senderAddress1 ? *r.senderAddress1 : stored[2];
+  in.senderAddress[1] = r.senderAddress2 ? *r.senderAddress2 : stored[3];
+  in.senderName = r.senderName ? *r.senderName : stored[4];
+  return std::nullopt;
+}
+
+std::string OpsLine(const print::DrawnText& d) {
+  std::string out = "{\"text\":";
+  AppendJsonString(out, text::ToUtf8(d.text));
+  out += ",\"x\":" + JsonNumber(d.x) + ",\"y\":" + JsonNumber(d.y) + ",\"font\":";
+  AppendJsonString(out, text::ToUtf8(d.font));
+  char rgb[16];
+  std::snprintf(rgb, sizeof rgb, "#%02x%02x%02x", print::RedOf(d.rgb), print::GreenOf(d.rgb), print::BlueOf(d.rgb));
+  out += ",\"size\":" + JsonNumber(d.size) + ",\"rgb\":\"" + rgb + "\",\"rotated\":" + (d.turned ? "true" : "false");
+  if (d.vertical) out += ",\"glyph\":\"vertical\"";
+  out += "}\n";
+  return out;
+}
+
+bool OpsJobUi::EndPrinterDocument() {
+  std::string out;
+  for (const print::DrawnText& d : recording_.Texts()) out += OpsLine(d);
+  const bool ok = std::fwrite(out.data(), 1, out.size(), stdout) == out.size() && std::fflush(stdout) == 0;
+  if (!ok) error = "cannot write standard output";
+  return ok;
+}
+
+int RunPrintJob(const PrintRequest& r, CommandJobUi& ui) {
+  print::Job job(ui, print::PrintKind::Postcard);
+  job.Choose();
+  if (!job.Start()) return PrintFailure(ui.error);
+  const layout::Layout layout = layout::Layout::Read(ProgramSettings(), text::FromUtf8(r.section));
+  const std::vector<Text> notes = layout::DrawPostcard(*job.device(), layout, r.input);
+  job.End();
+  const bool drew = job.TextPrinted();
+  if (!job.Finish()) return PrintFailure(ui.error);
+  for (const Text& note : notes) std::fprintf(stderr, "roviva print: %s\n", text::ToUtf8(note).c_str());
+  if (!drew) return PrintFailure("nothing to print: every field is empty");
+  return 0;
+}
+
+int RunOpsPrint(PrintRequest& r, int argc, char** argv, print::VerticalForms* forms) {
+  if (auto status = PreparePrint(r, argc, argv)) return *status;
+  OpsJobUi ui;
+  ui.SetVerticalForms(forms);
+  return RunPrintJob(r, ui);
+}
+
+}  // namespace roviva::app

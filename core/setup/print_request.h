@@ -1,0 +1,81 @@
+// The print command's side that needs no Qt: its options, the settings it prints from, the job run,
+// and the --ops output, so `roviva print --ops` runs without loading a Qt library.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "core/layout/postcard_input.h"
+#include "core/print/job.h"
+#include "core/print/recording_device.h"
+#include "core/setup/command_line.h"
+
+namespace roviva::app {
+
+// The usage text of `roviva print`.
+extern const char kPrintUsage[];
+
+// Where the card goes.
+enum class PrintOutput { None, Pdf, Png, Printer, Ops };
+
+// What the command line asks for.
+struct PrintRequest {
+  PrintOutput output = PrintOutput::None;
+  std::string target;  // file or printer name
+  int dpi = 300;
+  layout::PostcardInput input;
+  // Given on the command line, else taken from the stored sender.
+  std::optional<bool> sender;
+  std::optional<text::Text> senderZip, senderAddress1, senderAddress2, senderName;
+  std::string section;
+  std::string settings;  // empty: the file beside the executable
+};
+
+// Parses the print command's arguments; returns an exit status when the command ends here (help,
+// a usage error), else nothing and the request filled.
+std::optional<int> ParsePrintRequest(const CliArgs& a, PrintRequest& r);
+
+// Writes "roviva print: message" on standard error; returns the exit status 1.
+int PrintFailure(const std::string& message);
+
+// Sets the program's values for the request, runs the first-start and version check on its settings
+// file and fills the sender from the stored one where the command line gave none; returns an exit
+// status when the command ends here.
+std::optional<int> PreparePrint(PrintRequest& r, int argc, char** argv);
+
+// The command line's side of a job: no boxes; the output is chosen by the options.
+class CommandJobUi : public print::JobUi {
+ public:
+  std::string error;  // why the job printed nothing
+
+  print::PrinterChoice ShowPrinterBox() override { return print::PrinterChoice::Paper; }
+  print::Device* CanvasDevice() override { return nullptr; }
+  void BeginBusy() override {}
+  void EndBusy() override {}
+  void ShowPreview(print::PrintKind, int) override {}
+};
+
+// The --ops output: the drawn texts recorded, written as JSON lines when the document ends.
+class OpsJobUi : public CommandJobUi {
+ public:
+  print::Device* PrinterDevice() override { return &recording_; }
+  bool EndPrinterDocument() override;
+  // Sets what tells the recording which characters paper draws in their vertical form.
+  void SetVerticalForms(print::VerticalForms* forms) { recording_.SetVerticalForms(forms); }
+
+ private:
+  print::RecordingDevice recording_;
+};
+
+// Returns the --ops line of one drawn text.
+std::string OpsLine(const print::DrawnText& d);
+
+// Prints the request's card through ui from the layout section of the program's settings file;
+// returns the exit status (notes about the layout go to standard error).
+int RunPrintJob(const PrintRequest& r, CommandJobUi& ui);
+
+// Runs `roviva print --ops` whole: parsed request, prepared settings, the recorded card, which marks
+// the characters that forms says paper draws in their vertical form (null: none).
+int RunOpsPrint(PrintRequest& r, int argc, char** argv, print::VerticalForms* forms);
+
+}  // namespace roviva::app
