@@ -37,13 +37,14 @@ class QtCommandJobUi : public CommandJobUi {
   print::Device* PrinterDevice() override {
     QString why;
     const QString target = QString::fromStdString(r_.target);
+    const layout::Stationery& paper = layout::StationeryOf(text::FromUtf8(r_.section));
     switch (r_.output) {
       case PrintOutput::Pdf:
-        printer_ = print::CardPrinter::OpenPdf(target, &why);
+        printer_ = print::CardPrinter::OpenPdf(target, &why, paper);
         if (printer_) return &printer_->device();
         break;
       case PrintOutput::Printer:
-        printer_ = print::CardPrinter::OpenPrinter(target, &why);
+        printer_ = print::CardPrinter::OpenPrinter(target, &why, paper);
         if (printer_) return &printer_->device();
         break;
       case PrintOutput::Png: {
@@ -53,7 +54,7 @@ class QtCommandJobUi : public CommandJobUi {
           why = QStringLiteral("PNGファイル「%1」に書き込めません。").arg(target);
           break;
         }
-        image_ = std::make_unique<print::CardImage>(r_.dpi);
+        image_ = std::make_unique<print::CardImage>(r_.dpi, paper);
         return &image_->device();
       }
       case PrintOutput::Ops:

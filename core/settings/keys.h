@@ -23,6 +23,8 @@ inline constexpr std::array<TextView, 3> kLayoutSections{kCardLayout, kL4Layout,
 inline constexpr TextView kVersion = U"VERSION";
 inline constexpr TextView kWindowX = U"X";  // left edge of the main window, twips
 inline constexpr TextView kWindowY = U"Y";  // top edge, twips
+// The layout section the window prints, as chosen in its paper list (absent: RVPOST_CARD).
+inline constexpr TextView kChosenLayout = U"LAYOUT";
 // The refill key whose stored value survives a rewrite of the defaults.
 inline constexpr TextView kFootDown = U"FOOT_DOWN";
 

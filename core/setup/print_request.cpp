@@ -8,6 +8,7 @@
 
 #include "core/layout/layout.h"
 #include "core/layout/postcard.h"
+#include "core/layout/stationery.h"
 #include "core/print/conversions.h"
 #include "core/settings/keys.h"
 #include "core/settings/program.h"
@@ -24,7 +25,7 @@ const char kPrintUsage[] =
     "settings file, so a fresh folder prints with the default layout.\n"
     "\n"
     "OUTPUT, exactly one of:\n"
-    "  --pdf FILE          write the card as a PDF the size of the card (100 x 148 mm)\n"
+    "  --pdf FILE          write the card as a PDF the size of its paper (a postcard: 100 x 148 mm)\n"
     "  --png FILE          write the card as a PNG image; --dpi N sets its resolution (50 to 1200,\n"
     "                      default 300)\n"
     "  --printer NAME      print on the named printer (an empty NAME: the default printer)\n"
@@ -44,7 +45,8 @@ const char kPrintUsage[] =
     "                      print the sender or not; default: printed unless SASIDASI of RVPOST is \"0\"\n"
     "  --sender-zip TEXT --sender-address1 TEXT --sender-address2 TEXT --sender-name TEXT\n"
     "                      default: the stored sender of section RVPOST\n"
-    "  --section NAME      layout section, default RVPOST_CARD\n"
+    "  --section NAME      layout section, default RVPOST_CARD; RVPOST_L4 and RVPOST_L3 print on the\n"
+    "                      envelopes 長形4号 (90 x 205 mm) and 長形3号 (120 x 235 mm)\n"
     "  --settings PATH     another settings file\n"
     "Options take their value as the next argument or after '='.\n"
     "\n"
@@ -238,7 +240,8 @@ int RunPrintJob(const PrintRequest& r, CommandJobUi& ui) {
   job.Choose();
   if (!job.Start()) return PrintFailure(ui.error);
   const layout::Layout layout = layout::Layout::Read(ProgramSettings(), text::FromUtf8(r.section));
-  const std::vector<Text> notes = layout::DrawPostcard(*job.device(), layout, r.input);
+  const std::vector<Text> notes =
+      layout::DrawPostcard(*job.device(), layout, r.input, layout::StationeryOf(text::FromUtf8(r.section)));
   job.End();
   const bool drew = job.TextPrinted();
   if (!job.Finish()) return PrintFailure(ui.error);

@@ -168,6 +168,11 @@ void MainWindow::ConnectHandlers() {
   connect(ui_->Chk_sasidasi, &QCheckBox::toggled, this, [this](bool on) { ApplySender(on); });
   connect(ui_->cmd_zip, &QPushButton::clicked, this, [this] { LookupOnRequest(); });
   connect(ui_->cmd_clipboard, &QPushButton::clicked, this, [this] { AnalyseClipboard(); });
+  connect(ui_->cmb_type, &QComboBox::currentIndexChanged, this, [this] {
+    const QString section = ui_->cmb_type->currentData().toString();
+    Program().layoutSection = section.toStdString();
+    ProgramSettings().Write(settings::kGeneral, settings::kChosenLayout, T(section));
+  });
   connect(ui_->Cmd_print, &QPushButton::clicked, this, [this] { print::RunPrintButton(PostcardContents(), this); });
   connect(ui_->mnu_version, &QAction::triggered, this, [this] { Messages().Show(VersionMessage()); });
   connect(ui_->mnu_help, &QAction::triggered, this, [] { Messages().Show(HelpMessage()); });
@@ -209,9 +214,16 @@ bool MainWindow::Start(const StartOptions& options) {
   const bool sender = file.Read(kSender, kSenderShown) != U"0";
   ui_->Chk_sasidasi->setChecked(sender);
   ApplySender(sender);
+  // The paper list: each entry prints its own layout section on its own paper; the choice is kept.
+  ui_->cmb_type->blockSignals(true);
   ui_->cmb_type->clear();
-  ui_->cmb_type->addItem(QStringLiteral("はがき 縦"));
-  ui_->cmb_type->setCurrentIndex(0);
+  ui_->cmb_type->addItem(QStringLiteral("はがき 縦"), Q(kCardLayout));
+  ui_->cmb_type->addItem(QStringLiteral("長形4号 縦"), Q(kL4Layout));
+  ui_->cmb_type->addItem(QStringLiteral("長形3号 縦"), Q(kL3Layout));
+  const int chosen = ui_->cmb_type->findData(Q(file.Read(kGeneral, kChosenLayout)));
+  ui_->cmb_type->setCurrentIndex(std::max(chosen, 0));
+  ui_->cmb_type->blockSignals(false);
+  p.layoutSection = ui_->cmb_type->currentData().toString().toStdString();
   show();
   if (p.firstStartState > 0) {
     QCoreApplication::processEvents();

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "core/layout/postcard.h"
+#include "core/layout/stationery.h"
 #include "core/print/job.h"
 #include "core/settings/keys.h"
 #include "core/settings/program.h"
@@ -22,6 +23,11 @@ namespace roviva::print {
 namespace {
 
 // The windows' side of one job.
+// Returns the paper of the layout section the window prints.
+const layout::Stationery& Paper() {
+  return layout::StationeryOf(text::FromUtf8(app::Program().layoutSection));
+}
+
 class WindowJobUi : public JobUi {
  public:
   explicit WindowJobUi(QWidget* mainWindow) : main_(mainWindow) {}
@@ -40,9 +46,9 @@ class WindowJobUi : public JobUi {
                                             .filter = QStringLiteral("PDFファイル (*.pdf)|*.pdf||"),
                                             .defaultExtension = QStringLiteral("pdf")});
       if (path.isEmpty()) return nullptr;  // the user cancelled the file name
-      printer_ = CardPrinter::OpenPdf(path, &error);
+      printer_ = CardPrinter::OpenPdf(path, &error, Paper());
     } else {
-      printer_ = CardPrinter::OpenPrinter(choice.printerName, &error);
+      printer_ = CardPrinter::OpenPrinter(choice.printerName, &error, Paper());
     }
     if (!printer_) {
       app::Messages().Show(error, app::MessageIcon::Exclamation);
@@ -115,8 +121,9 @@ void RunPrintButton(const PostcardInput& input, QWidget* mainWindow) {
     if (!job.Choose()) return;
     const ContentsDisabled busy(mainWindow);
     if (job.Start()) {
-      const layout::Layout layout = layout::Layout::Read(app::ProgramSettings(), settings::kCardLayout);
-      notes = layout::DrawPostcard(*job.device(), layout, input);
+      const Text section = text::FromUtf8(app::Program().layoutSection);
+      const layout::Layout layout = layout::Layout::Read(app::ProgramSettings(), section);
+      notes = layout::DrawPostcard(*job.device(), layout, input, Paper());
       job.End();
       job.Finish();
     }

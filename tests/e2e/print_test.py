@@ -92,6 +92,13 @@ with tempfile.TemporaryDirectory() as tmp:
     check(len(column) == 4 and all(abs(w[1] - 48) < 0.5 for w in column), f"PDF name column {column}")
     print("ok --pdf")
 
+    # The envelope sections print on their envelopes: 長形4号 90 x 205 mm, 長形3号 120 x 235 mm.
+    for section, points in (("RVPOST_L4", ("255.12 x 581.1", "255 x 581")), ("RVPOST_L3", ("340.16 x 666.14", "340 x 666"))):
+        p = run(ini, "--section", section, "--pdf", pdf, *CARD)
+        info = subprocess.run(["pdfinfo", pdf], capture_output=True).stdout.decode()
+        check(p.returncode == 0 and any(f"{size} pts" in info for size in points), f"{section} page size {info}")
+    print("ok envelopes")
+
     png = os.path.join(tmp, "card.png")
     p = run(ini, "--png", png, "--dpi", "100", *CARD)
     check(p.returncode == 0, f"--png: exit {p.returncode}")

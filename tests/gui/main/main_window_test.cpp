@@ -101,6 +101,24 @@ class MainWindowTest : public QObject {
     QCOMPARE(Find<QLineEdit>("txt_maisu")->text(), QStringLiteral("1"));
   }
 
+  // The paper list chooses the layout section the window prints and drags into; the choice is kept
+  // for the next start.
+  void paperChoiceSelectsTheSectionAndIsKept() {
+    QVERIFY(Open());
+    QComboBox* type = Find<QComboBox>("cmb_type");
+    QCOMPARE(type->currentIndex(), 0);
+    QCOMPARE(app::Program().layoutSection, std::string("RVPOST_CARD"));
+    type->setCurrentIndex(1);
+    QCOMPARE(app::Program().layoutSection, std::string("RVPOST_L4"));
+    QCOMPARE(Setting(U"", U"LAYOUT"), QStringLiteral("RVPOST_L4"));
+    window_.reset();
+    QVERIFY(Open());
+    QCOMPARE(Find<QComboBox>("cmb_type")->currentIndex(), 1);
+    QCOMPARE(app::Program().layoutSection, std::string("RVPOST_L4"));
+    Find<QComboBox>("cmb_type")->setCurrentIndex(2);
+    QCOMPARE(app::Program().layoutSection, std::string("RVPOST_L3"));
+  }
+
   void listsAreFilledAtStart() {
     QVERIFY(Open());
     auto items = [](QComboBox* c) {
@@ -110,7 +128,7 @@ class MainWindowTest : public QObject {
     };
     QCOMPARE(items(Find<QComboBox>("Cmb_sama")), QStringList({"御中", "様", "殿", "先生"}));
     QCOMPARE(items(Find<QComboBox>("Cmb_Color_3")), QStringList({"黒", "青", "緑", "空", "赤", "紫", "黄"}));
-    QCOMPARE(items(Find<QComboBox>("cmb_type")), QStringList({"はがき 縦"}));
+    QCOMPARE(items(Find<QComboBox>("cmb_type")), QStringList({"はがき 縦", "長形4号 縦", "長形3号 縦"}));
     const QStringList fonts = items(Find<QComboBox>("cmb_font_0"));
     QCOMPARE(fonts.mid(0, 5), app::StandardFontNames() << "-------------------");
     for (const QString& f : fonts.mid(5)) {
