@@ -37,7 +37,7 @@ class QtCommandJobUi : public CommandJobUi {
   print::Device* PrinterDevice() override {
     QString why;
     const QString target = QString::fromStdString(r_.target);
-    const layout::Stationery& paper = layout::StationeryOf(text::FromUtf8(r_.section));
+    const layout::Stationery& paper = RequestPaper(r_);
     switch (r_.output) {
       case PrintOutput::Pdf:
         printer_ = print::CardPrinter::OpenPdf(target, &why, paper);

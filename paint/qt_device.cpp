@@ -144,6 +144,17 @@ void QtDevice::DrawVertical(TextView character, bool turned) {
   }
 }
 
+void QtDevice::DrawLine(double x1, double y1, double x2, double y2, double widthMm) {
+  if (!Ready()) return;
+  painter_->save();
+  QPen pen(QColor(RedOf(rgb_), GreenOf(rgb_), BlueOf(rgb_)));
+  pen.setWidthF(std::max(widthMm, 0.0) * dotsPerMm_);
+  pen.setCapStyle(Qt::FlatCap);
+  painter_->setPen(pen);
+  painter_->drawLine(ToDevice(x1, y1), ToDevice(x2, y2));
+  painter_->restore();
+}
+
 void QtDevice::Clear() {
   if (clear_) clear_();
   x_ = y_ = 0;

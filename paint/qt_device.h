@@ -37,6 +37,7 @@ class QtDevice : public DeviceState {
   void DrawText(TextView t, bool lineEnd) override;
   void DrawTurned(TextView t) override;
   void DrawVertical(TextView character, bool turned) override;
+  void DrawLine(double x1, double y1, double x2, double y2, double widthMm) override;
   void Clear() override;
   void NewPage() override;
 

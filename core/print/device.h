@@ -49,6 +49,9 @@ class Device {
   // upright one its left edge is at x and the position goes to the next line (as DrawText with line end).
   virtual void DrawVertical(TextView character, bool turned) = 0;
 
+  // Draws a straight line in the text colour between two points (millimetres), widthMm wide.
+  virtual void DrawLine(double x1, double y1, double x2, double y2, double widthMm) = 0;
+
   // Wipes what was drawn and puts the position at 0, 0.
   virtual void Clear() = 0;
 

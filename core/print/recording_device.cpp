@@ -25,8 +25,13 @@ void RecordingDevice::DrawVertical(TextView character, bool turned) {
   }
 }
 
+void RecordingDevice::DrawLine(double x1, double y1, double x2, double y2, double widthMm) {
+  lines_.push_back({x1, y1, x2, y2, widthMm, rgb_});
+}
+
 void RecordingDevice::Clear() {
   texts_.clear();
+  lines_.clear();
   x_ = y_ = 0;
 }
 

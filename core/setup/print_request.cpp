@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 
+#include "core/layout/calibration.h"
 #include "core/layout/layout.h"
 #include "core/layout/postcard.h"
 #include "core/layout/stationery.h"
@@ -45,6 +46,8 @@ const char kPrintUsage[] =
     "                      print the sender or not; default: printed unless SASIDASI of RVPOST is \"0\"\n"
     "  --sender-zip TEXT --sender-address1 TEXT --sender-address2 TEXT --sender-name TEXT\n"
     "                      default: the stored sender of section RVPOST\n"
+    "  --calibration       print the calibration card (code-box outlines and two millimetre scales,\n"
+    "                      placed with YOKO and TATE of the section) on postcard paper instead\n"
     "  --section NAME      layout section, default RVPOST_CARD; RVPOST_L4 and RVPOST_L3 print on the\n"
     "                      envelopes 長形4号 (90 x 205 mm) and 長形3号 (120 x 235 mm)\n"
     "  --settings PATH     another settings file\n"
@@ -139,6 +142,10 @@ std::optional<int> ParsePrintRequest(const CliArgs& a, PrintRequest& r) {
       r.sender = arg == "--sender";
       continue;
     }
+    if (arg == "--calibration") {
+      r.calibration = true;
+      continue;
+    }
     if (arg == "--ops") {
       if (!setOutput(PrintOutput::Ops, {})) return UsageError("give only one of --pdf, --png, --printer and --ops");
       continue;
@@ -227,9 +234,21 @@ std::string OpsLine(const print::DrawnText& d) {
   return out;
 }
 
+std::string OpsLine(const print::DrawnLine& l) {
+  char rgb[16];
+  std::snprintf(rgb, sizeof rgb, "#%02x%02x%02x", print::RedOf(l.rgb), print::GreenOf(l.rgb), print::BlueOf(l.rgb));
+  return "{\"line\":[" + JsonNumber(l.x1) + "," + JsonNumber(l.y1) + "," + JsonNumber(l.x2) + "," + JsonNumber(l.y2) +
+         "],\"width\":" + JsonNumber(l.width) + ",\"rgb\":\"" + rgb + "\"}\n";
+}
+
+const layout::Stationery& RequestPaper(const PrintRequest& r) {
+  return r.calibration ? layout::kPostcard : layout::StationeryOf(text::FromUtf8(r.section));
+}
+
 bool OpsJobUi::EndPrinterDocument() {
   std::string out;
   for (const print::DrawnText& d : recording_.Texts()) out += OpsLine(d);
+  for (const print::DrawnLine& l : recording_.Lines()) out += OpsLine(l);
   const bool ok = std::fwrite(out.data(), 1, out.size(), stdout) == out.size() && std::fflush(stdout) == 0;
   if (!ok) error = "cannot write standard output";
   return ok;
@@ -239,9 +258,14 @@ int RunPrintJob(const PrintRequest& r, CommandJobUi& ui) {
   print::Job job(ui, print::PrintKind::Postcard);
   job.Choose();
   if (!job.Start()) return PrintFailure(ui.error);
+  if (r.calibration) {
+    layout::DrawCalibrationCard(*job.device(), layout::ReadOffsets(ProgramSettings(), text::FromUtf8(r.section)));
+    job.End();
+    return job.Finish() ? 0 : PrintFailure(ui.error);
+  }
   const layout::Layout layout = layout::Layout::Read(ProgramSettings(), text::FromUtf8(r.section));
   const std::vector<Text> notes =
-      layout::DrawPostcard(*job.device(), layout, r.input, layout::StationeryOf(text::FromUtf8(r.section)));
+      layout::DrawPostcard(*job.device(), layout, r.input, RequestPaper(r));
   job.End();
   const bool drew = job.TextPrinted();
   if (!job.Finish()) return PrintFailure(ui.error);

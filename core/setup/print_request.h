@@ -7,6 +7,7 @@
 
 #include "core/layout/postcard_input.h"
 #include "core/print/job.h"
+#include "core/layout/stationery.h"
 #include "core/print/recording_device.h"
 #include "core/setup/command_line.h"
 
@@ -29,6 +30,7 @@ struct PrintRequest {
   std::optional<text::Text> senderZip, senderAddress1, senderAddress2, senderName;
   std::string section;
   std::string settings;  // empty: the file beside the executable
+  bool calibration = false;  // the calibration card instead of the postcard
 };
 
 // Parses the print command's arguments; returns an exit status when the command ends here (help,
@@ -69,6 +71,11 @@ class OpsJobUi : public CommandJobUi {
 
 // Returns the --ops line of one drawn text.
 std::string OpsLine(const print::DrawnText& d);
+// Returns the --ops line of one drawn line.
+std::string OpsLine(const print::DrawnLine& l);
+
+// Returns the paper the request prints on: the calibration card's postcard, else its section's paper.
+const layout::Stationery& RequestPaper(const PrintRequest& r);
 
 // Prints the request's card through ui from the layout section of the program's settings file;
 // returns the exit status (notes about the layout go to standard error).

@@ -99,6 +99,17 @@ with tempfile.TemporaryDirectory() as tmp:
         check(p.returncode == 0 and any(f"{size} pts" in info for size in points), f"{section} page size {info}")
     print("ok envelopes")
 
+    # The calibration card, on postcard paper whatever the section; its outlines and scales as lines.
+    p = run(ini, "--calibration", "--section", "RVPOST_L4", "--pdf", pdf)
+    info = subprocess.run(["pdfinfo", pdf], capture_output=True).stdout.decode()
+    check(p.returncode == 0 and ("283.46 x 419.53 pts" in info or "283 x 419 pts" in info), f"calibration {info}")
+    check("印刷位置の調整" in subprocess.run(["pdftotext", pdf, "-"], capture_output=True).stdout.decode(), "title")
+    p = run(ini, "--calibration", "--ops")
+    lines = [json.loads(line) for line in p.stdout.decode().splitlines() if line.startswith('{"line"')]
+    # RVPOST_CARD's offsets of -3: the first box's top edge from 44.3 - 3 to 50 - 3 at 12 - 3 mm.
+    check(p.returncode == 0 and any(l["line"] == [41.3, 9, 47, 9] for l in lines), f"calibration lines {lines[:2]}")
+    print("ok calibration card")
+
     png = os.path.join(tmp, "card.png")
     p = run(ini, "--png", png, "--dpi", "100", *CARD)
     check(p.returncode == 0, f"--png: exit {p.returncode}")
