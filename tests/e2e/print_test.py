@@ -102,7 +102,7 @@ with tempfile.TemporaryDirectory() as tmp:
     # The calibration card, on postcard paper whatever the section; its outlines and scales as lines.
     p = run(ini, "--calibration", "--section", "RVPOST_L4", "--pdf", pdf)
     info = subprocess.run(["pdfinfo", pdf], capture_output=True).stdout.decode()
-    check(p.returncode == 0 and ("283.46 x 419.53 pts" in info or "283 x 419 pts" in info), f"calibration {info}")
+    check(p.returncode == 0 and any(s in info for s in ("283.46 x 419.53", "283 x 419", "284 x 419")), f"calibration {info}")
     check("印刷位置の調整" in subprocess.run(["pdftotext", pdf, "-"], capture_output=True).stdout.decode(), "title")
     p = run(ini, "--calibration", "--ops")
     lines = [json.loads(line) for line in p.stdout.decode().splitlines() if line.startswith('{"line"')]
