@@ -178,6 +178,7 @@ void MainWindow::ConnectHandlers() {
   connect(ui_->mnu_help, &QAction::triggered, this, [] { Messages().Show(HelpMessage()); });
   connect(ui_->mnu_CSVread, &QAction::triggered, this, [this] { addressfiles::ShowAddressListWindow(this, this); });
   connect(ui_->mnu_txt2csv, &QAction::triggered, this, [this] { addressfiles::ShowConverterWindow(this); });
+  connect(ui_->mnu_calibration, &QAction::triggered, this, [this] { print::RunCalibration(this); });
 }
 
 bool MainWindow::Start(const StartOptions& options) {
