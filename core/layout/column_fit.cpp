@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/print/device.h"
+#include "core/print/primitives.h"
 
 namespace roviva::print {
 namespace {
@@ -19,34 +20,45 @@ bool IsBlank(char32_t c) {
   return c == U' ' || c == U'　';
 }
 
-// Returns where the column that starts at begin ends, holding at most capacity characters, and where
-// the next one starts.
-ColumnPart Next(text::TextView t, std::size_t begin, std::size_t capacity, bool addressLine, std::size_t* next) {
-  const std::size_t last = begin + capacity;  // the first character that does not fit
+// Returns where the column that starts at cell begin ends, holding at most capacity cells, and the
+// cell the next one starts at; cells[k] is the first character of cell k, cells.back() the text's end.
+ColumnPart Next(text::TextView t, const std::vector<std::size_t>& cells, std::size_t begin, std::size_t capacity,
+                bool addressLine, std::size_t* next) {
+  const std::size_t last = begin + capacity;  // the first cell that does not fit
+  const std::size_t first = cells[begin];
   if (addressLine) {
     for (std::size_t b = last; b > begin; --b) {
-      if (b < t.size() && IsBlank(t[b])) {
+      const std::size_t at = cells[b];
+      if (at < t.size() && IsBlank(t[at])) {
         *next = b + 1;
-        return {begin, b};
+        return {first, at};
       }
-      if (b >= begin + 2 && ((t[b - 2] == U'丁' && t[b - 1] == U'目') || (t[b - 2] == U'番' && t[b - 1] == U'地'))) {
+      if (at >= first + 2 &&
+          ((t[at - 2] == U'丁' && t[at - 1] == U'目') || (t[at - 2] == U'番' && t[at - 1] == U'地'))) {
         *next = b;
-        return {begin, b};
+        return {first, at};
       }
     }
   }
   *next = last;
-  return {begin, last};
+  return {first, cells[last]};
 }
 
 }  // namespace
 
-ColumnFit FitColumn(text::TextView t, double size, double roomMm, bool addressLine) {
+ColumnFit FitColumn(text::TextView t, double size, double roomMm, bool addressLine, bool twoDigitsAcross) {
   ColumnFit fit;
   fit.size = size;
   fit.pitchMm = EmMm(size);
   fit.columns.push_back({0, t.size()});
-  const std::size_t n = t.size();
+  // The cells of the column: one a character, or one for a two-digit number set across.
+  std::vector<std::size_t> cells;
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    cells.push_back(i);
+    if (twoDigitsAcross && print::TwoDigitNumberAt(t, i) == 2) ++i;
+  }
+  const std::size_t n = cells.size();
+  cells.push_back(t.size());
   const double em = EmMm(size);
   if (n == 0 || !std::isfinite(roomMm) || !(size > 0) || n * em <= roomMm + 1e-9) return fit;
 
@@ -77,11 +89,11 @@ ColumnFit FitColumn(text::TextView t, double size, double roomMm, bool addressLi
   fit.columns.clear();
   for (std::size_t begin = 0; begin < n;) {
     if (n - begin <= capacity) {
-      fit.columns.push_back({begin, n});
+      fit.columns.push_back({cells[begin], t.size()});
       break;
     }
     std::size_t next = begin;
-    fit.columns.push_back(Next(t, begin, capacity, addressLine, &next));
+    fit.columns.push_back(Next(t, cells, begin, capacity, addressLine, &next));
     begin = next;
   }
   return fit;

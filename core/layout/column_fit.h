@@ -42,7 +42,8 @@ struct ColumnFit {
 
 // Fits a column of the text in the given size whose characters may take roomMm from its top down
 // (each character's em square included). An address line is split where a blank falls (the blank
-// is left out) or after 丁目 or 番地, else at the fitting point; other texts at the fitting point.
-ColumnFit FitColumn(text::TextView column, double size, double roomMm, bool addressLine);
+// is left out) or after 丁目 or 番地, else at the fitting point; other texts at the fitting point. With
+// twoDigitsAcross a two-digit number takes one cell, as PrintVertical sets it.
+ColumnFit FitColumn(text::TextView column, double size, double roomMm, bool addressLine, bool twoDigitsAcross = false);
 
 }  // namespace roviva::print

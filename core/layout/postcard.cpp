@@ -83,18 +83,19 @@ Text OneDecimal(double v) {
 // Draws an item's column from the current place, fitted to end kBottomClearanceMm above the paper's
 // bottom edge; a column that fits is drawn as it always was. Says in notes how an item was fitted.
 void PrintColumnItem(Device& d, Item item, const Text& t, const Placement& p, const Stationery& paper,
-                     std::vector<Text>* notes) {
+                     bool twoDigitsAcross, std::vector<Text>* notes) {
   const double bottom = PaperBottomMm(paper);
+  const bool addressLine =
+      item == Item::Address1 || item == Item::Address2 || item == Item::SenderAddress1 || item == Item::SenderAddress2;
+  const bool across = twoDigitsAcross && addressLine;
   // A column that starts below the paper shows nothing wherever its characters go.
   if (t.empty() || !(p.y < bottom)) {
-    PrintVertical(d, t);
+    PrintVertical(d, t, 0, across);
     return;
   }
-  const bool addressLine = item == Item::Address1 || item == Item::Address2 || item == Item::SenderAddress1 ||
-                           item == Item::SenderAddress2;
-  const ColumnFit fit = print::FitColumn(t, p.size, bottom - print::kBottomClearanceMm - p.y, addressLine);
+  const ColumnFit fit = print::FitColumn(t, p.size, bottom - print::kBottomClearanceMm - p.y, addressLine, across);
   if (fit.how == FitHow::AsIs) {
-    PrintVertical(d, t);
+    PrintVertical(d, t, 0, across);
     return;
   }
   const Text what = Text(ItemName(item)) + T("は用紙の下端に収まるよう、");
@@ -103,7 +104,8 @@ void PrintColumnItem(Device& d, Item item, const Text& t, const Placement& p, co
       notes->push_back(what + T("字間を詰めて（1 字 ") + OneDecimal(fit.pitchMm) + T(" mm）印刷しました。"));
       break;
     case FitHow::Size:
-      notes->push_back(what + T("字間を詰め、文字を ") + OneDecimal(fit.size) + T(" ポイントに小さくして印刷しました。"));
+      notes->push_back(what + T("字間を詰め、文字を ") + OneDecimal(fit.size) +
+                       T(" ポイントに小さくして印刷しました。"));
       break;
     case FitHow::Columns:
       notes->push_back(what + T("字間を詰め、文字を ") + OneDecimal(fit.size) + T(" ポイントに小さくし、") +
@@ -121,7 +123,7 @@ void PrintColumnItem(Device& d, Item item, const Text& t, const Placement& p, co
     d.SetX(p.x - static_cast<double>(k) * step);
     d.SetY(p.y);
     d.SetFontSize(fit.size);
-    PrintVertical(d, TextView(t).substr(part.begin, part.end - part.begin), fit.pitchMm);
+    PrintVertical(d, TextView(t).substr(part.begin, part.end - part.begin), fit.pitchMm, across);
   }
 }
 
@@ -139,18 +141,21 @@ std::vector<Text> DrawPostcard(Device& d, const Layout& layout, const PostcardIn
   d.SetFontName(in.font);
   SetForeColor(d, in.colors[0]);
   const Text address1 = print::TailNumeralsToKanji(Trim(in.address[0]));
-  PrintColumnItem(d, Item::Address1, address1, card.Place(Item::Address1, !address1.empty()), paper, &fitted);
+  PrintColumnItem(d, Item::Address1, address1, card.Place(Item::Address1, !address1.empty()), paper,
+                  layout.twoDigitsAcross(), &fitted);
 
   const Text address2 = print::ToFullWidth(Trim(in.address[1]));
-  PrintColumnItem(d, Item::Address2, address2, card.Place(Item::Address2, !address2.empty()), paper, &fitted);
+  PrintColumnItem(d, Item::Address2, address2, card.Place(Item::Address2, !address2.empty()), paper,
+                  layout.twoDigitsAcross(), &fitted);
 
   SetForeColor(d, in.colors[1]);
   const Text office = Trim(in.office);
-  PrintColumnItem(d, Item::Office, office, card.Place(Item::Office, !office.empty()), paper, &fitted);
+  PrintColumnItem(d, Item::Office, office, card.Place(Item::Office, !office.empty()), paper, layout.twoDigitsAcross(),
+                  &fitted);
 
   SetForeColor(d, in.colors[2]);
   const Text name = Trim(in.name + U" " + in.honorific);
-  PrintColumnItem(d, Item::Name, name, card.Place(Item::Name, !name.empty()), paper, &fitted);
+  PrintColumnItem(d, Item::Name, name, card.Place(Item::Name, !name.empty()), paper, layout.twoDigitsAcross(), &fitted);
 
   if (in.sender) {
     d.SetFontName(kZipFont);
@@ -161,13 +166,15 @@ std::vector<Text> DrawPostcard(Device& d, const Layout& layout, const PostcardIn
     if (!senderZip.empty()) PrintText(d, senderZip);
 
     const Text senderAddress1 = print::TailNumeralsToKanji(Trim(in.senderAddress[0]));
-    PrintColumnItem(d, Item::SenderAddress1, senderAddress1, card.Place(Item::SenderAddress1, !senderAddress1.empty()), paper, &fitted);
+    PrintColumnItem(d, Item::SenderAddress1, senderAddress1, card.Place(Item::SenderAddress1, !senderAddress1.empty()),
+                    paper, layout.twoDigitsAcross(), &fitted);
 
     const Text senderAddress2 = print::ToFullWidth(print::TailNumeralsToKanji(Trim(in.senderAddress[1])));
-    PrintColumnItem(d, Item::SenderAddress2, senderAddress2, card.Place(Item::SenderAddress2, !senderAddress2.empty()), paper, &fitted);
+    PrintColumnItem(d, Item::SenderAddress2, senderAddress2, card.Place(Item::SenderAddress2, !senderAddress2.empty()),
+                    paper, layout.twoDigitsAcross(), &fitted);
 
     PrintColumnItem(d, Item::SenderName, in.senderName, card.Place(Item::SenderName, !in.senderName.empty()), paper,
-                    &fitted);
+                    layout.twoDigitsAcross(), &fitted);
   }
   std::vector<Text> notes = card.TakeNotes();
   notes.insert(notes.end(), fitted.begin(), fitted.end());

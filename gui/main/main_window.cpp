@@ -172,6 +172,7 @@ void MainWindow::ConnectHandlers() {
     const QString section = ui_->cmb_type->currentData().toString();
     Program().layoutSection = section.toStdString();
     ProgramSettings().Write(settings::kGeneral, settings::kChosenLayout, T(section));
+    ShowTwoDigitsAcross();
   });
   connect(ui_->Cmd_print, &QPushButton::clicked, this, [this] { print::RunPrintButton(PostcardContents(), this); });
   connect(ui_->mnu_version, &QAction::triggered, this, [this] { Messages().Show(VersionMessage()); });
@@ -179,6 +180,9 @@ void MainWindow::ConnectHandlers() {
   connect(ui_->mnu_CSVread, &QAction::triggered, this, [this] { addressfiles::ShowAddressListWindow(this, this); });
   connect(ui_->mnu_txt2csv, &QAction::triggered, this, [this] { addressfiles::ShowConverterWindow(this); });
   connect(ui_->mnu_calibration, &QAction::triggered, this, [this] { print::RunCalibration(this); });
+  connect(ui_->mnu_tatechuyoko, &QAction::toggled, this, [](bool on) {
+    ProgramSettings().Write(text::FromUtf8(Program().layoutSection), settings::kTwoDigitsAcross, on ? U"1" : U"0");
+  });
 }
 
 bool MainWindow::Start(const StartOptions& options) {
@@ -225,6 +229,7 @@ bool MainWindow::Start(const StartOptions& options) {
   ui_->cmb_type->setCurrentIndex(std::max(chosen, 0));
   ui_->cmb_type->blockSignals(false);
   p.layoutSection = ui_->cmb_type->currentData().toString().toStdString();
+  ShowTwoDigitsAcross();
   show();
   if (p.firstStartState > 0) {
     QCoreApplication::processEvents();
@@ -233,6 +238,12 @@ bool MainWindow::Start(const StartOptions& options) {
   setEnabled(true);
   ui_->Txt_Zip->setFocus(Qt::OtherFocusReason);
   return true;
+}
+
+void MainWindow::ShowTwoDigitsAcross() {
+  const QSignalBlocker quiet(ui_->mnu_tatechuyoko);
+  ui_->mnu_tatechuyoko->setChecked(
+      text::Trim(ProgramSettings().Read(text::FromUtf8(Program().layoutSection), settings::kTwoDigitsAcross)) == U"1");
 }
 
 void MainWindow::MakeProgramFolderCurrent() {

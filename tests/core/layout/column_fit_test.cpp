@@ -81,6 +81,19 @@ TEST(ColumnFit, AddressLinesBreakAtABlankOrAfterChomeOrBanchi) {
   }
 }
 
+TEST(ColumnFit, TwoDigitNumbersAcrossCountAsOneCell) {
+  // 19 characters, four of them two pairs: 17 cells fit in the room of 18 ems; 19 one a cell do not.
+  const text::Text line = U"東京都港区芝公園一丁目12番34号ビル";
+  ASSERT_EQ(line.size(), 19u);
+  EXPECT_EQ(FitColumn(line, 18, Room(18, 18), true, true).how, FitHow::AsIs);
+  EXPECT_EQ(FitColumn(line, 18, Room(18, 18), true, false).how, FitHow::Pitch);
+  // Split columns never part a pair: 18 cells a column at the smallest size in 9 ems.
+  const text::Text longer = U"東京都港区芝公園一二三四五六七八九12番地34ビル東西南北";
+  const ColumnFit fit = FitColumn(longer, 18, Room(9, 18), false, true);
+  ASSERT_EQ(fit.how, FitHow::Columns);
+  EXPECT_EQ(fit.columns, (std::vector<ColumnPart>{{0, 19}, {19, longer.size()}}));
+}
+
 TEST(ColumnFit, OddInputsLeaveTheColumnAlone) {
   for (const double room : {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()}) {
     const ColumnFit fit = FitColumn(U"東京", 18, room, true);

@@ -230,6 +230,32 @@ TEST_F(Postcard, LongAddressLinesAreFittedAboveTheBottom) {
   }
 }
 
+// TATECHUYOKO=1 sets the two-digit numbers of the address lines across, and only theirs; off by default.
+TEST_F(Postcard, TwoDigitNumbersAcrossOnlyWhenAsked) {
+  input_.address = {U"東京都港区芝1-21", U"ABCビル12F"};
+  input_.name = U"12";
+  input_.honorific.clear();
+  struct Case {
+    Text setting;
+    Text address2, name;
+  } cases[] = {
+      {U"", U"ＡＢＣビル１２Ｆ", U"１２"}, {U"0", U"ＡＢＣビル１２Ｆ", U"１２"}, {U"1", U"ＡＢＣビル12Ｆ", U"１２"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(text::ToUtf8(c.setting));
+    Set(U"TATECHUYOKO", c.setting);
+    Print();
+    EXPECT_EQ(Joined(OfSize(18)).substr(Joined(OfSize(18)).size() - c.address2.size()), c.address2);
+    EXPECT_EQ(Joined(OfSize(24)), c.name);
+  }
+  // The pair is one drawn text in one cell: the next character one em below it.
+  const auto address2 = OfSize(18);
+  const auto pair = std::find_if(address2.begin(), address2.end(), [](const DrawnText& d) { return d.text == U"12"; });
+  ASSERT_NE(pair, address2.end());
+  EXPECT_NEAR((pair + 1)->y - pair->y, EmMm(18), 1e-9);
+  // Address line 1's trailing number became kanji numerals: nothing there to set across.
+  EXPECT_EQ(Joined(OfSize(18)).substr(0, 9), U"東京都港区芝一｜二");
+}
+
 TEST_F(Postcard, LongNameIsDrawnWhole) {
   input_.name = Text(10000, U'長');
   input_.honorific.clear();

@@ -91,6 +91,37 @@ TEST_F(Primitives, ColumnRoundsHalvesToEven) {
   }
 }
 
+// Two-digit numbers set across take one cell, their digits half-width; other runs of digits stay one a cell.
+TEST_F(Primitives, TwoDigitNumbersAcrossTakeOneCell) {
+  const double em = 12 / 2.835;
+  struct Case {
+    Text in;
+    std::vector<Drawn> drawn;
+  } cases[] = {
+      {U"12F", {{U"12", 10, 0, false}, {U"F", 10, em, false}}},
+      {U"２１号", {{U"21", 10, 0, false}, {U"号", 10, em, false}}},
+      {U"西5条12",
+       {{U"西", 10, 0, false}, {U"５", 10, em, false}, {U"条", 10, 2 * em, false}, {U"12", 10, 3 * em, false}}},
+      // Three digits are no pair, nor is one digit.
+      {U"101", {{U"１", 10, 0, false}, {U"０", 10, em, false}, {U"１", 10, 2 * em, false}}},
+      {U"(12)", {{U"（", 10 + em, 0, true}, {U"12", 10, em, false}, {U"）", 10 + em, 2 * em, true}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(text::ToUtf8(c.in));
+    device_.Clear();
+    marked_.SetX(10.2);
+    PrintVertical(marked_, c.in, 0, true);
+    ExpectDrawn(c.drawn);
+    EXPECT_NEAR(device_.Y(), c.drawn.size() * em, 1e-9);
+  }
+  struct At {
+    Text t;
+    std::size_t i, length;
+  } at[] = {{U"12", 0, 2},   {U"a12b", 1, 2}, {U"a12b", 2, 0}, {U"123", 0, 0}, {U"123", 1, 0},
+            {U"１２", 0, 2}, {U"1２", 0, 2},  {U"1", 0, 0},    {U"", 0, 0}};
+  for (const At& a : at) EXPECT_EQ(TwoDigitNumberAt(a.t, a.i), a.length) << text::ToUtf8(a.t) << a.i;
+}
+
 // A font that has vertical forms of the small kana and the brackets only, in one font.
 class SomeForms : public VerticalForms {
  public:

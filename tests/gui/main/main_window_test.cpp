@@ -117,6 +117,15 @@ class MainWindowTest : public QObject {
     QCOMPARE(app::Program().layoutSection, std::string("RVPOST_L4"));
     Find<QComboBox>("cmb_type")->setCurrentIndex(2);
     QCOMPARE(app::Program().layoutSection, std::string("RVPOST_L3"));
+    // The 縦中横 item is a setting of the chosen section, off until ticked.
+    auto* across = window_->findChild<QAction*>(QStringLiteral("mnu_tatechuyoko"));
+    QVERIFY(across && across->isCheckable() && !across->isChecked());
+    across->trigger();
+    QCOMPARE(Setting(U"RVPOST_L3", U"TATECHUYOKO"), QStringLiteral("1"));
+    Find<QComboBox>("cmb_type")->setCurrentIndex(0);
+    QVERIFY(!across->isChecked());
+    Find<QComboBox>("cmb_type")->setCurrentIndex(2);
+    QVERIFY(across->isChecked());
   }
 
   void listsAreFilledAtStart() {
