@@ -32,6 +32,11 @@ class MiniatureLabel : public QLabel {
 
   // Sets the colour of the caption (the border stays black).
   void SetTextColor(const QColor& c);
+  // Marks the label as an item that paper shows fitted (closer, smaller or in more columns), with the
+  // reason as its tool tip; an empty reason takes the mark away.
+  void SetFitted(const QString& how);
+  bool fitted() const { return !fitted_.isEmpty(); }
+
   // Sets the background colour.
   void SetBackground(const QColor& c);
   QColor textColor() const { return text_; }
@@ -45,6 +50,8 @@ class MiniatureLabel : public QLabel {
  protected:
   void changeEvent(QEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
+  // Draws a narrow label's caption as the card's column draws it: vertical forms, turned brackets.
+  void paintEvent(QPaintEvent* e) override;
 
  private:
   void Refresh();
@@ -53,6 +60,7 @@ class MiniatureLabel : public QLabel {
   QString caption_;
   QColor text_ = Qt::black;
   QColor back_ = Qt::white;
+  QString fitted_;
   QPointF unitPos_;
 };
 

@@ -128,6 +128,40 @@ class MainWindowTest : public QObject {
     QVERIFY(across->isChecked());
   }
 
+  // A narrow label of the miniature draws its caption as paper does: the small ャ in its vertical form,
+  // high and to the right of its cell; a kanji fills its cell's middle.
+  void miniatureShowsVerticalForms_data() {
+    QTest::addColumn<QString>("character");
+    QTest::addColumn<bool>("upperRight");
+    QTest::newRow("small kana") << QStringLiteral("ャ") << true;
+    QTest::newRow("full stop") << QStringLiteral("。") << true;
+    QTest::newRow("kanji") << QStringLiteral("田") << false;
+  }
+  void miniatureShowsVerticalForms() {
+    QFETCH(QString, character);
+    QFETCH(bool, upperRight);
+    QVERIFY(Open());
+    Find<QLineEdit>("Txt_Address_1")->setText(character);
+    auto* label = Find<MiniatureLabel>("lbl_address_1");
+    QVERIFY(label->IsNarrow());
+    const QImage image = label->grab().toImage();
+    const QRect inside = label->contentsRect().adjusted(1, 1, -1, -1);
+    const double em = QFontInfo(label->font()).pixelSize();
+    double sx = 0, sy = 0, n = 0;
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+      for (int x = inside.left(); x <= inside.right(); ++x)
+        if (qGray(image.pixel(x, y)) < 128) sx += x, sy += y, ++n;
+    QVERIFY(n > 0);
+    const double cx = (sx / n - label->contentsRect().left()) / em, cy = (sy / n - label->contentsRect().top()) / em;
+    const QString at = QStringLiteral("%1, %2 of an em").arg(cx).arg(cy);
+    QVERIFY2(cy < 1.0, qPrintable(at));  // in the first cell
+    if (upperRight) {
+      QVERIFY2(cx > 0.5 && cy < 0.5, qPrintable(at));
+    } else {
+      QVERIFY2(std::abs(cx - 0.5) < 0.2 && std::abs(cy - 0.5) < 0.2, qPrintable(at));
+    }
+  }
+
   void listsAreFilledAtStart() {
     QVERIFY(Open());
     auto items = [](QComboBox* c) {
