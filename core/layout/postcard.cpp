@@ -83,7 +83,7 @@ Text OneDecimal(double v) {
 // Draws an item's column from the current place, fitted to end kBottomClearanceMm above the paper's
 // bottom edge; a column that fits is drawn as it always was. Says in notes how an item was fitted.
 void PrintColumnItem(Device& d, Item item, const Text& t, const Placement& p, const Stationery& paper,
-                     bool twoDigitsAcross, std::vector<Text>* notes) {
+                     bool twoDigitsAcross, std::vector<FittedItem>* notes) {
   const double bottom = PaperBottomMm(paper);
   const bool addressLine =
       item == Item::Address1 || item == Item::Address2 || item == Item::SenderAddress1 || item == Item::SenderAddress2;
@@ -101,18 +101,18 @@ void PrintColumnItem(Device& d, Item item, const Text& t, const Placement& p, co
   const Text what = Text(ItemName(item)) + T("は用紙の下端に収まるよう、");
   switch (fit.how) {
     case FitHow::Pitch:
-      notes->push_back(what + T("字間を詰めて（1 字 ") + OneDecimal(fit.pitchMm) + T(" mm）印刷しました。"));
+      notes->push_back({item, what + T("字間を詰めて（1 字 ") + OneDecimal(fit.pitchMm) + T(" mm）印刷しました。")});
       break;
     case FitHow::Size:
-      notes->push_back(what + T("字間を詰め、文字を ") + OneDecimal(fit.size) +
-                       T(" ポイントに小さくして印刷しました。"));
+      notes->push_back(
+          {item, what + T("字間を詰め、文字を ") + OneDecimal(fit.size) + T(" ポイントに小さくして印刷しました。")});
       break;
     case FitHow::Columns:
-      notes->push_back(what + T("字間を詰め、文字を ") + OneDecimal(fit.size) + T(" ポイントに小さくし、") +
-                       text::FromUtf8(std::to_string(fit.columns.size())) + T(" 列に分けて印刷しました。"));
+      notes->push_back({item, what + T("字間を詰め、文字を ") + OneDecimal(fit.size) + T(" ポイントに小さくし、") +
+                                  text::FromUtf8(std::to_string(fit.columns.size())) + T(" 列に分けて印刷しました。")});
       break;
     case FitHow::NoRoom:
-      notes->push_back(Text(ItemName(item)) + T("は用紙の下端に近すぎるため、印刷できませんでした。"));
+      notes->push_back({item, Text(ItemName(item)) + T("は用紙の下端に近すぎるため、印刷できませんでした。")});
       return;
     case FitHow::AsIs:
       break;
@@ -129,10 +129,11 @@ void PrintColumnItem(Device& d, Item item, const Text& t, const Placement& p, co
 
 }  // namespace
 
-std::vector<Text> DrawPostcard(Device& d, const Layout& layout, const PostcardInput& in, const Stationery& paper) {
+std::vector<Text> DrawPostcard(Device& d, const Layout& layout, const PostcardInput& in, const Stationery& paper,
+                               std::vector<FittedItem>* fittedItems) {
   using text::Trim;
   Card card(d, layout);
-  std::vector<Text> fitted;
+  std::vector<FittedItem> fitted;
 
   const Text zip = Trim(in.zip);
   card.Noted(Item::Zip, !zip.empty());
@@ -177,7 +178,8 @@ std::vector<Text> DrawPostcard(Device& d, const Layout& layout, const PostcardIn
                     layout.twoDigitsAcross(), &fitted);
   }
   std::vector<Text> notes = card.TakeNotes();
-  notes.insert(notes.end(), fitted.begin(), fitted.end());
+  for (const FittedItem& f : fitted) notes.push_back(f.note);
+  if (fittedItems) *fittedItems = std::move(fitted);
   return notes;
 }
 

@@ -19,8 +19,14 @@ constexpr double PaperBottomMm(const Stationery& paper) {
 // Draws one card from the layout with the given contents on the device; returns the layout's notes
 // for the items that drew something, in drawing order, and a note for every column that was fitted
 // above the paper's bottom edge.
+// A column that paper shows fitted above its bottom edge, and the note that says how.
+struct FittedItem {
+  Item item;
+  Text note;
+};
+
 std::vector<Text> DrawPostcard(print::Device& d, const Layout& layout, const PostcardInput& input,
-                               const Stationery& paper = kPostcard);
+                               const Stationery& paper = kPostcard, std::vector<FittedItem>* fitted = nullptr);
 
 }  // namespace roviva::layout
 

@@ -22,7 +22,10 @@
 #include <QTimer>
 
 #include "core/analyser/analyser.h"
+#include "core/layout/postcard.h"
+#include "core/layout/stationery.h"
 #include "core/print/conversions.h"
+#include "core/print/recording_device.h"
 #include "core/settings/keys.h"
 #include "core/settings/program.h"
 #include "core/settings/settings_file.h"
@@ -161,8 +164,13 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::ConnectHandlers() {
   for (const Mirror& m : mirrors_) {
-    connect(m.box, &QLineEdit::textChanged, this, [m](const QString& t) { m.label->setCaption(Q(m.convert(T(t)))); });
+    connect(m.box, &QLineEdit::textChanged, this, [this, m](const QString& t) {
+      m.label->setCaption(Q(m.convert(T(t))));
+      MarkFittedItems();
+    });
   }
+  connect(ui_->Cmb_sama, &QComboBox::currentTextChanged, this, [this] { MarkFittedItems(); });
+  connect(ui_->Chk_sasidasi, &QCheckBox::toggled, this, [this] { MarkFittedItems(); });
   for (int i = 0; i < 4; ++i) connect(colors_[i], &QComboBox::currentIndexChanged, this, [this, i] { ApplyColor(i); });
   connect(ui_->cmb_font_0, &QComboBox::currentIndexChanged, this, [this] { ApplyFont(); });
   connect(ui_->Chk_sasidasi, &QCheckBox::toggled, this, [this](bool on) { ApplySender(on); });
@@ -173,6 +181,7 @@ void MainWindow::ConnectHandlers() {
     Program().layoutSection = section.toStdString();
     ProgramSettings().Write(settings::kGeneral, settings::kChosenLayout, T(section));
     ShowTwoDigitsAcross();
+    MarkFittedItems();
   });
   connect(ui_->Cmd_print, &QPushButton::clicked, this, [this] { print::RunPrintButton(PostcardContents(), this); });
   connect(ui_->mnu_version, &QAction::triggered, this, [this] { Messages().Show(VersionMessage()); });
@@ -238,6 +247,21 @@ bool MainWindow::Start(const StartOptions& options) {
   setEnabled(true);
   ui_->Txt_Zip->setFocus(Qt::OtherFocusReason);
   return true;
+}
+
+void MainWindow::MarkFittedItems() {
+  // The card drawn as the print button would, on a recording: its fitted columns are those paper fits.
+  const Text section = text::FromUtf8(Program().layoutSection);
+  print::RecordingDevice card;
+  std::vector<layout::FittedItem> fitted;
+  layout::DrawPostcard(card, layout::Layout::Read(ProgramSettings(), section), PostcardContents(),
+                       layout::StationeryOf(section), &fitted);
+  for (MiniatureLabel* l : labels_) {
+    QString how;
+    for (const layout::FittedItem& f : fitted)
+      if (l->tag() == Q(layout::ItemName(f.item))) how = Q(f.note);
+    l->SetFitted(how);
+  }
 }
 
 void MainWindow::ShowTwoDigitsAcross() {

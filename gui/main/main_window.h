@@ -62,6 +62,8 @@ class MainWindow : public QMainWindow, public RecipientTarget {
  private:
   struct Mirror;
   void ConnectHandlers();
+  // Marks the miniature's labels of the items that paper shows fitted above the bottom edge.
+  void MarkFittedItems();
   // Ticks the 縦中横 menu item as the printed layout section has it.
   void ShowTwoDigitsAcross();
   void MakeProgramFolderCurrent();

@@ -162,6 +162,25 @@ class MainWindowTest : public QObject {
     }
   }
 
+  // A line too long for the card marks its label, with how paper fits it; a short one takes the mark away.
+  void miniatureMarksFittedItems() {
+    QVERIFY(Open());
+    auto* label = Find<MiniatureLabel>("lbl_address_1");
+    QVERIFY(!label->fitted());
+    Find<QLineEdit>("Txt_Address_1")->setText(QString(30, QChar(0x6771)));
+    QVERIFY(label->fitted());
+    QVERIFY(label->toolTip().startsWith(QStringLiteral("ADDRESS2は用紙の下端に収まるよう")));
+    QVERIFY(!Find<MiniatureLabel>("lbl_address_0")->fitted());
+    Find<QLineEdit>("Txt_Address_1")->setText(QStringLiteral("東"));
+    QVERIFY(!label->fitted());
+    QVERIFY(label->toolTip().isEmpty());
+    // On the longer envelope the same line fits.
+    Find<QLineEdit>("Txt_Address_1")->setText(QString(20, QChar(0x6771)));
+    QVERIFY(label->fitted());
+    Find<QComboBox>("cmb_type")->setCurrentIndex(2);
+    QVERIFY(!label->fitted());
+  }
+
   void listsAreFilledAtStart() {
     QVERIFY(Open());
     auto items = [](QComboBox* c) {
