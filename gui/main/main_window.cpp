@@ -148,6 +148,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui_(std::make_uni
     zip->setInputMethodHints(Qt::ImhPreferNumbers | Qt::ImhLatinOnly);
   }
 
+  cardPicture_ = ui_->Picture1->geometry();
   for (MiniatureLabel* l : labels_) {
     const QPoint inside = l->pos() - ui_->Picture1->contentsRect().topLeft();
     l->SetUnitPos(PixelsToUnits(QPointF(inside)));
@@ -181,6 +182,7 @@ void MainWindow::ConnectHandlers() {
     Program().layoutSection = section.toStdString();
     ProgramSettings().Write(settings::kGeneral, settings::kChosenLayout, T(section));
     ShowTwoDigitsAcross();
+    ShowPaper();
     MarkFittedItems();
   });
   connect(ui_->Cmd_print, &QPushButton::clicked, this, [this] { print::RunPrintButton(PostcardContents(), this); });
@@ -239,6 +241,7 @@ bool MainWindow::Start(const StartOptions& options) {
   ui_->cmb_type->blockSignals(false);
   p.layoutSection = ui_->cmb_type->currentData().toString().toStdString();
   ShowTwoDigitsAcross();
+  ShowPaper();
   show();
   if (p.firstStartState > 0) {
     QCoreApplication::processEvents();
@@ -247,6 +250,25 @@ bool MainWindow::Start(const StartOptions& options) {
   setEnabled(true);
   ui_->Txt_Zip->setFocus(Qt::OtherFocusReason);
   return true;
+}
+
+void MainWindow::ShowPaper() {
+  const layout::Stationery& paper = layout::StationeryOf(text::FromUtf8(Program().layoutSection));
+  QWidget* picture = ui_->Picture1;
+  MiniatureScale& scale = TheMiniatureScale();
+  if (&paper == &layout::kPostcard) {
+    // The card as designed, with its own scale across and down.
+    picture->setGeometry(cardPicture_);
+    scale = MiniatureScale{};
+  } else {
+    // An envelope fills the picture's height at one scale both ways; the picture narrows or widens.
+    const int frame = (cardPicture_.height() - picture->contentsRect().height()) / 2;
+    const double pixelsPerMm = (cardPicture_.height() - 2 * frame) / paper.heightMm;
+    picture->setGeometry(cardPicture_.x(), cardPicture_.y(), qRound(paper.widthMm * pixelsPerMm) + 2 * frame,
+                         cardPicture_.height());
+    scale.twipsPerUnitX = scale.twipsPerUnitY = pixelsPerMm * kTwipsPerPixel;
+  }
+  for (MiniatureLabel* l : labels_) l->SetUnitPos(l->unitPos());
 }
 
 void MainWindow::MarkFittedItems() {

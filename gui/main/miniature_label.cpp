@@ -12,12 +12,19 @@
 
 namespace roviva::app {
 
+MiniatureScale& TheMiniatureScale() {
+  static MiniatureScale scale;
+  return scale;
+}
+
 QPointF PixelsToUnits(QPointF px) {
-  return {px.x() * kTwipsPerPixel / kTwipsPerUnitX, px.y() * kTwipsPerPixel / kTwipsPerUnitY};
+  const MiniatureScale& s = TheMiniatureScale();
+  return {px.x() * kTwipsPerPixel / s.twipsPerUnitX, px.y() * kTwipsPerPixel / s.twipsPerUnitY};
 }
 
 QPointF UnitsToPixels(QPointF units) {
-  return {units.x() * kTwipsPerUnitX / kTwipsPerPixel, units.y() * kTwipsPerUnitY / kTwipsPerPixel};
+  const MiniatureScale& s = TheMiniatureScale();
+  return {units.x() * s.twipsPerUnitX / kTwipsPerPixel, units.y() * s.twipsPerUnitY / kTwipsPerPixel};
 }
 
 MiniatureLabel::MiniatureLabel(QWidget* parent) : QLabel(parent) {

@@ -68,6 +68,13 @@ class MiniatureLabel : public QLabel {
 inline constexpr double kTwipsPerUnitX = 38.85;
 inline constexpr double kTwipsPerUnitY = 36.588;
 
+// Twips of one miniature unit across and down as the miniature now shows its paper.
+struct MiniatureScale {
+  double twipsPerUnitX = kTwipsPerUnitX, twipsPerUnitY = kTwipsPerUnitY;
+};
+// Returns the scale every conversion below uses (the postcard's until the window sets another).
+MiniatureScale& TheMiniatureScale();
+
 // Returns a point in pixels of the picture's inside as miniature units, and back.
 QPointF PixelsToUnits(QPointF px);
 QPointF UnitsToPixels(QPointF units);

@@ -107,6 +107,17 @@ class MainWindowTest : public QObject {
     QVERIFY(Open());
     QComboBox* type = Find<QComboBox>("cmb_type");
     QCOMPARE(type->currentIndex(), 0);
+    // The miniature takes the paper's proportions: the envelopes at one scale both ways.
+    QWidget* picture = Find<QWidget>("Picture1");
+    const QRect card = picture->geometry();
+    auto ratio = [picture] { return double(picture->contentsRect().width()) / picture->contentsRect().height(); };
+    type->setCurrentIndex(1);
+    QVERIFY2(std::abs(ratio() - 90.0 / 205) < 0.01, qPrintable(QString::number(ratio())));
+    QVERIFY(std::abs(app::PixelsToUnits(QPointF(0, picture->contentsRect().height())).y() - 205) < 0.5);
+    type->setCurrentIndex(2);
+    QVERIFY2(std::abs(ratio() - 120.0 / 235) < 0.01, qPrintable(QString::number(ratio())));
+    type->setCurrentIndex(0);
+    QCOMPARE(picture->geometry(), card);
     QCOMPARE(app::Program().layoutSection, std::string("RVPOST_CARD"));
     type->setCurrentIndex(1);
     QCOMPARE(app::Program().layoutSection, std::string("RVPOST_L4"));
