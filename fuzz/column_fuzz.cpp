@@ -11,6 +11,7 @@
 #include "core/layout/column_fit.h"
 #include "core/layout/layout.h"
 #include "core/layout/postcard.h"
+#include "core/layout/stationery.h"
 #include "core/print/recording_device.h"
 #include "core/settings/settings_file.h"
 #include "core/text/text.h"
@@ -29,7 +30,7 @@ void Check(bool ok) {
 }  // namespace
 
 // The input is three lines (ADDRESS2_X, ADDRESS2_Y, ADDRESS2_S as the settings file holds them), then
-// the address line's text; the first byte also chooses the font.
+// the address line's text; its length also chooses the font, the paper and 縦中横.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
   std::string values_[3];
@@ -41,8 +42,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::string& v : values_)
     for (char& c : v)
       if (c == '\r' || c == '\0') c = ' ';
-  layout::SectionValues values = layout::DefaultLayoutValues(U"RVPOST_CARD");
+  // The input's length picks the paper and whether two-digit numbers are set across.
+  static const char32_t* const kSections[] = {U"RVPOST_CARD", U"RVPOST_L4", U"RVPOST_L3"};
+  const char32_t* section = kSections[size / 4 % std::size(kSections)];
+  const layout::Stationery& paper = layout::StationeryOf(section);
+  layout::SectionValues values = layout::DefaultLayoutValues(section);
   values[U"YOKO"] = values[U"TATE"] = U"0";
+  values[U"TATECHUYOKO"] = size / 12 % 2 ? U"1" : U"0";
   values[U"ADDRESS2_X"] = roviva::text::FromUtf8(values_[0]);
   values[U"ADDRESS2_Y"] = roviva::text::FromUtf8(values_[1]);
   values[U"ADDRESS2_S"] = roviva::text::FromUtf8(values_[2]);
@@ -55,14 +61,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   print::RecordingDevice device;
   device.SetVerticalForms(&print::SharedVerticalForms());
-  layout::DrawPostcard(device, layout::Layout::FromValues(U"RVPOST_CARD", values), in);
+  layout::DrawPostcard(device, layout::Layout::FromValues(section, values), in, paper);
 
   const double top = roviva::app::NumberValue(roviva::text::FromUtf8(values_[1]));
-  const bool onCard = std::isfinite(top) && top >= 0 && top < layout::PaperBottomMm(layout::kPostcard);
+  const double bottom = layout::PaperBottomMm(paper);
+  const bool onCard = std::isfinite(top) && top >= 0 && top < bottom;
   for (const print::DrawnText& d : device.Texts()) {
     Check(std::isfinite(d.x) && std::isfinite(d.y) && d.size > 0 && d.size <= print::kLargestFontSize);
-    if (onCard)
-      Check(d.y + print::EmMm(d.size) <= layout::PaperBottomMm(layout::kPostcard) - print::kBottomClearanceMm + 1e-6);
+    if (onCard) Check(d.y + print::EmMm(d.size) <= bottom - print::kBottomClearanceMm + 1e-6);
     // A vertical form is only ever asked for where the font has one.
     if (d.vertical) Check(print::SharedVerticalForms().Has(d.font, d.text.front()));
   }

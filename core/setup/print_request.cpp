@@ -263,6 +263,9 @@ int RunPrintJob(const PrintRequest& r, CommandJobUi& ui) {
     job.End();
     return job.Finish() ? 0 : PrintFailure(ui.error);
   }
+  // A printer measured with the calibration card brings its own offsets into the section.
+  if (r.output == PrintOutput::Printer && !r.target.empty())
+    layout::ApplyPrinterCalibration(ProgramSettings(), text::FromUtf8(r.target), text::FromUtf8(r.section));
   const layout::Layout layout = layout::Layout::Read(ProgramSettings(), text::FromUtf8(r.section));
   const std::vector<Text> notes =
       layout::DrawPostcard(*job.device(), layout, r.input, RequestPaper(r));
