@@ -1,7 +1,8 @@
 #!/bin/sh
 # Prints the address-file figures of a build: bench/addressfiles.sh BUILD_DIR. An address book of
 # 100,000 people is imported and a text of 100,000 people converted, each timed against iconv merely
-# decoding the same file in the same run; peak memory is compared with a file ten times larger.
+# decoding the same file in the same run; peak memory is compared with a file ten times larger. A vCard
+# file of 100,000 cards (version 2.1 in Shift-JIS, as Japanese phones write them) is imported likewise.
 set -eu
 build=${1:?usage: bench/addressfiles.sh BUILD_DIR}
 bin="$build/roviva"
@@ -13,6 +14,7 @@ python3 "$here/addressfiles_gen.py" book 100000 "$tmp/book.csv"
 python3 "$here/addressfiles_gen.py" book 1000000 "$tmp/book10.csv"
 python3 "$here/addressfiles_gen.py" text 100000 "$tmp/people.txt"
 python3 "$here/addressfiles_gen.py" text 1000000 "$tmp/people10.txt"
+python3 "$here/addressfiles_gen.py" vcard 100000 "$tmp/cards.vcf"
 python3 - "$bin" "$tmp" "${BENCH_REPETITIONS:-9}" <<'PY'
 import os, subprocess, sys, time
 roviva, tmp, reps = sys.argv[1], sys.argv[2], int(sys.argv[3])
@@ -57,4 +59,6 @@ show("import of an address book of 100,000 people", book, [roviva, "import", boo
 memory("import", book, book10, lambda p: [roviva, "import", p, "--out", out])
 show("conversion of a text of 100,000 people", text, [roviva, "txt2csv", text, "--out", out], 3)
 memory("conversion", text, text10, lambda p: [roviva, "txt2csv", p, "--out", out])
+cards = os.path.join(tmp, "cards.vcf")
+show("import of a vCard file of 100,000 cards", cards, [roviva, "import", cards, "--out", out], 3)
 PY

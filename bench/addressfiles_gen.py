@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes generated address data in code page 932 with CR LF for the address-file benchmark:
-addressfiles_gen.py book|text PEOPLE FILE. A book is a CSV export with a heading line (about 150
-bytes a person); a text is people separated by blank lines, as the converter reads them."""
+addressfiles_gen.py book|text|vcard PEOPLE FILE. A book is a CSV export with a heading line (about 150
+bytes a person); a text is people separated by blank lines, as the converter reads them; a vcard is
+cards of version 2.1 in Shift-JIS as Japanese phones write them (about 300 bytes a person)."""
 import random
 import sys
 
@@ -25,7 +26,14 @@ def main():
             zip_code = f"{rnd.randrange(100, 999)}-{rnd.randrange(0, 9999):04d}"
             addr = f"{rnd.choice(PLACES)}{rnd.randrange(1, 9)}－{rnd.randrange(1, 30)}－{rnd.randrange(1, 20)}"
             tel = f"03-{rnd.randrange(1000, 9999)}-{rnd.randrange(1000, 9999)}"
-            if kind == "book":
+            if kind == "vcard":
+                kana = "ﾔﾏﾀﾞ;ﾀﾛｳ"
+                out.append(f"BEGIN:VCARD\r\nVERSION:2.1\r\nN;CHARSET=SHIFT_JIS:{fam};{giv};;;\r\n"
+                           f"FN;CHARSET=SHIFT_JIS:{fam} {giv}\r\nSOUND;X-IRMC-N;CHARSET=SHIFT_JIS:{kana};;;\r\n"
+                           f"ADR;HOME;CHARSET=SHIFT_JIS:;コーポ{i % 500}号;{addr};;;{zip_code};\r\n"
+                           f"TEL;CELL:{tel}\r\nEMAIL;INTERNET:p{i}@example.jp\r\n"
+                           f"ORG;CHARSET=SHIFT_JIS:{rnd.choice(FIRMS)}\r\nNOTE;CHARSET=SHIFT_JIS:メモ{i}\r\nEND:VCARD\r\n")
+            elif kind == "book":
                 out.append(f'"{fam}","{giv}","ヤマダ タロウ","{rnd.choice(FIRMS)}","","{zip_code}","{addr}",'
                            f'"コーポ{i % 500}号","{tel}","p{i}@example.jp",'
                            f'"19{rnd.randrange(40, 99)}0{rnd.randrange(1, 9)}1{rnd.randrange(0, 9)}","TRUE"\r\n')

@@ -17,14 +17,16 @@ constexpr char kAnalyseUsage[] =
     "\n"
     "Analyses an address block as the clipboard button does and prints its fields.\n"
     "FILE (or standard input when FILE is missing or \"-\") is read as UTF-8 or UTF-16 with a BOM,\n"
-    "UTF-8, or code page 932; its line ends may be LF, CR LF or CR.\n"
+    "UTF-8, or code page 932; its line ends may be LF, CR LF or CR. FILE must be a regular file; at most\n"
+    "16 MB are read (no address block comes near it).\n"
     "\n"
     "Without --tag: one JSON object (UTF-8) with the members TOP ZIP ADDRESS1 ADDRESS2 OFFICE ID KANA\n"
     "NAME TEL FAX MAIL URL DATE POST SHOPDATE SHOPTIME SHOPMICHI SHOPCAR SHOPCATEGORY CRLF and \"\"\n"
     "(the lines no field took, joined by spaces), in this order.\n"
     "With --tag TAG: only that field, followed by a line feed; an unknown tag gives an empty line.\n"
     "\n"
-    "Exit status: 0 on success, 2 on a usage error or a file that cannot be read.\n";
+    "Exit status: 0 on success, 2 on a usage error, a file that cannot be read or is too large, or\n"
+    "too little memory.\n";
 
 int UsageError(const std::string& message) {
   return app::UsageError("analyse", message, kAnalyseUsage);
@@ -59,30 +61,36 @@ int RunAnalyseCommand(const CliArgs& a) {
     }
   }
 
-  std::string bytes;
   std::string name = "standard input";
+  std::string error;
+  std::optional<std::string> read;
   if (file && *file != "-") {
     name = *file;
-    std::string error;
-    auto read = text::ReadFileBytes(*file, &error);
-    if (!read) {
-      std::fprintf(stderr, "roviva analyse: cannot read '%s'%s%s\n", file->c_str(), error.empty() ? "" : ": ",
-                   error.c_str());
-      return 2;
-    }
-    bytes = std::move(*read);
+    read = text::ReadFileBytes(*file, &error, text::kMaxTextBytes);
   } else {
-    bytes = ReadAllStdin();
-    if (std::ferror(stdin)) {
-      std::fputs("roviva analyse: cannot read standard input\n", stderr);
-      return 2;
-    }
+    // Standard input may be a pipe or a device: it is read to its end, up to the same limit.
+    read = text::ReadStandardInput(text::kMaxTextBytes, &error);
   }
+  if (!read) {
+    const std::string what = file && *file != "-" ? "'" + name + "'" : name;
+    if (error == text::kTooLarge)
+      std::fprintf(stderr, "roviva analyse: %s is larger than 16 MB, which no address block is; nothing was analysed\n",
+                   what.c_str());
+    else
+      std::fprintf(stderr, "roviva analyse: cannot read %s: %s\n", what.c_str(), error.c_str());
+    return 2;
+  }
+  std::string bytes = std::move(*read);
+  read.reset();
 
   text::DecodedFile decoded = text::DecodeFileBytes(bytes);
   if (!decoded.ok)
     std::fprintf(stderr, "roviva analyse: %s: some bytes could not be decoded and became U+FFFD\n", name.c_str());
-  const text::Text input = text::FromOutside(decoded.text);
+  // Only one form of the text is kept at a time, so a long line costs a few times its size.
+  std::string().swap(bytes);
+  // The decoded text has its neighbours replaced already; only the line ends are left to make CR LF.
+  text::Text input = text::ToCrLf(decoded.text);
+  text::Text().swap(decoded.text);
   const analyser::Analysis analysis = analyser::AnalyzeAll(input);
 
   std::string out;

@@ -11,6 +11,8 @@ int RunAnalyseCommand(const CliArgs& a);
 int RunImportCommand(const CliArgs& a);
 int RunTxt2CsvCommand(const CliArgs& a);
 int RunListCommand(const CliArgs& a);
+int RunExportCommand(const CliArgs& a);
+int RunZipCommand(const CliArgs& a);
 
 // Loads the window library and opens the main window; returns the exit status of its event loop.
 int StartWindows(int argc, char** argv, const std::string& settingsPath);

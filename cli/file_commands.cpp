@@ -5,9 +5,11 @@
 
 #include "cli/commands.h"
 #include "core/addressbook/address_list.h"
+#include "core/addressbook/book_export.h"
 #include "core/addressbook/csv_import.h"
 #include "core/addressbook/text_converter.h"
 #include "core/addressbook/work_file.h"
+#include "core/setup/file_places.h"
 #include "core/text/text.h"
 
 namespace roviva::app {
@@ -20,30 +22,49 @@ using addressfiles::NoticeIcon;
 constexpr char kImportUsage[] =
     "usage: roviva import SOURCE [--out FILE]\n"
     "\n"
-    "Imports a CSV or TAB-separated address book with a heading line into the work file.\n"
+    "Imports a CSV or TAB-separated address book with a heading line, or a vCard file (.vcf), into\n"
+    "the work file.\n"
     "SOURCE may be code page 932, UTF-8 (with or without BOM) or UTF-16 with BOM; lines may end in\n"
-    "CR LF, LF or CR. FILE defaults to roviva.csv in the current folder; it is replaced only when the\n"
-    "whole import succeeds. Messages go to standard error, one a line.\n"
+    "CR LF, LF or CR. FILE defaults to roviva.csv in the current folder (for an installed roviva, in\n"
+    "~/.local/share/roviva/); it is replaced only when the whole import succeeds. Messages go to\n"
+    "standard error, one a line.\n"
     "\n"
     "Exit status: 0 when the work file was written (or SOURCE is the work file), 1 when SOURCE has no\n"
-    "heading line, 2 on a usage error or a file that cannot be read or written.\n";
+    "heading line (a vCard file: no card), 2 on a usage error, a file that cannot be read or written,\n"
+    "a vCard file of bad cards only, or too little memory; with any status but 0 the work file is left\n"
+    "as it was.\n";
 
 constexpr char kTxt2CsvUsage[] =
     "usage: roviva txt2csv SOURCE [--out FILE]\n"
     "\n"
     "Converts a text file of people separated by blank lines into the work file, each person through\n"
-    "the clipboard analyser. FILE defaults to roviva.csv in the current folder; it is replaced only\n"
-    "when the whole conversion succeeds. Prints the completion message.\n"
+    "the clipboard analyser. FILE defaults to roviva.csv in the current folder (for an installed\n"
+    "roviva, in ~/.local/share/roviva/); it is replaced only when the whole conversion succeeds.\n"
+    "Prints the completion message.\n"
+    "\n"
+    "Exit status: 0 when the work file was written (even if the completion message could not be\n"
+    "printed, which standard error then says), 2 when it was not: a usage error, a file that cannot be\n"
+    "read or written, or too little memory.\n";
+
+constexpr char kExportUsage[] =
+    "usage: roviva export --format google-csv|vcard|book-csv [--book FILE] TARGET\n"
+    "\n"
+    "Writes the people of the work file (FILE, default roviva.csv in the current folder) into TARGET:\n"
+    "  google-csv   a Google Contacts CSV, UTF-8 with BOM\n"
+    "  vcard        vCard 3.0, UTF-8\n"
+    "  book-csv     the work file's own columns, UTF-8 with BOM, for spreadsheets\n"
+    "TARGET is replaced only once it is whole. Prints the number of people written.\n"
     "\n"
     "Exit status: 0 on success, 2 on a usage error or a file that cannot be read or written.\n";
 
 constexpr char kListUsage[] =
     "usage: roviva list [FILE]\n"
     "\n"
-    "Prints the lines of the address list of a work file (default roviva.csv in the current folder),\n"
-    "one a line in UTF-8: the heading's line first, at most 500 persons, then a notice when more follow.\n"
+    "Prints the lines of the address list of a work file (default roviva.csv in the current folder; for\n"
+    "an installed roviva, in ~/.local/share/roviva/), one a line in UTF-8: the heading's line first, at\n"
+    "most 500 persons, then a notice when more follow.\n"
     "\n"
-    "Exit status: 0 on success, 2 on a usage error or a file that cannot be read.\n";
+    "Exit status: 0 on success, 2 on a usage error, a file that cannot be read or too little memory.\n";
 
 // Prints every message to standard error, its lines joined by spaces, one message a line.
 class StderrUser : public FileUser {
@@ -65,7 +86,7 @@ class StderrUser : public FileUser {
 // The arguments SOURCE [--out FILE] of import and txt2csv.
 struct SourceAndOut {
   std::string source;
-  std::string out = addressfiles::kWorkFileName;
+  std::string out;
 };
 
 // Parses SOURCE [--out FILE]; returns an exit status when the command ends here.
@@ -97,7 +118,7 @@ std::optional<int> ParseSourceAndOut(const CliArgs& a, const char* command, cons
   if (!source || source->empty()) return UsageError(command, "SOURCE is missing", usage);
   if (out && out->empty()) return UsageError(command, "--out needs a file name", usage);
   r.source = *source;
-  if (out) r.out = *out;
+  r.out = out ? *out : DefaultWorkFile(addressfiles::kWorkFileName, true);
   return std::nullopt;
 }
 
@@ -125,8 +146,58 @@ int RunTxt2CsvCommand(const CliArgs& a) {
   StderrUser user;
   if (!addressfiles::ConvertTextFile(files.source, files.out, user).ok) return 2;
   const std::string done = text::ToUtf8(addressfiles::ConversionDoneMessage(text::FromUtf8(files.out))) + "\n";
-  if (std::fputs(done.c_str(), stdout) < 0 || std::fflush(stdout) != 0) return 2;
+  // The status tells what happened to the work file, which is written by now.
+  if (std::fputs(done.c_str(), stdout) < 0 || std::fflush(stdout) != 0)
+    std::fprintf(stderr, "roviva txt2csv: the work file '%s' was written, but its message could not be printed\n",
+                 files.out.c_str());
   return 0;
+}
+
+int RunExportCommand(const CliArgs& a) {
+  std::optional<std::string> format, book, target;
+  bool options = true;
+  for (std::size_t i = 0; i < a.args.size(); ++i) {
+    const std::string& arg = a.args[i];
+    if (options && (arg == "--help" || arg == "-h")) {
+      std::fputs(kExportUsage, stdout);
+      return 0;
+    }
+    auto value = [&](const char* name, std::optional<std::string>& into) -> std::optional<int> {
+      const std::string opt = std::string("--") + name;
+      if (into) return UsageError("export", opt + " given twice", kExportUsage);
+      if (arg == opt) {
+        if (i + 1 >= a.args.size()) return UsageError("export", opt + " needs a value", kExportUsage);
+        into = a.args[++i];
+      } else {
+        into = arg.substr(opt.size() + 1);
+      }
+      return std::nullopt;
+    };
+    std::optional<int> status;
+    if (options && (arg == "--format" || arg.starts_with("--format="))) {
+      status = value("format", format);
+    } else if (options && (arg == "--book" || arg.starts_with("--book="))) {
+      status = value("book", book);
+    } else if (options && arg == "--") {
+      options = false;
+    } else if (options && arg.size() > 1 && arg[0] == '-') {
+      return UsageError("export", "unknown option '" + arg + "'", kExportUsage);
+    } else {
+      if (target) return UsageError("export", "only one TARGET may be given", kExportUsage);
+      target = arg;
+    }
+    if (status) return *status;
+  }
+  if (!format) return UsageError("export", "--format is missing", kExportUsage);
+  const std::optional<addressfiles::ExportFormat> f = addressfiles::ExportFormatNamed(*format);
+  if (!f) return UsageError("export", "unknown format '" + *format + "'", kExportUsage);
+  if (!target || target->empty()) return UsageError("export", "TARGET is missing", kExportUsage);
+  if (book && book->empty()) return UsageError("export", "--book needs a file name", kExportUsage);
+  StderrUser user;
+  std::size_t people = 0;
+  if (!addressfiles::ExportBook(book.value_or(addressfiles::kWorkFileName), *f, *target, user, &people)) return 2;
+  std::printf("%zu\n", people);
+  return std::fflush(stdout) == 0 ? 0 : 2;
 }
 
 int RunListCommand(const CliArgs& a) {
@@ -148,7 +219,7 @@ int RunListCommand(const CliArgs& a) {
   }
   StderrUser user;
   const addressfiles::AddressListLines list =
-      addressfiles::LoadAddressListLines(file.value_or(addressfiles::kWorkFileName), user);
+      addressfiles::LoadAddressListLines(file ? *file : DefaultWorkFile(addressfiles::kWorkFileName, false), user);
   if (!list.ok) return 2;
   std::string out;
   for (const text::Text& line : list.lines) {

@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "cli/commands.h"
@@ -11,12 +12,15 @@ constexpr char kUsage[] =
     "\n"
     "Without a command the main window opens. Commands run without windows:\n"
     "  analyse [--tag TAG] [FILE]     split an address block into its fields (JSON, or one field)\n"
-    "  import SOURCE [--out FILE]     import a CSV address book into the work file\n"
+    "  import SOURCE [--out FILE]     import a CSV address book or a vCard file into the work file\n"
+    "  export --format F TARGET       write the work file out (google-csv, vcard or book-csv)\n"
     "  txt2csv SOURCE [--out FILE]    convert a text file of people into the work file\n"
     "  list [FILE]                    show the lines of the address list\n"
     "  print [OPTIONS]                print one postcard (to a printer, PDF, PNG or --ops)\n"
+    "  zip CODE-OR-ADDRESS            the towns of a postal code, or the codes of an address\n"
     "\n"
     "  --settings PATH   use PATH as the settings file instead of roviva.ini beside the program\n"
+    "                    (installed: ~/.config/roviva/roviva.ini)\n"
     "  COMMAND --help    explains a command\n";
 
 }  // namespace
@@ -47,11 +51,19 @@ int main(int argc, char** argv) {
     return 0;
   }
   a.args.assign(argv + i + 1, argv + argc);
-  if (command == "analyse" || command == "analyze") return RunAnalyseCommand(a);
-  if (command == "import") return RunImportCommand(a);
-  if (command == "txt2csv") return RunTxt2CsvCommand(a);
-  if (command == "list") return RunListCommand(a);
-  if (command == "print") return StartPrintCommand(argc, argv, a);
+  if (command == "analyse" || command == "analyze") return RunGuarded("analyse", RunAnalyseCommand, a);
+  if (command == "import") return RunGuarded("import", RunImportCommand, a);
+  if (command == "txt2csv") return RunGuarded("txt2csv", RunTxt2CsvCommand, a);
+  if (command == "list") return RunGuarded("list", RunListCommand, a);
+  if (command == "export") return RunGuarded("export", RunExportCommand, a);
+  if (command == "zip") return RunGuarded("zip", RunZipCommand, a);
+  if (command == "print") {
+    try {
+      return StartPrintCommand(argc, argv, a);
+    } catch (const std::bad_alloc&) {
+      return OutOfMemory("print");
+    }
+  }
   std::fprintf(stderr, "roviva: unknown command '%s'\n\n%s", command.c_str(), kUsage);
   return 2;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "core/setup/file_places.h"
 #include "core/setup/print_request.h"
 #include "core/setup/window_library.h"
 #include "paint/vertical_forms.h"
@@ -15,15 +16,18 @@
 namespace roviva::app {
 namespace {
 
-// Returns a library of the program loaded from beside the executable, or else from the build folder (a copied
-// executable, as the tests make); the paths are absolute, so no search path and no interceptor of
-// dlopen decides which file is taken.
+// Returns a library of the program loaded from beside the executable (its build folder, or a folder
+// it was copied to with its libraries), or else from the prefix's lib/roviva/ (installed). The paths
+// are absolute and found from the executable's own place, so a moved prefix works, and no search
+// path and no interceptor of dlopen decides which file is taken.
 void* LoadLibrary(const char* name, std::string* error) {
-  std::vector<std::string> folders;
+  const std::string exe = RunningExecutable("");
+  if (exe.empty()) {
+    *error = "the program's own path (/proc/self/exe) cannot be read";
+    return nullptr;
+  }
+  const std::vector<std::string> folders = LibraryFolders(exe);
   std::error_code ec;
-  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (!ec) folders.push_back(exe.parent_path().string());
-  folders.push_back(ROVIVA_WINDOW_LIBRARY_DIR);
   for (const std::string& folder : folders) {
     const std::string path = folder + "/" + name;
     if (!std::filesystem::exists(path, ec)) continue;
@@ -31,7 +35,8 @@ void* LoadLibrary(const char* name, std::string* error) {
     *error = dlerror();
     return nullptr;
   }
-  *error = std::string(name) + " is neither beside the program nor in " + ROVIVA_WINDOW_LIBRARY_DIR;
+  *error = std::string(name) + " is in none of";
+  for (const std::string& folder : folders) *error += " " + folder + "/";
   return nullptr;
 }
 

@@ -2,13 +2,16 @@
 // work file either stays byte for byte or holds only lines that read back field for field.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <string>
 
+#include "core/addressbook/contact_row.h"
 #include "core/addressbook/csv_import.h"
 #include "core/addressbook/text_converter.h"
 #include "core/addressbook/work_file.h"
@@ -39,17 +42,25 @@ const std::string& Folder() {
   return dir;
 }
 
-// Checks that every line after the heading splits into exactly the given number of fields.
-void CheckWorkFile(const std::string& path, std::size_t fields) {
+// Checks that every line after the heading splits into one of the given numbers of fields; a heading
+// that names the book's own columns (the import's only) also allows their rows.
+void CheckWorkFile(const std::string& path, std::initializer_list<std::size_t> fields) {
   roviva::text::LineReader r(path);
   Check(r.ok());
   Text line;
-  Check(r.Next(line) && line == af::AddressBookHeading);
+  Check(r.Next(line));
+  const bool book = line == af::WorkFileHeading(true);
+  Check(line == af::AddressBookHeading || book);
   af::FieldArray f = af::MakeFieldArray(af::kListFieldBound);
+  bool bookRow = false;
   while (r.Next(line)) {
     const af::CsvLineInfo info = af::SplitCsvFields(line, f);
-    Check(info.fieldCount == fields && !info.unclosedQuote);
+    Check(!info.unclosedQuote);
+    const bool withBook = book && info.fieldCount == af::kWorkFileColumns + af::kBookColumnHeadings.size();
+    bookRow = bookRow || withBook;
+    Check(withBook || std::find(fields.begin(), fields.end(), info.fieldCount) != fields.end());
   }
+  Check(book == bookRow);
 }
 
 }  // namespace
@@ -63,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Quiet user;
   const af::ImportResult r = af::ImportCsvAddressBook(source, work, user);
   if (r.status == af::ImportStatus::Written)
-    CheckWorkFile(work, 21);
+    CheckWorkFile(work, {21, af::kWorkFileColumns});  // 29 only for a file of the work file's own headings
   else
     Check(roviva::text::ReadFileBytes(work) == old);
 
@@ -72,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::ofstream(work, std::ios::binary | std::ios::trunc) << old;
     const af::ConvertResult c = af::ConvertTextFile(source, work, user);
     if (c.ok)
-      CheckWorkFile(work, 26);
+      CheckWorkFile(work, {26});
     else
       Check(roviva::text::ReadFileBytes(work) == old);
   }

@@ -1,4 +1,5 @@
 // The entry point of the card library: the print command into files, without the windows.
+#include <new>
 #include <string>
 
 #include "core/setup/window_library.h"
@@ -9,5 +10,9 @@ extern "C" __attribute__((visibility("default"))) int roviva_run_windows(const R
   CliArgs a;
   a.settingsPath = call->settingsPath ? call->settingsPath : "";
   a.args.assign(call->argv + call->firstArg, call->argv + call->argc);
-  return RunPrintCommand(call->argc, call->argv, a);
+  try {
+    return RunPrintCommand(call->argc, call->argv, a);
+  } catch (const std::bad_alloc&) {
+    return OutOfMemory("print");
+  }
 }

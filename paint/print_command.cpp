@@ -48,9 +48,10 @@ class QtCommandJobUi : public CommandJobUi {
         if (printer_) return &printer_->device();
         break;
       case PrintOutput::Png: {
-        // Find out now that the file cannot be written, before anything is drawn.
-        text::AtomicFileWriter probe(r_.target);
-        if (!probe.Open()) {
+        // Find out now that the file cannot be written, before anything is drawn; the same writer
+        // takes the image, so a pipe is opened once.
+        png_ = std::make_unique<text::AtomicFileWriter>(r_.target);
+        if (!png_->Open()) {
           why = QStringLiteral("PNGファイル「%1」に書き込めません。").arg(target);
           break;
         }
@@ -69,7 +70,7 @@ class QtCommandJobUi : public CommandJobUi {
     QString why;
     bool ok = true;
     if (printer_) ok = printer_->Finish(&why);
-    if (image_) ok = image_->SavePng(QString::fromStdString(r_.target), &why);
+    if (image_) ok = image_->SavePng(*png_, QString::fromStdString(r_.target), &why);
     if (r_.output == PrintOutput::Ops) {
       ok = ops_.EndPrinterDocument();
       if (!ok) why = QString::fromStdString(ops_.error);
@@ -81,6 +82,7 @@ class QtCommandJobUi : public CommandJobUi {
  private:
   const PrintRequest& r_;
   std::unique_ptr<print::CardPrinter> printer_;
+  std::unique_ptr<text::AtomicFileWriter> png_;
   std::unique_ptr<print::CardImage> image_;
   OpsJobUi ops_;
 };

@@ -257,6 +257,17 @@ bool CardImage::SavePng(const QString& path, QString* error) {
   return true;
 }
 
+bool CardImage::SavePng(text::AtomicFileWriter& file, const QString& path, QString* error) {
+  if (painter_.isActive()) painter_.end();
+  QBuffer png;
+  if (!png.open(QIODevice::WriteOnly) || !image_.save(&png, "PNG") ||
+      !file.Write(std::string_view(png.data().constData(), static_cast<std::size_t>(png.size()))) || !file.Commit()) {
+    *error = QStringLiteral("PNGファイル「%1」に書き込めません。").arg(path);
+    return false;
+  }
+  return true;
+}
+
 PictureCanvas::PictureCanvas() {
   painter_.begin(&picture_);
   device_ = std::make_unique<QtDevice>(&painter_, QPointF(0, 0), kCanvasDotsPerMm);

@@ -110,6 +110,8 @@ class CardImage {
   Device& device() { return *device_; }
   // Ends drawing and writes the image as PNG; returns false with a Japanese reason when it failed.
   bool SavePng(const QString& path, QString* error);
+  // Does what SavePng does into a writer opened before drawing began, and commits it.
+  bool SavePng(text::AtomicFileWriter& file, const QString& path, QString* error);
   const QImage& image() const { return image_; }
 
  private:

@@ -1,5 +1,6 @@
 #include "core/addressbook/address_list.h"
 
+#include "core/addressbook/source_lines.h"
 #include "core/text/cp932.h"
 #include "core/text/file_text.h"
 
@@ -34,6 +35,9 @@ Text ListLineOf(TextView workFileLine) {
 AddressListLines LoadAddressListLines(const std::string& workFile, FileUser& user) {
   AddressListLines result;
   text::LineReader reader(workFile);
+  // The list shows a few columns of each line; a line longer than any the program writes is read only
+  // as far as such a line goes.
+  reader.SetLineLimit(kMaxSourceLineBytes);
   if (!reader.ok()) {
     user.Tell(kWorkFileMissing, NoticeIcon::None);
     return result;
@@ -65,6 +69,7 @@ Text RemarksOf(const FieldArray& fields) {
 
 std::optional<PersonEntry> ReadPersonEntry(const std::string& workFile, std::size_t index) {
   text::LineReader reader(workFile);
+  reader.SetLineLimit(kMaxSourceLineBytes);
   if (!reader.ok()) return std::nullopt;
   Text line;
   for (std::size_t n = 0; reader.Next(line); ++n) {

@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -100,6 +101,7 @@ class OrderedWork {
     In in;
     Out out;
     bool ready = false;
+    std::exception_ptr failure;  // thrown by the work (an allocation that failed), rethrown in order
   };
 
   void HandOnOldest() {
@@ -109,6 +111,7 @@ class OrderedWork {
       std::unique_lock lock(mutex_);
       finished_.wait(lock, [&] { return job->ready; });
     }
+    if (job->failure) std::rethrow_exception(job->failure);
     done_(job->out);
     spare_.push_back(std::move(job));
   }
@@ -123,7 +126,11 @@ class OrderedWork {
         job = std::move(queue_.front());
         queue_.pop_front();
       }
-      work_(job->in, job->out);
+      try {
+        work_(job->in, job->out);
+      } catch (...) {
+        job->failure = std::current_exception();
+      }
       {
         std::lock_guard lock(mutex_);
         job->ready = true;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/text/cp932.h"
+#include "core/text/numbers.h"
 
 namespace roviva::addressfiles {
 
@@ -12,12 +13,7 @@ using text::Text;
 using text::TextView;
 
 Text Decimal(std::size_t n) {
-  Text out;
-  do {
-    out.insert(out.begin(), static_cast<char32_t>(U'0' + n % 10));
-    n /= 10;
-  } while (n > 0);
-  return out;
+  return text::FromUtf8(text::Integer(static_cast<std::int64_t>(n)));
 }
 
 namespace {
@@ -28,28 +24,34 @@ Text FileName(const std::string& path) {
 
 }  // namespace
 
-SourceLines::SourceLines(const std::string& path, FileUser& user) : reader_(path), user_(user), name_(FileName(path)) {
-  if (reader_.ok()) return;
+Text CannotOpenMessage(const std::string& path, const std::string& readerError) {
+  const Text name = FileName(path);
   struct stat st {};
   const int err = ::stat(path.c_str(), &st) == 0 ? 0 : errno;
   Text message;
   if (err == ENOENT || err == ENOTDIR) {
-    message = U"ファイル(" + name_ + U")が見つかりません。";
+    message = U"ファイル(" + name + U")が見つかりません。";
   } else if (err == 0 && S_ISDIR(st.st_mode)) {
-    message = U"(" + name_ + U")はフォルダーです。ファイルを指定してください。";
+    message = U"(" + name + U")はフォルダーです。ファイルを指定してください。";
   } else if (err == 0 && !S_ISREG(st.st_mode)) {
-    message = U"(" + name_ + U")は普通のファイルではありません。";
+    message = U"(" + name + U")は普通のファイルではありません。";
   } else {
-    message = U"ファイル(" + name_ + U")を開けません(" + text::FromUtf8(reader_.error()) + U")。";
+    message = U"ファイル(" + name + U")を開けません(" + text::FromUtf8(readerError) + U")。";
   }
+  return message + Text(text::kCrLf) + Text(kWorkFileUnchanged);
+}
+
+SourceLines::SourceLines(const std::string& path, FileUser& user) : reader_(path), user_(user), name_(FileName(path)) {
+  reader_.SetLineLimit(kMaxSourceLineBytes);
+  if (reader_.ok()) return;
   failed_ = true;
-  user_.Tell(message + Text(text::kCrLf) + Text(kWorkFileUnchanged), NoticeIcon::Exclamation);
+  user_.Tell(CannotOpenMessage(path, reader_.error()), NoticeIcon::Exclamation);
 }
 
 bool SourceLines::Next(Text& line) {
   if (failed_) return false;
   if (!reader_.Next(line)) return Ended();
-  return Accept(line.find(U'\0') != Text::npos, reader_.clean(), line.size());
+  return Accept(line.find(U'\0') != Text::npos, reader_.clean(), line.size(), reader_.cut());
 }
 
 bool SourceLines::NextCp932(std::string& bytes, std::size_t* chars) {
@@ -65,7 +67,7 @@ bool SourceLines::NextCp932(std::string_view& bytes, std::size_t* chars) {
   if (!reader_.NextBytes(raw)) return Ended();
   const bool nul = std::memchr(raw.data(), 0, raw.size()) != nullptr;
   const bool clean = text::RecodeCp932(raw, recoded_, bytes, chars);
-  return Accept(nul, clean, clean ? *chars : 0);
+  return Accept(nul, clean, clean ? *chars : 0, reader_.cut());
 }
 
 bool SourceLines::Ended() {
@@ -78,14 +80,15 @@ bool SourceLines::Ended() {
   return false;
 }
 
-bool SourceLines::Accept(bool nul, bool clean, std::size_t chars) {
+bool SourceLines::Accept(bool nul, bool clean, std::size_t chars, bool cut) {
   ++number_;
   user_.Pause();
+  if (cut) chars = kMaxSourceLine + 1;  // its cut end may split a character: the length is the fault
   if (nul) {
     Fail(U"テキストファイルではないようです(NUL文字があります)。");
     return false;
   }
-  if (!clean) {
+  if (!clean && !cut) {
     Fail(U"文字コードが、Shift-JIS(CP932)でもUTF-8でもないようです。");
     return false;
   }
@@ -101,6 +104,10 @@ void SourceLines::Fail(TextView what) {
   user_.Tell(U"ファイル(" + name_ + U")の" + Decimal(number_) + U"行目：" + Text(what) + Text(text::kCrLf) +
                  Text(kWorkFileUnchanged),
              NoticeIcon::Exclamation);
+}
+
+void SourceLines::Warn(std::size_t line, TextView what) {
+  user_.Tell(U"ファイル(" + name_ + U")の" + Decimal(line) + U"行目：" + Text(what), NoticeIcon::Information);
 }
 
 Text WorkFileWriteFailure(const std::string& workFile, const std::string& reason) {

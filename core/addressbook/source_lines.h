@@ -13,6 +13,9 @@ namespace roviva::addressfiles {
 
 // Lines longer than this (in characters) are refused; no address row comes near it.
 inline constexpr std::size_t kMaxSourceLine = 1'000'000;
+// The bytes of the longest line that can still be kMaxSourceLine characters (four bytes each at most):
+// a longer line is refused without being held.
+inline constexpr std::size_t kMaxSourceLineBytes = 4 * kMaxSourceLine + 4;
 
 // The lines of one source file; every failure is told to the user once, with the file's name.
 class SourceLines {
@@ -35,12 +38,14 @@ class SourceLines {
   std::size_t lineNumber() const { return number_; }
   // Tells the user a failure of the current line and stops reading.
   void Fail(text::TextView what);
+  // Tells the user something about a line that does not stop the reading.
+  void Warn(std::size_t line, text::TextView what);
   // The file's name as the messages show it.
   const text::Text& name() const { return name_; }
 
  private:
   bool Ended();
-  bool Accept(bool nul, bool clean, std::size_t chars);
+  bool Accept(bool nul, bool clean, std::size_t chars, bool cut);
   text::LineReader reader_;
   std::string recoded_;
   FileUser& user_;
@@ -48,6 +53,10 @@ class SourceLines {
   std::size_t number_ = 0;
   bool failed_ = false;
 };
+
+// Returns the message for a source that cannot be opened: missing, a folder, not a plain file, or the
+// reader's error; it ends with kWorkFileUnchanged.
+text::Text CannotOpenMessage(const std::string& path, const std::string& readerError);
 
 // Returns "作業ファイル(" + name + ")を書き込めません。" and the reason, for a failed write.
 text::Text WorkFileWriteFailure(const std::string& workFile, const std::string& reason);

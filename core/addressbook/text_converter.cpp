@@ -39,21 +39,48 @@ void AppendField(Text& out, TextView value) {
   out += value;
 }
 
+// Returns the first chars characters of a line: of its characters, or of its code page 932 bytes.
+TextView HeadOf(TextView t, std::size_t chars) {
+  return t.substr(0, chars);
+}
+std::string_view HeadOf(std::string_view t, std::size_t chars) {
+  std::size_t i = 0;
+  for (; i < t.size() && chars > 0; --chars)
+    i += text::IsCp932LeadByte(static_cast<unsigned char>(t[i])) && i + 1 < t.size() ? 2 : 1;
+  return t.substr(0, i);
+}
+
 // Collects trimmed lines into blocks and hands each finished block on; works on characters, and on
-// the bytes of a code page 932 file (trimming ASCII spaces is the same on both).
+// the bytes of a code page 932 file (trimming ASCII spaces is the same on both). A block is cut off
+// at kMaxPersonLines lines or kMaxPersonChars characters: what lies beyond is skipped to the blank
+// line that ends it, so memory stays flat and its row stays one the import reads.
 template <class S>
 class BlockCollector {
  public:
   using View = std::basic_string_view<typename S::value_type>;
-  // Takes one line; returns true when it closed a block, which then lies in block().
-  bool Take(View line) {
+  // Takes one line (chars characters long, number its line number); returns true when it closed a
+  // block, which then lies in block().
+  bool Take(View line, std::size_t chars, std::size_t number) {
     const View t = Trim(line);
     if (!t.empty()) {
-      if (closed_) block_.clear(), closed_ = false;
-      block_ += t;
-      block_ += typename S::value_type('\r');
-      block_ += typename S::value_type('\n');
+      if (closed_) block_.clear(), closed_ = false, cut_ = false, chars_ = 0;
+      if (count_ == 0) first_ = number;
       ++count_;
+      std::size_t n = chars - (line.size() - t.size());  // trimmed are single-byte spaces
+      if (count_ > kMaxPersonLines || chars_ + n > kMaxPersonChars) {
+        // Only a first line too long for a block of its own is kept in part.
+        if (count_ > 1 || cut_) {
+          cut_ = true;
+          return false;
+        }
+        cut_ = true;
+        const View head = HeadOf(t, kMaxPersonChars);
+        Append(head);
+        chars_ = kMaxPersonChars;
+        return false;
+      }
+      Append(t);
+      chars_ += n;
       return false;
     }
     const bool close = count_ > 0;
@@ -62,10 +89,19 @@ class BlockCollector {
     return close;
   }
   // Closes an open block at the end of the text.
-  bool Finish() { return Take(View()); }
+  bool Finish() { return Take(View(), 0, 0); }
   const S& block() const { return block_; }
+  // True when the block last closed was cut off.
+  bool cut() const { return cut_; }
+  // The line number of the block's first line.
+  std::size_t firstLine() const { return first_; }
 
  private:
+  void Append(View t) {
+    block_ += t;
+    block_ += typename S::value_type('\r');
+    block_ += typename S::value_type('\n');
+  }
   static View Trim(View t) {
     std::size_t b = 0, e = t.size();
     while (b < e && t[b] == ' ') ++b;
@@ -73,9 +109,28 @@ class BlockCollector {
     return t.substr(b, e - b);
   }
   S block_;
-  std::size_t count_ = 0;
+  std::size_t count_ = 0;  // lines of the open block
+  std::size_t chars_ = 0;  // characters kept of it
+  std::size_t first_ = 0;
   bool closed_ = false;
+  bool cut_ = false;
 };
+
+// Returns the message for a block that was cut off: its first line named by number and text.
+Text CutMessage(TextView file, std::size_t line, TextView firstLine) {
+  constexpr std::size_t kShown = 20;
+  Text shown(firstLine.substr(0, kShown));
+  if (firstLine.size() > kShown) shown += U"…";
+  return U"ファイル(" + Text(file) + U")の" + Decimal(line) + U"行目「" + shown + U"」から始まる人は長すぎるため(" +
+         Decimal(kMaxPersonLines) + U"行・" + Decimal(kMaxPersonChars) + U"文字まで)、超えた部分を読み飛ばしました。";
+}
+
+Text FirstLineOf(const Text& block) {
+  return block.substr(0, block.find(text::kCrLf));
+}
+Text FirstLineOf(const std::string& block) {
+  return text::DecodeCp932(std::string_view(block).substr(0, block.find("\r\n"))).text;
+}
 
 // People converted together on a worker thread: their blocks (characters, or code page 932 bytes),
 // and their rows (code page 932 bytes, or characters where a row cannot be written so).
@@ -136,7 +191,7 @@ Text ConvertSampleText(TextView t, const analyser::LinePause& pause) {
   const std::vector<Text> lines = text::SplitText(source);
   for (std::size_t i = 1; i < lines.size(); ++i) {
     if (pause) pause();
-    if (!blocks.Take(lines[i])) continue;
+    if (!blocks.Take(lines[i], lines[i].size(), i)) continue;
     result += TextBlockToCsvRow(blocks.block());
     result += text::kCrLf;
   }
@@ -180,20 +235,34 @@ ConvertResult ConvertTextFile(const std::string& source, const std::string& work
     user.Tell(WorkFileWriteFailure(workFile, error), NoticeIcon::Exclamation);
     return result;
   }
+  std::size_t cuts = 0;
+  // A block cut off is told once, the first time, with the people before it counted.
+  auto checkCut = [&](const auto& blocks) {
+    if (!blocks.cut() || cuts++ > 0) return;
+    told.Tell(CutMessage(lines.name(), blocks.firstLine(), FirstLineOf(blocks.block())), NoticeIcon::Information);
+  };
   // A code page 932 file goes to the workers as its bytes.
   if (lines.encoding() == text::Encoding::Cp932 && text::Cp932ReadsBack()) {
     BlockCollector<std::string> blocks;
     std::string_view line;
     std::size_t chars = 0;
+    auto hand = [&] {
+      checkCut(blocks);
+      batch().bytes.push_back(blocks.block());
+    };
     while (writing && lines.NextCp932(line, &chars))
-      if (blocks.Take(line)) batch().bytes.push_back(blocks.block());
-    if (!lines.failed() && blocks.Finish()) batch().bytes.push_back(blocks.block());
+      if (blocks.Take(line, chars, lines.lineNumber())) hand();
+    if (!lines.failed() && blocks.Finish()) hand();
   } else {
     BlockCollector<Text> blocks;
     Text line;
+    auto hand = [&] {
+      checkCut(blocks);
+      batch().texts.push_back(blocks.block());
+    };
     while (writing && lines.Next(line))
-      if (blocks.Take(line)) batch().texts.push_back(blocks.block());
-    if (!lines.failed() && blocks.Finish()) batch().texts.push_back(blocks.block());
+      if (blocks.Take(line, line.size(), lines.lineNumber())) hand();
+    if (!lines.failed() && blocks.Finish()) hand();
   }
   if (lines.failed() && !told.overtaken()) return result;
   if (!told.overtaken()) {
@@ -204,6 +273,9 @@ ConvertResult ConvertTextFile(const std::string& source, const std::string& work
     user.Tell(WorkFileWriteFailure(workFile, error), NoticeIcon::Exclamation);
     return result;
   }
+  if (cuts > 1)
+    user.Tell(U"ほかにも長すぎる人が" + Decimal(cuts - 1) + U"人あり、同じく超えた部分を読み飛ばしました。",
+              NoticeIcon::Information);
   result.ok = true;
   result.utf8 = out.utf8();
   if (result.utf8) user.Tell(kWorkFileUtf8Notice, NoticeIcon::Information);

@@ -25,6 +25,11 @@ inline constexpr TextView kConverterSample =
     U"\r\n〒111-2222\r\n川崎市多摩区向ケ丘遊園２－３－４\r\nコーポ桜２０２号\r\nTEL 03-1111-2222\r\nすずき産業\r\n"
     U"鈴木はなこ\r\n";
 
+// A person's block is cut off after this many lines or characters: no real one comes near, and a
+// row made of more could grow past what the import reads.
+inline constexpr std::size_t kMaxPersonLines = 200;
+inline constexpr std::size_t kMaxPersonChars = 20'000;
+
 // Returns the 26 comma-separated fields of one person (a block of trimmed lines, each ended by CR LF),
 // without line end; a value holding a double quote is quoted with the quote doubled.
 Text TextBlockToCsvRow(TextView block);

@@ -19,6 +19,8 @@ WorkFileWriter::WorkFileWriter(std::string path) : path_(std::move(path)) {}
 WorkFileWriter::~WorkFileWriter() = default;
 
 bool WorkFileWriter::Open(std::string* error) {
+  // The version of the work file this run replaces: one written by another run meanwhile is newer.
+  stamp_ = text::StampOf(path_);
   out_ = std::make_unique<text::AtomicFileWriter>(path_);
   utf8_ = false;
   failed_ = !out_->Open(error);
@@ -84,6 +86,43 @@ bool WorkFileWriter::SwitchToUtf8() {
   return true;
 }
 
+// Copies what was written into a fresh temporary file behind the new first line; rare (a book with
+// its own columns), so a plain copy will do.
+bool WorkFileWriter::ReplaceFirstLine(text::TextView line) {
+  if (failed_ || !out_) return false;
+  if (!out_->Write(buf_)) {
+    failed_ = true;
+    error_ = std::strerror(errno);
+    return false;
+  }
+  buf_.clear();
+  auto next = std::make_unique<text::AtomicFileWriter>(path_);
+  std::string first;
+  if (utf8_) {
+    first = "\xEF\xBB\xBF" + text::ToUtf8(line);
+  } else if (!text::AppendCp932(line, first)) {
+    failed_ = true;  // not met: the headings are all in code page 932
+    return false;
+  }
+  first += "\r\n";
+  std::ifstream old(out_->temp(), std::ios::binary);
+  std::string skipped;
+  bool ok = old && next->Open() && next->Write(first) && static_cast<bool>(std::getline(old, skipped, '\n'));
+  std::string chunk(1 << 16, '\0');
+  while (ok && old) {
+    old.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+    ok = next->Write(std::string_view(chunk.data(), static_cast<std::size_t>(old.gcount())));
+  }
+  if (!ok || old.bad()) {
+    failed_ = true;
+    error_ = std::strerror(errno);
+    return false;
+  }
+  out_->Abandon();
+  out_ = std::move(next);
+  return true;
+}
+
 bool WorkFileWriter::Commit(std::string* error) {
   if (!out_) return false;
   if (!failed_ && !buf_.empty() && !out_->Write(buf_)) {
@@ -96,7 +135,19 @@ bool WorkFileWriter::Commit(std::string* error) {
     out_->Abandon();
     return false;
   }
-  return out_->Commit(error);
+  // Another import or conversion into the same file checks and replaces it under the same lock, so
+  // of two runs at once the later one finds the file changed and says so instead of overwriting it.
+  text::FileLock lock(out_->target());
+  if (!lock.ok()) {
+    if (error) *error = kWorkFileBusy;
+    out_->Abandon();
+    return false;
+  }
+  out_->ExpectUnchanged(stamp_);
+  if (out_->Commit(error)) return true;
+  changed_ = out_->changed();
+  if (changed_ && error) *error = kWorkFileChanged;
+  return false;
 }
 
 }  // namespace roviva::addressfiles

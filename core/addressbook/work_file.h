@@ -22,6 +22,10 @@ inline constexpr text::TextView AddressBookHeading =
 inline constexpr text::TextView kWorkFileUtf8Notice =
     U"コードページ932(Shift-JIS)で書けない文字があるため、作業ファイルをUTF-8(BOM付き)で書き出しました。";
 
+// Why a commit left the work file alone: another run wrote it meanwhile, or holds it.
+inline constexpr char kWorkFileChanged[] = "ほかのプログラムがこの間に書き換えたため、新しい方を残しました";
+inline constexpr char kWorkFileBusy[] = "ほかのプログラムが使用中です";
+
 // Writes the work file line by line in code page 932 with CR LF; once a line holds a character code
 // page 932 cannot encode, the whole file is rewritten in UTF-8 with a BOM. Nothing reaches the target
 // until Commit; a writer destroyed uncommitted leaves the old file as it was.
@@ -38,10 +42,14 @@ class WorkFileWriter {
   bool WriteLine(text::TextView line);
   // Appends one line given as code page 932 bytes (as RecodeCp932 gives them) and its CR LF.
   bool WriteCp932Line(std::string_view bytes);
+  // Puts line in place of the first line written, before Commit; false once writing has failed.
+  bool ReplaceFirstLine(text::TextView line);
   // Replaces the target with the new file; false (target untouched) on any failure.
   bool Commit(std::string* error = nullptr);
   // True once the file turned to UTF-8.
   bool utf8() const { return utf8_; }
+  // True when Commit left the target alone because another run had written it since Open.
+  bool changed() const { return changed_; }
 
  private:
   bool SwitchToUtf8();
@@ -50,8 +58,10 @@ class WorkFileWriter {
   std::unique_ptr<text::AtomicFileWriter> out_;
   std::string buf_;
   std::string error_;
+  text::FileStamp stamp_;
   bool utf8_ = false;
   bool failed_ = false;
+  bool changed_ = false;
 };
 
 }  // namespace roviva::addressfiles

@@ -16,6 +16,9 @@ void SetProgramPath(const std::string& executablePath) {
   if (dot != std::string::npos && dot > 0) base.resize(dot);
   if (!base.empty()) p.name = base;
   p.settingsPath = p.folder + p.name + ".ini";
+  p.workFolder.clear();
+  p.lockPath = p.folder + p.name + ".lock";
+  p.installed = false;
 }
 
 SettingsFile ProgramSettings() {

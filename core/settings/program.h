@@ -16,6 +16,9 @@ struct ProgramValues {
   std::string name = "roviva";  // base name of the executable: the general section and the .ini name
   std::string folder;           // folder of the executable, ending in "/"
   std::string settingsPath;     // the settings file: folder + name + ".ini", or --settings
+  std::string workFolder;       // folder of the work file ending in "/"; empty: the current folder
+  std::string lockPath;         // the single-instance lock: folder + name + ".lock"
+  bool installed = false;       // installed in a prefix: the files live in the user's XDG folders
   std::string layoutSection = text::ToUtf8(settings::kCardLayout);  // the section the window prints and edits
   int firstStartState = 0;  // 0 ordinary start, 1 no settings file, 2 version changed
   int printerMarginMm = 0;  // 1 to 5 when measured at start-up, else 0

@@ -13,6 +13,7 @@
 
 #include "core/text/cp932.h"
 #include "core/text/file_text.h"
+#include "core/text/numbers.h"
 
 namespace roviva::app {
 namespace {
@@ -20,6 +21,8 @@ namespace {
 using text::Encoding;
 
 constexpr std::size_t kReadLimit = 254;
+// No settings file comes near this; a larger one is treated as one that cannot be read.
+constexpr std::size_t kMaxFileBytes = text::kMaxTextBytes;
 
 // One line of the file as bytes, with its line end kept apart so untouched lines are copied exactly.
 struct RawLine {
@@ -107,6 +110,7 @@ Text KeyLine(TextView key, TextView value) {
 }
 
 struct ParsedFile {
+  text::FileStamp stamp;  // the version read
   std::string bytes;
   Encoding encoding = Encoding::Cp932;
   std::vector<RawLine> raw;
@@ -116,7 +120,8 @@ struct ParsedFile {
 // Fills f in place: raw lines view f.bytes, so the parsed file must never be moved (a short string
 // would move its characters with it).
 bool Load(const std::string& path, ParsedFile& f) {
-  auto bytes = text::ReadFileBytes(path);
+  f.stamp = text::StampOf(path);
+  auto bytes = text::ReadFileBytes(path, nullptr, kMaxFileBytes);
   if (!bytes) return false;
   f.bytes = std::move(*bytes);
   f.encoding = text::DetectEncoding(f.bytes);
@@ -143,7 +148,7 @@ std::vector<Text> SettingsFile::Read(TextView section, const std::vector<Text>& 
   std::vector<Text> values(keys.size());
   std::vector<bool> found(keys.size(), false);
   std::size_t left = keys.size();
-  auto bytes = text::ReadFileBytes(path_);
+  auto bytes = text::ReadFileBytes(path_, nullptr, kMaxFileBytes);
   if (!bytes) return values;
   const Encoding e = text::DetectEncoding(*bytes);
   const Text wanted = SectionName(section, general_);
@@ -169,8 +174,11 @@ std::vector<Text> SettingsFile::Read(TextView section, const std::vector<Text>& 
   return values;
 }
 
-int SettingsFile::Write(const std::vector<SettingWrite>& writes) const {
-  const std::string& path = path_;
+namespace {
+
+// One read-modify-write of the file; 1 written (or nothing to change), 0 failed, -1 the file changed
+// between the reading and the replacement.
+int WriteOnce(const std::string& path, const Text& general, const std::vector<SettingWrite>& writes) {
   struct stat st {};
   const bool exists = ::stat(path.c_str(), &st) == 0;
   // A file marked read-only is left as it is, even for a user whom the folder would let replace it.
@@ -218,13 +226,13 @@ int SettingsFile::Write(const std::vector<SettingWrite>& writes) const {
   const std::size_t fileSections = sections.size();
 
   for (const SettingWrite& w : writes) {
-    const Text name = text::UpperAscii(SectionName(w.section, general_));
+    const Text name = text::UpperAscii(SectionName(w.section, general));
     Section*& sec = byName[name];
     if (!sec) {
       sections.push_back({});
       sec = &sections.back();
       sec->indexed = true;
-      sec->newHead = added(U"[" + SectionName(w.section, general_) + U"]");
+      sec->newHead = added(U"[" + SectionName(w.section, general) + U"]");
     }
     if (!sec->indexed) {
       for (std::size_t i = sec->head + 1; i < sec->end; ++i)
@@ -268,38 +276,65 @@ int SettingsFile::Write(const std::vector<SettingWrite>& writes) const {
         break;
       }
   }
-  const bool transcode = target != f.encoding && !f.bytes.empty();
-  auto encodeBody = [&](TextView t) {
-    const Encoding e = target == Encoding::Utf8Bom ? Encoding::Utf8 : target;
-    std::string b = *text::EncodeText(t, e);
-    if (e == Encoding::Utf16LeBom || e == Encoding::Utf16BeBom) b.erase(0, 2);
-    return b;
-  };
-  std::string out;
-  out.reserve(f.bytes.size() + 256);
-  if (target == Encoding::Utf8Bom) out += "\xEF\xBB\xBF";
-  if (target == Encoding::Utf16LeBom) out += "\xFF\xFE";
-  if (target == Encoding::Utf16BeBom) out += "\xFE\xFF";
-  for (std::size_t i = 0; i < order.size(); ++i) {
-    const Line& l = *order[i];
-    const bool last = i + 1 == order.size();
-    if (l.untouched) {
-      out += transcode ? encodeBody(l.text) : l.body;
-      // The old last line gets a line end once something follows it.
-      if (!l.end.empty()) {
-        out += transcode ? encodeBody(l.end == "\n" ? Text(U"\n") : newline) : l.end;
-      } else if (!last) {
-        // A UTF-16 file cut after an odd byte: complete the unit so what follows stays aligned.
-        if (!transcode && l.body.size() % UnitOf(target) != 0) out += '\0';
+  auto compose = [&](Encoding target) {
+    const bool transcode = target != f.encoding && !f.bytes.empty();
+    auto encodeBody = [&](TextView t) {
+      const Encoding e = target == Encoding::Utf8Bom ? Encoding::Utf8 : target;
+      std::string b = *text::EncodeText(t, e);
+      if (e == Encoding::Utf16LeBom || e == Encoding::Utf16BeBom) b.erase(0, 2);
+      return b;
+    };
+    std::string out;
+    out.reserve(f.bytes.size() + 256);
+    if (target == Encoding::Utf8Bom) out += "\xEF\xBB\xBF";
+    if (target == Encoding::Utf16LeBom) out += "\xFF\xFE";
+    if (target == Encoding::Utf16BeBom) out += "\xFE\xFF";
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      const Line& l = *order[i];
+      const bool last = i + 1 == order.size();
+      if (l.untouched) {
+        out += transcode ? encodeBody(l.text) : l.body;
+        // The old last line gets a line end once something follows it.
+        if (!l.end.empty()) {
+          out += transcode ? encodeBody(l.end == "\n" ? Text(U"\n") : newline) : l.end;
+        } else if (!last) {
+          // A UTF-16 file cut after an odd byte: complete the unit so what follows stays aligned.
+          if (!transcode && l.body.size() % UnitOf(target) != 0) out += '\0';
+          out += encodeBody(newline);
+        }
+      } else {
+        out += encodeBody(l.text);
         out += encodeBody(newline);
       }
-    } else {
-      out += encodeBody(l.text);
-      out += encodeBody(newline);
     }
-  }
+    return out;
+  };
+  std::string out = compose(target);
+  // The next reading guesses the encoding from the whole file again: code page 932 bytes that on
+  // their own form valid UTF-8 (ﾒｲﾘｵ is D2 B2 D8 B5) would read as UTF-8 once the write removed the
+  // last bytes that did not. The whole file then goes to UTF-8 with a BOM, which reads the same.
+  if (target == Encoding::Cp932 && text::DetectEncoding(out) != Encoding::Cp932) out = compose(Encoding::Utf8Bom);
   if (!f.bytes.empty() && out == f.bytes) return 1;  // nothing changed: leave the file and its time alone
-  return text::WriteFileAtomically(path, out) ? 1 : 0;
+  text::AtomicFileWriter w(path);
+  w.ExpectUnchanged(f.stamp);
+  if (w.Open() && w.Write(out) && w.Commit()) return 1;
+  return w.changed() ? -1 : 0;
+}
+
+}  // namespace
+
+int SettingsFile::Write(const std::vector<SettingWrite>& writes) const {
+  const std::string& path = path_;
+  // Another copy of the program (a window and a command) waits here rather than writing a file
+  // read before this write, which would lose this change.
+  text::FileLock lock(path);
+  if (!lock.ok()) return 0;
+  // An editor that does not take the lock may still change the file meanwhile: read it again.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const int r = WriteOnce(path, general_, writes);
+    if (r >= 0) return r;
+  }
+  return 0;
 }
 
 int SettingsFile::Write(TextView section, TextView key, TextView value) const {
@@ -344,15 +379,12 @@ double NumberValue(TextView t) {
     while (j < t.size() && text::IsAsciiDigit(t[j]) && ex.size() < 8) ex += static_cast<char>(t[j++]), expDigits = true;
     if (expDigits) s += ex;
   }
-  const double v = std::strtod(s.c_str(), nullptr);
-  return std::isfinite(v) ? v : 0;
+  return text::ParseDecimal(s);
 }
 
 Text NumberText(double v) {
   if (!std::isfinite(v) || v == 0) v = 0;  // no "-0", no "inf" in the file
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.7G", v);
-  std::string s = buf;
+  const std::string s = text::GeneralUpper(v, 7);
   return text::FromUtf8(v >= 0 ? " " + s : s);
 }
 

@@ -1,4 +1,6 @@
 #include <cstdio>
+#include <new>
+#include <stdexcept>
 #include <string>
 
 #include "core/setup/command_line.h"
@@ -10,12 +12,19 @@ int UsageError(const char* command, const std::string& message, const char* usag
   return 2;
 }
 
-std::string ReadAllStdin() {
-  std::string out;
-  char buf[65536];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, stdin)) > 0) out.append(buf, n);
-  return out;
+int OutOfMemory(const char* command) {
+  std::fprintf(stderr, "roviva %s: not enough memory; nothing was written\n", command);
+  return 2;
+}
+
+int RunGuarded(const char* command, int (*run)(const CliArgs&), const CliArgs& a) {
+  try {
+    return run(a);
+  } catch (const std::bad_alloc&) {
+    return OutOfMemory(command);
+  } catch (const std::length_error&) {
+    return OutOfMemory(command);
+  }
 }
 
 void AppendJsonString(std::string& out, std::string_view utf8) {

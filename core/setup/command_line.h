@@ -16,8 +16,11 @@ struct CliArgs {
 // Tells a command's usage error with its usage text on standard error; returns the exit status 2.
 int UsageError(const char* command, const std::string& message, const char* usage);
 
-// Reads a whole stream (standard input) as bytes.
-std::string ReadAllStdin();
+// Runs a command; an allocation that fails anywhere in it ends it with a message and the status 2
+// rather than an abort.
+int RunGuarded(const char* command, int (*run)(const CliArgs&), const CliArgs& a);
+// Tells that a command ran out of memory; returns the exit status 2.
+int OutOfMemory(const char* command);
 
 // Appends a JSON string literal of well-formed UTF-8 (ToUtf8 makes it so).
 void AppendJsonString(std::string& out, std::string_view utf8);

@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cstdio>
-#include <filesystem>
 #include <functional>
 #include <map>
 
@@ -13,8 +12,10 @@
 #include "core/print/conversions.h"
 #include "core/settings/keys.h"
 #include "core/settings/program.h"
+#include "core/setup/file_places.h"
 #include "core/setup/startup.h"
 #include "core/text/lines.h"
+#include "core/text/numbers.h"
 
 namespace roviva::app {
 
@@ -29,6 +30,8 @@ const char kPrintUsage[] =
     "  --pdf FILE          write the card as a PDF the size of its paper (a postcard: 100 x 148 mm)\n"
     "  --png FILE          write the card as a PNG image; --dpi N sets its resolution (50 to 1200,\n"
     "                      default 300)\n"
+    "                      FILE \"-\" is standard output; a device or a FIFO is written into, never\n"
+    "                      replaced; a symbolic link is followed and kept\n"
     "  --printer NAME      print on the named printer (an empty NAME: the default printer)\n"
     "  --ops               write one JSON object a line for every drawn text:\n"
     "                      {\"text\",\"x\",\"y\",\"font\",\"size\",\"rgb\":\"#rrggbb\",\"rotated\"},\n"
@@ -93,9 +96,7 @@ std::optional<std::array<int, 4>> ParseColors(std::string_view s) {
 }
 
 std::string JsonNumber(double v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.10g", v);
-  return buf;
+  return text::General(v, 10);
 }
 
 }  // namespace
@@ -166,6 +167,8 @@ std::optional<int> ParsePrintRequest(const CliArgs& a, PrintRequest& r) {
       const PrintOutput o = arg == "--pdf"   ? PrintOutput::Pdf
                             : arg == "--png" ? PrintOutput::Png
                                              : PrintOutput::Printer;
+      // "-" is standard output, which is written through whatever it is: a pipe, a terminal, a file.
+      if (o != PrintOutput::Printer && *value == "-") *value = "/dev/stdout";
       if (!setOutput(o, *value)) return UsageError("give only one of --pdf, --png, --printer and --ops");
     } else if (arg == "--colors") {
       colors = *value;
@@ -197,11 +200,11 @@ int PrintFailure(const std::string& message) {
 
 std::optional<int> PreparePrint(PrintRequest& r, int argc, char** argv) {
   ProgramValues& p = Program();
-  // The settings file lies beside the executable, wherever it was started from.
-  std::error_code ec;
-  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  SetProgramPath(!ec ? exe.string() : argc > 0 ? argv[0] : "roviva");
+  // The settings file lies beside the executable, wherever it was started from, or in the user's
+  // configuration folder for an installed program.
+  SetProgramPlaces(RunningExecutable(argc > 0 ? argv[0] : "roviva"));
   if (!r.settings.empty()) p.settingsPath = r.settings;
+  MakeProgramFolders();
   p.layoutSection = r.section;
   EnsureSettingsDefaults();
   const SettingsFile file = ProgramSettings();

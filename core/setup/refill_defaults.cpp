@@ -4,6 +4,7 @@
 
 #include "core/settings/keys.h"
 #include "core/setup/refill_tables.h"
+#include "core/text/numbers.h"
 
 namespace roviva::refill {
 namespace {
@@ -12,7 +13,7 @@ using text::FromUtf8;
 using text::Text;
 
 Text Number(int v) {
-  return FromUtf8(std::to_string(v));
+  return FromUtf8(text::Integer(v));
 }
 
 }  // namespace

@@ -7,12 +7,13 @@
 #include "core/settings/keys.h"
 #include "core/settings/program.h"
 #include "core/setup/refill_defaults.h"
+#include "core/text/numbers.h"
 
 namespace roviva::app {
 namespace {
 
 Text Number(int v) {
-  return text::FromUtf8(std::to_string(v));
+  return text::FromUtf8(text::Integer(v));
 }
 
 const Text& Version() {

@@ -6,10 +6,13 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 
 #include "core/addressbook/address_list.h"
+#include "core/addressbook/book_export.h"
 #include "core/addressbook/csv_import.h"
+#include "core/addressbook/source_lines.h"
 #include "core/addressbook/work_file.h"
 #include "core/setup/startup.h"
 #include "core/setup/utilities.h"
@@ -34,6 +37,22 @@ void Tell(TextView message) {
   app::Messages().Show(Q(message));
 }
 
+// The export's formats as the button's menu offers them: text, save-dialog filter, extension.
+struct ExportChoice {
+  ExportFormat format;
+  const char* name;  // of the menu item
+  const char* text;
+  const char* filter;
+  const char* extension;
+};
+constexpr ExportChoice kExportChoices[] = {
+    {ExportFormat::GoogleCsv, "mnu_export_google", "Googleコンタクト用CSV(&G)...",
+     "CSVファイル (*.csv)|*.csv|全て (*.*)|*.*||", "csv"},
+    {ExportFormat::VCard, "mnu_export_vcard", "vCard(&V)...", "vCard (*.vcf)|*.vcf|全て (*.*)|*.*||", "vcf"},
+    {ExportFormat::BookCsv, "mnu_export_book", "表計算用CSV(&S)...", "CSVファイル (*.csv)|*.csv|全て (*.*)|*.*||",
+     "csv"},
+};
+
 }  // namespace
 
 AddressListWindow::AddressListWindow(app::RecipientTarget* target, QWidget* parent)
@@ -52,6 +71,19 @@ AddressListWindow::AddressListWindow(app::RecipientTarget* target, QWidget* pare
   ui_->Label3_1->setAttribute(Qt::WA_TranslucentBackground);
 
   connect(ui_->cmd_read, &QPushButton::clicked, this, [this] { ReadAddressBook(); });
+  // The export sits beside the read button; its menu names the formats.
+  auto* exportButton = new QPushButton(QStringLiteral("書き出し"), this);
+  exportButton->setObjectName(QStringLiteral("cmd_export"));
+  exportButton->setAutoDefault(false);
+  exportButton->setGeometry(ui_->cmd_read->geometry().right() + 6, ui_->cmd_read->y(), 80, ui_->cmd_read->height());
+  auto* menu = new QMenu(exportButton);
+  for (const ExportChoice& c : kExportChoices) {
+    QAction* a = menu->addAction(QString::fromUtf8(c.text));
+    a->setObjectName(QString::fromLatin1(c.name));
+    connect(a, &QAction::triggered, this, [this, f = c.format] { ExportAddressBook(static_cast<int>(f)); });
+  }
+  exportButton->setMenu(menu);
+  setTabOrder(ui_->cmd_read, exportButton);  // after the read button, as it was made
   connect(ui_->cmd_cancel, &QPushButton::clicked, this, [this] { reject(); });
   connect(ui_->List1, &QListWidget::itemDoubleClicked, this, [this] { TakeSelectedEntry(); });
   FitList();
@@ -106,6 +138,26 @@ void AddressListWindow::ReadAddressBook() {
     ImportCsvAddressBook(LocalPath(source), WorkFilePath(), user);
   }
   LoadAddressList();
+}
+
+void AddressListWindow::ExportAddressBook(int format) {
+  if (running()) return;
+  const ExportChoice* choice = nullptr;
+  for (const ExportChoice& c : kExportChoices)
+    if (static_cast<int>(c.format) == format) choice = &c;
+  if (!choice) return;
+  const QString target =
+      app::ChooseFile({.openNotSave = false,
+                       .initialName = QStringLiteral("roviva.") + QString::fromLatin1(choice->extension),
+                       .filter = QString::fromUtf8(choice->filter),
+                       .defaultExtension = QString::fromLatin1(choice->extension)});
+  if (target.isEmpty()) return;
+  Run run(this);
+  BusyWindow busy(this);
+  WindowFileUser user;
+  std::size_t count = 0;
+  if (ExportBook(WorkFilePath(), choice->format, LocalPath(target), user, &count))
+    Tell(Decimal(count) + U"人を書き出しました(" + target.toStdU32String() + U")");
 }
 
 void AddressListWindow::TakeSelectedEntry() {

@@ -43,6 +43,8 @@ class AddressListWindow : public RunningDialog {
   void ReadAddressBook();
   // Puts the selected person into the main window and hides the window.
   void TakeSelectedEntry();
+  // Writes the work file out in a format (ExportFormat) into a file the user chooses.
+  void ExportAddressBook(int format);
 
   // Returns the list box List1.
   QListWidget* list() const;

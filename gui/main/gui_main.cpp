@@ -12,6 +12,8 @@ int RunGui(int argc, char** argv, const std::string& settingsPath) {
   QApplication app(argc, argv);
   InstallFontSubstitutions();
   MainWindow window;
+  // The desktop entry's name ties the windows to the menu entry and its icon (Wayland's app id).
+  QGuiApplication::setDesktopFileName(QStringLiteral("roviva"));
   app.setWindowIcon(window.windowIcon());
   // A second copy has told the user and ends here, writing nothing.
   if (!window.Start({QString(), QString::fromStdString(settingsPath)})) return 1;

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLockFile>
 #include <QMenuBar>
@@ -24,15 +25,19 @@
 #include "core/analyser/analyser.h"
 #include "core/layout/postcard.h"
 #include "core/layout/stationery.h"
+#include "core/postcode/normalise.h"
 #include "core/print/conversions.h"
 #include "core/print/recording_device.h"
 #include "core/settings/keys.h"
 #include "core/settings/program.h"
 #include "core/settings/settings_file.h"
+#include "core/setup/file_places.h"
 #include "core/setup/startup.h"
 #include "core/setup/utilities.h"
+#include "core/text/file_text.h"
 #include "core/text/lines.h"
 #include "gui/addressbook/windows.h"
+#include "gui/main/candidate_chooser.h"
 #include "gui/main/miniature_label.h"
 #include "gui/platform/message_service.h"
 #include "gui/platform/shell_and_wait.h"
@@ -139,6 +144,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui_(std::make_uni
   ui_->Picture1->setPalette(picture);
   ui_->Shape1->setStyleSheet(QStringLiteral("QLabel { background-color: %1; border: 1px solid %2; }")
                                  .arg(kStampFill.name(), kStampBorder.name()));
+  // The icon engine takes img_rv@2x.png on a high-density screen, so the postal mark stays sharp.
+  ui_->Img_rv->setPixmap(QIcon(QStringLiteral(":/images/img_rv.png")).pixmap(ui_->Img_rv->size(), devicePixelRatioF()));
   for (QLabel* l : findChildren<QLabel*>(QString(), Qt::FindChildrenRecursively))
     if (l->objectName().startsWith(QLatin1String("Label2_"))) l->setAttribute(Qt::WA_TranslucentBackground);
 
@@ -203,8 +210,12 @@ bool MainWindow::Start(const StartOptions& options) {
   p.firstStartState = 0;
   const QString exe =
       options.executablePath.isEmpty() ? QCoreApplication::applicationFilePath() : options.executablePath;
-  SetProgramPath(exe.toStdString());
-  if (!options.settingsPath.isEmpty()) p.settingsPath = options.settingsPath.toStdString();
+  SetProgramPlaces(exe.toStdString());
+  // A relative settings path names a file in the folder the program was started from, as it does for
+  // the commands: taken before the program folder becomes the current one.
+  if (!options.settingsPath.isEmpty())
+    p.settingsPath = QFile::encodeName(QFileInfo(options.settingsPath).absoluteFilePath()).toStdString();
+  MakeProgramFolders();
   MakeProgramFolderCurrent();
   if (!TakeInstanceLock()) {
     Messages().Show(QStringLiteral("既に起動されています"));
@@ -247,6 +258,8 @@ bool MainWindow::Start(const StartOptions& options) {
     QCoreApplication::processEvents();
     Messages().Show(VersionMessage());
   }
+  // Read in the background, so that the first lookup finds the dictionary ready.
+  if (!HasAddin()) StartDictionary();
   setEnabled(true);
   ui_->Txt_Zip->setFocus(Qt::OtherFocusReason);
   return true;
@@ -293,7 +306,9 @@ void MainWindow::ShowTwoDigitsAcross() {
 }
 
 void MainWindow::MakeProgramFolderCurrent() {
-  QString folder = QString::fromStdString(Program().folder);
+  // An installed program cannot write beside itself: its work file lives in the work folder.
+  const ProgramValues& p = Program();
+  QString folder = QString::fromStdString(p.workFolder.empty() ? p.folder : p.workFolder);
   if (folder.size() > 1 && folder.endsWith(QLatin1Char('/'))) folder.chop(1);
   if (!QFileInfo(folder).isDir() && folder != QLatin1String("/")) {
     Messages().Show(QStringLiteral("[") + folder + QStringLiteral("]がみつかりません（これ出たら教えてね）"));
@@ -304,7 +319,7 @@ void MainWindow::MakeProgramFolderCurrent() {
 
 bool MainWindow::TakeInstanceLock() {
   const ProgramValues& p = Program();
-  lock_ = std::make_unique<QLockFile>(QString::fromStdString(p.folder + p.name + ".lock"));
+  lock_ = std::make_unique<QLockFile>(QString::fromStdString(p.lockPath));
   // Age alone never makes a lock stale: a copy may run for days. A lock whose owner is gone is
   // taken over by QLockFile itself.
   lock_->setStaleLockTime(0);
@@ -402,7 +417,13 @@ void MainWindow::ApplyFont() {
 void MainWindow::AnalyseClipboard() {
   if (analysing_) return;  // a press during the pauses of a running analysis
   const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-  const Text t = text::FromOutside(T(data && data->hasText() ? data->text() : QString()));
+  const QString copied = data && data->hasText() ? data->text() : QString();
+  // No address block comes near 16 MB; a text that large would only cost memory and time.
+  if (static_cast<std::size_t>(copied.size()) * 2 > text::kMaxTextBytes) {
+    Messages().Show(kClipboardTooLarge, MessageIcon::Exclamation);
+    return;
+  }
+  const Text t = text::FromOutside(T(copied));
   if (text::TrimView(t).empty()) {
     ShowClipboardHelp(U"住所情報", U"氏名");
     return;
@@ -426,9 +447,17 @@ QString MainWindow::AddinPath() const {
   return QString::fromStdString(Program().folder) + QStringLiteral("zevid");
 }
 
+bool MainWindow::HasAddin() const {
+  return !FileExists(T(AddinPath())).empty();
+}
+
+void MainWindow::StartDictionary() {
+  dictionary_.Start(postcode::DictionaryFilesFromSettings(), postcode::IndexPathFor(Program().settingsPath));
+}
+
 void MainWindow::LookupOnRequest() {
-  if (FileExists(T(AddinPath())).empty()) {
-    Messages().Show(AddinMissingMessage(), MessageIcon::Information);
+  if (!HasAddin()) {
+    LookupInDictionary(true);
     ui_->Txt_Address_0->setFocus();
     return;
   }
@@ -442,21 +471,114 @@ void MainWindow::LookupOnRequest() {
 }
 
 void MainWindow::AutoLookup() {
-  if (!Trimmed(ui_->Txt_Zip).empty() && Trimmed(ui_->Txt_Address_0).empty() && !FileExists(T(AddinPath())).empty())
+  if (Trimmed(ui_->Txt_Zip).empty() || !Trimmed(ui_->Txt_Address_0).empty()) return;
+  if (HasAddin())
     RunLookup();
+  else
+    LookupInDictionary(false);
 }
 
 void MainWindow::RunLookup() {
-  std::string error;
+  std::string error, printed;
+  const QString before = QGuiApplication::clipboard()->text();
   if (!ShellAndWait(AddinPath().toStdString(), {"/C", text::ToUtf8(Trimmed(ui_->Txt_Zip))}, kMinimisedNoActivate,
-                    &error)) {
+                    &error, &printed)) {
     Messages().Show(QStringLiteral("「") + AddinPath() + QStringLiteral("」を起動できませんでした。") +
                         QString::fromUtf8("\r\n") + QString::fromStdString(error),
                     MessageIcon::Exclamation);
     return;
   }
-  const Text answer = text::FromOutside(T(QGuiApplication::clipboard()->text()));
+  // A clipboard set by a program that has ended is gone here: then the answer is what it printed.
+  // A clipboard the add-in left as it was holds no answer either.
+  Text answer = text::FromOutside(T(QGuiApplication::clipboard()->text()));
+  while (!printed.empty() && (printed.back() == '\n' || printed.back() == '\r')) printed.pop_back();
+  if ((answer.empty() || Q(answer) == before) && !printed.empty())
+    answer = text::FromOutside(text::DecodeFileBytes(printed).text);
   ui_->Txt_Address_0->setText(answer.size() > 9 ? Q(TextView(answer).substr(9)) : QString());
+}
+
+void MainWindow::LookupInDictionary(bool asked) {
+  // The chooser takes the focus from the postal-code box: that must not start a second lookup.
+  if (lookingUp_) return;
+  lookingUp_ = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{lookingUp_};
+  if (!dictionary_.started()) StartDictionary();
+  const postcode::LoadReport* report = nullptr;
+  const postcode::Dictionary& d = dictionary_.Get(&report);
+  QStringList problems;
+  for (const Text& m : report->messages) problems << Q(m);
+  if (d.empty()) {
+    // Without a dictionary the automatic lookup says nothing, as without the add-in.
+    if (asked)
+      Messages().Show(problems.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n\r\n") + AddinMissingMessage(),
+                      MessageIcon::Information);
+    return;
+  }
+  if (asked && !problems.isEmpty() && !dictionaryProblemsTold_) {
+    dictionaryProblemsTold_ = true;
+    Messages().Show(problems.join(QStringLiteral("\r\n")), MessageIcon::Information);
+  }
+  const Text zip = Trimmed(ui_->Txt_Zip);
+  const Text address = Trimmed(ui_->Txt_Address_0);
+  if (!zip.empty() && address.empty()) {
+    FillFromCode(d, asked);
+  } else if (zip.empty() && !address.empty()) {
+    FillFromAddress(d);
+  } else if (zip.empty()) {
+    Messages().Show(QStringLiteral("郵便番号を入力すると住所を、住所を入力すると郵便番号を検索できます"));
+  } else {
+    Messages().Show(
+        QStringLiteral("住所を空にすると郵便番号から住所を、郵便番号を空にすると住所から郵便番号を検索できます"));
+  }
+}
+
+void MainWindow::FillFromCode(const postcode::Dictionary& d, bool asked) {
+  const std::string zip = text::ToUtf8(Trimmed(ui_->Txt_Zip));
+  const std::vector<postcode::Candidate> found = d.ByCode(zip);
+  if (found.empty()) {
+    // While the code is still being typed the automatic lookup keeps quiet.
+    if (const auto code = postcode::ParseCode(zip))
+      Messages().Show(
+          QStringLiteral("郵便番号「%1」は辞書にありません").arg(QString::fromStdString(postcode::FormatCode(*code))));
+    else if (asked)
+      Messages().Show(QStringLiteral("郵便番号は７桁の数字で入力してください"));
+    return;
+  }
+  int pick = 0;
+  if (found.size() > 1) {
+    QStringList lines;
+    for (const postcode::Candidate& c : found)
+      lines << QString::fromStdString(c.office.empty() ? c.address : c.address + "　" + c.office);
+    pick = ChooseCandidate(this, QStringLiteral("この郵便番号の住所を選んでください"), lines);
+    if (pick < 0) return;
+  }
+  const postcode::Candidate& c = found[static_cast<std::size_t>(pick)];
+  ui_->Txt_Address_0->setText(QString::fromStdString(c.address));
+  if (!c.office.empty() && Trimmed(ui_->Txt_office).empty()) ui_->Txt_office->setText(QString::fromStdString(c.office));
+}
+
+void MainWindow::FillFromAddress(const postcode::Dictionary& d) {
+  const std::string address = text::ToUtf8(T(ui_->Txt_Address_0->text() + ui_->Txt_Address_1->text()));
+  const std::vector<postcode::Candidate> found = d.ByAddress(address, text::ToUtf8(T(ui_->Txt_office->text())));
+  if (found.empty()) {
+    Messages().Show(QStringLiteral("この住所の郵便番号は辞書に見つかりません"));
+    return;
+  }
+  int pick = 0;
+  if (found.size() > 1) {
+    QStringList lines;
+    for (const postcode::Candidate& c : found) {
+      QString line = QString::fromStdString(postcode::FormatCode(c.code) + "　" + c.address);
+      if (!c.office.empty()) line += QStringLiteral("　") + QString::fromStdString(c.office);
+      lines << line;
+    }
+    pick = ChooseCandidate(this, QStringLiteral("この住所の郵便番号を選んでください"), lines);
+    if (pick < 0) return;
+  }
+  ui_->Txt_Zip->setText(QString::fromStdString(postcode::FormatCode(found[static_cast<std::size_t>(pick)].code)));
 }
 
 bool MainWindow::ZipKeyRefused(QEvent* event) {

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "core/layout/postcard_input.h"
+#include "core/postcode/shared_dictionary.h"
 #include "core/text/text.h"
 #include "gui/addressbook/recipient_target.h"
 
@@ -25,6 +26,10 @@ class MainWindowForm;
 namespace roviva::app {
 
 class MiniatureLabel;
+
+// The message for a clipboard text larger than any address block.
+inline const QString kClipboardTooLarge =
+    QStringLiteral("クリップボードの文字が多すぎます(16MBまで)。住所の部分だけをコピーしてください。");
 
 // Where start-up finds the program and its settings.
 struct StartOptions {
@@ -81,6 +86,12 @@ class MainWindow : public QMainWindow, public RecipientTarget {
   void LookupOnRequest();
   void AutoLookup();
   void RunLookup();
+  bool HasAddin() const;
+  void StartDictionary();
+  // The lookup with the built-in dictionary: asked by the button, or automatic on leaving the box.
+  void LookupInDictionary(bool asked);
+  void FillFromCode(const postcode::Dictionary& d, bool asked);
+  void FillFromAddress(const postcode::Dictionary& d);
   bool ZipKeyRefused(QEvent* event);
   void StartDrag(MiniatureLabel* label, QPointF inLabel);
   void MoveDrag(QPointF inPicture);
@@ -99,6 +110,9 @@ class MainWindow : public QMainWindow, public RecipientTarget {
   QPointF grab_;  // the pressed point inside the dragged label, in miniature units
   bool closed_ = false;
   bool analysing_ = false;
+  postcode::DictionaryLoader dictionary_;
+  bool dictionaryProblemsTold_ = false;
+  bool lookingUp_ = false;  // a dictionary lookup (and its chooser) is under way
 };
 
 // Shows the usage message of the clipboard analysis with the information icon.

@@ -1,5 +1,6 @@
 // The entry points of the window library, which the executable loads only for the main window and
 // for printing, so that the headless commands start without loading Qt.
+#include <new>
 #include <string>
 
 #include "core/setup/window_library.h"
@@ -13,5 +14,9 @@ extern "C" __attribute__((visibility("default"))) int roviva_run_windows(const R
   CliArgs a;
   a.settingsPath = settings;
   a.args.assign(call->argv + call->firstArg, call->argv + call->argc);
-  return RunPrintCommand(call->argc, call->argv, a);
+  try {
+    return RunPrintCommand(call->argc, call->argv, a);
+  } catch (const std::bad_alloc&) {
+    return OutOfMemory("print");
+  }
 }

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileDialog>
 
+#include "core/settings/program.h"
+
 namespace roviva::app {
 namespace {
 
@@ -48,6 +50,9 @@ QString ChooseFile(const ChooseFileArgs& a) {
   FileDialogRequest r;
   r.open = a.openNotSave;
   r.folder = a.initialFolder.isEmpty() ? QDir::currentPath() : a.initialFolder;
+  // The current folder of an installed program is its work folder under ~/.local/share, hidden
+  // from the user: the files the user picks start from the home folder instead.
+  if (Program().installed && QDir(r.folder) == QDir::current()) r.folder = QDir::homePath();
   const bool folderOnly = a.initialName.endsWith(QLatin1Char('/')) || a.initialName.endsWith(QLatin1Char('\\'));
   r.name = folderOnly ? QString() : a.initialName;
   r.title = a.title;

@@ -87,13 +87,18 @@ with tempfile.TemporaryDirectory() as tmp:
         "binary": write("binary.csv", b"name,tel\r\n\x89PNG\r\n\x1a\n\x00\x00\x00\rIHDR"),
         "neither CP932 nor UTF-8": write("latin1.csv", "氏名,電話\r\nJosé,1\r\n".encode("latin-1", "replace")
                                           .replace(b"?", b"\xe9") + b"\xfd\xfe\r\n"),
-        "unclosed quote": write("quote.csv", '氏名,電話\r\n"山田,03\r\n'.encode("cp932")),
         "line of 10 MB": write("long.csv", b"name,tel\r\n" + b"x" * (10 << 20) + b"\r\n"),
     }
     for what, path in bad.items():
         p = run(tmp, "import", path)
         check(p.returncode == 2 and "作業ファイルは変更していません。" in p.stderr.decode("utf-8") and read(work) == old,
               f"import of a {what}: exit 2, a message, the work file as it was ({p.returncode}, {p.stderr[:200]!r})")
+    # A quote never closed: the line is read alone, with a warning naming it, and the import goes on.
+    p = run(tmp, "import", write("quote.csv", '氏名,電話\r\n"山田,03\r\nb,1\r\n'.encode("cp932")), "--out", "quote-out.csv")
+    rows = read(os.path.join(tmp, "quote-out.csv")).decode("cp932").split("\r\n")
+    check(p.returncode == 0 and "2行目：引用符(\")が閉じていません" in p.stderr.decode("utf-8") and len(rows) == 4 and
+          rows[1].startswith('"","私用","山田,03"') and rows[2].startswith('"","私用","b"'),
+          f"import of an unclosed quote: the line alone, a warning, exit 0 ({p.returncode}, {rows})")
     wide = write("wide.csv", (",".join(["氏名", "電話"] + ["備考"] * 9998) + "\r\n" + ",".join(["a"] * 10000) + "\r\n")
                  .encode("cp932"))
     p = run(tmp, "import", wide, "--out", "wide-out.csv")
@@ -115,6 +120,29 @@ with tempfile.TemporaryDirectory() as tmp:
     for args in ([os.path.join(tmp, "missing.txt")], [tmp], [], ["--bogus", "x"]):
         p = run(tmp, "txt2csv", *args)
         check(p.returncode == 2 and p.stderr and read(work) == old, f"txt2csv {args}: exit 2, work file as it was")
+
+    # export: each format out of a book and back in gives the same people; a vCard imports by its content.
+    reset()
+    p = run(tmp, "import", os.path.join(data, "exporters", "hagaki_kit.csv"))
+    check(p.returncode == 0, f"import of the はがきデザインキット fixture ({p.returncode}, {p.stderr!r})")
+    book = read(work).decode("cp932").split("\r\n")
+    check(book[0].endswith(",敬称,連名1,連名1敬称,連名2,連名2敬称,連名3,連名3敬称,印刷,喪中"), f"the book's own columns: {book[0]}")
+    for fmt in ("google-csv", "vcard", "book-csv"):
+        p = run(tmp, "export", "--format", fmt, "out." + fmt)
+        check(p.returncode == 0 and p.stdout == b"2\n", f"export --format {fmt} ({p.returncode}, {p.stdout!r}, {p.stderr!r})")
+        p = run(tmp, "import", "out." + fmt, "--out", "back.csv")
+        back = read(os.path.join(tmp, "back.csv")).decode("cp932").split("\r\n")
+        names = [r.split('","')[2] for r in back[1:] if r]
+        check(p.returncode == 0 and names == ["山本 大輔", "京都観光協会 総務課"], f"{fmt} imports back ({p.returncode}, {names})")
+        if fmt == "book-csv":
+            check(back == book, "book-csv imports back byte for byte")
+    for args in ([], ["x.vcf"], ["--format", "pdf", "x"], ["--format", "vcard"], ["--format", "vcard", "a", "b"],
+                 ["--bogus"], ["--format", "vcard", "--format", "vcard", "x"]):
+        p = run(tmp, "export", *args)
+        check(p.returncode == 2 and p.stderr, f"export {args}: usage error, exit 2")
+    p = run(tmp, "export", "--format", "vcard", "--book", "missing.csv", "x.vcf")
+    check(p.returncode == 2 and "が見つかりません" in p.stderr.decode("utf-8") and not os.path.exists(os.path.join(tmp, "x.vcf")),
+          f"export of a missing book: exit 2, nothing written ({p.returncode})")
 
     # list.
     persons = "".join(f'"","私用","人{i}","","","","0|0","会社{i}"\r\n' for i in range(1, 502))

@@ -15,7 +15,8 @@ fail() {
   exit 1
 }
 export QT_QPA_PLATFORM=offscreen
-cp "$roviva" "$dir/roviva"
+# A copied program is its executable with the libraries it loads beside it.
+cp "$roviva" "$(dirname "$roviva")"/libroviva_*.so "$dir/"
 
 ROVIVA_MESSAGE_LOG="$dir/first.log" "$dir/roviva" --settings "$dir/first.ini" &
 first=$!

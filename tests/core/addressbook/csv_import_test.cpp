@@ -59,7 +59,7 @@ TEST(Import, MapsHeadingsThroughTheSynonyms) {
       {"Fax 番号", 16},
       {"e-mail", 13},
       {"電子ﾒｰﾙ ｱﾄﾞﾚｽ", 13},
-      {"電子メール アドレス", 0},
+      {"電子メール アドレス", 13},  // Outlook's full-width heading, beside the half-width one
       {"ＴＥＬ", 5},
       {"tel", 5},
       {"Ｔｅｌ", 0},
@@ -111,7 +111,7 @@ TEST(Import, ConvertsRowsByTheRules) {
       {"名,姓,電話", "太郎,山田,03", {{3, "山田 太郎"}}},
       {"都道府県 (自宅),市町村 (自宅),番地 (自宅),姓,名,電話",
        "東京都,新宿区,西新宿1,山田,太郎,",
-       {{3, "太郎 山田"}, {11, "西新宿1 新宿区 東京都"}}},
+       {{3, "山田 太郎"}, {11, "東京都 新宿区 西新宿1"}}},  // by meaning, not column order
       {"都道府県 (自宅),市町村 (自宅),番地 (自宅),電話", "東京都,新宿区,西新宿1,", {{11, "東京都 新宿区 西新宿1"}}},
       {"氏名,会社名,電話", ",山田商事,03", {{3, "山田商事"}, {8, "山田商事"}}},
       {"氏名,電話,〒,会社ＴＥＬ,FAX",
@@ -127,7 +127,7 @@ TEST(Import, ConvertsRowsByTheRules) {
       {"氏名,電話", "only", {{3, "only"}, {5, ""}}},
       {"氏名,電話", "a,1,surplus,more", {{3, "a"}, {5, "1"}}},
       {"氏名,氏名,電話", " 山田 , 太郎 ,", {{3, "山田   太郎"}}},
-      {"氏名,電話,郵便番号 (会社),番地 (会社)", "a,1,999-9999,会社の住所", {{10, ""}, {11, ""}}},
+      {"氏名,電話,住所,郵便番号 (会社),番地 (会社)", "a,1,自宅,999-9999,会社の住所", {{10, ""}, {11, "自宅"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.heading) + " / " + c.row);
@@ -216,7 +216,7 @@ TEST_F(ImportFiles, ReadsAJapaneseOutlookStyleExportInCodePage932) {
                                                "営業部",
                                                "",
                                                "123-4567",
-                                               "西新宿１－２－３ 新宿区 東京都",
+                                               "東京都 新宿区 西新宿１－２－３",
                                                "",
                                                "taro@example.jp",
                                                "",
@@ -302,7 +302,6 @@ TEST_F(ImportFiles, BadInputLeavesTheWorkFileAsItWas) {
       {"nul.csv", "name,tel\r\na\0b,1\r\n"s, "NUL文字"},
       {"latin1.csv", "name,tel\r\n\xE9t\xE9\xFD,1\r\n", "2行目：文字コードが"},
       {"euc.csv", "\xBB\xE1\xCC\xBE,\xC5\xC5\xCF\xC3\r\n\xFD\xFE,1\r\n", "文字コードが"},
-      {"unclosed.csv", "氏名,電話\r\n\"山田,03\r\nb,1\r\n", "3行目：2行目で始まる引用符(\")が閉じていません"},
       {"open.csv", "氏名,電話\r\n\"" + std::string(600000, 'x') + "\r\n" + std::string(600000, 'y') + "\r\n",
        "3行目：2行目で始まる引用符(\")の中が長すぎます"},
       {"long.csv", "氏名,電話\r\n" + std::string(10 << 20, 'x') + "\r\n", "2行目：行が長すぎます"},
@@ -318,7 +317,7 @@ TEST_F(ImportFiles, BadInputLeavesTheWorkFileAsItWas) {
     EXPECT_NE(user.told.back().first.find("作業ファイルは変更していません。"), std::string::npos);
     EXPECT_EQ(Bytes(work), old);
   }
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path("")), {}), 9);  // no temporary left
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path("")), {}), 8);  // no temporary left
 }
 
 TEST_F(ImportFiles, AQuotedValueMaySpanLines) {

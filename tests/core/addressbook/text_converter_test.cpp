@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "core/addressbook/csv_import.h"
+#include "core/addressbook/source_lines.h"
 #include "core/addressbook/work_file.h"
 #include "core/text/cp932.h"
 #include "core/text/lines.h"
@@ -184,6 +186,87 @@ TEST_F(ConvertFiles, ManyPeopleKeepTheirOrderAndAFailureComesAfterTheirCounts) {
   EXPECT_EQ(ordered.countsBeforeTold, std::vector<std::size_t>{2000});
   EXPECT_EQ(ordered.counts.back(), 2000u);
   EXPECT_EQ(Bytes(work), old);
+}
+
+}  // namespace
+}  // namespace roviva::addressfiles
+
+namespace roviva::addressfiles {
+namespace {
+
+using testing::Bytes;
+using testing::RecordingUser;
+using testing::ScratchDir;
+using testing::U8;
+
+// A text with no blank line is one endless person: it is cut off, with a message naming its first
+// line, and every row written is one the import reads.
+TEST(ConvertLongPeople, APersonIsCutOffAndItsRowImports) {
+  ScratchDir dir("convert_long");
+  const std::string line = "東京都新宿区西新宿１－２－３ 山田商事株式会社 TEL 03-1234-5678";
+  std::string many, wide;
+  for (int i = 0; i < 5000; ++i) many += line + "\r\n";
+  wide = std::string(300'000, 'x') + "\r\n";  // one line longer than a person may be
+  struct Case {
+    std::string name;
+    std::string bytes;
+    std::size_t people;
+    bool cp932;
+  } cases[] = {
+      {"5000 lines without a blank one, code page 932", *text::EncodeCp932(text::T(many) + U"\r\n鈴木はなこ\r\n"), 2,
+       true},
+      {"5000 lines without a blank one, UTF-8", many + "\r\n山田\r\n", 2, false},
+      {"one line of 300,000 characters", wide + "\r\n鈴木はなこ\r\n", 2, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordingUser user;
+    const std::string work = dir.Path("roviva.csv");
+    const ConvertResult r = ConvertTextFile(dir.Write("people.txt", c.bytes), work, user);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.people, c.people);
+    ASSERT_EQ(user.told.size(), 1u);
+    EXPECT_NE(user.told[0].first.find("の1行目「"), std::string::npos) << user.told[0].first;
+    EXPECT_NE(user.told[0].first.find("長すぎるため(200行・20000文字まで)"), std::string::npos);
+    // Every row is short enough for the import, which reads the work file back person for person.
+    text::LineReader rows(work);
+    Text row;
+    std::size_t longest = 0;
+    while (rows.Next(row)) longest = std::max(longest, row.size());
+    EXPECT_LE(longest, 2 * kMaxPersonChars + 200);
+    RecordingUser importer;
+    const ImportResult back = ImportCsvAddressBook(work, dir.Path("again.csv"), importer);
+    EXPECT_EQ(back.status, ImportStatus::Written) << (importer.told.empty() ? "" : importer.told[0].first);
+    EXPECT_EQ(back.rows, c.people);
+  }
+}
+
+TEST(ConvertLongPeople, ABlockWithinTheLimitsIsKeptWhole) {
+  Text block;
+  for (std::size_t i = 0; i < kMaxPersonLines; ++i) block += U"行" + Decimal(i) + U"\r\n";
+  const std::vector<Text> rows = text::SplitText(ConvertSampleText(block));
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_NE(rows[2].find(U"行199"), Text::npos);
+  const std::vector<Text> over = text::SplitText(ConvertSampleText(block + U"行200\r\n"));
+  EXPECT_EQ(over[2].find(U"行200"), Text::npos);
+}
+
+// Of two runs writing one work file at once, the later finds it changed and keeps the newer file.
+TEST(WorkFile, AFileWrittenByAnotherRunMeanwhileIsKept) {
+  ScratchDir dir("work_changed");
+  const std::string work = dir.Write("roviva.csv", "old\r\n");
+  WorkFileWriter slow(work);
+  ASSERT_TRUE(slow.Open());
+  ASSERT_TRUE(slow.WriteLine(U"slow"));
+  WorkFileWriter quick(work);
+  ASSERT_TRUE(quick.Open() && quick.WriteLine(U"quick"));
+  ASSERT_TRUE(quick.Commit());
+  std::string error;
+  EXPECT_FALSE(slow.Commit(&error));
+  EXPECT_TRUE(slow.changed());
+  EXPECT_EQ(error, kWorkFileChanged);
+  EXPECT_EQ(Bytes(work), "quick\r\n");
+  EXPECT_NE(U8(WorkFileWriteFailure(work, error)).find("新しい方を残しました"), std::string::npos);
 }
 
 }  // namespace

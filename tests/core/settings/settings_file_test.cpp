@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -155,7 +156,8 @@ TEST_F(SettingsFile, ReplacesTheFileByRenameAndLeavesNoTemporaryFile) {
   std::string oldBytes((std::istreambuf_iterator<char>(old)), {});
   EXPECT_EQ(oldBytes, "[roviva]\r\nA=1\r\n");  // the old file was never written into
   EXPECT_EQ(Bytes(), "[roviva]\r\nA=2\r\n");
-  EXPECT_EQ(FilesInDir(), 2u);
+  EXPECT_EQ(FilesInDir(), 3u);  // the file, the link to the old one and the write's lock file
+  EXPECT_TRUE(fs::exists(path_ + ".lock"));
 }
 
 TEST_F(SettingsFile, GarbageBytesReadAsEmptyAndSurviveAWrite) {
@@ -273,6 +275,92 @@ TEST(NumberText, WritesSevenSignificantDigitsWithALeadingBlank) {
   };
   for (const Case& c : cases) EXPECT_EQ(NumberText(c.value), c.text) << c.value;
   EXPECT_DOUBLE_EQ(NumberValue(NumberText(41.61004)), 41.61004);
+}
+
+}  // namespace
+}  // namespace roviva::app
+
+namespace roviva::app {
+namespace {
+
+// 山田 in code page 932 is not valid UTF-8; ﾒｲﾘｵ (D2 B2 D8 B5) alone is.
+constexpr char kYamada932[] = "\x8E\x52\x93\x63";
+constexpr char kMeiryo932[] = "\xD2\xB2\xD8\xB5";
+
+TEST_F(SettingsFile, AWriteNeverChangesHowAnUntouchedLineReads) {
+  const std::string meiryoUtf8 = "\xEF\xBE\x92\xEF\xBD\xB2\xEF\xBE\x98\xEF\xBD\xB5";
+  const std::string both = std::string("[RVPOST]\r\nNAME1=") + kYamada932 + "\r\nFONT=" + kMeiryo932 + "\r\n";
+  struct Case {
+    std::string name;
+    std::string file;
+    SettingWrite write;
+    std::string after;  // the file written
+  } cases[] = {
+      {"the write removes the last bytes that are not UTF-8",
+       both,
+       {U"RVPOST", U"NAME1", U"Taro"},
+       "\xEF\xBB\xBF[RVPOST]\r\nNAME1=Taro\r\nFONT=" + meiryoUtf8 + "\r\n"},
+      {"a value whose code page 932 bytes alone read as UTF-8",
+       "[RVPOST]\r\nNAME1=Taro\r\n",
+       {U"RVPOST", U"FONT", T("ﾒｲﾘｵ")},
+       "\xEF\xBB\xBF[RVPOST]\r\nNAME1=Taro\r\nFONT=" + meiryoUtf8 + "\r\n"},
+      {"bytes that are not UTF-8 remain: the lines keep their bytes",
+       both,
+       {U"RVPOST", U"ZIP", U"1234567"},
+       both + "ZIP=1234567\r\n"},
+      {"a UTF-8 file stays UTF-8",
+       "[RVPOST]\r\nNAME1=\xE5\xB1\xB1\xE7\x94\xB0\r\n",
+       {U"RVPOST", U"FONT", T("ﾒｲﾘｵ")},
+       "[RVPOST]\r\nNAME1=\xE5\xB1\xB1\xE7\x94\xB0\r\nFONT=" + meiryoUtf8 + "\r\n"},
+  };
+  const std::vector<Text> keys{U"NAME1", U"FONT", U"ZIP"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Put(c.file);
+    std::vector<Text> want = ReadSettingsFrom("", U"RVPOST", keys);
+    for (std::size_t i = 0; i < keys.size(); ++i)
+      if (keys[i] == c.write.key) want[i] = c.write.value;
+    ASSERT_NE(WriteSettings({c.write}), 0);
+    EXPECT_EQ(ReadSettingsFrom("", U"RVPOST", keys), want);
+    EXPECT_EQ(Bytes(), c.after);
+    // Written once more, nothing moves again.
+    ASSERT_NE(WriteSettings({c.write}), 0);
+    EXPECT_EQ(Bytes(), c.after);
+  }
+}
+
+TEST_F(SettingsFile, ALinkedSettingsFileIsWrittenThroughItsLink) {
+  fs::create_directories(dir_ / "dotfiles");
+  const std::string real = (dir_ / "dotfiles" / "roviva.ini").string();
+  std::ofstream(real, std::ios::binary) << "[roviva]\r\nA=1\r\n";
+  fs::remove(path_);
+  fs::create_symlink("dotfiles/roviva.ini", path_);
+  ASSERT_NE(WriteSetting(U"", U"A", U"2"), 0);
+  EXPECT_TRUE(fs::is_symlink(path_));
+  EXPECT_EQ(ReadSettingFrom(real, U"", U"A"), U"2");
+}
+
+TEST_F(SettingsFile, TwoProcessesWritingAtOnceLoseNoChange) {
+  Put("[roviva]\r\nVERSION=1.01.00\r\n");
+  constexpr int kWrites = 60;
+  auto writeAll = [&](const char* who) {
+    for (int i = 0; i < kWrites; ++i)
+      if (WriteSetting(U"", text::FromUtf8(who + std::to_string(i)), U"1") == 0) return false;
+    return true;
+  };
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(writeAll("CHILD") ? 0 : 1);
+  const bool parent = writeAll("PARENT");
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(parent);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  int missing = 0;
+  for (int i = 0; i < kWrites; ++i)
+    for (const char* who : {"CHILD", "PARENT"})
+      missing += ReadSetting(U"", text::FromUtf8(who + std::to_string(i))) != U"1";
+  EXPECT_EQ(missing, 0);
+  EXPECT_EQ(ReadSetting(U"", U"VERSION"), U"1.01.00");
 }
 
 }  // namespace

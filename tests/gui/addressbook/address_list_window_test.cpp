@@ -322,6 +322,43 @@ class AddressListWindowTest : public QObject {
     QCOMPARE(window_->list()->count(), 2);
   }
 
+  void theExportMenuWritesEachFormatAndAVCardReadsBack() {
+    WriteWorkFile({Row({{3, QStringLiteral("山田 太郎")}, {10, QStringLiteral("123-4567")}})});
+    Open();
+    struct Case {
+      const char* action;
+      const char* file;
+      QByteArray start;
+    };
+    const Case cases[] = {{"mnu_export_google", "g.csv",
+                           "\xEF\xBB\xBF"
+                           "First Name,"},
+                          {"mnu_export_vcard", "c.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\n"},
+                          {"mnu_export_book", "b.csv", "\xEF\xBB\xBF\xE3\x82\xAB\xE3\x83\x8A\xE5\x90\x8D,"}};
+    for (const Case& c : cases) {
+      folder_->messages.shown.clear();
+      folder_->requests.clear();
+      folder_->ChooseNext(folder_->Path(c.file));
+      auto* action = window_->findChild<QAction*>(QString::fromLatin1(c.action));
+      QVERIFY2(action, c.action);
+      action->trigger();
+      QCOMPARE(folder_->requests.size(), 1);
+      QVERIFY(!folder_->requests[0].open);
+      QCOMPARE(folder_->messages.shown.size(), 1);
+      QVERIFY(folder_->messages.shown[0].startsWith(QStringLiteral("1人を書き出しました")));
+      QFile f(folder_->Path(c.file));
+      QVERIFY(f.open(QIODevice::ReadOnly));
+      QVERIFY2(f.readAll().startsWith(c.start), c.file);
+    }
+    // The card is read back through the read button.
+    folder_->messages.shown.clear();
+    folder_->ChooseNext(folder_->Path("c.vcf"));
+    QTest::mouseClick(Find<QPushButton>(window_.get(), "cmd_read"), Qt::LeftButton);
+    QVERIFY(folder_->messages.shown.isEmpty());
+    QCOMPARE(window_->list()->count(), 2);
+    QVERIFY(window_->list()->item(1)->text().startsWith(QStringLiteral("山田 太郎")));
+  }
+
   void anUnreadableSourceIsReportedAndChangesNothing() {
     WriteWorkFile({Row({{3, QStringLiteral("山田太郎")}})});
     const QByteArray before = folder_->WorkFileBytes();
@@ -332,7 +369,7 @@ class AddressListWindowTest : public QObject {
     struct Case {
       const char* name;
     };
-    const Case cases[] = {{"folder.csv"}, {"vanished.csv"}, {"empty.csv"}, {"binary.csv"}, {"unclosed.csv"}};
+    const Case cases[] = {{"folder.csv"}, {"vanished.csv"}, {"empty.csv"}, {"binary.csv"}};
     Open();
     for (const Case& c : cases) {
       folder_->messages.shown.clear();
@@ -343,6 +380,14 @@ class AddressListWindowTest : public QObject {
       QCOMPARE(window_->list()->count(), 2);
       QVERIFY(window_->isEnabled());
     }
+    // A quote never closed: its line is read alone, with a warning naming it, and the import goes on.
+    folder_->messages.shown.clear();
+    folder_->ChooseNext(folder_->Path("unclosed.csv"));
+    QTest::mouseClick(Find<QPushButton>(window_.get(), "cmd_read"), Qt::LeftButton);
+    QCOMPARE(folder_->messages.shown.size(), 1);
+    QVERIFY(folder_->messages.shown[0].contains(QStringLiteral("2行目：引用符(\")が閉じていません")));
+    QVERIFY(folder_->WorkFileBytes() != before);
+    QCOMPARE(window_->list()->count(), 2);
   }
 
   void theMenuOpensTheWindowModallyAndKeepsIt() {

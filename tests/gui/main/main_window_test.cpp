@@ -67,6 +67,22 @@ class MainWindowTest : public QObject {
     app::SetMessageService(nullptr);
   }
 
+  // cd X; roviva --settings g.ini: the window uses X/g.ini, as the commands do, although it makes the
+  // program folder the current one.
+  void aRelativeSettingsPathIsInTheFolderStartedFrom() {
+    QTemporaryDir startedFrom;
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(startedFrom.path());
+    window_ = std::make_unique<app::MainWindow>();
+    const bool started = window_->Start({dir_->filePath(QStringLiteral("roviva")), QStringLiteral("g.ini")});
+    const QString current = QDir::currentPath();
+    QDir::setCurrent(before);
+    QVERIFY(started);
+    QCOMPARE(current, QDir(Folder()).canonicalPath());
+    QVERIFY(QFileInfo::exists(startedFrom.filePath(QStringLiteral("g.ini"))));
+    QVERIFY(!QFileInfo::exists(dir_->filePath(QStringLiteral("g.ini"))));
+  }
+
   void everyControlIsThereUnderItsNameInTabOrder() {
     QVERIFY(Open());
     QCOMPARE(window_->objectName(), QStringLiteral("rvaddress"));
@@ -351,6 +367,17 @@ class MainWindowTest : public QObject {
     QCOMPARE(Find<QPlainTextEdit>("txt_biko")->toPlainText(), QString());
   }
 
+  void aClipboardTextOverSixteenMegabytesIsRefusedWithAMessage() {
+    QVERIFY(Open());
+    messages_ = {};
+    Find<QLineEdit>("Txt_Name")->setText("kept");
+    QGuiApplication::clipboard()->setText(QString(9 << 20, QLatin1Char('a')));
+    QTest::mouseClick(Find<QPushButton>("cmd_clipboard"), Qt::LeftButton);
+    QCOMPARE(messages_.shown, QStringList{app::kClipboardTooLarge});
+    QCOMPARE(messages_.icons.value(0), app::MessageIcon::Exclamation);
+    QCOMPARE(Find<QLineEdit>("Txt_Name")->text(), QStringLiteral("kept"));
+  }
+
   void theClipboardWithLineBreaksOnlyGivesTheFiveBracketedLines() {
     QVERIFY(Open());
     messages_ = {};
@@ -389,10 +416,16 @@ class MainWindowTest : public QObject {
   }
 
   void theLookupAddinGetsAnArgumentListAndItsAnswerComesFromTheClipboard() {
+    // Neither the add-in nor a postal-code dictionary: the button says how to get them.
+    QFile ini(Ini());
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("[roviva]\r\nPOSTCODE_DICTIONARY=" + dir_->filePath("none.zipcode").toUtf8() + "\r\n");
+    ini.close();
     QVERIFY(Open());
     messages_ = {};
     QTest::mouseClick(Find<QPushButton>("cmd_zip"), Qt::LeftButton);
-    QCOMPARE(messages_.shown, QStringList{app::AddinMissingMessage()});
+    QCOMPARE(messages_.shown.size(), 1);
+    QVERIFY(messages_.shown[0].endsWith(app::AddinMissingMessage()));
     QCOMPARE(messages_.icons.value(0), app::MessageIcon::Information);
 
     // The add-in writes its arguments one a line; a postal code from a file must stay one argument.

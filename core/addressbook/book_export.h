@@ -1,0 +1,33 @@
+// Writing the people of the work file out for other programs: a Google Contacts CSV, vCard 3.0, or
+// the book's own CSV for spreadsheets.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/addressbook/contact.h"
+#include "core/addressbook/file_user.h"
+
+namespace roviva::addressfiles {
+
+enum class ExportFormat { GoogleCsv, VCard, BookCsv };
+
+// Returns the format named google-csv, vcard or book-csv, or nothing.
+std::optional<ExportFormat> ExportFormatNamed(std::string_view name);
+
+// Reads every person of a work file; false (the user was told) when it cannot be read.
+bool ReadWorkFileContacts(const std::string& workFile, std::vector<Contact>& people, FileUser& user);
+
+// The bytes of each format: the CSVs in UTF-8 with a BOM, the cards in UTF-8, lines ended by CR LF.
+std::string GoogleCsvOf(const std::vector<Contact>& people);
+std::string VCardsOf(const std::vector<Contact>& people);
+std::string BookCsvOf(const std::vector<Contact>& people);
+
+// Writes the people of the work file into target, which is replaced only once it is whole; false
+// (the user was told, target untouched) on a failure. *count is the number of people written.
+bool ExportBook(const std::string& workFile, ExportFormat format, const std::string& target, FileUser& user,
+                std::size_t* count = nullptr);
+
+}  // namespace roviva::addressfiles

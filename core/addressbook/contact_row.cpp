@@ -1,0 +1,111 @@
+#include "core/addressbook/contact_row.h"
+
+#include "core/addressbook/work_file.h"
+
+namespace roviva::addressfiles {
+
+namespace {
+
+// The values the marks are written as; the defaults are written empty.
+constexpr TextView kPrintOff = U"0";
+constexpr TextView kMourningOn = U"1";
+
+Text OneLine(TextView v) {
+  Text t(v);
+  for (char32_t& c : t)
+    if (c == U'\r' || c == U'\n') c = U' ';
+  return t;
+}
+
+void AppendField(Text& out, TextView v, bool comma = true) {
+  if (comma) out += U',';
+  if (v.find_first_of(U"\r\n") == TextView::npos)
+    AppendQuotedField(out, v);
+  else
+    AppendQuotedField(out, OneLine(v));
+}
+
+}  // namespace
+
+BookColumnPlaces FindBookColumns(const FieldArray& headings) {
+  BookColumnPlaces p;
+  // The first column of each name wins; the 29 of the work file come before the book's own.
+  for (std::size_t c = kWorkFileColumns + 1; c < headings.size(); ++c) {
+    const TextView h = text::TrimView(headings[c]);
+    for (std::size_t k = 0; k < kBookColumnHeadings.size(); ++k)
+      if (p.at[k] == 0 && h == kBookColumnHeadings[k]) p.at[k] = c;
+  }
+  return p;
+}
+
+BookColumnPlaces FindBookColumns(TextView headingLine) {
+  FieldArray headings = MakeFieldArray(kListFieldBound);
+  SplitCsvFields(headingLine, headings);
+  return FindBookColumns(headings);
+}
+
+bool IsWorkFileHeading(const FieldArray& headings) {
+  FieldArray names = MakeFieldArray(kWorkFileColumns);
+  SplitCsvFields(AddressBookHeading, names);
+  if (headings.size() <= kWorkFileColumns) return false;
+  for (std::size_t c = 1; c <= kWorkFileColumns; ++c)
+    if (text::TrimView(headings[c]) != names[c]) return false;
+  return true;
+}
+
+Contact ContactFromFields(const FieldArray& fields, const BookColumnPlaces& places) {
+  Contact c;
+  for (std::size_t f = 0; f < kWorkFileColumns && f + 1 < fields.size(); ++f) c.fields[f] = fields[f + 1];
+  auto book = [&](std::size_t k) -> Text {
+    const std::size_t at = places.at[k];
+    return at != 0 && at < fields.size() ? text::Trim(fields[at]) : Text();
+  };
+  c.honorific = book(0);
+  for (std::size_t j = 0; j < kJointNames; ++j) {
+    c.joint[j].name = book(1 + 2 * j);
+    c.joint[j].honorific = book(2 + 2 * j);
+  }
+  c.print = book(7) != kPrintOff;
+  const Text mourning = book(8);
+  c.mourning = !mourning.empty() && mourning != U"0";
+  return c;
+}
+
+Contact ReadContactRow(TextView row, const BookColumnPlaces& places) {
+  FieldArray fields = MakeFieldArray(kListFieldBound);
+  SplitCsvFields(row, fields);
+  return ContactFromFields(fields, places);
+}
+
+Text WorkFileHeading(bool bookColumns) {
+  Text h(AddressBookHeading);
+  if (bookColumns)
+    for (const TextView name : kBookColumnHeadings) h += U"," + Text(name);
+  return h;
+}
+
+void AppendBookColumns(Text& out, const Contact& c) {
+  AppendField(out, c.honorific);
+  for (const JointName& j : c.joint) {
+    AppendField(out, j.name);
+    AppendField(out, j.honorific);
+  }
+  AppendField(out, c.print ? TextView() : kPrintOff);
+  AppendField(out, c.mourning ? kMourningOn : TextView());
+}
+
+Text WriteContactRow(const Contact& c, bool bookColumns) {
+  std::size_t last = 21;
+  if (bookColumns) {
+    last = kWorkFileColumns;
+  } else {
+    for (std::size_t f = 21; f < kWorkFileColumns; ++f)
+      if (!c.fields[f].empty()) last = kWorkFileColumns;
+  }
+  Text out;
+  for (std::size_t f = 0; f < last; ++f) AppendField(out, c.fields[f], f > 0);
+  if (bookColumns) AppendBookColumns(out, c);
+  return out;
+}
+
+}  // namespace roviva::addressfiles

@@ -1,0 +1,50 @@
+// A person of the work file read from its row and written back: fields by position, the address
+// book's own columns by heading.
+#pragma once
+
+#include <array>
+#include <cstddef>
+
+#include "core/addressbook/contact.h"
+#include "core/addressbook/csv_codec.h"
+
+namespace roviva::addressfiles {
+
+// Where the address book's own columns stand in a work file (column numbers from 1, 0 when absent),
+// in the order of kBookColumnHeadings.
+struct BookColumnPlaces {
+  std::array<std::size_t, kBookColumnHeadings.size()> at{};
+  bool any() const {
+    for (const std::size_t c : at)
+      if (c != 0) return true;
+    return false;
+  }
+};
+
+// Finds the book's own columns among the headings of a work file (the fields of its first line).
+BookColumnPlaces FindBookColumns(const FieldArray& headings);
+BookColumnPlaces FindBookColumns(TextView headingLine);
+
+// Returns true when the headings begin with the 29 names of the work file.
+bool IsWorkFileHeading(const FieldArray& headings);
+
+// Returns the person of a work-file row's fields (split with SplitCsvFields). 印刷 "0" turns the
+// print mark off, 喪中 holding anything but "0" turns mourning on.
+Contact ContactFromFields(const FieldArray& fields, const BookColumnPlaces& places);
+// Returns the person of one work-file line.
+Contact ReadContactRow(TextView row, const BookColumnPlaces& places);
+
+// Returns the heading line of a work file: AddressBookHeading, and the book's own columns when asked.
+Text WorkFileHeading(bool bookColumns);
+
+// Returns the work-file line of a person: fields 1 to 21 each in double quotes, 22 to 29 as well when
+// one of them holds something or the book's own columns follow, then those when bookColumns. Line
+// breaks inside a value become spaces, so that the line stays one line. A row the import wrote reads
+// back into the same line.
+Text WriteContactRow(const Contact& c, bool bookColumns);
+
+// Appends the book's own columns of a person (敬称, 連名1, 連名1敬称, … 印刷, 喪中), each quoted and
+// led by a comma.
+void AppendBookColumns(Text& out, const Contact& c);
+
+}  // namespace roviva::addressfiles

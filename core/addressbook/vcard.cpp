@@ -1,0 +1,875 @@
+#include "core/addressbook/vcard.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <array>
+#include <fstream>
+#include <optional>
+#include <vector>
+
+#include "core/addressbook/ordered_work.h"
+#include "core/addressbook/source_lines.h"
+#include "core/addressbook/work_file.h"
+#include "core/text/cp932.h"
+#include "core/text/file_text.h"
+#include "core/text/lines.h"
+
+namespace roviva::addressfiles {
+
+namespace {
+
+// Bad cards told one by one; the rest are counted in one message at the end.
+constexpr std::size_t kToldBadCards = 3;
+
+char UpperByte(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+}
+
+bool SameWord(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (UpperByte(a[i]) != UpperByte(b[i])) return false;
+  return true;
+}
+
+std::string Upper(std::string_view s) {
+  std::string u(s);
+  for (char& c : u) c = UpperByte(c);
+  return u;
+}
+
+std::string_view TrimBytes(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+
+// The columns a card is laid out in before it goes through the import's rules, and their headings.
+enum Column : std::size_t {
+  kFamily = 1,
+  kGiven,
+  kMiddle,
+  kFullName,
+  kKanaFamily,
+  kKanaGiven,
+  kZip,
+  kRegion,
+  kLocality,
+  kStreet,
+  kExtended,
+  kCell,
+  kHomeTel,
+  kWorkTel,
+  kWorkFax,
+  kHomeFax,
+  kMail,
+  kMoreMail,
+  kOrg,
+  kTitle,
+  kNote,
+  kUrl,
+  kNickname,
+  kBirthday,
+  kCategory,
+  kColumns,
+};
+constexpr TextView kCardHeadings =
+    U"姓,名,ミドル ネーム,氏名,姓フリガナ,名前フリガナ,郵便番号,都道府県 (自宅),市町村 (自宅),番地 (自宅),"
+    U"自宅住所(建物名),携帯電話,自宅電話,会社電話,会社FAX,自宅FAX,E-MAIL,備考3,会社名,役職,備考,URL,愛称,誕生日,分類";
+
+const HeadingAnalysis& CardHeadings() {
+  static const HeadingAnalysis h = AnalyseHeadings(kCardHeadings);
+  return h;
+}
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  c = UpperByte(c);
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Decodes quoted-printable (soft line breaks already joined); false on "=" without two hex digits.
+bool DecodeQuotedPrintable(std::string_view in, std::string& out) {
+  out.clear();
+  for (std::size_t i = 0; i < in.size(); ++i) {
+    if (in[i] != '=') {
+      out += in[i];
+      continue;
+    }
+    if (i + 1 == in.size()) break;  // a soft break with nothing after it
+    if (i + 2 >= in.size()) return false;
+    const int hi = HexValue(in[i + 1]), lo = HexValue(in[i + 2]);
+    if (hi < 0 || lo < 0) return false;
+    out += static_cast<char>(hi * 16 + lo);
+    i += 2;
+  }
+  return true;
+}
+
+enum class Charset { Unnamed, Utf8, Cp932, Latin1, Unknown };
+
+Charset CharsetOf(std::string_view name) {
+  const std::string n = Upper(TrimBytes(name));
+  if (n == "UTF-8" || n == "UTF8" || n == "US-ASCII" || n == "ASCII") return Charset::Utf8;
+  for (const char* sj : {"SHIFT_JIS", "SHIFT-JIS", "SJIS", "CP932", "WINDOWS-31J", "MS932", "X-SJIS", "CSSHIFTJIS",
+                         "MS_KANJI", "SHIFT_JIS-2004"})
+    if (n == sj) return Charset::Cp932;
+  if (n == "ISO-8859-1" || n == "LATIN1" || n == "ISO8859-1") return Charset::Latin1;
+  return Charset::Unknown;
+}
+
+// Decodes bytes in a charset into out; false when they do not decode.
+bool DecodeIn(std::string_view bytes, Charset cs, bool fileIsUtf8, Text& out) {
+  out.clear();
+  const bool ascii =
+      std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (ascii) {
+    out.assign(bytes.begin(), bytes.end());
+    return true;
+  }
+  if (cs == Charset::Latin1) {
+    for (const char c : bytes) out += static_cast<char32_t>(static_cast<unsigned char>(c));
+    return true;
+  }
+  const bool utf8 = text::IsValidUtf8(bytes);
+  if (cs == Charset::Utf8 || (cs == Charset::Unnamed && utf8 && fileIsUtf8)) {
+    if (!utf8) return false;
+    out = text::FromUtf8(bytes);
+    return true;
+  }
+  if (text::DecodeCp932Into(bytes, out)) return true;
+  if (cs == Charset::Unnamed && utf8) {  // a UTF-8 value in a file of code page 932
+    out = text::FromUtf8(bytes);
+    return true;
+  }
+  return false;
+}
+
+// Splits a value at the separators that are not escaped, then undoes the escapes; line breaks become
+// spaces, as the work file keeps a person on one line. parts keeps its room between calls.
+void Components(TextView v, bool structured, std::vector<Text>& parts, std::size_t& count) {
+  count = 1;
+  if (parts.empty()) parts.emplace_back();
+  parts[0].clear();
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    char32_t c = v[i];
+    if (c == U'\\' && i + 1 < v.size()) {
+      const char32_t n = v[++i];
+      parts[count - 1] += (n == U'n' || n == U'N') ? U' ' : n;
+      continue;
+    }
+    if (structured && c == U';') {
+      if (parts.size() <= count) parts.emplace_back();
+      parts[count++].clear();
+      continue;
+    }
+    if (c < 0x20 || c == 0x7F) c = U' ';
+    parts[count - 1] += c;
+  }
+  for (std::size_t i = 0; i < count; ++i) text::TrimInPlace(parts[i]);
+}
+
+// The properties a card is read for; others (pictures, sounds of other kinds, keys) are passed over.
+enum class Name : unsigned char {
+  Other,
+  N,
+  FN,
+  PhoneticLast,
+  PhoneticFirst,
+  Sound,
+  Adr,
+  Tel,
+  Email,
+  Org,
+  Title,
+  Note,
+  Url,
+  Nickname,
+  Bday,
+  Categories,
+  Version,
+};
+
+Name NameOf(std::string_view name) {
+  static constexpr std::pair<std::string_view, Name> kNames[] = {
+      {"N", Name::N},
+      {"FN", Name::FN},
+      {"X-PHONETIC-LAST-NAME", Name::PhoneticLast},
+      {"X-PHONETIC-FIRST-NAME", Name::PhoneticFirst},
+      {"SOUND", Name::Sound},
+      {"ADR", Name::Adr},
+      {"TEL", Name::Tel},
+      {"EMAIL", Name::Email},
+      {"ORG", Name::Org},
+      {"TITLE", Name::Title},
+      {"NOTE", Name::Note},
+      {"URL", Name::Url},
+      {"NICKNAME", Name::Nickname},
+      {"BDAY", Name::Bday},
+      {"CATEGORIES", Name::Categories},
+      {"VERSION", Name::Version},
+  };
+  for (const auto& [n, v] : kNames)
+    if (SameWord(name, n)) return v;
+  return Name::Other;
+}
+
+// The name of a property line, without its group.
+Name NameOfLine(std::string_view line) {
+  std::size_t end = 0;
+  while (end < line.size() && line[end] != ';' && line[end] != ':') ++end;
+  std::string_view name = TrimBytes(line.substr(0, end));
+  if (const std::size_t dot = name.rfind('.'); dot != std::string_view::npos) name.remove_prefix(dot + 1);
+  return NameOf(name);
+}
+
+// Returns true when the text holds the word, ASCII letters in any case.
+bool HasWord(std::string_view text, std::string_view word) {
+  for (std::size_t i = 0; i + word.size() <= text.size(); ++i)
+    if (SameWord(text.substr(i, word.size()), word)) return true;
+  return false;
+}
+
+bool HeaderSaysQuotedPrintable(std::string_view line) {
+  return HasWord(line.substr(0, line.find(':')), "QUOTED-PRINTABLE");
+}
+
+// The types of a property that matter here.
+enum Type : unsigned {
+  kTypeHome = 1,
+  kTypeWork = 2,
+  kTypeCell = 4,
+  kTypeFax = 8,
+  kTypeIrmcN = 16,
+};
+
+unsigned TypeOf(std::string_view t) {
+  if (SameWord(t, "HOME")) return kTypeHome;
+  if (SameWord(t, "WORK")) return kTypeWork;
+  if (SameWord(t, "CELL")) return kTypeCell;
+  if (SameWord(t, "FAX")) return kTypeFax;
+  if (SameWord(t, "X-IRMC-N")) return kTypeIrmcN;
+  return 0;
+}
+
+// One property line split into its parameters and value.
+struct Property {
+  Name name = Name::Other;
+  unsigned types = 0;
+  bool quotedPrintable = false, binary = false, hasCharset = false;
+  std::string_view charset, value;
+};
+
+// Splits a line at its first colon outside double quotes; false when there is none.
+bool ParseProperty(std::string_view line, Property& p) {
+  bool quoted = false;
+  std::size_t colon = std::string_view::npos;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == '"') quoted = !quoted;
+    if (line[i] == ':' && !quoted) {
+      colon = i;
+      break;
+    }
+  }
+  if (colon == std::string_view::npos) return false;
+  p = Property{};
+  p.value = line.substr(colon + 1);
+  const std::string_view head = line.substr(0, colon);
+  auto addTypes = [&](std::string_view list) {
+    std::size_t b = 0;
+    for (std::size_t i = 0; i <= list.size(); ++i) {
+      if (i == list.size() || list[i] == ',') {
+        std::string_view t = TrimBytes(list.substr(b, i - b));
+        if (!t.empty() && t.front() == '"') t.remove_prefix(1);
+        if (!t.empty() && t.back() == '"') t.remove_suffix(1);
+        p.types |= TypeOf(t);
+        b = i + 1;
+      }
+    }
+  };
+  auto setEncoding = [&](std::string_view e) {
+    p.quotedPrintable = SameWord(e, "QUOTED-PRINTABLE") || SameWord(e, "QP");
+    p.binary = SameWord(e, "BASE64") || SameWord(e, "B");
+  };
+  quoted = false;
+  std::size_t start = 0;
+  bool first = true;
+  for (std::size_t i = 0; i <= head.size(); ++i) {
+    if (i < head.size() && head[i] == '"') quoted = !quoted;
+    if (i < head.size() && (head[i] != ';' || quoted)) continue;
+    const std::string_view piece = TrimBytes(head.substr(start, i - start));
+    start = i + 1;
+    if (first) {
+      first = false;
+      std::string_view name = piece;
+      if (const std::size_t dot = name.rfind('.'); dot != std::string_view::npos) name.remove_prefix(dot + 1);
+      p.name = NameOf(name);
+      continue;
+    }
+    const std::size_t eq = piece.find('=');
+    if (eq == std::string_view::npos) {
+      if (SameWord(piece, "QUOTED-PRINTABLE") || SameWord(piece, "BASE64"))
+        setEncoding(piece);
+      else
+        addTypes(piece);
+      continue;
+    }
+    const std::string_view key = TrimBytes(piece.substr(0, eq));
+    std::string_view val = TrimBytes(piece.substr(eq + 1));
+    if (val.size() >= 2 && val.front() == '"' && val.back() == '"') val = val.substr(1, val.size() - 2);
+    if (SameWord(key, "TYPE")) {
+      addTypes(val);
+    } else if (SameWord(key, "ENCODING")) {
+      setEncoding(val);
+    } else if (SameWord(key, "CHARSET")) {
+      p.charset = val;
+      p.hasCharset = true;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+struct VCardReader::State {
+  bool fileIsUtf8 = false;
+  Sink sink;
+  std::size_t lineNo = 0, cards = 0;
+  bool inCard = false;
+  VCardResult card;
+  // The property being gathered over its folded lines.
+  std::string pending;
+  bool havePending = false, pendingRead = false, pendingQp = false;
+  // What the card holds so far.
+  FieldArray fields = MakeFieldArray(kColumns);
+  std::array<Text, 7> address;  // the address taken: post box, extended, street, locality, region, code, country
+  int addressRank = 99;         // 0 HOME, 1 WORK, 2 any other; the lowest first met wins
+  // Kept between properties so that they keep their room.
+  std::string scratch;
+  Text value;
+  std::vector<Text> parts;
+  const Text empty;
+
+  void Begin() {
+    inCard = true;
+    card = VCardResult{};
+    card.number = ++cards;
+    card.line = lineNo;
+    for (Text& f : fields) f.clear();
+    for (Text& a : address) a.clear();
+    addressRank = 99;
+    havePending = false;
+  }
+
+  void Fail(TextView what) {
+    if (card.error.empty()) card.error = Text(what);
+  }
+
+  // Ends the card, good or bad, and hands it on.
+  void End() {
+    inCard = false;
+    havePending = false;
+    if (card.name.empty()) {
+      Text n = fields[kFamily];
+      if (!fields[kGiven].empty()) n += (n.empty() ? U"" : U" ") + fields[kGiven];
+      card.name = n.empty() ? fields[kFullName] : n;
+      if (card.name.empty()) card.name = fields[kOrg];
+    }
+    if (card.error.empty()) {
+      fields[kZip] = address[5];
+      fields[kRegion] = address[4];
+      fields[kLocality] = address[3];
+      fields[kStreet] = address[2];
+      fields[kExtended] = address[1];
+      if (!fields[kHomeFax].empty()) fields[kBirthday].clear();  // both would be field 17
+      bool any = false;
+      for (const Text& f : fields) any = any || !f.empty();
+      if (fields[kCategory].empty()) fields[kCategory] = U"私用";  // as a file without categories
+      if (any) card.row = ConvertImportFields(CardHeadings(), fields, kColumns - 1);
+    }
+    sink(card);
+  }
+
+  void Put(std::size_t column, const Text& v, bool join = false) {
+    if (v.empty()) return;
+    Text& f = fields[column];
+    if (f.empty())
+      f = v;
+    else if (join)
+      f += U" " + v;
+  }
+
+  // Takes one whole property of the card.
+  void Take(std::string_view line) {
+    Property p;
+    if (!ParseProperty(line, p) || p.name == Name::Other || p.name == Name::Version || p.binary) return;
+    std::string_view raw = p.value;
+    if (p.quotedPrintable) {
+      if (!DecodeQuotedPrintable(raw, scratch)) return Fail(U"quoted-printableの符号が壊れています");
+      raw = scratch;
+    }
+    const Charset cs = p.hasCharset ? CharsetOf(p.charset) : Charset::Unnamed;
+    if (cs == Charset::Unknown) return Fail(U"文字コード「" + text::FromUtf8(p.charset) + U"」は読めません");
+    if (!DecodeIn(raw, cs, fileIsUtf8, value)) return Fail(U"文字コードが読めない値があります");
+    text::ReplaceCp932NeighboursInPlace(value);  // as every text from a file: − and 〜 as the rules know them
+    const bool structured = p.name == Name::N || p.name == Name::Adr || p.name == Name::Org || p.name == Name::Sound;
+    std::size_t count = 0;
+    Components(value, structured, parts, count);
+    auto part = [&](std::size_t i) -> const Text& { return i < count ? parts[i] : empty; };
+    const Text& whole = parts[0];
+    switch (p.name) {
+      case Name::N:
+        Put(kFamily, part(0));
+        Put(kGiven, part(1));
+        Put(kMiddle, part(2));
+        break;
+      case Name::FN:
+        Put(kFullName, whole);
+        card.name = whole;
+        break;
+      case Name::PhoneticLast:
+        Put(kKanaFamily, whole);
+        break;
+      case Name::PhoneticFirst:
+        Put(kKanaGiven, whole);
+        break;
+      case Name::Sound:
+        if (p.types & kTypeIrmcN) {
+          Put(kKanaFamily, part(0));
+          Put(kKanaGiven, part(1));
+        }
+        break;
+      case Name::Adr: {
+        const int rank = (p.types & kTypeHome) ? 0 : (p.types & kTypeWork) ? 1 : 2;
+        if (rank >= addressRank) break;
+        bool any = false;
+        for (std::size_t i = 0; i < count; ++i) any = any || !parts[i].empty();
+        if (!any) break;
+        addressRank = rank;
+        for (std::size_t i = 0; i < address.size(); ++i) address[i] = part(i);
+        break;
+      }
+      case Name::Tel: {
+        Text number = whole;
+        if (number.starts_with(U"tel:")) number.erase(0, 4);
+        std::size_t column = kCell;
+        if (p.types & kTypeFax)
+          column = (p.types & kTypeHome) ? kHomeFax : kWorkFax;
+        else if (p.types & kTypeCell)
+          column = kCell;
+        else if (p.types & kTypeHome)
+          column = kHomeTel;
+        else if (p.types & kTypeWork)
+          column = kWorkTel;
+        if (!fields[column].empty() && (column == kCell || column == kHomeTel))
+          column = fields[kCell].empty() ? kCell : kHomeTel;
+        Put(column, number);
+        break;
+      }
+      case Name::Email:
+        if (fields[kMail].empty())
+          Put(kMail, whole);
+        else
+          Put(kMoreMail, whole, true);
+        break;
+      case Name::Org: {
+        Text org;
+        for (std::size_t i = 0; i < count; ++i)
+          if (!parts[i].empty()) org += (org.empty() ? U"" : U" ") + parts[i];
+        Put(kOrg, org);
+        break;
+      }
+      case Name::Title:
+        Put(kTitle, whole);
+        break;
+      case Name::Note:
+        Put(kNote, whole, true);
+        break;
+      case Name::Url:
+        Put(kUrl, whole);
+        break;
+      case Name::Nickname:
+        Put(kNickname, whole);
+        break;
+      case Name::Bday:
+        Put(kBirthday, whole);
+        break;
+      case Name::Categories:
+        Put(kCategory, whole.substr(0, whole.find(U',')));  // the first category
+        break;
+      default:
+        break;
+    }
+  }
+
+  void Flush() {
+    if (havePending && pendingRead && card.error.empty()) Take(pending);
+    havePending = false;
+    pending.clear();
+  }
+};
+
+VCardReader::VCardReader(bool fileIsUtf8, Sink sink) : s_(new State) {
+  s_->fileIsUtf8 = fileIsUtf8;
+  s_->sink = std::move(sink);
+}
+
+VCardReader::~VCardReader() {
+  delete s_;
+}
+
+void VCardReader::Restart(std::size_t linesBefore, std::size_t cardsBefore) {
+  s_->lineNo = linesBefore;
+  s_->cards = cardsBefore;
+  s_->inCard = false;
+  s_->havePending = false;
+}
+
+void VCardReader::Line(std::string_view line) {
+  State& s = *s_;
+  ++s.lineNo;
+  if (!s.inCard) {
+    if (SameWord(TrimBytes(line), "BEGIN:VCARD")) s.Begin();
+    return;
+  }
+  if (line.find('\0') != std::string_view::npos) s.Fail(U"NUL文字があります");
+  const bool folded = !line.empty() && (line.front() == ' ' || line.front() == '\t');
+  const bool softBreak = s.havePending && s.pendingQp && !s.pending.empty() && s.pending.back() == '=';
+  if (s.havePending && (folded || softBreak)) {
+    if (!s.pendingRead) {
+      s.pending.assign(softBreak && line.ends_with('=') ? "=" : "");  // only the soft break matters
+      return;
+    }
+    if (softBreak)
+      s.pending.pop_back();
+    else
+      line.remove_prefix(1);
+    if (s.pending.size() + line.size() > kMaxVCardProperty) {
+      s.Fail(U"1行が長すぎます(" + Decimal(kMaxVCardProperty) + U"バイトまで)");
+      s.pendingRead = false;
+      return;
+    }
+    s.pending += line;
+    return;
+  }
+  s.Flush();
+  const std::string_view t = TrimBytes(line);
+  if (SameWord(t, "END:VCARD")) {
+    s.End();
+    return;
+  }
+  if (SameWord(t, "BEGIN:VCARD")) {
+    s.Fail(U"END:VCARDがありません");
+    s.End();
+    s.Begin();
+    return;
+  }
+  s.havePending = true;
+  s.pendingRead = NameOfLine(line) != Name::Other;
+  s.pendingQp = HeaderSaysQuotedPrintable(line);
+  if (!s.pendingRead) {
+    s.pending.assign(s.pendingQp && line.ends_with('=') ? "=" : "");
+    return;
+  }
+  if (line.size() > kMaxVCardProperty) {
+    s.Fail(U"1行が長すぎます(" + Decimal(kMaxVCardProperty) + U"バイトまで)");
+    s.pendingRead = false;
+    return;
+  }
+  s.pending.assign(line);
+}
+
+void VCardReader::Finish() {
+  State& s = *s_;
+  if (!s.inCard) return;
+  s.Flush();
+  s.Fail(U"END:VCARDがありません");
+  s.End();
+}
+
+bool LooksLikeVCard(const std::string& path) {
+  if (path.size() >= 4 && SameWord(std::string_view(path).substr(path.size() - 4), ".vcf")) return true;
+  // Only a regular file is looked into: opening a FIFO to peek would block, and the reader that
+  // follows refuses anything else with its own message.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  std::ifstream in(path, std::ios::binary);
+  std::string head(4096, '\0');
+  in.read(head.data(), static_cast<std::streamsize>(head.size()));
+  head.resize(static_cast<std::size_t>(in.gcount()));
+  std::string_view h = head;
+  if (h.starts_with("\xEF\xBB\xBF")) h.remove_prefix(3);
+  while (!h.empty() && (h.front() == '\r' || h.front() == '\n' || h.front() == ' ' || h.front() == '\t'))
+    h.remove_prefix(1);
+  return h.size() >= 11 && SameWord(h.substr(0, 11), "BEGIN:VCARD");
+}
+
+namespace {
+
+// Cards read on the calling thread, a batch at a time: each card's lines joined by LF, its number
+// and the line before its BEGIN.
+struct CardBatch {
+  Pile<std::string> cards;
+  std::vector<std::size_t> numbers, linesBefore;
+  void clear() {
+    cards.clear();
+    numbers.clear();
+    linesBefore.clear();
+  }
+};
+// What became of them, in order: a row (of rows), a bad card (of bad), or nothing (an empty card).
+struct CardRows {
+  enum Kind : unsigned char { kRow, kBad, kEmpty };
+  std::vector<Kind> kinds;
+  RowPile rows;
+  std::vector<VCardResult> bad;
+};
+constexpr std::size_t kBatchCards = 512;
+
+void ReadCards(const CardBatch& in, CardRows& out, bool fileIsUtf8) {
+  out.kinds.clear();
+  out.rows.clear();
+  out.bad.clear();
+  VCardReader reader(fileIsUtf8, [&](const VCardResult& c) {
+    if (!c.error.empty()) {
+      out.kinds.push_back(CardRows::kBad);
+      out.bad.push_back(c);
+    } else if (c.row.empty()) {
+      out.kinds.push_back(CardRows::kEmpty);
+    } else {
+      out.kinds.push_back(CardRows::kRow);
+      out.rows.Add(c.row);
+    }
+  });
+  for (std::size_t i = 0; i < in.cards.size(); ++i) {
+    reader.Restart(in.linesBefore[i], in.numbers[i] - 1);
+    const std::string_view card = in.cards[i];
+    std::size_t start = 0;
+    for (;;) {
+      const std::size_t lf = card.find('\n', start);
+      reader.Line(card.substr(start, lf == std::string_view::npos ? std::string_view::npos : lf - start));
+      if (lf == std::string_view::npos) break;
+      start = lf + 1;
+    }
+    reader.Finish();
+  }
+}
+
+}  // namespace
+
+// The calling thread cuts the file into cards and writes the rows; worker threads read the cards.
+ImportResult ImportVCardFile(const std::string& source, const std::string& workFile, FileUser& user) {
+  ImportResult result;
+  const Text name = text::FromUtf8(source);
+  text::LineReader reader(source);
+  if (!reader.ok()) {
+    user.Tell(CannotOpenMessage(source, reader.error()), NoticeIcon::Exclamation);
+    return result;
+  }
+  WorkFileWriter out(workFile);
+  std::string error;
+  if (!out.Open(&error) || !out.WriteLine(AddressBookHeading)) {
+    user.Tell(WorkFileWriteFailure(workFile, error), NoticeIcon::Exclamation);
+    return result;
+  }
+  const text::Encoding enc = reader.encoding();
+  const bool wide = enc == text::Encoding::Utf16LeBom || enc == text::Encoding::Utf16BeBom;
+  const bool utf8 = wide || enc == text::Encoding::Utf8 || enc == text::Encoding::Utf8Bom;
+  std::size_t bad = 0;
+  bool writing = true;
+  OrderedWork<CardBatch, CardRows> work([utf8](const CardBatch& in, CardRows& rows) { ReadCards(in, rows, utf8); },
+                                        [&](CardRows& rows) {
+                                          std::size_t row = 0, b = 0;
+                                          for (const CardRows::Kind k : rows.kinds) {
+                                            user.Pause();
+                                            if (k == CardRows::kEmpty || !writing) continue;
+                                            if (k == CardRows::kRow) {
+                                              if ((writing = rows.rows.Write(out, row++))) ++result.rows;
+                                              continue;
+                                            }
+                                            const VCardResult& c = rows.bad[b++];
+                                            if (++bad > kToldBadCards) continue;
+                                            user.Tell(U"ファイル(" + name + U")の" + Decimal(c.number) +
+                                                          U"件目の連絡先「" + c.name + U"」(" + Decimal(c.line) +
+                                                          U"行目から)：" + c.error + U"。" + Text(text::kCrLf) +
+                                                          U"この連絡先は読み込みません。",
+                                                      NoticeIcon::Exclamation);
+                                          }
+                                        });
+  std::string_view bytes;
+  Text wideLine;
+  std::string wideBytes;
+  std::size_t lineNo = 0, cards = 0;
+  bool inCard = false;
+  auto close = [&] {
+    inCard = false;
+    if (work.Batch().cards.size() == kBatchCards) work.Give();
+  };
+  while (writing) {
+    if (wide) {
+      if (!reader.Next(wideLine)) break;
+      wideBytes = text::ToUtf8(wideLine);
+      bytes = wideBytes;
+    } else if (!reader.NextBytes(bytes)) {
+      break;
+    }
+    ++lineNo;
+    // Only BEGIN and END matter here; the reader sees the rest.
+    const bool folded = !bytes.empty() && (bytes.front() == ' ' || bytes.front() == '\t');
+    const std::string_view t = TrimBytes(bytes);
+    const bool begin = !folded && SameWord(t, "BEGIN:VCARD");
+    if (inCard && begin) {
+      work.Batch().cards.EndPiece();
+      close();
+    }
+    if (!inCard) {
+      if (!begin) continue;
+      CardBatch& b = work.Batch();
+      b.numbers.push_back(++cards);
+      b.linesBefore.push_back(lineNo - 1);
+      b.cards.all() += bytes;
+      inCard = true;
+      continue;
+    }
+    std::string& all = work.Batch().cards.all();
+    all += '\n';
+    all += bytes;
+    if (!folded && SameWord(t, "END:VCARD")) {
+      work.Batch().cards.EndPiece();
+      close();
+    }
+  }
+  if (inCard) work.Batch().cards.EndPiece();
+  if (!reader.ok()) {
+    user.Tell(
+        U"ファイル(" + name + U")の読み込み中にエラーが起きました。" + Text(text::kCrLf) + Text(kWorkFileUnchanged),
+        NoticeIcon::Exclamation);
+    return result;
+  }
+  if (!work.Batch().cards.empty()) work.Give();
+  work.Finish();
+  result.skipped = bad;
+  if (bad > kToldBadCards)
+    user.Tell(U"ほかに" + Decimal(bad - kToldBadCards) + U"件の連絡先も読み込めませんでした。",
+              NoticeIcon::Exclamation);
+  if (writing && result.rows == 0) {
+    user.Tell(cards == 0 ? U"このファイル(" + name + U")には、vCardの連絡先(BEGIN:VCARD)がありません。" +
+                               Text(text::kCrLf) + Text(kWorkFileUnchanged)
+                         : U"このファイル(" + name + U")には、読み込める連絡先がありません。" + Text(text::kCrLf) +
+                               Text(kWorkFileUnchanged),
+              NoticeIcon::Exclamation);
+    result.status = cards == 0 ? ImportStatus::NoHeading : ImportStatus::Failed;
+    return result;
+  }
+  if (!out.Commit(&error)) {
+    user.Tell(WorkFileWriteFailure(workFile, error), NoticeIcon::Exclamation);
+    return result;
+  }
+  result.status = ImportStatus::Written;
+  result.utf8 = out.utf8();
+  if (result.utf8) user.Tell(kWorkFileUtf8Notice, NoticeIcon::Information);
+  return result;
+}
+
+}  // namespace roviva::addressfiles
+
+namespace roviva::addressfiles {
+
+namespace {
+
+// Escapes a text value of vCard 3.0; line breaks become \n.
+std::string Escaped(TextView v) {
+  std::string out;
+  for (const char32_t c : v) {
+    if (c == U'\\' || c == U',' || c == U';')
+      out += '\\', out += static_cast<char>(c);
+    else if (c == U'\n')
+      out += "\\n";
+    else if (c != U'\r')
+      out += text::ToUtf8(TextView(&c, 1));
+  }
+  return out;
+}
+
+// Appends a content line folded at 75 bytes, never inside a UTF-8 character.
+void AppendFolded(std::string& out, std::string_view line) {
+  std::size_t limit = 75;
+  while (line.size() > limit) {
+    std::size_t cut = limit;
+    while (cut > 1 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;
+    out += line.substr(0, cut);
+    out += "\r\n ";
+    line.remove_prefix(cut);
+    limit = 74;  // the leading space counts
+  }
+  out += line;
+  out += "\r\n";
+}
+
+// Splits a name at its first space: family name, given name.
+std::pair<Text, Text> SplitName(TextView name) {
+  const TextView t = text::TrimView(name);
+  const std::size_t sp = t.find_first_of(U" 　");
+  if (sp == TextView::npos) return {Text(t), Text()};
+  return {Text(text::TrimView(t.substr(0, sp))), text::Trim(t.substr(sp + 1))};
+}
+
+}  // namespace
+
+bool LooksLikeDate(TextView v) {
+  // yyyy/mm/dd as the import writes dates.
+  if (v.size() != 10 || v[4] != U'/' || v[7] != U'/') return false;
+  for (std::size_t i : {0, 1, 2, 3, 5, 6, 8, 9})
+    if (!text::IsAsciiDigit(v[i])) return false;
+  return true;
+}
+
+std::pair<Text, Text> FamilyAndGiven(const Contact& c) {
+  if (c.name() == c.office()) return {};  // a company: no person's name
+  return SplitName(c.name());
+}
+
+std::string VCardOf(const Contact& c) {
+  std::string out;
+  auto line = [&](std::string_view name, TextView value) {
+    if (text::TrimView(value).empty()) return;
+    AppendFolded(out, std::string(name) + ":" + Escaped(value));
+  };
+  out += "BEGIN:VCARD\r\nVERSION:3.0\r\n";
+  const auto [family, given] = FamilyAndGiven(c);
+  const Text fn = c.name().empty() ? c.office() : c.name();
+  AppendFolded(out, "FN:" + Escaped(fn));
+  AppendFolded(out, "N:" + Escaped(family) + ";" + Escaped(given) + ";;;");
+  if (!c.kana().empty()) {  // a company's reading too, as the family name's
+    const auto [kf, kg] = SplitName(c.kana());
+    line("X-PHONETIC-LAST-NAME", kf);
+    line("X-PHONETIC-FIRST-NAME", kg);
+  }
+  line("NICKNAME", c.fields[3]);
+  line("ORG", c.office());
+  line("TITLE", c.fields[20]);
+  if (!c.zip().empty() || !c.address1().empty() || !c.address2().empty())
+    AppendFolded(
+        out, "ADR;TYPE=HOME:;" + Escaped(c.address2()) + ";" + Escaped(c.address1()) + ";;;" + Escaped(c.zip()) + ";");
+  line("TEL;TYPE=CELL", c.tel());
+  line("TEL;TYPE=HOME", c.homeTel());
+  line("TEL;TYPE=WORK", c.fields[8]);
+  line("TEL;TYPE=WORK,FAX", c.fields[15]);
+  if (LooksLikeDate(c.fields[16])) {
+    Text d = c.fields[16];
+    std::replace(d.begin(), d.end(), U'/', U'-');
+    line("BDAY", d);
+  } else {
+    line("TEL;TYPE=HOME,FAX", c.fields[16]);
+  }
+  line("EMAIL;TYPE=INTERNET", c.mail());
+  line("URL", c.fields[19]);
+  line("NOTE", c.fields[13]);
+  line("CATEGORIES", c.fields[1]);
+  out += "END:VCARD\r\n";
+  return out;
+}
+
+}  // namespace roviva::addressfiles

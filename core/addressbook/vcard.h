@@ -1,0 +1,69 @@
+// vCard files (versions 2.1, 3.0 and 4.0, as phones and contact programs write them) read into the
+// work file, and the cards of the people of a work file.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "core/addressbook/contact.h"
+#include "core/addressbook/csv_import.h"
+
+namespace roviva::addressfiles {
+
+// Longest property of a card that is read, after unfolding; a longer one makes the card bad. Pictures
+// and other properties that are not read may be of any length.
+inline constexpr std::size_t kMaxVCardProperty = 1 << 20;
+
+// Returns true when the file is a vCard: its name ends in .vcf, or it begins with BEGIN:VCARD.
+bool LooksLikeVCard(const std::string& path);
+
+// One card as the reader hands it on: its number in the file (from 1), the line of its BEGIN, the
+// name it shows in messages, and either the work-file line or what was wrong with it.
+struct VCardResult {
+  std::size_t number = 0;
+  std::size_t line = 0;
+  Text name;
+  Text row;    // the work-file line; empty for a bad card
+  Text error;  // why the card cannot be read; empty for a good card
+};
+
+// Reads the cards of a vCard file's lines (given one by one, without their line ends) and hands each
+// card on when its END is read, or when it turns out to have none.
+class VCardReader {
+ public:
+  using Sink = std::function<void(const VCardResult&)>;
+  // fileIsUtf8: values that name no charset are UTF-8 (else code page 932, as Japanese phones write).
+  VCardReader(bool fileIsUtf8, Sink sink);
+  ~VCardReader();
+  VCardReader(const VCardReader&) = delete;
+  VCardReader& operator=(const VCardReader&) = delete;
+
+  void Line(std::string_view line);
+  // Goes on as if linesBefore lines and cardsBefore cards had been read (a card read apart).
+  void Restart(std::size_t linesBefore, std::size_t cardsBefore);
+  // Ends the file: a card still open has no END.
+  void Finish();
+
+ private:
+  struct State;
+  State* s_;
+};
+
+// Imports a vCard file into the work file at workFile, as ImportCsvAddressBook does a CSV file: bad
+// cards are told (naming each) and left out, the good ones are all written.
+ImportResult ImportVCardFile(const std::string& source, const std::string& workFile, FileUser& user);
+
+// Returns true for a date as the import writes it (yyyy/mm/dd).
+bool LooksLikeDate(TextView v);
+
+// Returns a person's name cut at its first space into family and given name; nothing for a company
+// (no name, or the name equal to the company).
+std::pair<Text, Text> FamilyAndGiven(const Contact& c);
+
+// Returns the vCard 3.0 of one person, lines ended by CR LF and folded at 75 bytes.
+std::string VCardOf(const Contact& c);
+
+}  // namespace roviva::addressfiles

@@ -1,0 +1,127 @@
+#include "core/addressbook/book_export.h"
+
+#include <gtest/gtest.h>
+
+#include "core/addressbook/contact_row.h"
+#include "core/addressbook/csv_import.h"
+#include "tests/support/addressbook_test_support.h"
+
+namespace roviva::addressfiles {
+namespace {
+
+using testing::Bytes;
+using testing::RecordingUser;
+using testing::ScratchDir;
+using testing::U8;
+
+// A small book: a person with every field the formats carry, a family with joint names and marks,
+// a company-only contact, a note that held a line break.
+std::vector<Contact> Book() {
+  std::vector<Contact> book(3);
+  Contact& a = book[0];
+  a.kana() = U"ﾔﾏﾀﾞ ﾀﾛｳ";
+  a.fields[1] = U"仕事";
+  a.name() = U"山田 太郎";
+  a.fields[3] = U"たろちゃん";
+  a.tel() = U"090-1111-2222";
+  a.homeTel() = U"03-1111-2222";
+  a.fields[6] = U"0|0";
+  a.office() = U"山田商事, 営業部";
+  a.fields[8] = U"03-3333-4444";
+  a.zip() = U"160-0023";
+  a.address1() = U"東京都 新宿区 西新宿2-8-1";
+  a.address2() = U"ハイツ101";
+  a.mail() = U"taro@example.jp";
+  a.fields[13] = U"一行目 \"二\"; 行目";
+  a.fields[15] = U"03-3333-4445";
+  a.fields[16] = U"1970/01/02";
+  a.fields[19] = U"https://example.jp";
+  a.fields[20] = U"課長";
+  Contact& b = book[1];
+  b.fields[1] = U"私用";
+  b.name() = U"鈴木 一郎";
+  b.fields[6] = U"0|0";
+  b.zip() = U"214-0014";
+  b.address1() = U"神奈川県 川崎市";
+  b.honorific = U"様";
+  b.joint[0] = {U"花子", U"様"};
+  b.joint[1] = {U"次郎", U"くん"};
+  b.mourning = true;
+  Contact& c = book[2];
+  c.fields[1] = U"私用";
+  c.kana() = U"ｶﾌﾞｼｷｶﾞｲｼｬﾃｽﾄ";
+  c.name() = U"株式会社テスト";
+  c.office() = U"株式会社テスト";
+  c.fields[6] = U"0|0";
+  c.address1() = U"大阪府 大阪市";
+  c.fields[16] = U"06-1111-2222";  // a home fax, not a date
+  return book;
+}
+
+std::vector<Contact> ReadBack(const std::string& path) {
+  std::vector<Contact> people;
+  RecordingUser user;
+  EXPECT_TRUE(ReadWorkFileContacts(path, people, user));
+  return people;
+}
+
+// Keeps what a format carries: everything for the book's own CSV; for the others the fields
+// Google's columns and a card hold (not 備考2, 番号, 備考3, 22 to 29, nor the book's own columns).
+Contact Carried(Contact c, ExportFormat f) {
+  if (f == ExportFormat::BookCsv) return c;
+  Contact k;
+  for (const std::size_t i : {0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15, 16, 19, 20}) k.fields[i] = c.fields[i];
+  k.fields[1] = f == ExportFormat::VCard ? c.fields[1] : Text(U"私用");
+  return k;
+}
+
+TEST(Export, AnExportedBookImportsIntoTheSamePeople) {
+  ScratchDir dir("export");
+  const std::string book = dir.Path("book.csv");
+  {
+    std::string bytes = text::ToUtf8(WorkFileHeading(true)) + "\r\n";
+    for (const Contact& c : Book()) bytes += text::ToUtf8(WriteContactRow(c, true)) + "\r\n";
+    dir.Write("book.csv", bytes);
+  }
+  ASSERT_EQ(ReadBack(book), Book());
+  for (const ExportFormat f : {ExportFormat::GoogleCsv, ExportFormat::VCard, ExportFormat::BookCsv}) {
+    SCOPED_TRACE(static_cast<int>(f));
+    RecordingUser user;
+    const std::string out = dir.Path("out"), back = dir.Path("back.csv");
+    std::size_t count = 0;
+    ASSERT_TRUE(ExportBook(book, f, out, user, &count));
+    EXPECT_EQ(count, 3u);
+    const std::string bytes = Bytes(out);
+    EXPECT_TRUE(text::IsValidUtf8(bytes));
+    EXPECT_EQ(bytes.starts_with("\xEF\xBB\xBF"), f != ExportFormat::VCard);
+    ASSERT_EQ(ImportCsvAddressBook(out, back, user).status, ImportStatus::Written);
+    EXPECT_TRUE(user.told.empty()) << (user.told.empty() ? "" : user.told[0].first);
+    const std::vector<Contact> got = ReadBack(back), want = Book();
+    ASSERT_EQ(got.size(), want.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      const Contact g = Carried(got[i], f), w = Carried(want[i], f);
+      for (std::size_t k = 0; k < kWorkFileColumns; ++k)
+        EXPECT_EQ(U8(g.fields[k]), U8(w.fields[k])) << "person " << i << " field " << k + 1;
+      EXPECT_EQ(g, w) << "person " << i;
+    }
+  }
+}
+
+TEST(Export, GoogleHeadingsAndFailures) {
+  const std::string csv = GoogleCsvOf(Book());
+  EXPECT_TRUE(
+      csv.starts_with("\xEF\xBB\xBF"
+                      "First Name,Middle Name,Last Name,"));
+  EXPECT_NE(csv.find("\"太郎\",\"\",\"山田\""), std::string::npos);
+  ScratchDir dir("exportfail");
+  RecordingUser user;
+  EXPECT_FALSE(ExportBook(dir.Path("missing.csv"), ExportFormat::VCard, dir.Path("x.vcf"), user));
+  ASSERT_EQ(user.told.size(), 1u);
+  EXPECT_NE(user.told[0].first.find("が見つかりません"), std::string::npos);
+  const std::string book = dir.Write("b.csv", "カナ名\r\n\"a\"\r\n");
+  EXPECT_FALSE(ExportBook(book, ExportFormat::VCard, dir.Path("no/such/x.vcf"), user));
+  EXPECT_NE(user.told.back().first.find("を書き込めません"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace roviva::addressfiles

@@ -1,0 +1,130 @@
+#include "core/addressbook/contact_row.h"
+
+#include <gtest/gtest.h>
+
+#include "core/addressbook/csv_import.h"
+#include "core/addressbook/work_file.h"
+#include "tests/support/addressbook_test_support.h"
+
+namespace roviva::addressfiles {
+namespace {
+
+using testing::U8;
+using text::T;
+
+Contact Person() {
+  Contact c;
+  c.name() = U"山田 太郎";
+  c.kana() = U"ﾔﾏﾀﾞ ﾀﾛｳ";
+  c.fields[1] = U"私用";
+  c.fields[6] = U"0|0";
+  c.zip() = U"123-4567";
+  c.address1() = U"東京都 新宿区";
+  return c;
+}
+
+TEST(ContactRow, RowsReadBackIntoTheSamePerson) {
+  struct Case {
+    const char* what;
+    Contact c;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"plain", Person()});
+  Contact marks = Person();
+  marks.honorific = U"先生";
+  marks.joint[0] = {U"花子", U"様"};
+  marks.joint[2] = {U"次郎", U""};
+  marks.print = false;
+  marks.mourning = true;
+  cases.push_back({"book columns", marks});
+  Contact wide = Person();
+  wide.fields[23] = U"会社住所２";
+  wide.fields[28] = U"A-1";
+  wide.fields[13] = U"\"引用\", カンマ";
+  cases.push_back({"fields beyond 21 and quotes", wide});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const bool book = c.c.HasBookColumns();
+    const Text heading = WorkFileHeading(book);
+    const Text row = WriteContactRow(c.c, book);
+    EXPECT_EQ(ReadContactRow(row, FindBookColumns(heading)), c.c);
+  }
+}
+
+TEST(ContactRow, TheLayoutOfTheRows) {
+  struct Case {
+    const char* what;
+    Contact c;
+    bool book;
+    std::size_t fields;
+  };
+  Contact wide = Person();
+  wide.fields[24] = U"内線";
+  Contact off = Person();
+  off.print = false;
+  const Case cases[] = {
+      {"as the import writes", Person(), false, 21},
+      {"a column beyond 21", wide, false, 29},
+      {"book columns", off, true, 38},
+  };
+  for (const Case& c : cases) {
+    const std::vector<std::string> f = testing::FieldsOf(WriteContactRow(c.c, c.book));
+    EXPECT_EQ(f.size(), c.fields) << c.what;
+    if (c.book) {
+      EXPECT_EQ(f[36], "0") << c.what;  // 印刷 off
+      EXPECT_EQ(f[37], "") << c.what;   // 喪中 off
+    }
+  }
+  EXPECT_EQ(U8(WorkFileHeading(false)), U8(AddressBookHeading));
+  EXPECT_EQ(U8(WorkFileHeading(true)),
+            U8(AddressBookHeading) + ",敬称,連名1,連名1敬称,連名2,連名2敬称,連名3,連名3敬称,印刷,喪中");
+  Contact broken = Person();
+  broken.fields[13] = U"一行目\r\n二行目";
+  EXPECT_EQ(WriteContactRow(broken, false).find(U'\n'), Text::npos);
+}
+
+TEST(ContactRow, BookColumnsAreFoundByHeadingAndMarksReadByTheirRule) {
+  // The book's columns in another order, after the 29.
+  const Text heading = WorkFileHeading(false) + U",喪中,メモ,敬称,印刷,連名2";
+  const BookColumnPlaces p = FindBookColumns(heading);
+  struct Case {
+    const char* tail;
+    const char* honorific;
+    bool print, mourning;
+    const char* joint2;
+  } cases[] = {
+      {"\"1\",\"x\",\"様\",\"0\",\"花子\"", "様", false, true, "花子"},
+      {"\"\",\"\",\"\",\"\",\"\"", "", true, false, ""},
+      {"\"0\",\"\",\"\",\"1\",\"\"", "", true, false, ""},
+      {"\"済\",\"\",\"\",\"しない\",\"\"", "", true, true, ""},  // only "0" turns printing off
+  };
+  for (const Case& c : cases) {
+    const Text row = U"\"\"" + Text(28, U',') + U"," + T(c.tail);
+    const Contact got = ReadContactRow(row, p);
+    EXPECT_EQ(U8(got.honorific), c.honorific) << c.tail;
+    EXPECT_EQ(got.print, c.print) << c.tail;
+    EXPECT_EQ(got.mourning, c.mourning) << c.tail;
+    EXPECT_EQ(U8(got.joint[1].name), c.joint2) << c.tail;
+  }
+  // A work file of today has none of them: every person has the defaults.
+  EXPECT_FALSE(FindBookColumns(AddressBookHeading).any());
+  EXPECT_FALSE(ReadContactRow(U"\"a\",\"b\",\"c\"", {}).HasBookColumns());
+}
+
+// Every line the import writes reads into a person that writes the same line again.
+TEST(ContactRow, ImportedLinesWriteBackByteForByte) {
+  const char* heading = "氏名,電話,住所,敬称,連名1,連名1敬称,印刷する/しない,誕生日";
+  const char* rows[] = {"山田,03,東京,,,,,19700102", "鈴木,04,大阪,様,花子,様,しない,", "\"a,b\",\"\"\"q\"\"\",,,,,,"};
+  const HeadingAnalysis h = AnalyseHeadings(T(heading));
+  FieldArray scratch = MakeFieldArray(kImportFieldBound);
+  for (const char* r : rows) {
+    bool book = false;
+    const Text line = ConvertImportRow(h, T(r), scratch, &book);
+    const Contact c = ReadContactRow(line, FindBookColumns(WorkFileHeading(true)));
+    EXPECT_EQ(c.HasBookColumns(), book) << r;
+    EXPECT_EQ(U8(WriteContactRow(c, book)), U8(line)) << r;
+  }
+}
+
+}  // namespace
+}  // namespace roviva::addressfiles

@@ -1,0 +1,92 @@
+#!/usr/bin/env python3
+"""Runs roviva zip on the test dictionary and, where it is installed, on the real one: answers,
+exit statuses, a missing and a damaged dictionary, and the index kept beside the settings file."""
+import json
+import os
+import subprocess
+import sys
+import tempfile
+
+roviva = sys.argv[1]
+data = sys.argv[2]
+failures = []
+REAL = ["/usr/share/skk/SKK-JISYO.zipcode", "/usr/share/skk/SKK-JISYO.office.zipcode"]
+
+
+def check(ok, what):
+    if not ok:
+        failures.append(what)
+        print("FAIL:", what)
+    else:
+        print("ok", what)
+
+
+def settings(folder, name, files):
+    path = os.path.join(folder, name)
+    with open(path, "wb") as f:
+        f.write(("[roviva]\r\nPOSTCODE_DICTIONARY=" + ";".join(files) + "\r\n").encode("cp932"))
+    return path
+
+
+def zip_(ini, *args):
+    p = subprocess.run([roviva, "--settings", ini, "zip", *args], capture_output=True, timeout=60)
+    lines = [json.loads(line) for line in p.stdout.decode("utf-8").splitlines()]
+    return p.returncode, lines, p.stderr.decode("utf-8", errors="replace")
+
+
+def one(zip_code, address, office=""):
+    return {"zip": zip_code, "address": address, "office": office}
+
+
+with tempfile.TemporaryDirectory() as tmp:
+    ini = settings(tmp, "roviva.ini", [os.path.join(data, "towns.zipcode"), os.path.join(data, "offices.zipcode")])
+    cases = [
+        (["1500002"], 0, [one("150-0002", "東京都渋谷区渋谷")]),
+        (["〒１５０－０００２"], 0, [one("150-0002", "東京都渋谷区渋谷")]),
+        (["452-0961"], 0, [one("452-0961", a) for a in ("愛知県清須市春日明河原", "愛知県清須市春日一番割", "愛知県清須市春日須ケ田")]),
+        (["1508510"], 0, [one("150-8510", "東京都渋谷区渋谷２丁目２１−１", "（株）見本工業")]),
+        (["東京都千代田区丸の内1-2-3"], 0, [one("100-0005", "東京都千代田区丸の内")]),
+        (["東京都千代田区", "丸ノ内一丁目"], 0, [one("100-0005", "東京都千代田区丸の内")]),
+        (["--company", "株式会社見本工業", "東京都渋谷区渋谷2-21-1"], 0,
+         [one("150-8510", "東京都渋谷区渋谷２丁目２１−１", "（株）見本工業"), one("150-0002", "東京都渋谷区渋谷")]),
+        (["東京都渋谷区渋谷2-21-1"], 0, [one("150-0002", "東京都渋谷区渋谷")]),
+        (["0000000"], 1, []),
+        (["大阪府大阪市北区梅田"], 1, []),
+    ]
+    for args, status, expected in cases:
+        got = zip_(ini, *args)
+        check(got[0] == status and got[1] == expected, f"zip {' '.join(args)}: {got[0]} {got[1]} {got[2]}")
+    check(os.path.exists(os.path.join(tmp, "roviva.postcode-index")), "the index lies beside the settings file")
+
+    for args in (["12-34"], [], ["--company"], ["--bogus", "東京都"]):
+        status, lines, err = zip_(ini, *args)
+        check(status == 2 and not lines and "usage: roviva zip" in err, f"usage error for {args}: {status} {err!r}")
+    p = subprocess.run([roviva, "zip", "--help"], capture_output=True, timeout=60)
+    check(p.returncode == 0 and b"CODE-OR-ADDRESS" in p.stdout, "zip --help")
+
+    missing = settings(tmp, "missing.ini", [os.path.join(tmp, "nothing.zipcode")])
+    status, lines, err = zip_(missing, "1500002")
+    check(status == 2 and "sudo apt install skkdic-extra" in err and "nothing.zipcode" in err,
+          f"a missing dictionary: {status} {err!r}")
+
+    damaged = settings(tmp, "damaged.ini", [os.path.join(data, "damaged.zipcode")])
+    for _ in range(2):  # the second time from the index, which tells the same
+        status, lines, err = zip_(damaged, "1000005")
+        check(status == 0 and lines == [one("100-0005", "東京都千代田区丸の内")] and "7 行" in err,
+              f"a damaged dictionary is read as far as it is sound: {status} {lines} {err!r}")
+
+    if all(os.path.exists(f) for f in REAL):
+        real = settings(tmp, "real.ini", REAL)
+        status, lines, _ = zip_(real, "1500002")
+        check(status == 0 and lines[:1] == [one("150-0002", "東京都渋谷区渋谷")], f"real 1500002: {lines}")
+        status, lines, _ = zip_(real, "東京都千代田区丸の内1-2-3")
+        check(status == 0 and lines and lines[0]["zip"] == "100-0005", f"real 丸の内: {lines}")
+        status, lines, _ = zip_(real, "4520961")
+        check(status == 0 and len(lines) > 10, f"real 4520961 has many towns: {len(lines)}")
+    else:
+        print("skip: skkdic-extra is not installed")
+
+if failures:
+    print(f"{len(failures)} failure(s)")
+    sys.exit(1)
+print("roviva zip behaved")

@@ -1,0 +1,96 @@
+// The main window as a desktop starts it: installed in a prefix, on a screen of scale 2 (the test
+// runs with QT_SCALE_FACTOR=2).
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+#include "core/settings/program.h"
+#include "gui/main/main_window.h"
+#include "gui/platform/file_dialog.h"
+#include "gui/platform/message_service.h"
+#include "paint/fonts.h"
+#include "tests/support/recording_messages.h"
+
+using namespace roviva;
+
+class DesktopWindowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<QTemporaryDir> dir_;
+  app::RecordingMessages messages_;
+  QString oldCurrent_;
+
+  QString Path(const QString& relative) const { return dir_->filePath(relative); }
+
+ private slots:
+  void initTestCase() {
+    app::InstallFontSubstitutions();
+    oldCurrent_ = QDir::currentPath();
+  }
+  void init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    messages_ = {};
+    app::SetMessageService(&messages_);
+    qputenv("HOME", Path(QStringLiteral("home")).toLocal8Bit());
+    qunsetenv("XDG_CONFIG_HOME");
+    qunsetenv("XDG_DATA_HOME");
+  }
+  void cleanup() {
+    app::SetMessageService(nullptr);
+    QDir::setCurrent(oldCurrent_);
+  }
+
+  void anInstalledWindowKeepsItsFilesInTheXdgFolders() {
+    QVERIFY(QDir().mkpath(Path(QStringLiteral("usr/bin"))));
+    QVERIFY(QDir().mkpath(Path(QStringLiteral("usr/lib/roviva"))));
+    QVERIFY(QDir().mkpath(Path(QStringLiteral("home"))));
+    {
+      app::MainWindow window;
+      QVERIFY(window.Start({Path(QStringLiteral("usr/bin/roviva")), QString()}));
+      const QString config = Path(QStringLiteral("home/.config/roviva/"));
+      const QString work = Path(QStringLiteral("home/.local/share/roviva"));
+      QCOMPARE(QString::fromStdString(app::Program().settingsPath), config + QStringLiteral("roviva.ini"));
+      QVERIFY(QFileInfo::exists(config + QStringLiteral("roviva.ini")));
+      QVERIFY(QFileInfo::exists(config + QStringLiteral("roviva.lock")));
+      // The work file roviva.csv is opened relative to the current folder.
+      QCOMPARE(QDir::currentPath(), work);
+      QCOMPARE(messages_.shown.size(), 1);  // the first start's version message
+      QVERIFY(!QFileInfo::exists(Path(QStringLiteral("usr/bin/roviva.ini"))));
+      // A file the user picks (the PDF to save, an address book) starts from the home folder.
+      QStringList seen;
+      app::SetFileChooser([&seen](const app::FileDialogRequest& r) {
+        seen << r.folder;
+        return QString();
+      });
+      app::ChooseFile({false, nullptr, QDir::currentPath(), QStringLiteral("はがき.pdf")});
+      app::ChooseFile({});
+      app::SetFileChooser(nullptr);
+      QCOMPARE(seen, QStringList({Path(QStringLiteral("home")), Path(QStringLiteral("home"))}));
+      window.close();
+    }
+    // A second start is an ordinary one: the settings were found where the first one wrote them.
+    messages_ = {};
+    app::MainWindow again;
+    QVERIFY(again.Start({Path(QStringLiteral("usr/bin/roviva")), QString()}));
+    QCOMPARE(app::Program().firstStartState, 0);
+    QVERIFY(messages_.shown.isEmpty());
+  }
+
+  void thePostalMarkIsSharpAtScaleTwo() {
+    app::MainWindow window;
+    QVERIFY(window.Start({Path(QStringLiteral("roviva")), QString()}));
+    QCOMPARE(window.devicePixelRatioF(), 2.0);
+    const QLabel* mark = window.findChild<QLabel*>(QStringLiteral("Img_rv"));
+    QVERIFY(mark);
+    const QPixmap pixmap = mark->pixmap();
+    QCOMPARE(pixmap.devicePixelRatio(), 2.0);
+    QCOMPARE(pixmap.size(), mark->size() * 2);
+  }
+};
+
+QTEST_MAIN(DesktopWindowTest)
+#include "desktop_window_test.moc"
