@@ -76,7 +76,10 @@ int StartPrintCommand(int argc, char** argv, const CliArgs& a) {
   // the list learns the fonts' vertical forms from HarfBuzz and fontconfig alone.
   PrintRequest r;
   if (auto status = ParsePrintRequest(a, r)) return *status;
-  if (r.output == PrintOutput::Ops) return RunOpsPrint(r, argc, argv, &print::SharedVerticalForms());
+  if (r.output == PrintOutput::Ops) {
+    print::FontVerticalForms forms(true);
+    return RunOpsPrint(r, argc, argv, &forms);
+  }
   return RunWindows(argc, argv, argc - static_cast<int>(a.args.size()), a.settingsPath, true);
 }
 

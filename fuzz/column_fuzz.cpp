@@ -60,7 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   in.font = kFonts[size % std::size(kFonts)];
 
   print::RecordingDevice device;
-  device.SetVerticalForms(&print::SharedVerticalForms());
+  static print::FontVerticalForms forms(true);
+  device.SetVerticalForms(&forms);
   layout::DrawPostcard(device, layout::Layout::FromValues(section, values), in, paper);
 
   const double top = roviva::app::NumberValue(roviva::text::FromUtf8(values_[1]));
@@ -70,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(std::isfinite(d.x) && std::isfinite(d.y) && d.size > 0 && d.size <= print::kLargestFontSize);
     if (onCard) Check(d.y + print::EmMm(d.size) <= bottom - print::kBottomClearanceMm + 1e-6);
     // A vertical form is only ever asked for where the font has one.
-    if (d.vertical) Check(print::SharedVerticalForms().Has(d.font, d.text.front()));
+    if (d.vertical) Check(forms.Has(d.font, d.text.front()));
   }
   return 0;
 }

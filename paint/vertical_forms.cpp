@@ -16,7 +16,7 @@ namespace {
 
 // Returns the file fontconfig matches for a family in Japanese text, and whether the family is
 // installed under that name.
-std::string MatchFile(const std::string& family, int* index, bool* exact) {
+std::string MatchFile(FcConfig* config, const std::string& family, int* index, bool* exact) {
   std::string file;
   *index = 0;
   *exact = false;
@@ -24,10 +24,10 @@ std::string MatchFile(const std::string& family, int* index, bool* exact) {
   if (!pattern) return file;
   if (!family.empty()) FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
   FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcConfigSubstitute(config, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
   FcResult result = FcResultNoMatch;
-  if (FcPattern* match = FcFontMatch(nullptr, pattern, &result)) {
+  if (FcPattern* match = FcFontMatch(config, pattern, &result)) {
     FcChar8* path = nullptr;
     if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path)
       file = reinterpret_cast<const char*>(path);
@@ -54,7 +54,7 @@ const std::vector<StandardFont>& StandardFonts() {
   return kFonts;
 }
 
-std::string FontFileOf(text::TextView font, int* faceIndex) {
+std::string FontFileOf(text::TextView font, int* faceIndex, FcConfig* config) {
   std::vector<std::string> families;
   for (const StandardFont& f : StandardFonts())
     if (font == f.name) families = {f.ipa, f.noto};
@@ -66,7 +66,7 @@ std::string FontFileOf(text::TextView font, int* faceIndex) {
   for (const std::string& family : families) {
     int index = 0;
     bool exact = false;
-    std::string file = MatchFile(family, &index, &exact);
+    std::string file = MatchFile(config, family, &index, &exact);
     if (exact) {
       *faceIndex = index;
       return file;
@@ -92,8 +92,12 @@ struct FontVerticalForms::Face {
   }
 };
 
-FontVerticalForms::FontVerticalForms() = default;
-FontVerticalForms::~FontVerticalForms() = default;
+FontVerticalForms::FontVerticalForms(bool ownFontConfig) : ownFontConfig_(ownFontConfig) {}
+
+FontVerticalForms::~FontVerticalForms() {
+  faces_.clear();
+  if (config_) FcConfigDestroy(config_);
+}
 
 FontVerticalForms::Face* FontVerticalForms::FaceOf(text::TextView font) {
   // A column asks for one font character after character: answer that without a search.
@@ -106,7 +110,10 @@ FontVerticalForms::Face* FontVerticalForms::FaceOf(text::TextView font) {
   auto f = std::make_unique<Face>();
   f->number = faces_.size();
   int index = 0;
-  f->file = FontFileOf(font, &index);
+  // fontconfig's own default configuration is never freed, which the leak checker of a sanitizer build
+  // reports when no Qt holds it; a configuration of its own is freed with this object.
+  if (ownFontConfig_ && !config_) config_ = FcInitLoadConfigAndFonts();
+  f->file = FontFileOf(font, &index, config_);
   // Qt draws a raw font from a file's first face only, so a later face of a collection gets no forms.
   if (!f->file.empty() && index == 0) {
     hb_blob_t* blob = hb_blob_create_from_file_or_fail(f->file.c_str());

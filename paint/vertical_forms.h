@@ -11,6 +11,8 @@
 
 #include "core/print/vertical_forms.h"
 
+typedef struct _FcConfig FcConfig;
+
 namespace roviva::print {
 
 // The font file a font name is drawn from and the glyph of a character's vertical form in it.
@@ -23,8 +25,12 @@ struct VerticalGlyph {
 // Vertical forms of the installed fonts; answers from a cache after the first question.
 class FontVerticalForms : public VerticalForms {
  public:
-  FontVerticalForms();
+  // With ownFontConfig the fonts are looked up in a fontconfig configuration of the object's own (for a
+  // process without Qt), else in fontconfig's current one, which Qt shares.
+  explicit FontVerticalForms(bool ownFontConfig = false);
   ~FontVerticalForms() override;
+  FontVerticalForms(const FontVerticalForms&) = delete;
+  FontVerticalForms& operator=(const FontVerticalForms&) = delete;
 
   bool Has(text::TextView font, char32_t c) override { return Glyph(font, c).file != nullptr; }
 
@@ -39,6 +45,8 @@ class FontVerticalForms : public VerticalForms {
   struct Face;
   Face* FaceOf(text::TextView font);
 
+  bool ownFontConfig_ = false;
+  FcConfig* config_ = nullptr;
   std::map<text::Text, std::unique_ptr<Face>> faces_;
   std::unordered_map<std::uint64_t, VerticalGlyph> glyphs_;  // key: face number << 32 | character
   text::TextView lastFont_;                                  // a key of faces_
@@ -61,6 +69,6 @@ const std::vector<StandardFont>& StandardFonts();
 
 // Returns the file (and in faceIndex the face within it) fontconfig draws the font name from, after the
 // program's substitutions of the standard names; empty when fontconfig knows no font at all.
-std::string FontFileOf(text::TextView font, int* faceIndex);
+std::string FontFileOf(text::TextView font, int* faceIndex, FcConfig* config = nullptr);
 
 }  // namespace roviva::print
