@@ -49,14 +49,6 @@ void PrintColumnCharacter(Device& d, TextView one, bool turned) {
   }
 }
 
-}  // namespace
-
-void PrintVertical(Device& d, TextView t) {
-  PrintVertical(d, t, 0);
-}
-
-namespace {
-
 bool IsDigit(char32_t c) {
   return (c >= U'0' && c <= U'9') || (c >= U'０' && c <= U'９');
 }
@@ -66,6 +58,10 @@ char32_t AsciiDigit(char32_t c) {
 }
 
 }  // namespace
+
+void PrintVertical(Device& d, TextView t) {
+  PrintVertical(d, t, 0);
+}
 
 std::size_t TwoDigitNumberAt(TextView t, std::size_t i) {
   if (i + 2 > t.size() || !IsDigit(t[i]) || !IsDigit(t[i + 1])) return 0;
