@@ -11,6 +11,7 @@ int RunAnalyseCommand(const CliArgs& a);
 int RunImportCommand(const CliArgs& a);
 int RunTxt2CsvCommand(const CliArgs& a);
 int RunListCommand(const CliArgs& a);
+int RunBookCommand(const CliArgs& a);
 int RunExportCommand(const CliArgs& a);
 int RunZipCommand(const CliArgs& a);
 

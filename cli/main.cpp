@@ -16,6 +16,7 @@ constexpr char kUsage[] =
     "  export --format F TARGET       write the work file out (google-csv, vcard or book-csv)\n"
     "  txt2csv SOURCE [--out FILE]    convert a text file of people into the work file\n"
     "  list [FILE]                    show the lines of the address list\n"
+    "  book list|add|set|delete ...   list, find and change the people of the address book (JSON)\n"
     "  print [OPTIONS]                print one postcard (to a printer, PDF, PNG or --ops)\n"
     "  zip CODE-OR-ADDRESS            the towns of a postal code, or the codes of an address\n"
     "\n"
@@ -55,6 +56,7 @@ int main(int argc, char** argv) {
   if (command == "import") return RunGuarded("import", RunImportCommand, a);
   if (command == "txt2csv") return RunGuarded("txt2csv", RunTxt2CsvCommand, a);
   if (command == "list") return RunGuarded("list", RunListCommand, a);
+  if (command == "book") return RunGuarded("book", RunBookCommand, a);
   if (command == "export") return RunGuarded("export", RunExportCommand, a);
   if (command == "zip") return RunGuarded("zip", RunZipCommand, a);
   if (command == "print") {

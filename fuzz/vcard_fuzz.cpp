@@ -1,10 +1,12 @@
 // Reads arbitrary bytes as the lines of a vCard file and checks that every card comes out either as a
-// work-file line of 21 fields that reads back, or as a bad card with its reason, numbered in order.
+// work-file line of 21 fields (38 with the book's own columns) that reads back, or as a bad card with
+// its reason, numbered in order.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
 
+#include "core/addressbook/contact.h"
 #include "core/addressbook/csv_codec.h"
 #include "core/addressbook/vcard.h"
 
@@ -29,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       Check(c.row.empty() || c.error.empty());
       if (c.row.empty()) return;
       const af::CsvLineInfo info = af::SplitCsvFields(c.row, fields);
-      Check(info.fieldCount == 21 && !info.unclosedQuote);
+      Check(info.fieldCount == (c.book ? af::kWorkFileColumns + af::kBookColumnHeadings.size() : 21) &&
+            !info.unclosedQuote);
       Check(c.row.find_first_of(U"\r\n") == roviva::text::Text::npos);
     });
     std::size_t start = 0;

@@ -2,7 +2,6 @@
 
 #include "core/addressbook/contact_row.h"
 #include "core/addressbook/csv_codec.h"
-#include "core/addressbook/source_lines.h"
 #include "core/addressbook/vcard.h"
 #include "core/text/file_text.h"
 
@@ -94,34 +93,6 @@ std::optional<ExportFormat> ExportFormatNamed(std::string_view name) {
   if (name == "vcard") return ExportFormat::VCard;
   if (name == "book-csv") return ExportFormat::BookCsv;
   return std::nullopt;
-}
-
-bool ReadWorkFileContacts(const std::string& workFile, std::vector<Contact>& people, FileUser& user) {
-  text::LineReader reader(workFile);
-  if (!reader.ok()) {
-    user.Tell(CannotOpenMessage(workFile, reader.error()), NoticeIcon::Exclamation);
-    return false;
-  }
-  Text line;
-  BookColumnPlaces places;
-  bool heading = true;
-  FieldArray fields = MakeFieldArray(kListFieldBound);
-  while (reader.Next(line)) {
-    if (heading) {
-      heading = false;
-      places = FindBookColumns(line);
-      continue;
-    }
-    if (text::TrimView(line).empty()) continue;
-    SplitCsvFields(line, fields);
-    people.push_back(ContactFromFields(fields, places));
-  }
-  if (!reader.ok()) {
-    user.Tell(U"ファイル(" + text::FromUtf8(workFile) + U")の読み込み中にエラーが起きました。",
-              NoticeIcon::Exclamation);
-    return false;
-  }
-  return true;
 }
 
 std::string GoogleCsvOf(const std::vector<Contact>& people) {

@@ -17,9 +17,6 @@ enum class ExportFormat { GoogleCsv, VCard, BookCsv };
 // Returns the format named google-csv, vcard or book-csv, or nothing.
 std::optional<ExportFormat> ExportFormatNamed(std::string_view name);
 
-// Reads every person of a work file; false (the user was told) when it cannot be read.
-bool ReadWorkFileContacts(const std::string& workFile, std::vector<Contact>& people, FileUser& user);
-
 // The bytes of each format: the CSVs in UTF-8 with a BOM, the cards in UTF-8, lines ended by CR LF.
 std::string GoogleCsvOf(const std::vector<Contact>& people);
 std::string VCardsOf(const std::vector<Contact>& people);

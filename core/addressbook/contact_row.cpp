@@ -1,6 +1,8 @@
 #include "core/addressbook/contact_row.h"
 
+#include "core/addressbook/source_lines.h"
 #include "core/addressbook/work_file.h"
+#include "core/text/file_text.h"
 
 namespace roviva::addressfiles {
 
@@ -106,6 +108,50 @@ Text WriteContactRow(const Contact& c, bool bookColumns) {
   for (std::size_t f = 0; f < last; ++f) AppendField(out, c.fields[f], f > 0);
   if (bookColumns) AppendBookColumns(out, c);
   return out;
+}
+
+bool ReadWorkFileContacts(const std::string& workFile, std::vector<Contact>& people, FileUser& user) {
+  text::LineReader reader(workFile);
+  if (!reader.ok()) {
+    user.Tell(CannotOpenMessage(workFile, reader.error()), NoticeIcon::Exclamation);
+    return false;
+  }
+  Text line;
+  BookColumnPlaces places;
+  bool heading = true;
+  FieldArray fields = MakeFieldArray(kListFieldBound);
+  while (reader.Next(line)) {
+    if (heading) {
+      heading = false;
+      places = FindBookColumns(line);
+      continue;
+    }
+    if (text::TrimView(line).empty()) continue;
+    SplitCsvFields(line, fields);
+    people.push_back(ContactFromFields(fields, places));
+  }
+  if (!reader.ok()) {
+    user.Tell(U"ファイル(" + text::FromUtf8(workFile) + U")の読み込み中にエラーが起きました。",
+              NoticeIcon::Exclamation);
+    return false;
+  }
+  return true;
+}
+
+bool WriteWorkFileContacts(const std::string& workFile, const std::vector<Contact>& people, FileUser& user,
+                           bool* utf8) {
+  bool book = false;
+  for (const Contact& c : people) book = book || c.HasBookColumns();
+  WorkFileWriter out(workFile);
+  std::string error;
+  bool ok = out.Open(&error) && out.WriteLine(WorkFileHeading(book));
+  for (std::size_t i = 0; ok && i < people.size(); ++i) ok = out.WriteLine(WriteContactRow(people[i], book));
+  if (!ok || !out.Commit(&error)) {
+    user.Tell(WorkFileWriteFailure(workFile, error), NoticeIcon::Exclamation);
+    return false;
+  }
+  if (utf8) *utf8 = out.utf8();
+  return true;
 }
 
 }  // namespace roviva::addressfiles

@@ -4,9 +4,12 @@
 
 #include <array>
 #include <cstddef>
+#include <string>
+#include <vector>
 
 #include "core/addressbook/contact.h"
 #include "core/addressbook/csv_codec.h"
+#include "core/addressbook/file_user.h"
 
 namespace roviva::addressfiles {
 
@@ -46,5 +49,15 @@ Text WriteContactRow(const Contact& c, bool bookColumns);
 // Appends the book's own columns of a person (敬称, 連名1, 連名1敬称, … 印刷, 喪中), each quoted and
 // led by a comma.
 void AppendBookColumns(Text& out, const Contact& c);
+
+// Reads every person of a work file, its book columns found by heading; false (the user was told)
+// when it cannot be read.
+bool ReadWorkFileContacts(const std::string& workFile, std::vector<Contact>& people, FileUser& user);
+
+// Writes people as the whole work file: the heading (naming the book's own columns when someone has
+// one) and a row each, in code page 932 or, when a character needs it, UTF-8 with a BOM (*utf8 tells);
+// the old file is replaced only once the new one is whole. False (the user was told) on a failure.
+bool WriteWorkFileContacts(const std::string& workFile, const std::vector<Contact>& people, FileUser& user,
+                           bool* utf8 = nullptr);
 
 }  // namespace roviva::addressfiles

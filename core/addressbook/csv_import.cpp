@@ -456,7 +456,8 @@ bool ConvertFields(const HeadingAnalysis& h, const S& lead, std::vector<S>& fiel
   // A business contact with no home address is written to at work.
   if (buf[10].empty() && buf[11].empty() && buf[12].empty())
     for (std::size_t f = 10; f <= 12; ++f) buf[f].swap(buf[f + 50]);
-  if (buf[1].empty() && buf[3].empty()) buf[1].swap(buf[kCompanyKana]);
+  // A company's reading stands for a contact that is the company.
+  if (buf[1].empty() && (buf[3].empty() || buf[3] == buf[8])) buf[1].swap(buf[kCompanyKana]);
   if (buf[7].empty()) buf[7] = words.noFlags;
   bool fits = Form::InChars(buf[1], [](Text& t) {
     if (t.empty()) return;

@@ -120,13 +120,29 @@ inline const FieldSynonyms HeadingSynonyms[] = {
 // their order in the file.
 enum class HeadingPart : unsigned char {
   None,
-  Family, Given, Middle,              // of the name (field 3)
-  KanaFamily, KanaGiven, KanaMiddle,  // of its reading (field 1)
-  CompanyKana,                        // the company's reading, for a contact with no name
-  Country, Prefecture, City, Street, Street2, Street3, Building,  // of an address, in postal order
-  Formatted, CompanyFormatted,        // a whole address, taken only when its parts are empty
-  Honorific, JointFamily, JointName, JointHonorific, Print, Mourning,  // the address book's own columns
-  Department,                         // of the company (field 8), after its name
+  Family,
+  Given,
+  Middle,  // of the name (field 3)
+  KanaFamily,
+  KanaGiven,
+  KanaMiddle,   // of its reading (field 1)
+  CompanyKana,  // the company's reading, for a contact with no name
+  Country,
+  Prefecture,
+  City,
+  Street,
+  Street2,
+  Street3,
+  Building,  // of an address, in postal order
+  Formatted,
+  CompanyFormatted,  // a whole address, taken only when its parts are empty
+  Honorific,
+  JointFamily,
+  JointName,
+  JointHonorific,
+  Print,
+  Mourning,    // the address book's own columns
+  Department,  // of the company (field 8), after its name
 };
 
 // A heading's part; joint numbers the joint name (1 to 5); firstValue: the exporter joins several

@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/addressbook/contact_row.h"
 #include "core/addressbook/ordered_work.h"
 #include "core/addressbook/source_lines.h"
 #include "core/addressbook/work_file.h"
@@ -72,11 +73,21 @@ enum Column : std::size_t {
   kNickname,
   kBirthday,
   kCategory,
+  kHonorific,  // the book's own columns, as this program writes them in X-ROVIVA- properties
+  kJoint1,
+  kJoint1Honorific,
+  kJoint2,
+  kJoint2Honorific,
+  kJoint3,
+  kJoint3Honorific,
+  kPrintMark,
+  kMourningMark,
   kColumns,
 };
 constexpr TextView kCardHeadings =
     U"姓,名,ミドル ネーム,氏名,姓フリガナ,名前フリガナ,郵便番号,都道府県 (自宅),市町村 (自宅),番地 (自宅),"
-    U"自宅住所(建物名),携帯電話,自宅電話,会社電話,会社FAX,自宅FAX,E-MAIL,備考3,会社名,役職,備考,URL,愛称,誕生日,分類";
+    U"自宅住所(建物名),携帯電話,自宅電話,会社電話,会社FAX,自宅FAX,E-MAIL,備考3,会社名,役職,備考,URL,愛称,誕生日,分類,"
+    U"敬称,連名1,連名1敬称,連名2,連名2敬称,連名3,連名3敬称,印刷,喪中";
 
 const HeadingAnalysis& CardHeadings() {
   static const HeadingAnalysis h = AnalyseHeadings(kCardHeadings);
@@ -189,6 +200,10 @@ enum class Name : unsigned char {
   Nickname,
   Bday,
   Categories,
+  Honorific,
+  Joint,
+  Print,
+  Mourning,
   Version,
 };
 
@@ -209,6 +224,10 @@ Name NameOf(std::string_view name) {
       {"NICKNAME", Name::Nickname},
       {"BDAY", Name::Bday},
       {"CATEGORIES", Name::Categories},
+      {"X-ROVIVA-HONORIFIC", Name::Honorific},
+      {"X-ROVIVA-JOINT", Name::Joint},
+      {"X-ROVIVA-PRINT", Name::Print},
+      {"X-ROVIVA-MOURNING", Name::Mourning},
       {"VERSION", Name::Version},
   };
   for (const auto& [n, v] : kNames)
@@ -387,7 +406,7 @@ struct VCardReader::State {
       bool any = false;
       for (const Text& f : fields) any = any || !f.empty();
       if (fields[kCategory].empty()) fields[kCategory] = U"私用";  // as a file without categories
-      if (any) card.row = ConvertImportFields(CardHeadings(), fields, kColumns - 1);
+      if (any) card.row = ConvertImportFields(CardHeadings(), fields, kColumns - 1, &card.book);
     }
     sink(card);
   }
@@ -414,7 +433,8 @@ struct VCardReader::State {
     if (cs == Charset::Unknown) return Fail(U"文字コード「" + text::FromUtf8(p.charset) + U"」は読めません");
     if (!DecodeIn(raw, cs, fileIsUtf8, value)) return Fail(U"文字コードが読めない値があります");
     text::ReplaceCp932NeighboursInPlace(value);  // as every text from a file: − and 〜 as the rules know them
-    const bool structured = p.name == Name::N || p.name == Name::Adr || p.name == Name::Org || p.name == Name::Sound;
+    const bool structured = p.name == Name::N || p.name == Name::Adr || p.name == Name::Org || p.name == Name::Sound ||
+                            p.name == Name::Joint;
     std::size_t count = 0;
     Components(value, structured, parts, count);
     auto part = [&](std::size_t i) -> const Text& { return i < count ? parts[i] : empty; };
@@ -499,6 +519,23 @@ struct VCardReader::State {
       case Name::Categories:
         Put(kCategory, whole.substr(0, whole.find(U',')));  // the first category
         break;
+      case Name::Honorific:
+        Put(kHonorific, whole);
+        break;
+      case Name::Joint:  // name;honorific, one property a joint name, in order
+        for (std::size_t j = 0; j < kJointNames; ++j) {
+          if (!fields[kJoint1 + 2 * j].empty() || !fields[kJoint1Honorific + 2 * j].empty()) continue;
+          Put(kJoint1 + 2 * j, part(0));
+          Put(kJoint1Honorific + 2 * j, part(1));
+          break;
+        }
+        break;
+      case Name::Print:
+        Put(kPrintMark, whole);
+        break;
+      case Name::Mourning:
+        Put(kMourningMark, whole);
+        break;
       default:
         break;
     }
@@ -539,7 +576,7 @@ void VCardReader::Line(std::string_view line) {
   const bool softBreak = s.havePending && s.pendingQp && !s.pending.empty() && s.pending.back() == '=';
   if (s.havePending && (folded || softBreak)) {
     if (!s.pendingRead) {
-      s.pending.assign(softBreak && line.ends_with('=') ? "=" : "");  // only the soft break matters
+      s.pending.assign(s.pendingQp && line.ends_with('=') ? "=" : "");  // only a soft break matters
       return;
     }
     if (softBreak)
@@ -625,6 +662,7 @@ struct CardRows {
   std::vector<Kind> kinds;
   RowPile rows;
   std::vector<VCardResult> bad;
+  bool book = false;  // a row carries the book's own columns
 };
 constexpr std::size_t kBatchCards = 512;
 
@@ -632,6 +670,7 @@ void ReadCards(const CardBatch& in, CardRows& out, bool fileIsUtf8) {
   out.kinds.clear();
   out.rows.clear();
   out.bad.clear();
+  out.book = false;
   VCardReader reader(fileIsUtf8, [&](const VCardResult& c) {
     if (!c.error.empty()) {
       out.kinds.push_back(CardRows::kBad);
@@ -641,6 +680,7 @@ void ReadCards(const CardBatch& in, CardRows& out, bool fileIsUtf8) {
     } else {
       out.kinds.push_back(CardRows::kRow);
       out.rows.Add(c.row);
+      out.book = out.book || c.book;
     }
   });
   for (std::size_t i = 0; i < in.cards.size(); ++i) {
@@ -668,6 +708,9 @@ ImportResult ImportVCardFile(const std::string& source, const std::string& workF
     user.Tell(CannotOpenMessage(source, reader.error()), NoticeIcon::Exclamation);
     return result;
   }
+  // A longer line is cut, so memory stays bounded: a property that is read is then too long, a
+  // picture is passed over as it would be whole.
+  reader.SetLineLimit(kMaxVCardProperty + 1);
   WorkFileWriter out(workFile);
   std::string error;
   if (!out.Open(&error) || !out.WriteLine(AddressBookHeading)) {
@@ -678,10 +721,11 @@ ImportResult ImportVCardFile(const std::string& source, const std::string& workF
   const bool wide = enc == text::Encoding::Utf16LeBom || enc == text::Encoding::Utf16BeBom;
   const bool utf8 = wide || enc == text::Encoding::Utf8 || enc == text::Encoding::Utf8Bom;
   std::size_t bad = 0;
-  bool writing = true;
+  bool writing = true, book = false;
   OrderedWork<CardBatch, CardRows> work([utf8](const CardBatch& in, CardRows& rows) { ReadCards(in, rows, utf8); },
                                         [&](CardRows& rows) {
                                           std::size_t row = 0, b = 0;
+                                          book = book || rows.book;
                                           for (const CardRows::Kind k : rows.kinds) {
                                             user.Pause();
                                             if (k == CardRows::kEmpty || !writing) continue;
@@ -763,7 +807,7 @@ ImportResult ImportVCardFile(const std::string& source, const std::string& workF
     result.status = cards == 0 ? ImportStatus::NoHeading : ImportStatus::Failed;
     return result;
   }
-  if (!out.Commit(&error)) {
+  if ((book && !out.ReplaceFirstLine(WorkFileHeading(true))) || !out.Commit(&error)) {
     user.Tell(WorkFileWriteFailure(workFile, error), NoticeIcon::Exclamation);
     return result;
   }
@@ -868,6 +912,12 @@ std::string VCardOf(const Contact& c) {
   line("URL", c.fields[19]);
   line("NOTE", c.fields[13]);
   line("CATEGORIES", c.fields[1]);
+  line("X-ROVIVA-HONORIFIC", c.honorific);
+  for (const JointName& j : c.joint)
+    if (!j.name.empty() || !j.honorific.empty())
+      AppendFolded(out, "X-ROVIVA-JOINT:" + Escaped(j.name) + ";" + Escaped(j.honorific));
+  if (!c.print) line("X-ROVIVA-PRINT", U"0");
+  if (c.mourning) line("X-ROVIVA-MOURNING", U"1");
   out += "END:VCARD\r\n";
   return out;
 }

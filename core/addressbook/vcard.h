@@ -26,8 +26,9 @@ struct VCardResult {
   std::size_t number = 0;
   std::size_t line = 0;
   Text name;
-  Text row;    // the work-file line; empty for a bad card
-  Text error;  // why the card cannot be read; empty for a good card
+  Text row;           // the work-file line; empty for a bad card
+  bool book = false;  // the line carries the book's own columns
+  Text error;         // why the card cannot be read; empty for a good card
 };
 
 // Reads the cards of a vCard file's lines (given one by one, without their line ends) and hands each

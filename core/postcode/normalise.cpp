@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "core/text/text.h"
+
 namespace roviva::postcode {
 
 namespace {
@@ -44,24 +46,6 @@ char32_t NextCodePoint(std::string_view s, std::size_t& i) {
   }
   i += n + 1;
   return c;
-}
-
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
 }
 
 constexpr char32_t kDrop = 0;
@@ -259,7 +243,7 @@ void Normalise(std::string_view utf8, std::string& out) {
     lastDigit = false;
     pending = false;
     if (c == U'-') continue;
-    AppendUtf8(out, c);
+    text::AppendUtf8(out, c);
   }
 }
 

@@ -25,6 +25,8 @@ inline constexpr TextView kWindowX = U"X";  // left edge of the main window, twi
 inline constexpr TextView kWindowY = U"Y";  // top edge, twips
 // The layout section the window prints, as chosen in its paper list (absent: RVPOST_CARD).
 inline constexpr TextView kChosenLayout = U"LAYOUT";
+// The order of the address book window: "file", "kana" or "zip".
+inline constexpr TextView kBookSort = U"BOOK_SORT";
 // The refill key whose stored value survives a rewrite of the defaults.
 inline constexpr TextView kFootDown = U"FOOT_DOWN";
 

@@ -43,6 +43,25 @@ constexpr bool IsAsciiDigit(char32_t c) {
 
 // Returns the UTF-8 form of the text; characters that cannot stand in UTF-8 become U+FFFD.
 std::string ToUtf8(TextView t);
+// Appends the UTF-8 bytes of one character (a valid code point) to out.
+inline void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
 // Returns the characters of UTF-8 bytes; each invalid byte becomes U+FFFD.
 Text FromUtf8(std::string_view bytes);
 // Returns true when the bytes are well-formed UTF-8 (no overlongs, no surrogates).

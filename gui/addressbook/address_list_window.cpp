@@ -3,20 +3,26 @@
 #include "gui/platform/window_colors.h"
 #include "paint/qt_text.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QListWidget>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTableView>
 
 #include "core/addressbook/address_list.h"
 #include "core/addressbook/book_export.h"
 #include "core/addressbook/csv_import.h"
 #include "core/addressbook/source_lines.h"
 #include "core/addressbook/work_file.h"
+#include "core/settings/keys.h"
+#include "core/settings/program.h"
 #include "core/setup/startup.h"
 #include "core/setup/utilities.h"
+#include "gui/addressbook/book_model.h"
 #include "gui/addressbook/file_user_window.h"
+#include "gui/addressbook/person_form.h"
 #include "gui/addressbook/recipient_target.h"
 #include "gui/platform/file_dialog.h"
 #include "gui/platform/message_service.h"
@@ -37,6 +43,10 @@ void Tell(TextView message) {
   app::Messages().Show(Q(message));
 }
 
+// The orders of the sort box, in its order.
+constexpr BookSort kSorts[] = {BookSort::File, BookSort::Kana, BookSort::Zip};
+const char16_t* const kSortTitles[] = {u"ファイル順", u"カナ順", u"郵便番号順"};
+
 // The export's formats as the button's menu offers them: text, save-dialog filter, extension.
 struct ExportChoice {
   ExportFormat format;
@@ -55,6 +65,11 @@ constexpr ExportChoice kExportChoices[] = {
 
 }  // namespace
 
+QString DeleteQuestion(const Contact& c) {
+  const QString who = c.name().empty() ? Q(c.office()) : Q(c.name());
+  return QStringLiteral("「") + who + QStringLiteral("」を住所録から削除します。\r\nよろしいですか？");
+}
+
 AddressListWindow::AddressListWindow(app::RecipientTarget* target, QWidget* parent)
     : RunningDialog(parent), ui_(std::make_unique<Ui::AddressListWindowForm>()), target_(target) {
   ui_->setupUi(this);
@@ -63,12 +78,34 @@ AddressListWindow::AddressListWindow(app::RecipientTarget* target, QWidget* pare
   setMinimumSize(kListWindowMinWidthTwips / app::kTwipsPerPixel, kListWindowMinHeightTwips / app::kTwipsPerPixel);
   SetPointSize(ui_->cmd_read, 9.75);
   SetPointSize(ui_->Label3_1, 9.75);
-  ui_->List1->setFont(FixedPitchJapaneseFont(14));
   QPalette back = palette();
   back.setColor(QPalette::Window, app::kWindowBack);
   setPalette(back);
   setAutoFillBackground(true);
   ui_->Label3_1->setAttribute(Qt::WA_TranslucentBackground);
+
+  // The place of the print button, between the export button and 戻る.
+  printSlot_ = new QWidget(this);
+  printSlot_->setObjectName(QStringLiteral("printSlot"));
+  printSlot_->setGeometry(319, 2, 80, 22);
+
+  model_ = new BookTableModel(this);
+  QTableView* table = ui_->List1;
+  table->setModel(model_);
+  table->setFont(FixedPitchJapaneseFont(14));
+  // Rows of one height, so that 100,000 people scroll without measuring each.
+  table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 4);
+  table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+  table->horizontalHeader()->setStretchLastSection(false);
+  const int widths[BookTableModel::Columns] = {120, 80, 90, 74, 200, 34, 34};
+  for (int c = 0; c < BookTableModel::Columns; ++c) table->setColumnWidth(c, widths[c]);
+  table->installEventFilter(this);
+
+  for (const char16_t* t : kSortTitles) ui_->cmb_sort->addItem(QString::fromUtf16(t));
+  const auto stored = BookSortFromName(text::ToUtf8(app::ReadSetting(settings::kGeneral, settings::kBookSort)));
+  for (std::size_t i = 0; i < std::size(kSorts); ++i)
+    if (stored && kSorts[i] == *stored) ui_->cmb_sort->setCurrentIndex(static_cast<int>(i));
 
   connect(ui_->cmd_read, &QPushButton::clicked, this, [this] { ReadAddressBook(); });
   // The export sits beside the read button; its menu names the formats.
@@ -85,7 +122,17 @@ AddressListWindow::AddressListWindow(app::RecipientTarget* target, QWidget* pare
   exportButton->setMenu(menu);
   setTabOrder(ui_->cmd_read, exportButton);  // after the read button, as it was made
   connect(ui_->cmd_cancel, &QPushButton::clicked, this, [this] { reject(); });
-  connect(ui_->List1, &QListWidget::itemDoubleClicked, this, [this] { TakeSelectedEntry(); });
+  connect(ui_->cmd_add, &QPushButton::clicked, this, [this] { AddPerson(); });
+  connect(ui_->cmd_edit, &QPushButton::clicked, this, [this] { EditPerson(); });
+  connect(ui_->cmd_delete, &QPushButton::clicked, this, [this] { DeletePerson(); });
+  connect(ui_->cmd_copy, &QPushButton::clicked, this, [this] { DuplicatePerson(); });
+  connect(table, &QTableView::doubleClicked, this, [this] { TakeSelectedEntry(); });
+  connect(ui_->txt_find, &QLineEdit::textChanged, this, [this] { ApplyFilter(); });
+  connect(ui_->cmb_sort, &QComboBox::currentIndexChanged, this, [this](int i) {
+    if (i < 0) return;
+    ApplyFilter();
+    app::WriteSetting(settings::kGeneral, settings::kBookSort, text::FromUtf8(BookSortName(kSorts[i])));
+  });
   FitList();
   CentreOnScreen(this);
   LoadAddressList();
@@ -93,38 +140,43 @@ AddressListWindow::AddressListWindow(app::RecipientTarget* target, QWidget* pare
 
 AddressListWindow::~AddressListWindow() = default;
 
-QListWidget* AddressListWindow::list() const {
+QTableView* AddressListWindow::list() const {
   return ui_->List1;
 }
 
-AddressListWindow::Stamp AddressListWindow::WorkFileStamp() {
-  const QFileInfo info(QDir::current().filePath(QString::fromLatin1(kWorkFileName)));
-  if (!info.isFile()) return {};
-  return {info.size(), info.fileTime(QFileDevice::FileModificationTime)};
+QWidget* AddressListWindow::printSlot() const {
+  return printSlot_;
+}
+
+const AddressBook& AddressListWindow::book() const {
+  return model_->book();
 }
 
 void AddressListWindow::OpenModal() {
-  // A conversion or another program may have replaced the work file since the list was read: the
-  // list would then show people that a double-click no longer finds on their lines.
-  if (const Stamp now = WorkFileStamp(); now.size >= 0 && now != loaded_) LoadAddressList();
+  // A conversion or another program may have replaced the work file since the book was read.
+  if (model_->book().ReplacedOnDisk()) LoadAddressList();
   exec();
+}
+
+void AddressListWindow::ApplyFilter() {
+  const long long keep = CurrentPerson();
+  const int i = std::max(0, ui_->cmb_sort->currentIndex());
+  model_->SetFilter(kSorts[i], ui_->txt_find->text());
+  if (keep >= 0) SelectPerson(static_cast<std::size_t>(keep));
 }
 
 void AddressListWindow::LoadAddressList() {
   if (running()) return;
   Run run(this);
-  WindowFileUser user;
   BusyWindow busy(this);
-  const Stamp stamp = WorkFileStamp();
-  const AddressListLines read = LoadAddressListLines(WorkFilePath(), user);
-  if (!read.ok) return;
-  ui_->List1->clear();
-  QStringList lines;
-  lines.reserve(static_cast<qsizetype>(read.lines.size()));
-  for (const Text& l : read.lines) lines << Q(l);
-  ui_->List1->addItems(lines);
-  loaded_ = stamp;
-  overLimit_ = read.overLimit;
+  std::string error;
+  const BookStatus s = model_->Open(WorkFilePath(), &error);
+  ApplyFilter();
+  if (s == BookStatus::Missing || s == BookStatus::Unreadable) {
+    Tell(kWorkFileMissing);
+    return;
+  }
+  if (!model_->book().badLines().empty()) app::Messages().Show(Q(BadLinesMessage(model_->book().badLines())));
 }
 
 void AddressListWindow::ReadAddressBook() {
@@ -160,44 +212,168 @@ void AddressListWindow::ExportAddressBook(int format) {
     Tell(Decimal(count) + U"人を書き出しました(" + target.toStdU32String() + U")");
 }
 
+long long AddressListWindow::CurrentPerson() const {
+  const QModelIndex current = ui_->List1->currentIndex();
+  if (!current.isValid() || !ui_->List1->selectionModel()->isRowSelected(current.row(), {})) return -1;
+  return model_->PersonAt(current.row());
+}
+
+void AddressListWindow::SelectPerson(std::size_t person) {
+  const int row = model_->RowOf(person);
+  if (row < 0) return;
+  ui_->List1->selectRow(row);
+  ui_->List1->scrollTo(model_->index(row, 0));
+}
+
+bool AddressListWindow::ReloadIfReplaced() {
+  if (!model_->book().ReplacedOnDisk()) return false;
+  LoadAddressList();
+  Tell(kBookReplaced);
+  return true;
+}
+
+bool AddressListWindow::Written(BookStatus s, const std::string& error) {
+  if (s == BookStatus::Done) {
+    model_->Refresh();
+    if (model_->book().turnedUtf8()) Tell(kWorkFileUtf8Notice);
+    return true;
+  }
+  // The book has read the file again: show what it holds.
+  model_->Refresh();
+  if (s == BookStatus::Replaced) {
+    LoadAddressList();
+    Tell(kBookReplaced);
+  } else {
+    app::Messages().Show(Q(kBookNotWritten) + QStringLiteral("\r\n") + QString::fromStdString(error),
+                         app::MessageIcon::Exclamation);
+  }
+  return false;
+}
+
 void AddressListWindow::TakeSelectedEntry() {
   if (running()) return;
   rememberedName_ = QString::fromLatin1(kWorkFileName);
-  if (app::FileExists(QString::fromLatin1(kWorkFileName).toStdU32String()).empty() || ui_->List1->count() == 0) {
+  if (app::FileExists(QString::fromLatin1(kWorkFileName).toStdU32String()).empty()) {
     Tell(kWorkFileMissing);
     return;
   }
-  const int row = ui_->List1->currentItem() && ui_->List1->currentItem()->isSelected() ? ui_->List1->currentRow() : -1;
-  // The notice line after the 500th person stands for nobody, like the heading.
-  const bool notice = overLimit_ && row == ui_->List1->count() - 1;
-  if (row <= 0 || notice) {
+  const long long person = CurrentPerson();
+  if (person < 0) {
     Tell(kChoosePerson);
     return;
   }
-  if (WorkFileStamp() != loaded_) {
-    // The lines shown are no longer those of the file: show the new ones and let the user choose again.
+  if (model_->book().ReplacedOnDisk()) {
+    // The rows shown are no longer those of the file: show the new ones and let the user choose again.
     LoadAddressList();
     Tell(kChoosePerson);
     return;
   }
-  std::optional<PersonEntry> person;
-  {
-    Run run(this);
-    BusyWindow busy(this);
-    person = ReadPersonEntry(WorkFilePath(), static_cast<std::size_t>(row));
+  const Contact c = model_->book().Person(static_cast<std::size_t>(person));
+  FieldArray fields = MakeFieldArray(kWorkFileColumns);
+  for (std::size_t f = 0; f < kWorkFileColumns; ++f) fields[f + 1] = c.fields[f];
+  app::Recipient r{Q(c.zip()), Q(c.address1()), Q(c.address2()), Q(c.office()), Q(c.name()), Q(RemarksOf(fields))};
+  r.honorific = Q(EffectiveHonorific(c));
+  for (const JointName& j : c.joint) {
+    if (j.name.empty()) continue;
+    r.joint << Q(j.name);
+    r.jointHonorifics << Q(j.honorific);
   }
-  if (!person) {
-    Tell(kWorkFileMissing);
-    return;
-  }
-  if (target_)
-    target_->SetRecipient({Q(person->zip), Q(person->address1), Q(person->address2), Q(person->office), Q(person->name),
-                           Q(person->remarks)});
+  r.origin = app::RecipientOrigin{static_cast<std::size_t>(person), c};
+  if (target_) target_->SetRecipient(r);
   accept();
 }
 
+void AddressListWindow::AddPerson() {
+  if (running() || ReloadIfReplaced()) return;
+  PersonForm form(Contact{}, this);
+  if (form.exec() != QDialog::Accepted) return;
+  std::string error;
+  std::size_t at = 0;
+  if (Written(model_->book().Add(form.contact(), &at, &error), error)) {
+    // A new person is shown even when the search would hide them.
+    if (model_->RowOf(at) < 0) ui_->txt_find->clear();
+    SelectPerson(at);
+  }
+}
+
+void AddressListWindow::EditPerson() {
+  if (running()) return;
+  const long long person = CurrentPerson();
+  if (person < 0) {
+    Tell(kChoosePerson);
+    return;
+  }
+  if (ReloadIfReplaced()) return;
+  PersonForm form(model_->book().Person(static_cast<std::size_t>(person)), this);
+  if (form.exec() != QDialog::Accepted) return;
+  std::string error;
+  if (Written(model_->book().Set(static_cast<std::size_t>(person), form.contact(), &error), error))
+    SelectPerson(static_cast<std::size_t>(person));
+}
+
+void AddressListWindow::DeletePerson() {
+  if (running()) return;
+  const long long person = CurrentPerson();
+  if (person < 0) {
+    Tell(kChoosePerson);
+    return;
+  }
+  if (ReloadIfReplaced()) return;
+  const int row = ui_->List1->currentIndex().row();
+  if (!app::Messages().AskOkCancel(DeleteQuestion(model_->book().Person(static_cast<std::size_t>(person))), true,
+                                   app::MessageIcon::Question))
+    return;
+  std::string error;
+  if (Written(model_->book().Remove(static_cast<std::size_t>(person), &error), error) && model_->rowCount() > 0)
+    ui_->List1->selectRow(std::min(row, model_->rowCount() - 1));
+}
+
+void AddressListWindow::DuplicatePerson() {
+  if (running()) return;
+  const long long person = CurrentPerson();
+  if (person < 0) {
+    Tell(kChoosePerson);
+    return;
+  }
+  if (ReloadIfReplaced()) return;
+  std::string error;
+  if (Written(model_->book().Duplicate(static_cast<std::size_t>(person), &error), error))
+    SelectPerson(static_cast<std::size_t>(person) + 1);
+}
+
+std::vector<std::uint32_t> AddressListWindow::SelectedPeople() const {
+  std::vector<std::size_t> rows;
+  for (const QModelIndex& i : ui_->List1->selectionModel()->selectedRows())
+    rows.push_back(static_cast<std::size_t>(i.row()));
+  std::sort(rows.begin(), rows.end());
+  return PeopleOfRows(model_->view(), rows);
+}
+
+std::vector<std::uint32_t> AddressListWindow::ShownPeople() const {
+  return model_->view().shown();
+}
+
+std::vector<std::uint32_t> AddressListWindow::MarkedPeople() const {
+  return PeopleMarkedForPrint(model_->book());
+}
+
+bool AddressListWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == ui_->List1 && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      EditPerson();
+      return true;
+    }
+    if (key == Qt::Key_Delete) {
+      DeletePerson();
+      return true;
+    }
+  }
+  return RunningDialog::eventFilter(watched, event);
+}
+
 void AddressListWindow::FitList() {
-  QListWidget* l = ui_->List1;
+  QTableView* l = ui_->List1;
   const int left = l->x();
   const int top = l->y();
   l->setGeometry(left, top, std::max(0, width() - 2 * left), std::max(0, height() - top));

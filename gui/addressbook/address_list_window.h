@@ -1,14 +1,17 @@
-// The address list window roviva2: the people of the work file, one a line; a double-click puts one
-// into the main window.
+// The address book window roviva2: the people of the work file in a table, found as the user types,
+// added, edited, deleted and copied; a double-click puts one into the main window.
 #pragma once
 
-#include <QDateTime>
 #include <QString>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
+#include "core/addressbook/book.h"
 #include "gui/addressbook/file_user_window.h"
 
-class QListWidget;
+class QTableView;
+class QLineEdit;
 
 namespace Ui {
 class AddressListWindowForm;
@@ -20,13 +23,23 @@ class RecipientTarget;
 
 namespace roviva::addressfiles {
 
+class BookTableModel;
+
 // The window's designed size and its minimum, in twips.
 inline constexpr int kListWindowWidthTwips = 8460;
 inline constexpr int kListWindowHeightTwips = 5355;
 inline constexpr int kListWindowMinWidthTwips = 6975;
 inline constexpr int kListWindowMinHeightTwips = 5205;
 
-// The list of the work file in the current folder, filled when the window is made.
+// The message for a work file replaced behind the window's back.
+inline constexpr TextView kBookReplaced = U"住所録のファイルが他で書き換えられたため、読み込み直しました。";
+// The message for a change that could not be written (the error follows on the next line).
+inline constexpr TextView kBookNotWritten = U"住所録に書き込めませんでした。変更は保存されていません。";
+
+// Returns the question asked before a person is deleted.
+QString DeleteQuestion(const Contact& c);
+
+// The book of the work file in the current folder, read when the window is made.
 class AddressListWindow : public RunningDialog {
   Q_OBJECT
 
@@ -35,38 +48,58 @@ class AddressListWindow : public RunningDialog {
   explicit AddressListWindow(app::RecipientTarget* target, QWidget* parent = nullptr);
   ~AddressListWindow() override;
 
-  // Shows the window modally, the list refreshed first when the work file changed meanwhile.
+  // Shows the window modally, the book read again first when the work file changed meanwhile.
   void OpenModal();
-  // Fills the list from the work file.
+  // Reads the book from the work file.
   void LoadAddressList();
   // Runs the import of a chosen address book, then shows the new work file.
   void ReadAddressBook();
   // Puts the selected person into the main window and hides the window.
   void TakeSelectedEntry();
+  // Opens the form for a new person; OK adds them.
+  void AddPerson();
+  // Opens the form of the selected person; OK writes the change.
+  void EditPerson();
+  // Deletes the selected person after asking.
+  void DeletePerson();
+  // Adds a copy of the selected person right after them.
+  void DuplicatePerson();
   // Writes the work file out in a format (ExportFormat) into a file the user chooses.
   void ExportAddressBook(int format);
 
-  // Returns the list box List1.
-  QListWidget* list() const;
+  // The people the next step (printing many cards) works on, as places in book():
+  // the rows selected, top to bottom;
+  std::vector<std::uint32_t> SelectedPeople() const;
+  // every row shown after the search;
+  std::vector<std::uint32_t> ShownPeople() const;
+  // every person whose print mark is on.
+  std::vector<std::uint32_t> MarkedPeople() const;
+  const AddressBook& book() const;
+
+  // Returns the table List1.
+  QTableView* list() const;
+  // Returns the table's model.
+  BookTableModel* model() const { return model_; }
+  // Returns the empty place on the top row kept for a print button.
+  QWidget* printSlot() const;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  // The work file as the list last read it, to notice a file replaced behind the list's back.
-  struct Stamp {
-    qint64 size = -1;
-    QDateTime modified;
-    bool operator==(const Stamp&) const = default;
-  };
-  static Stamp WorkFileStamp();
+  long long CurrentPerson() const;
+  bool ReloadIfReplaced();
+  bool Written(BookStatus s, const std::string& error);
+  void SelectPerson(std::size_t person);
+  void ApplyFilter();
   void FitList();
 
   std::unique_ptr<Ui::AddressListWindowForm> ui_;
   app::RecipientTarget* target_;
+  BookTableModel* model_ = nullptr;
+  QWidget* printSlot_ = nullptr;
   QString rememberedName_;  // the title of the import's file dialog
-  Stamp loaded_;
-  bool overLimit_ = false;  // the list ends with the notice line
 };
 
 }  // namespace roviva::addressfiles

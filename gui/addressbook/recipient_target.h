@@ -2,12 +2,27 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+#include <cstddef>
+#include <optional>
+
+#include "core/addressbook/contact.h"
 
 namespace roviva::app {
+
+// Where a recipient was taken from: the person of the address book, as they were then.
+struct RecipientOrigin {
+  std::size_t person = 0;         // the person's place in the book
+  addressfiles::Contact contact;  // the person as taken, to find them again
+};
 
 // One person for the recipient boxes; remarks lines end in CR LF.
 struct Recipient {
   QString zip, address1, address2, office, name, remarks;
+  QString honorific;                      // empty: the honorific box is left as it is
+  QStringList joint;                      // the joint names, one an entry, at most three
+  QStringList jointHonorifics;            // the honorific of each joint name (empty: 様)
+  std::optional<RecipientOrigin> origin;  // set when the person came from the address book
 };
 
 // A window that takes a person into its recipient boxes.

@@ -22,6 +22,8 @@
 #include <QScreen>
 #include <QTimer>
 
+#include "core/addressbook/book.h"
+#include "core/addressbook/work_file.h"
 #include "core/analyser/analyser.h"
 #include "core/layout/postcard.h"
 #include "core/layout/stationery.h"
@@ -36,6 +38,8 @@
 #include "core/setup/utilities.h"
 #include "core/text/file_text.h"
 #include "core/text/lines.h"
+#include "gui/addressbook/file_user_window.h"
+#include "gui/addressbook/postal_code_filter.h"
 #include "gui/addressbook/windows.h"
 #include "gui/main/candidate_chooser.h"
 #include "gui/main/miniature_label.h"
@@ -201,6 +205,7 @@ void MainWindow::ConnectHandlers() {
   connect(ui_->mnu_tatechuyoko, &QAction::toggled, this, [](bool on) {
     ProgramSettings().Write(text::FromUtf8(Program().layoutSection), settings::kTwoDigitsAcross, on ? U"1" : U"0");
   });
+  connect(ui_->mnu_register, &QAction::triggered, this, [this] { RegisterRecipient(); });
 }
 
 bool MainWindow::Start(const StartOptions& options) {
@@ -429,6 +434,8 @@ void MainWindow::AnalyseClipboard() {
     return;
   }
   analysing_ = true;
+  origin_.reset();  // a recipient of its own, no longer the book's person
+  jointHonorifics_.clear();
   const analyser::Analysis a = analyser::AnalyzeAll(t, [] { QCoreApplication::processEvents(); });
   ui_->Txt_Zip->setText(Q(a.Get(U"ZIP")));
   ui_->Txt_Address_0->setText(Q(a.Get(U"ADDRESS1")));
@@ -582,12 +589,7 @@ void MainWindow::FillFromAddress(const postcode::Dictionary& d) {
 }
 
 bool MainWindow::ZipKeyRefused(QEvent* event) {
-  const auto* key = static_cast<QKeyEvent*>(event);
-  const QString t = key->text();
-  if (t.isEmpty()) return false;
-  const char32_t c = t.toUcs4().value(0);
-  if (c < 0x20 || c == 0x7F) return false;  // backspace, enter, editing shortcuts
-  if ((c >= U'0' && c <= U'9') || c == U'-' || c == U' ') return false;
+  if (!addressfiles::RefusedInPostalCode(static_cast<QKeyEvent*>(event)->text())) return false;
   QApplication::beep();
   return true;
 }
@@ -709,6 +711,84 @@ void MainWindow::SetRecipient(const Recipient& r) {
   ui_->Txt_office->setText(r.office);
   ui_->Txt_Name->setText(r.name);
   ui_->txt_biko->setPlainText(ForDisplay(r.remarks));
+  if (!r.honorific.isEmpty()) ui_->Cmb_sama->setCurrentText(r.honorific);
+  ui_->txt_joint->setPlainText(
+      r.joint.mid(0, static_cast<qsizetype>(addressfiles::kJointNames)).join(QLatin1Char('\n')));
+  jointHonorifics_ = r.jointHonorifics;
+  origin_ = r.origin;
+}
+
+QStringList MainWindow::JointNames() const {
+  QStringList names;
+  for (const QString& line : ui_->txt_joint->toPlainText().split(QLatin1Char('\n'))) {
+    const QString name = Q(text::Trim(text::FromOutside(T(line))));
+    if (!name.isEmpty() && names.size() < static_cast<qsizetype>(addressfiles::kJointNames)) names << name;
+  }
+  return names;
+}
+
+void MainWindow::RegisterRecipient() {
+  using addressfiles::BookStatus;
+  addressfiles::AddressBook book;
+  std::string error;
+  if (book.Open(addressfiles::WorkFilePath(), &error) == BookStatus::Unreadable) {
+    Messages().Show(QStringLiteral("住所録を読めませんでした。\r\n") + QString::fromStdString(error),
+                    MessageIcon::Exclamation);
+    return;
+  }
+  addressfiles::Contact c;
+  std::optional<std::size_t> at;
+  // The person taken is written over only while the book still holds them as they were.
+  if (origin_ && origin_->person < book.size() && book.Person(origin_->person) == origin_->contact) {
+    const QString who = Q(origin_->contact.name().empty() ? origin_->contact.office() : origin_->contact.name());
+    // Cancel leaves the person as they are and offers to add the recipient as someone new.
+    if (Messages().AskOkCancel(
+            QStringLiteral("住所録の「") + who + QStringLiteral("」をこの宛名で書き換えます。\r\nよろしいですか？"),
+            false, MessageIcon::Question)) {
+      c = origin_->contact;
+      at = origin_->person;
+    } else if (!Messages().AskOkCancel(QStringLiteral("この宛名を新しい人として住所録に追加しますか？"), true,
+                                       MessageIcon::Question)) {
+      return;
+    }
+  }
+  auto in = [](const QLineEdit* box) { return text::FromOutside(T(box->text())); };
+  c.zip() = in(ui_->Txt_Zip);
+  c.address1() = in(ui_->Txt_Address_0);
+  c.address2() = in(ui_->Txt_Address_1);
+  c.office() = in(ui_->Txt_office);
+  c.name() = in(ui_->Txt_Name);
+  // The honorific the book would give anyway is not stored, so that it follows the person.
+  c.honorific.clear();
+  const Text honorific = text::Trim(text::FromOutside(T(ui_->Cmb_sama->currentText())));
+  if (honorific != addressfiles::EffectiveHonorific(c)) c.honorific = honorific;
+  const QStringList joint = JointNames();
+  for (std::size_t j = 0; j < addressfiles::kJointNames; ++j) {
+    const Text name = j < static_cast<std::size_t>(joint.size()) ? T(joint[static_cast<qsizetype>(j)]) : Text();
+    Text jointHonorific;
+    if (name == c.joint[j].name)
+      jointHonorific = c.joint[j].honorific;
+    else if (!at && j < static_cast<std::size_t>(jointHonorifics_.size()))
+      jointHonorific = T(jointHonorifics_[static_cast<qsizetype>(j)]);
+    c.joint[j] = {name, jointHonorific};
+  }
+  std::size_t person = 0;
+  BookStatus s = BookStatus::Done;
+  if (at) {
+    person = *at;
+    s = book.Set(person, c, &error);
+  } else {
+    s = book.Add(c, &person, &error);
+  }
+  if (s != BookStatus::Done) {
+    Messages().Show(QStringLiteral("住所録に書き込めませんでした。\r\n") + QString::fromStdString(error),
+                    MessageIcon::Exclamation);
+    return;
+  }
+  origin_ = RecipientOrigin{person, book.Person(person)};
+  QString done = at ? QStringLiteral("住所録を書き換えました。") : QStringLiteral("住所録に追加しました。");
+  if (book.turnedUtf8()) done += QStringLiteral("\r\n") + Q(addressfiles::kWorkFileUtf8Notice);
+  Messages().Show(done, MessageIcon::Information);
 }
 
 QString MainWindow::VersionMessage() const {

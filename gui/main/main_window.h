@@ -8,6 +8,7 @@
 #include <QString>
 #include <array>
 #include <memory>
+#include <optional>
 
 #include "core/layout/postcard_input.h"
 #include "core/postcode/shared_dictionary.h"
@@ -58,6 +59,13 @@ class MainWindow : public QMainWindow, public RecipientTarget {
   // Puts a person into the recipient boxes as typing would, so the miniature follows.
   void SetRecipient(const Recipient& r) override;
 
+  // Adds the recipient on the card to the address book, or writes it over the person it was taken
+  // from after asking.
+  void RegisterRecipient();
+
+  // Returns the joint names of the joint-name box: one a line, blank lines left out, at most three.
+  QStringList JointNames() const;
+
   // Returns the version message of the menu "バージョン".
   QString VersionMessage() const;
 
@@ -107,7 +115,9 @@ class MainWindow : public QMainWindow, public RecipientTarget {
   QRect cardPicture_;  // the miniature's picture as designed, for the postcard
   QRubberBand* dragOutline_ = nullptr;
   QPointer<MiniatureLabel> dragged_;
-  QPointF grab_;  // the pressed point inside the dragged label, in miniature units
+  QPointF grab_;                           // the pressed point inside the dragged label, in miniature units
+  std::optional<RecipientOrigin> origin_;  // the book's person the recipient was taken from
+  QStringList jointHonorifics_;            // the honorifics of the joint names taken with them
   bool closed_ = false;
   bool analysing_ = false;
   postcode::DictionaryLoader dictionary_;

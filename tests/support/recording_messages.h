@@ -18,11 +18,12 @@ class RecordingMessages : public MessageService {
   bool AskOkCancel(const QString& text, bool, MessageIcon icon = MessageIcon::None) override {
     shown << text;
     icons << icon;
-    return reply;
+    return replies.isEmpty() ? reply : replies.takeFirst();
   }
   QStringList shown;
   QList<MessageIcon> icons;
   bool reply = true;
+  QList<bool> replies;  // the answers of the next questions, in turn; then reply
 };
 
 }  // namespace roviva::app

@@ -66,12 +66,18 @@ std::vector<Contact> ReadBack(const std::string& path) {
 }
 
 // Keeps what a format carries: everything for the book's own CSV; for the others the fields
-// Google's columns and a card hold (not 備考2, 番号, 備考3, 22 to 29, nor the book's own columns).
+// Google's columns and a card hold (not 備考2, 番号, 備考3, 22 to 29; the book's own columns only a card).
 Contact Carried(Contact c, ExportFormat f) {
   if (f == ExportFormat::BookCsv) return c;
   Contact k;
   for (const std::size_t i : {0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15, 16, 19, 20}) k.fields[i] = c.fields[i];
   k.fields[1] = f == ExportFormat::VCard ? c.fields[1] : Text(U"私用");
+  if (f == ExportFormat::VCard) {  // the book's own columns ride in properties of this program's
+    k.honorific = c.honorific;
+    k.joint = c.joint;
+    k.print = c.print;
+    k.mourning = c.mourning;
+  }
   return k;
 }
 

@@ -111,6 +111,41 @@ TEST(ContactRow, BookColumnsAreFoundByHeadingAndMarksReadByTheirRule) {
   EXPECT_FALSE(ReadContactRow(U"\"a\",\"b\",\"c\"", {}).HasBookColumns());
 }
 
+// A whole book written and read again gives the same people, in code page 932 or UTF-8 as needed.
+TEST(ContactRow, ABookWrittenWholeReadsBack) {
+  testing::ScratchDir dir("book");
+  const std::string work = dir.Path("roviva.csv");
+  struct Case {
+    const char* what;
+    std::vector<Contact> people;
+    bool utf8;
+  };
+  Contact marked = Person();
+  marked.joint[0] = {U"花子", U"様"};
+  Contact kichi = Person();
+  kichi.name() = U"𠮷田 一郎";
+  const Case cases[] = {
+      {"plain", {Person(), Person()}, false},
+      {"book columns", {Person(), marked}, false},
+      {"a character outside code page 932", {kichi}, true},
+      {"nobody", {}, false},
+  };
+  for (const Case& c : cases) {
+    testing::RecordingUser user;
+    bool utf8 = !c.utf8;
+    ASSERT_TRUE(WriteWorkFileContacts(work, c.people, user, &utf8)) << c.what;
+    EXPECT_EQ(utf8, c.utf8) << c.what;
+    std::vector<Contact> back;
+    ASSERT_TRUE(ReadWorkFileContacts(work, back, user)) << c.what;
+    EXPECT_EQ(back, c.people) << c.what;
+    EXPECT_TRUE(user.told.empty()) << c.what;
+  }
+  testing::RecordingUser user;
+  EXPECT_FALSE(WriteWorkFileContacts(dir.Path("no/such/roviva.csv"), {Person()}, user));
+  ASSERT_EQ(user.told.size(), 1u);
+  EXPECT_NE(user.told[0].first.find("を書き込めません"), std::string::npos);
+}
+
 // Every line the import writes reads into a person that writes the same line again.
 TEST(ContactRow, ImportedLinesWriteBackByteForByte) {
   const char* heading = "氏名,電話,住所,敬称,連名1,連名1敬称,印刷する/しない,誕生日";

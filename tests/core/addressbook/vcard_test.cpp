@@ -86,6 +86,14 @@ TEST_F(VCardFiles, EachVersionAndEncodingGivesItsFields) {
            "=\r\n" + Qp(Sjis("向ケ丘遊園")).substr(21) + ";" + Qp(Sjis("川崎市")) + ";" + Qp(Sjis("神奈川県")) +
            ";214-0014;\r\nTEL;CELL:080-1234-5678\r\nEND:VCARD\r\n",
        {{1, "ｽｽﾞｷ ﾊﾅｺ"}, {3, "鈴木 花子"}, {5, "080-1234-5678"}, {10, "214-0014"}, {11, "神奈川県 川崎市 向ケ丘遊園"}}},
+      {"a picture in quoted-printable, folded and with soft breaks, is passed over whole",
+       "BEGIN:VCARD\r\nVERSION:2.1\r\nN:a;b\r\nPHOTO;ENCODING=QUOTED-PRINTABLE:=41\r\n =42=\r\nTEL:999\r\n"
+       "PHOTO;ENCODING=BASE64;TYPE=JPEG:QUJD\r\n REVG\r\n\r\nTEL;CELL:090\r\nEND:VCARD\r\n",
+       {{3, "a b"}, {5, "090"}, {6, ""}}},
+      {"a picture of 10 MB on one line",
+       "BEGIN:VCARD\r\nVERSION:3.0\r\nN:c;d\r\nPHOTO;ENCODING=b;TYPE=JPEG:" + std::string(10 << 20, 'A') +
+           "\r\nTEL;TYPE=CELL:080\r\nEND:VCARD\r\n",
+       {{3, "c d"}, {5, "080"}}},
       {"4.0: quoted types, tel: values, a company only, a WORK address taken for want of a HOME one",
        "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:株式会社テスト\r\nORG:株式会社テスト\r\n"
        "ADR;TYPE=\"work\":;;本町1;大阪市中央区;大阪府;541-0053;\r\nTEL;VALUE=uri;TYPE=\"work,voice\":tel:06-1234-"

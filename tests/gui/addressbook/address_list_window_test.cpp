@@ -1,20 +1,30 @@
 #include "gui/addressbook/address_list_window.h"
 
+#include <QAbstractItemModelTester>
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 #include <memory>
 
 #include "core/addressbook/address_list.h"
+#include "core/addressbook/book.h"
 #include "core/addressbook/work_file.h"
+#include "core/settings/keys.h"
+#include "core/settings/program.h"
+#include "core/settings/settings_file.h"
 #include "core/text/file_text.h"
+#include "gui/addressbook/book_model.h"
+#include "gui/addressbook/person_form.h"
 #include "gui/main/main_window.h"
 #include "gui/main/miniature_label.h"
 #include "gui/platform/file_dialog.h"
@@ -65,19 +75,27 @@ class AddressListWindowTest : public QObject {
     if (!w) qFatal("no control %s", name);
     return w;
   }
-  QStringList Lines() const {
+  // Returns the text of one cell of the table.
+  QString Cell(int row, int column = addressfiles::BookTableModel::NameColumn) const {
+    return window_->model()->index(row, column).data().toString();
+  }
+  int Rows() const { return window_->model()->rowCount(); }
+  // Returns the names shown, top to bottom.
+  QStringList Names() const {
     QStringList l;
-    for (int i = 0; i < window_->list()->count(); ++i) l << window_->list()->item(i)->text();
+    for (int i = 0; i < Rows(); ++i) l << Cell(i);
     return l;
   }
   void DoubleClick(int row) {
-    QListWidget* list = window_->list();
-    list->scrollToItem(list->item(row));
-    const QPoint at = list->visualItemRect(list->item(row)).center();
+    QTableView* list = window_->list();
+    const QModelIndex index = window_->model()->index(row, 0);
+    list->scrollTo(index);
+    const QPoint at = list->visualRect(index).center();
     // A double-click as the system delivers it: a press first, then the double-click.
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
   }
+  void Select(int row) { window_->list()->selectRow(row); }
 
  private slots:
   void initTestCase() { app::InstallFontSubstitutions(); }
@@ -90,9 +108,7 @@ class AddressListWindowTest : public QObject {
 
   void showsTheWorkFileWithNamesAndCompaniesInColumns() {
     WriteWorkFile({Row({{3, QStringLiteral("山田太郎")}, {8, QStringLiteral("山田商事")}}),
-                   Row({{3, QStringLiteral("Smith")}, {8, QStringLiteral("ACME")}}),
-                   Row({{3, QStringLiteral("長谷川長谷川長谷川長谷川")}, {8, QStringLiteral("長い会社")}}),
-                   Row({{3, QStringLiteral("A長谷川長谷川長谷川長")}, {8, QStringLiteral("半端")}})});
+                   Row({{3, QStringLiteral("Smith")}, {8, QStringLiteral("ACME")}})});
     Open();
     QCOMPARE(window_->objectName(), QStringLiteral("roviva2"));
     QCOMPARE(window_->windowTitle(), QStringLiteral("CSVﾌｧｲﾙから住所選択"));
@@ -100,18 +116,11 @@ class AddressListWindowTest : public QObject {
     QCOMPARE(Find<QPushButton>(window_.get(), "cmd_cancel")->text(), QStringLiteral("戻る"));
     QCOMPARE(Find<QLabel>(window_.get(), "Label3_1")->text(),
              QStringLiteral("印刷したいデータをダブルクリックしてください"));
+    for (const char* b : {"cmd_add", "cmd_edit", "cmd_delete", "cmd_copy"}) Find<QPushButton>(window_.get(), b);
     QVERIFY(folder_->messages.shown.isEmpty());
-    // The name takes 20 bytes (a kanji counts two), then two spaces and the company.
-    auto line = [](const char16_t* name, int pad, const char16_t* company) {
-      return QString::fromUtf16(name) + QString(pad + 2, QLatin1Char(' ')) + QString::fromUtf16(company);
-    };
-    QCOMPARE(Lines(),
-             QStringList({line(u"氏名", 16, u"会社名"), line(u"山田太郎", 12, u"山田商事"), line(u"Smith", 15, u"ACME"),
-                          line(u"長谷川長谷川長谷川長", 0, u"長い会社"), line(u"A長谷川長谷川長谷川", 1, u"半端")}));
-    // The list's font is fixed-pitch with double-width kanji, so the company column lines up.
-    const QFontMetrics m(window_->list()->font());
-    QCOMPARE(m.horizontalAdvance(QStringLiteral("山")), 2 * m.horizontalAdvance(QLatin1Char('a')));
-    QCOMPARE(m.horizontalAdvance(QStringLiteral("ｶ")), m.horizontalAdvance(QLatin1Char('a')));
+    QCOMPARE(Names(), QStringList({QStringLiteral("山田太郎"), QStringLiteral("Smith")}));
+    QCOMPARE(Cell(0, addressfiles::BookTableModel::OfficeColumn), QStringLiteral("山田商事"));
+    QCOMPARE(window_->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("氏名"));
     // Tab order: the list, the back button, the read button.
     auto next = [](QWidget* w) {
       do w = w->nextInFocusChain();
@@ -128,33 +137,43 @@ class AddressListWindowTest : public QObject {
     QCOMPARE(window_->size(), QSize(564, 357));  // 8460 × 5355 twips
     QCOMPARE(Find<QPushButton>(window_.get(), "cmd_cancel")->geometry(), QRect(516, 4, 44, 22));
     QCOMPARE(Find<QPushButton>(window_.get(), "cmd_read")->geometry(), QRect(2, 2, 225, 22));
-    QCOMPARE(window_->list()->geometry(), QRect(0, 50, 564, 307));
+    QCOMPARE(window_->list()->geometry(), QRect(0, 74, 564, 283));
     window_->show();
     window_->resize(200, 100);
     QCOMPARE(window_->size(), QSize(465, 347));  // 6975 × 5205 twips
-    QCOMPARE(window_->list()->geometry(), QRect(0, 50, 465, 297));
+    QCOMPARE(window_->list()->geometry(), QRect(0, 74, 465, 273));
     QCOMPARE(Find<QPushButton>(window_.get(), "cmd_cancel")->geometry(), QRect(417, 4, 44, 22));
+    // The place kept for a print button stays clear of both buttons of the top row.
+    QVERIFY(!window_->printSlot()->geometry().intersects(Find<QPushButton>(window_.get(), "cmd_cancel")->geometry()));
+    for (const char* b : {"cmd_read", "cmd_export"})
+      QVERIFY(!window_->printSlot()->geometry().intersects(Find<QPushButton>(window_.get(), b)->geometry()));
     window_->resize(800, 600);
-    QCOMPARE(window_->list()->geometry(), QRect(0, 50, 800, 550));
+    QCOMPARE(window_->list()->geometry(), QRect(0, 74, 800, 526));
   }
 
-  void listsAtMostFiveHundredPeople() {
-    struct Case {
-      int people;
-      int lines;
-      bool notice;
-    };
-    const Case cases[] = {{0, 1, false}, {500, 501, false}, {501, 502, true}, {2000, 502, true}};
-    for (const Case& c : cases) {
-      QStringList rows;
-      for (int i = 1; i <= c.people; ++i) rows << Row({{3, QStringLiteral("人%1").arg(i)}});
-      WriteWorkFile(rows);
-      Open();
-      QCOMPARE(window_->list()->count(), c.lines);
-      const QString last = window_->list()->item(c.lines - 1)->text();
-      QCOMPARE(last == Q(addressfiles::kListOverLimitNotice), c.notice);
-      if (c.notice) QVERIFY(window_->list()->item(500)->text().startsWith(QStringLiteral("人500 ")));
-    }
+  void showsEveryPersonThroughATestedModel() {
+    QStringList rows;
+    for (int i = 1; i <= 20000; ++i)
+      rows << Row({{1, QStringLiteral("ﾋﾄ%1").arg(i)},
+                   {3, QStringLiteral("人%1").arg(i)},
+                   {10, QStringLiteral("%1").arg(1000000 + i)}});
+    WriteWorkFile(rows);
+    Open();
+    QCOMPARE(Rows(), 20000);
+    QCOMPARE(Cell(19999), QStringLiteral("人20000"));
+    QCOMPARE(window_->model()->headerData(19999, Qt::Vertical).toInt(), 20000);
+    QAbstractItemModelTester tester(window_->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    auto* find = Find<QLineEdit>(window_.get(), "txt_find");
+    find->setText(QStringLiteral("ひと"));  // typed through an input method
+    QTest::keyClicks(find, QStringLiteral("1999"));
+    QCOMPARE(Names(), QStringList({QStringLiteral("人1999"), QStringLiteral("人19990"), QStringLiteral("人19991"),
+                                   QStringLiteral("人19992"), QStringLiteral("人19993"), QStringLiteral("人19994"),
+                                   QStringLiteral("人19995"), QStringLiteral("人19996"), QStringLiteral("人19997"),
+                                   QStringLiteral("人19998"), QStringLiteral("人19999")}));
+    find->setText(QStringLiteral("100-0042"));
+    QCOMPARE(Names(), QStringList{QStringLiteral("人42")});
+    find->clear();
+    QCOMPARE(Rows(), 20000);
   }
 
   void aDoubleClickPutsThePersonIntoTheMainWindow() {
@@ -170,7 +189,7 @@ class AddressListWindowTest : public QObject {
                                                                 {19, QStringLiteral("友人")}})});
     Open();
     window_->show();
-    DoubleClick(2);
+    DoubleClick(1);
     QVERIFY(folder_->messages.shown.isEmpty());
     QVERIFY(!window_->isVisible());
     QCOMPARE(Find<QLineEdit>(main_.get(), "Txt_Zip")->text(), QStringLiteral("111-2222"));
@@ -190,30 +209,25 @@ class AddressListWindowTest : public QObject {
     QCOMPARE(folder_->requests.value(0).title, QStringLiteral("roviva.csv"));
   }
 
-  void theHeadingAndTheNoticeLineAreRefused() {
-    QStringList rows;
-    for (int i = 1; i <= 501; ++i) rows << Row({{3, QStringLiteral("人%1").arg(i)}, {10, QStringLiteral("100-0001")}});
-    WriteWorkFile(rows);
+  void nothingSelectedIsRefused() {
+    WriteWorkFile({Row({{3, QStringLiteral("山田太郎")}})});
     Open();
     window_->show();
-    for (int row : {0, 501}) {
-      folder_->messages.shown.clear();
-      DoubleClick(row);
-      QCOMPARE(folder_->messages.shown, QStringList{Q(addressfiles::kChoosePerson)});
-      QVERIFY(window_->isVisible());
-      QCOMPARE(Find<QLineEdit>(main_.get(), "Txt_Zip")->text(), QString());
-    }
-    // Nothing selected at all.
     window_->list()->clearSelection();
-    folder_->messages.shown.clear();
-    window_->TakeSelectedEntry();
-    QCOMPARE(folder_->messages.shown, QStringList{Q(addressfiles::kChoosePerson)});
+    for (auto act : {&AddressListWindow::TakeSelectedEntry, &AddressListWindow::EditPerson,
+                     &AddressListWindow::DeletePerson, &AddressListWindow::DuplicatePerson}) {
+      folder_->messages.shown.clear();
+      (window_.get()->*act)();
+      QCOMPARE(folder_->messages.shown, QStringList{Q(addressfiles::kChoosePerson)});
+    }
+    QVERIFY(window_->isVisible());
+    QCOMPARE(Find<QLineEdit>(main_.get(), "Txt_Zip")->text(), QString());
   }
 
   void aMissingWorkFileIsReported() {
     Open();
     QCOMPARE(folder_->messages.shown, QStringList{Q(addressfiles::kWorkFileMissing)});
-    QCOMPARE(window_->list()->count(), 0);
+    QCOMPARE(Rows(), 0);
     folder_->messages.shown.clear();
     window_->TakeSelectedEntry();
     QCOMPARE(folder_->messages.shown, QStringList{Q(addressfiles::kWorkFileMissing)});
@@ -224,13 +238,12 @@ class AddressListWindowTest : public QObject {
     WriteWorkFile({Row({{3, QStringLiteral("山田太郎")}})});
     Open();
     window_->show();
-    window_->list()->setCurrentRow(1);
+    Select(0);
     WriteWorkFile({Row({{3, QStringLiteral("鈴木はなこ")}}), Row({{3, QStringLiteral("佐藤一郎")}})});
     // The line shown is not the file's any more: the list is refreshed and nobody is taken.
     window_->TakeSelectedEntry();
     QCOMPARE(folder_->messages.shown, QStringList{Q(addressfiles::kChoosePerson)});
-    QCOMPARE(window_->list()->count(), 3);
-    QVERIFY(window_->list()->item(1)->text().startsWith(QStringLiteral("鈴木はなこ")));
+    QCOMPARE(Names(), QStringList({QStringLiteral("鈴木はなこ"), QStringLiteral("佐藤一郎")}));
     QCOMPARE(Find<QLineEdit>(main_.get(), "Txt_Name")->text(), QString());
   }
 
@@ -246,7 +259,7 @@ class AddressListWindowTest : public QObject {
     Open();
     folder_->ChooseNext(QString());
     QTest::mouseClick(Find<QPushButton>(window_.get(), "cmd_read"), Qt::LeftButton);
-    QCOMPARE(window_->list()->count(), 2);  // cancelled: nothing changes
+    QCOMPARE(Rows(), 1);  // cancelled: nothing changes
     QCOMPARE(folder_->requests.size(), 1);
     QVERIFY(folder_->requests[0].open);
     QCOMPARE(folder_->requests[0].title, QString());
@@ -255,8 +268,8 @@ class AddressListWindowTest : public QObject {
     folder_->ChooseNext(source);
     QTest::mouseClick(Find<QPushButton>(window_.get(), "cmd_read"), Qt::LeftButton);
     QCOMPARE(folder_->messages.shown, QStringList());
-    QCOMPARE(window_->list()->count(), 3);
-    QVERIFY(window_->list()->item(1)->text().startsWith(QStringLiteral("鈴木 はなこ")));
+    QCOMPARE(Rows(), 2);
+    QCOMPARE(Cell(0), QStringLiteral("鈴木 はなこ"));
     QVERIFY(window_->isEnabled());
   }
 
@@ -282,7 +295,7 @@ class AddressListWindowTest : public QObject {
     QVERIFY(seen > 0);
     QVERIFY(alwaysBusy);
     QVERIFY(window_->isVisible() && window_->isEnabled());
-    QCOMPARE(window_->list()->count(), 502);
+    QCOMPARE(Rows(), 5000);
   }
 
   void aNameOutsideTheCodePageIsKeptAndTold() {
@@ -294,11 +307,10 @@ class AddressListWindowTest : public QObject {
     QTest::mouseClick(Find<QPushButton>(window_.get(), "cmd_read"), Qt::LeftButton);
     QCOMPARE(folder_->messages.shown, QStringList{Q(addressfiles::kWorkFileUtf8Notice)});
     QVERIFY(folder_->WorkFileBytes().startsWith("\xEF\xBB\xBF"));
-    // 𠮷 counts as a double-byte character in the padding.
-    QCOMPARE(window_->list()->item(1)->text(),
-             QStringLiteral("𠮷田花子") + QString(14, QLatin1Char(' ')) + QStringLiteral("𠮷野家"));
+    QCOMPARE(Cell(0), QStringLiteral("𠮷田花子"));
+    QCOMPARE(Cell(0, addressfiles::BookTableModel::OfficeColumn), QStringLiteral("𠮷野家"));
     window_->show();
-    DoubleClick(1);
+    DoubleClick(0);
     QCOMPARE(Find<QLineEdit>(main_.get(), "Txt_Name")->text(), QStringLiteral("𠮷田花子"));
   }
 
@@ -319,7 +331,7 @@ class AddressListWindowTest : public QObject {
     QVERIFY(folder_->messages.shown[3].contains(QStringLiteral("には、見出し項目が無いようです")));
     QCOMPARE(folder_->messages.icons[3], app::MessageIcon::Exclamation);
     QCOMPARE(folder_->WorkFileBytes(), before);
-    QCOMPARE(window_->list()->count(), 2);
+    QCOMPARE(Rows(), 1);
   }
 
   void theExportMenuWritesEachFormatAndAVCardReadsBack() {
@@ -355,8 +367,8 @@ class AddressListWindowTest : public QObject {
     folder_->ChooseNext(folder_->Path("c.vcf"));
     QTest::mouseClick(Find<QPushButton>(window_.get(), "cmd_read"), Qt::LeftButton);
     QVERIFY(folder_->messages.shown.isEmpty());
-    QCOMPARE(window_->list()->count(), 2);
-    QVERIFY(window_->list()->item(1)->text().startsWith(QStringLiteral("山田 太郎")));
+    QCOMPARE(Rows(), 1);
+    QCOMPARE(Cell(0), QStringLiteral("山田 太郎"));
   }
 
   void anUnreadableSourceIsReportedAndChangesNothing() {
@@ -377,7 +389,7 @@ class AddressListWindowTest : public QObject {
       QTest::mouseClick(Find<QPushButton>(window_.get(), "cmd_read"), Qt::LeftButton);
       QVERIFY2(!folder_->messages.shown.isEmpty(), c.name);
       QCOMPARE(folder_->WorkFileBytes(), before);
-      QCOMPARE(window_->list()->count(), 2);
+      QCOMPARE(Rows(), 1);
       QVERIFY(window_->isEnabled());
     }
     // A quote never closed: its line is read alone, with a warning naming it, and the import goes on.
@@ -387,7 +399,242 @@ class AddressListWindowTest : public QObject {
     QCOMPARE(folder_->messages.shown.size(), 1);
     QVERIFY(folder_->messages.shown[0].contains(QStringLiteral("2行目：引用符(\")が閉じていません")));
     QVERIFY(folder_->WorkFileBytes() != before);
-    QCOMPARE(window_->list()->count(), 2);
+    QCOMPARE(Rows(), 1);
+  }
+
+  void editingThroughTheFormWritesTheFileAtOnce() {
+    WriteWorkFile({Row({{1, QStringLiteral("ｽｽﾞｷ ﾊﾅｺ")},
+                        {3, QStringLiteral("鈴木花子")},
+                        {10, QStringLiteral("111-2222")},
+                        {11, QStringLiteral("川崎市多摩区")}}),
+                   Row({{3, QStringLiteral("山田太郎")}})});
+    const QByteArray second = folder_->WorkFileBytes().split('\n').value(2);
+    Open();
+    window_->show();
+    Find<QLineEdit>(window_.get(), "txt_find")->setText(QStringLiteral("すずき"));
+    QCOMPARE(Rows(), 1);
+    Select(0);
+    QStringList labels;
+    bool zipRefusesLetters = false;
+    testing::WhenModalShown(this, [&](QDialog* d) {
+      auto* form = qobject_cast<addressfiles::PersonForm*>(d);
+      QVERIFY(form);
+      for (QLabel* l : form->findChildren<QLabel*>()) labels << l->text();
+      QTest::keyClicks(form->field(10), QStringLiteral("a"));
+      zipRefusesLetters = form->field(10)->text() == QStringLiteral("111-2222");
+      form->field(11)->setText(QStringLiteral("川崎市麻生区"));
+      form->findChild<QCheckBox*>(QStringLiteral("book_mourning"))->setChecked(true);
+      form->findChild<QLineEdit*>(QStringLiteral("book_joint_1"))->setText(QStringLiteral("一郎"));
+      form->accept();
+    });
+    // Enter on a row edits it.
+    window_->list()->setFocus();
+    QTest::keyClick(window_->list(), Qt::Key_Return);
+    QVERIFY(zipRefusesLetters);
+    for (const char* h : {"カナ名", "〒", "住所１", "会社座席", "敬称", "連名1", "連名3敬称", "印刷", "喪中"})
+      QVERIFY2(labels.contains(QString::fromUtf8(h)), h);
+    QCOMPARE(Cell(0), QStringLiteral("鈴木花子・一郎"));
+    QCOMPARE(Cell(0, addressfiles::BookTableModel::AddressColumn), QStringLiteral("川崎市麻生区"));
+    // Mourning rows are greyed.
+    QVERIFY(window_->model()->index(0, 0).data(Qt::ForegroundRole).isValid());
+    QVERIFY(!window_->model()->index(0, 0).data(Qt::ForegroundRole).isNull());
+    if (qEnvironmentVariableIsSet("ROVIVA_SCREENSHOTS")) {
+      Find<QLineEdit>(window_.get(), "txt_find")->clear();
+      window_->grab().save(qEnvironmentVariable("ROVIVA_SCREENSHOTS") + QStringLiteral("/address_list_window.png"));
+      Find<QLineEdit>(window_.get(), "txt_find")->setText(QStringLiteral("すずき"));
+    }
+    addressfiles::AddressBook again;
+    QCOMPARE(again.Open(addressfiles::WorkFilePath()), addressfiles::BookStatus::Done);
+    QCOMPARE(again.Person(0).address1(), U"川崎市麻生区");
+    QVERIFY(again.Person(0).mourning);
+    QCOMPARE(folder_->WorkFileBytes().split('\n').value(2), second);  // the other row keeps its bytes
+    QVERIFY(folder_->messages.shown.isEmpty());
+  }
+
+  void deletingAsksNamingThePersonAndCopyingAddsBelow() {
+    WriteWorkFile({Row({{3, QStringLiteral("山田太郎")}}), Row({{3, QStringLiteral("鈴木花子")}})});
+    Open();
+    window_->show();
+    Select(1);
+    folder_->messages.reply = false;
+    window_->list()->setFocus();
+    QTest::keyClick(window_->list(), Qt::Key_Delete);
+    QCOMPARE(folder_->messages.shown, QStringList{addressfiles::DeleteQuestion(window_->book().Person(1))});
+    QVERIFY(folder_->messages.shown[0].contains(QStringLiteral("「鈴木花子」")));
+    QCOMPARE(Rows(), 2);  // cancelled
+    folder_->messages.reply = true;
+    QTest::mouseClick(Find<QPushButton>(window_.get(), "cmd_delete"), Qt::LeftButton);
+    QCOMPARE(Names(), QStringList{QStringLiteral("山田太郎")});
+    Select(0);
+    QTest::mouseClick(Find<QPushButton>(window_.get(), "cmd_copy"), Qt::LeftButton);
+    QCOMPARE(Names(), QStringList({QStringLiteral("山田太郎"), QStringLiteral("山田太郎")}));
+    QCOMPARE(window_->SelectedPeople(), std::vector<std::uint32_t>{1});
+    addressfiles::AddressBook again;
+    again.Open(addressfiles::WorkFilePath());
+    QCOMPARE(again.size(), std::size_t{2});
+  }
+
+  void aFileReplacedBehindTheWindowIsReadAgainBeforeAnyChange() {
+    WriteWorkFile({Row({{3, QStringLiteral("山田太郎")}})});
+    Open();
+    window_->show();
+    Select(0);
+    WriteWorkFile({Row({{3, QStringLiteral("別の人")}}), Row({{3, QStringLiteral("もう一人")}})});
+    const QByteArray newer = folder_->WorkFileBytes();
+    bool formShown = false;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, this, [&] {
+      if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget()); d && d != window_.get()) {
+        formShown = true;
+        d->reject();
+      }
+    });
+    watch.start(0);
+    QTest::mouseClick(Find<QPushButton>(window_.get(), "cmd_edit"), Qt::LeftButton);
+    watch.stop();
+    QVERIFY(!formShown);
+    QCOMPARE(folder_->messages.shown, QStringList{Q(addressfiles::kBookReplaced)});
+    QCOMPARE(Names(), QStringList({QStringLiteral("別の人"), QStringLiteral("もう一人")}));
+    QCOMPARE(folder_->WorkFileBytes(), newer);
+    // Replaced while the form is open: the change is not written over the newer file.
+    Select(0);
+    folder_->messages.shown.clear();
+    testing::WhenModalShown(this, [&](QDialog* d) {
+      WriteWorkFile({Row({{3, QStringLiteral("三人目")}})});
+      qobject_cast<addressfiles::PersonForm*>(d)->field(3)->setText(QStringLiteral("上書き"));
+      d->accept();
+    });
+    const QByteArray third = [&] {
+      QTest::mouseClick(Find<QPushButton>(window_.get(), "cmd_edit"), Qt::LeftButton);
+      return folder_->WorkFileBytes();
+    }();
+    QVERIFY(!third.contains(QStringLiteral("上書き").toUtf8()));
+    QCOMPARE(folder_->messages.shown, QStringList{Q(addressfiles::kBookReplaced)});
+    QCOMPARE(Names(), QStringList{QStringLiteral("三人目")});
+  }
+
+  void theSortIsRememberedAndTheMarksAreHandedOut() {
+    app::Program().settingsPath = folder_->Path("roviva.ini").toStdString();
+    WriteWorkFile({Row({{1, QStringLiteral("ﾔﾏﾀﾞ")}, {3, QStringLiteral("山田")}, {10, QStringLiteral("300-0000")}}),
+                   Row({{1, QStringLiteral("ｱｵｷ")}, {3, QStringLiteral("青木")}, {10, QStringLiteral("100-0000")}}),
+                   Row({{1, QStringLiteral("ｻﾄｳ")}, {3, QStringLiteral("佐藤")}, {10, QStringLiteral("200-0000")}})});
+    Open();
+    Find<QComboBox>(window_.get(), "cmb_sort")->setCurrentIndex(1);  // カナ順
+    QCOMPARE(Names(), QStringList({QStringLiteral("青木"), QStringLiteral("佐藤"), QStringLiteral("山田")}));
+    QCOMPARE(app::ReadSetting(U"", settings::kBookSort), U"kana");
+    Open();  // a new window starts in the order last chosen
+    QCOMPARE(Find<QComboBox>(window_.get(), "cmb_sort")->currentIndex(), 1);
+    QCOMPARE(Names(), QStringList({QStringLiteral("青木"), QStringLiteral("佐藤"), QStringLiteral("山田")}));
+    Find<QComboBox>(window_.get(), "cmb_sort")->setCurrentIndex(2);  // 郵便番号順
+    QCOMPARE(Names(), QStringList({QStringLiteral("青木"), QStringLiteral("佐藤"), QStringLiteral("山田")}));
+    Find<QLineEdit>(window_.get(), "txt_find")->setText(QStringLiteral("さ"));
+    QCOMPARE(window_->ShownPeople(), std::vector<std::uint32_t>{2});
+    QCOMPARE(window_->MarkedPeople(), (std::vector<std::uint32_t>{0, 1, 2}));
+    app::Program().settingsPath.clear();
+  }
+
+  void theJointNamesAndHonorificGoIntoTheMainWindowAndBack() {
+    WriteWorkFile({Row({{3, QStringLiteral("山田太郎")}, {10, QStringLiteral("100-0001")}})});
+    {
+      addressfiles::AddressBook b;
+      b.Open(addressfiles::WorkFilePath());
+      addressfiles::Contact c = b.Person(0);
+      c.honorific = U"先生";
+      c.joint[0] = {U"花子", U""};
+      c.joint[1] = {U"一郎", U"くん"};
+      QCOMPARE(b.Set(0, c), addressfiles::BookStatus::Done);
+    }
+    Open();
+    window_->show();
+    DoubleClick(0);
+    QCOMPARE(Find<QComboBox>(main_.get(), "Cmb_sama")->currentText(), QStringLiteral("先生"));
+    QCOMPARE(Find<QPlainTextEdit>(main_.get(), "txt_joint")->toPlainText(), QStringLiteral("花子\n一郎"));
+    QCOMPARE(main_->JointNames(), QStringList({QStringLiteral("花子"), QStringLiteral("一郎")}));
+    // 住所録に登録 asks, then writes the person it came from.
+    Find<QLineEdit>(main_.get(), "Txt_Address_0")->setText(QStringLiteral("東京都港区1-1"));
+    Find<QPlainTextEdit>(main_.get(), "txt_joint")->setPlainText(QStringLiteral("花子\n一郎\n次郎\n四郎"));
+    folder_->messages.shown.clear();
+    Find<QAction>(main_.get(), "mnu_register")->trigger();
+    QVERIFY(folder_->messages.shown.value(0).contains(QStringLiteral("「山田太郎」")));
+    addressfiles::AddressBook b;
+    b.Open(addressfiles::WorkFilePath());
+    QCOMPARE(b.size(), std::size_t{1});
+    const addressfiles::Contact c = b.Person(0);
+    QCOMPARE(c.address1(), U"東京都港区1-1");
+    QCOMPARE(c.honorific, U"先生");
+    QCOMPARE(c.joint[1].honorific, U"くん");
+    QCOMPARE(c.joint[2].name, U"次郎");  // three at most
+    // Taken again and changed: refusing both questions writes nothing, refusing the first adds.
+    const QByteArray written = folder_->WorkFileBytes();
+    window_->show();
+    DoubleClick(0);
+    Find<QLineEdit>(main_.get(), "Txt_Name")->setText(QStringLiteral("山田一家"));
+    folder_->messages.replies = {false, false};
+    Find<QAction>(main_.get(), "mnu_register")->trigger();
+    QCOMPARE(folder_->WorkFileBytes(), written);
+    folder_->messages.replies = {false, true};
+    Find<QAction>(main_.get(), "mnu_register")->trigger();
+    b.Open(addressfiles::WorkFilePath());
+    QCOMPARE(b.size(), std::size_t{2});
+    QCOMPARE(b.Person(0).name(), U"山田太郎");
+    QCOMPARE(b.Person(1).name(), U"山田一家");
+    QCOMPARE(b.Person(1).joint[1].honorific, U"くん");
+    QCOMPARE(b.Remove(1), addressfiles::BookStatus::Done);
+    // A person typed in is added.
+    Find<QLineEdit>(main_.get(), "Txt_Name")->setText(QStringLiteral("新しい人"));
+    main_->SetRecipient({QStringLiteral("123-4567"), QStringLiteral("大阪府"), {}, {}, QStringLiteral("新しい人"), {}});
+    Find<QComboBox>(main_.get(), "Cmb_sama")->setCurrentText(QStringLiteral("様"));
+    Find<QAction>(main_.get(), "mnu_register")->trigger();
+    b.Open(addressfiles::WorkFilePath());
+    QCOMPARE(b.size(), std::size_t{2});
+    QCOMPARE(b.Person(1).name(), U"新しい人");
+    QCOMPARE(b.Person(1).honorific, U"");  // 様 is what the book gives a person anyway
+  }
+
+  void unreadableLinesAreNamedAndTheOthersShown() {
+    WriteWorkFile({Row({{3, QStringLiteral("一番")}}), QStringLiteral("\"\",\"\",\"閉じていない"),
+                   Row({{3, QStringLiteral("二番")}})});
+    Open();
+    QCOMPARE(Names(), QStringList({QStringLiteral("一番"), QStringLiteral("二番")}));
+    QCOMPARE(folder_->messages.shown.size(), 1);
+    QVERIFY(folder_->messages.shown[0].contains(QStringLiteral("「3行目」閉じていない引用符")));
+    QCOMPARE(window_->model()->headerData(1, Qt::Vertical).toInt(), 2);  // as roviva book numbers the people
+  }
+
+  void aNewUsersSeasonIsKeptAcrossAReopen() {
+    // Import a book, find a person by three kana, correct her address, mark another 喪中, reopen.
+    Open();
+    folder_->messages.shown.clear();
+    folder_->ChooseNext(QString::fromUtf8(ROVIVA_TEST_DATA "/outlook_export_cp932.csv"));
+    QTest::mouseClick(Find<QPushButton>(window_.get(), "cmd_read"), Qt::LeftButton);
+    QCOMPARE(Rows(), 3);
+    auto* find = Find<QLineEdit>(window_.get(), "txt_find");
+    find->setText(QStringLiteral("すずき"));
+    QCOMPARE(Rows(), 1);
+    Select(0);
+    testing::WhenModalShown(this, [](QDialog* d) {
+      qobject_cast<addressfiles::PersonForm*>(d)->field(11)->setText(QStringLiteral("神奈川県川崎市麻生区1-2-3"));
+      d->accept();
+    });
+    QTest::mouseClick(Find<QPushButton>(window_.get(), "cmd_edit"), Qt::LeftButton);
+    find->setText(QStringLiteral("やまだ"));
+    Select(0);
+    testing::WhenModalShown(this, [](QDialog* d) {
+      d->findChild<QCheckBox*>(QStringLiteral("book_mourning"))->setChecked(true);
+      d->accept();
+    });
+    QTest::mouseClick(Find<QPushButton>(window_.get(), "cmd_edit"), Qt::LeftButton);
+    QVERIFY(folder_->messages.shown.isEmpty());
+    Open();
+    QCOMPARE(Rows(), 3);
+    QCOMPARE(Cell(1, addressfiles::BookTableModel::AddressColumn), QStringLiteral("神奈川県川崎市麻生区1-2-3"));
+    QCOMPARE(Cell(0, addressfiles::BookTableModel::MourningColumn), QStringLiteral("喪中"));
+    QCOMPARE(Cell(1, addressfiles::BookTableModel::MourningColumn), QString());
+    // The address list of the old rules still reads the book.
+    addressfiles::WindowFileUser user;
+    const addressfiles::AddressListLines list = addressfiles::LoadAddressListLines(addressfiles::WorkFilePath(), user);
+    QVERIFY(list.ok);
+    QCOMPARE(list.lines.size(), std::size_t{4});
   }
 
   void theMenuOpensTheWindowModallyAndKeepsIt() {
@@ -409,12 +656,12 @@ class AddressListWindowTest : public QObject {
     int lines = 0;
     testing::WhenModalShown(this, [&second, &lines](QDialog* d) {
       second = d;
-      lines = d->findChild<QListWidget*>(QStringLiteral("List1"))->count();
+      lines = d->findChild<QTableView*>(QStringLiteral("List1"))->model()->rowCount();
       d->reject();
     });
     Find<QAction>(main_.get(), "mnu_CSVread")->trigger();
     QCOMPARE(second.data(), first.data());
-    QCOMPARE(lines, 3);
+    QCOMPARE(lines, 2);
     main_.reset();
     QVERIFY(!first);  // it goes with the main window
   }

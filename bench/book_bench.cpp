@@ -1,0 +1,68 @@
+// The address book's figures: book_bench open FILE reads the book once (timed from outside against
+// iconv); book_bench search FILE TEXT times one search keystroke against a plain substring scan over
+// the people's names and addresses in this same program.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/addressbook/book.h"
+
+namespace af = roviva::addressfiles;
+using roviva::text::Text;
+
+namespace {
+
+template <typename F>
+double BestMs(int reps, F&& f) {
+  double best = 1e30;
+  for (int i = 0; i < reps; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    f();
+    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+    best = std::min(best, took.count());
+  }
+  return best;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fputs("usage: book_bench open FILE | search FILE TEXT\n", stderr);
+    return 2;
+  }
+  af::AddressBook book;
+  if (book.Open(argv[2]) != af::BookStatus::Done) {
+    std::fprintf(stderr, "book_bench: cannot read %s\n", argv[2]);
+    return 2;
+  }
+  if (std::strcmp(argv[1], "open") == 0) {
+    std::printf("%zu\n", book.size());
+    return 0;
+  }
+  if (argc < 4) return 2;
+  const Text query = roviva::text::FromUtf8(argv[3]);
+  // The baseline's texts are made beforehand: it is the scan alone that is timed.
+  std::vector<Text> plain;
+  plain.reserve(book.size());
+  for (std::size_t i = 0; i < book.size(); ++i) {
+    const af::Contact c = book.Person(i);
+    plain.push_back(c.name() + U' ' + c.address1() + U' ' + c.address2());
+  }
+  std::size_t hits = 0, baseHits = 0;
+  af::BookView view(book);
+  const double ms = BestMs(15, [&] {
+    view.Set(af::BookSort::File, query);
+    hits = view.shown().size();
+  });
+  const double baseMs = BestMs(15, [&] {
+    baseHits = 0;
+    for (const Text& t : plain)
+      if (t.find(query) != Text::npos) ++baseHits;
+  });
+  std::printf("%.3f %.3f %zu %zu\n", ms, baseMs, hits, baseHits);
+  return 0;
+}

@@ -1,0 +1,301 @@
+// roviva book: the address book's people listed, found, added, changed and deleted, for scripts.
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/commands.h"
+#include "core/addressbook/book.h"
+#include "core/addressbook/work_file.h"
+#include "core/setup/file_places.h"
+#include "core/text/lines.h"
+#include "core/text/text.h"
+
+namespace roviva::app {
+
+namespace {
+
+using addressfiles::AddressBook;
+using addressfiles::BookSort;
+using addressfiles::BookStatus;
+using addressfiles::Contact;
+using text::Text;
+
+constexpr char kBookUsage[] =
+    "usage: roviva book list [--find TEXT] [--sort kana|zip|file] [--book FILE]\n"
+    "       roviva book add KEY=VALUE... [--book FILE]\n"
+    "       roviva book set ROW KEY=VALUE... [--book FILE]\n"
+    "       roviva book delete ROW [--book FILE]\n"
+    "\n"
+    "Works on the address book FILE (default roviva.csv in the current folder; for an installed\n"
+    "roviva, in ~/.local/share/roviva/). Every person is printed as one JSON object a line, members in\n"
+    "this order: row (1 = the first person), kana, name, honorific (as printed: 様, or 御中 for a\n"
+    "company, when none is stored), joint (the joint names as [{\"name\",\"honorific\"}]), office, zip,\n"
+    "address1, address2, tel (電話, else 自宅電話), mail, print and mourning (true or false).\n"
+    "\n"
+    "  list      prints the people, in file order unless --sort says otherwise; --find keeps those\n"
+    "            whose name, kana, company, address or postal code holds TEXT\n"
+    "  add       adds a person at the end and prints them\n"
+    "  set       changes the given fields of person ROW and prints them\n"
+    "  delete    deletes person ROW and prints who it was\n"
+    "\n"
+    "KEY is one of kana, name, honorific, joint1, joint1-honorific, joint2, joint2-honorific, joint3,\n"
+    "joint3-honorific, office, zip, address1, address2, tel, mail, print, mourning; print and mourning\n"
+    "take 0 or 1. Every change is written to FILE at once; lines the book cannot read are named on\n"
+    "standard error and kept in the file as they are.\n"
+    "\n"
+    "Exit status: 0 done, 1 nothing found (no person matched, no such ROW), 2 on a usage error or a\n"
+    "file that cannot be read or written.\n";
+
+int Usage(const std::string& message) {
+  return UsageError("book", message, kBookUsage);
+}
+
+int Failed(const std::string& message) {
+  std::fprintf(stderr, "roviva book: %s\n", message.c_str());
+  return 2;
+}
+
+std::string U8(text::TextView t) {
+  return text::ToUtf8(t);
+}
+
+void Member(std::string& out, const char* name, text::TextView value) {
+  out += ",\"";
+  out += name;
+  out += "\":";
+  AppendJsonString(out, U8(value));
+}
+
+std::string PersonJson(std::size_t row, const Contact& c) {
+  std::string out = "{\"row\":" + std::to_string(row);
+  Member(out, "kana", c.kana());
+  Member(out, "name", c.name());
+  Member(out, "honorific", addressfiles::EffectiveHonorific(c));
+  out += ",\"joint\":[";
+  bool first = true;
+  for (const addressfiles::JointName& j : c.joint) {
+    if (j.name.empty()) continue;
+    out += first ? "{\"name\":" : ",{\"name\":";
+    first = false;
+    AppendJsonString(out, U8(j.name));
+    out += ",\"honorific\":";
+    AppendJsonString(out, U8(j.honorific.empty() ? Text(U"様") : j.honorific));
+    out += '}';
+  }
+  out += ']';
+  Member(out, "office", c.office());
+  Member(out, "zip", c.zip());
+  Member(out, "address1", c.address1());
+  Member(out, "address2", c.address2());
+  Member(out, "tel", c.tel().empty() ? c.homeTel() : c.tel());
+  Member(out, "mail", c.mail());
+  out += c.print ? ",\"print\":true" : ",\"print\":false";
+  out += c.mourning ? ",\"mourning\":true}\n" : ",\"mourning\":false}\n";
+  return out;
+}
+
+bool Emit(const std::string& out) {
+  if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0) {
+    std::fputs("roviva book: cannot write the result\n", stderr);
+    return false;
+  }
+  return true;
+}
+
+// Sets one field of a person from KEY=VALUE; false with a message for an unknown key or value.
+bool Apply(const std::string& arg, Contact& c, std::string& error) {
+  const std::size_t eq = arg.find('=');
+  if (eq == std::string::npos || eq == 0) {
+    error = "expected KEY=VALUE, got '" + arg + "'";
+    return false;
+  }
+  const std::string key = arg.substr(0, eq);
+  const std::string raw = arg.substr(eq + 1);
+  if (!text::IsValidUtf8(raw)) {
+    error = "the value of " + key + " is not UTF-8";
+    return false;
+  }
+  const Text value = text::FromOutside(text::FromUtf8(raw));
+  if (key == "print" || key == "mourning") {
+    if (raw != "0" && raw != "1") {
+      error = key + " takes 0 or 1";
+      return false;
+    }
+    (key == "print" ? c.print : c.mourning) = raw == "1";
+    return true;
+  }
+  const std::pair<const char*, Text*> fields[] = {
+      {"kana", &c.kana()},
+      {"name", &c.name()},
+      {"honorific", &c.honorific},
+      {"joint1", &c.joint[0].name},
+      {"joint1-honorific", &c.joint[0].honorific},
+      {"joint2", &c.joint[1].name},
+      {"joint2-honorific", &c.joint[1].honorific},
+      {"joint3", &c.joint[2].name},
+      {"joint3-honorific", &c.joint[2].honorific},
+      {"office", &c.office()},
+      {"zip", &c.zip()},
+      {"address1", &c.address1()},
+      {"address2", &c.address2()},
+      {"tel", &c.tel()},
+      {"mail", &c.mail()},
+  };
+  for (const auto& [name, field] : fields) {
+    if (key != name) continue;
+    *field = value;
+    return true;
+  }
+  error = "unknown key '" + key + "'";
+  return false;
+}
+
+std::optional<std::size_t> RowNumber(const std::string& arg) {
+  if (arg.empty() || arg.size() > 9 || arg.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+  const std::size_t n = std::stoul(arg);
+  if (n == 0) return std::nullopt;
+  return n;
+}
+
+}  // namespace
+
+int RunBookCommand(const CliArgs& a) {
+  std::optional<std::string> bookFile, find, sortName;
+  std::vector<std::string> words;
+  bool options = true;
+  for (std::size_t i = 0; i < a.args.size(); ++i) {
+    const std::string& arg = a.args[i];
+    if (options && (arg == "--help" || arg == "-h")) {
+      std::fputs(kBookUsage, stdout);
+      return 0;
+    }
+    auto value = [&](const char* name, std::optional<std::string>& into) -> std::optional<int> {
+      const std::string opt = name;
+      if (arg == opt) {
+        if (i + 1 >= a.args.size()) return Usage(opt + " needs a value");
+        if (into) return Usage(opt + " given twice");
+        into = a.args[++i];
+        return std::nullopt;
+      }
+      if (into) return Usage(opt + " given twice");
+      into = arg.substr(opt.size() + 1);
+      return std::nullopt;
+    };
+    std::optional<int> status;
+    bool taken = true;
+    if (options && (arg == "--book" || arg.starts_with("--book=")))
+      status = value("--book", bookFile);
+    else if (options && (arg == "--find" || arg.starts_with("--find=")))
+      status = value("--find", find);
+    else if (options && (arg == "--sort" || arg.starts_with("--sort=")))
+      status = value("--sort", sortName);
+    else
+      taken = false;
+    if (status) return *status;
+    if (taken) continue;
+    if (options && arg == "--") {
+      options = false;
+    } else if (options && arg.size() > 1 && arg[0] == '-') {
+      return Usage("unknown option '" + arg + "'");
+    } else {
+      words.push_back(arg);
+    }
+  }
+  if (words.empty()) return Usage("a sub-command is missing (list, add, set or delete)");
+  const std::string sub = words.front();
+  words.erase(words.begin());
+  if (sub != "list" && sub != "add" && sub != "set" && sub != "delete")
+    return Usage("unknown sub-command '" + sub + "'");
+  if (bookFile && bookFile->empty()) return Usage("--book needs a file name");
+  if (sub != "list" && (find || sortName)) return Usage("--find and --sort belong to list");
+  BookSort sort = BookSort::File;
+  if (sortName) {
+    const auto s = addressfiles::BookSortFromName(*sortName);
+    if (!s) return Usage("--sort takes kana, zip or file");
+    sort = *s;
+  }
+  if (find && !text::IsValidUtf8(*find)) return Usage("--find is not UTF-8");
+
+  std::optional<std::size_t> row;
+  if (sub == "set" || sub == "delete") {
+    if (words.empty()) return Usage(sub + " needs a ROW");
+    row = RowNumber(words.front());
+    if (!row) return Usage("ROW must be a number from 1, got '" + words.front() + "'");
+    words.erase(words.begin());
+  }
+  if (sub == "list" && !words.empty()) return Usage("list takes no KEY=VALUE");
+  if (sub == "delete" && !words.empty()) return Usage("delete takes only ROW");
+  if ((sub == "add" || sub == "set") && words.empty()) return Usage(sub + " needs at least one KEY=VALUE");
+  Contact changes;
+  {
+    // Checked before the file is touched, so a typing error changes nothing.
+    std::string error;
+    for (const std::string& w : words)
+      if (!Apply(w, changes, error)) return Usage(error);
+  }
+
+  const std::string path = bookFile ? *bookFile : DefaultWorkFile(addressfiles::kWorkFileName, sub != "list");
+  AddressBook book;
+  std::string error;
+  const BookStatus opened = book.Open(path, &error);
+  if (opened == BookStatus::Unreadable) return Failed("cannot read " + path + ": " + error);
+  if (opened == BookStatus::Missing && sub != "add") return Failed("there is no address book " + path);
+  if (!book.badLines().empty()) {
+    std::string m = U8(addressfiles::BadLinesMessage(book.badLines()));
+    for (std::size_t at; (at = m.find("\r\n")) != std::string::npos;) m.replace(at, 2, "\n  ");
+    std::fprintf(stderr, "roviva book: %s\n", m.c_str());
+  }
+
+  if (sub == "list") {
+    std::vector<char> hit = book.Matches(text::FromOutside(text::FromUtf8(find.value_or(std::string()))));
+    std::string out;
+    std::size_t shown = 0;
+    for (const std::uint32_t p : book.Order(sort)) {
+      if (!hit[p]) continue;
+      out += PersonJson(p + 1, book.Person(p));
+      ++shown;
+      if (out.size() >= (1u << 16)) {
+        if (!Emit(out)) return 2;
+        out.clear();
+      }
+    }
+    if (!Emit(out)) return 2;
+    return shown ? 0 : 1;
+  }
+
+  auto written = [&](BookStatus s) -> std::optional<int> {
+    if (s == BookStatus::Done) {
+      if (book.turnedUtf8()) std::fprintf(stderr, "roviva book: %s\n", U8(addressfiles::kWorkFileUtf8Notice).c_str());
+      return std::nullopt;
+    }
+    if (s == BookStatus::Replaced)
+      return Failed(path + " was replaced while it was being changed; nothing was written");
+    return Failed("cannot write " + path + (error.empty() ? "" : ": " + error));
+  };
+
+  if (sub == "add") {
+    Contact c;
+    std::string ignored;
+    for (const std::string& w : words) Apply(w, c, ignored);
+    std::size_t at = 0;
+    if (auto s = written(book.Add(c, &at, &error))) return *s;
+    return Emit(PersonJson(at + 1, book.Person(at))) ? 0 : 2;
+  }
+  if (*row > book.size()) {
+    std::fprintf(stderr, "roviva book: there is no person %zu (the book holds %zu)\n", *row, book.size());
+    return 1;
+  }
+  const std::size_t i = *row - 1;
+  Contact c = book.Person(i);
+  if (sub == "delete") {
+    if (auto s = written(book.Remove(i, &error))) return *s;
+    return Emit(PersonJson(*row, c)) ? 0 : 2;
+  }
+  std::string ignored;
+  for (const std::string& w : words) Apply(w, c, ignored);
+  if (auto s = written(book.Set(i, c, &error))) return *s;
+  return Emit(PersonJson(*row, book.Person(i))) ? 0 : 2;
+}
+
+}  // namespace roviva::app

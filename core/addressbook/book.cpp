@@ -1,0 +1,710 @@
+#include "core/addressbook/book.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+
+#include "core/addressbook/work_file.h"
+#include "core/text/cp932.h"
+
+namespace roviva::addressfiles {
+
+namespace {
+
+using text::Encoding;
+
+// The search form's separators: between the fields of one person, and after each person.
+constexpr char kFieldMark = '\x1F';
+constexpr char kPersonMark = '\x1E';
+// The fields searched, in the order their forms follow one another; the postal code's digits alone
+// come last.
+constexpr std::size_t kSearched[] = {3, 1, 8, 11, 12, 10};
+constexpr std::size_t kNameSegment = 0, kKanaSegment = 1, kZipDigitsSegment = 6;
+
+// clang-format off
+// Half-width katakana and punctuation U+FF61 to U+FF9F and their full-width forms.
+constexpr TextView kHalfKana =
+    U"｡｢｣､･ｦｧｨｩｪｫｬｭｮｯｰｱｲｳｴｵｶｷｸｹｺｻｼｽｾｿﾀﾁﾂﾃﾄﾅﾆﾇﾈﾉﾊﾋﾌﾍﾎﾏﾐﾑﾒﾓﾔﾕﾖﾗﾘﾙﾚﾛﾜﾝﾞﾟ";
+constexpr TextView kFullKana =
+    U"。「」、・ヲァィゥェォャュョッーアイウエオカキクケコサシスセソタチツテトナニヌネノハヒフヘホマミムメモヤユヨラリルレロワン゛゜";
+// clang-format on
+static_assert(kHalfKana.size() == 0xFF9F - 0xFF61 + 1 && kFullKana.size() == kHalfKana.size());
+
+// Returns the katakana a voiced (or semi-voiced) mark makes of a full-width katakana, 0 when none.
+char32_t Voiced(char32_t base, bool semi) {
+  if (semi) return base >= U'ハ' && base <= U'ホ' && (base - U'ハ') % 3 == 0 ? base + 2 : 0;
+  if (base == U'ウ') return U'ヴ';
+  const bool plain = (base >= U'カ' && base <= U'ヂ' && (base - U'カ') % 2 == 0) ||
+                     (base >= U'ツ' && base <= U'ド' && (base - U'ツ') % 2 == 0) ||
+                     (base >= U'ハ' && base <= U'ホ' && (base - U'ハ') % 3 == 0);
+  return plain ? base + 1 : 0;
+}
+
+char32_t Hiragana(char32_t c) {
+  if (c >= U'ァ' && c <= U'ヶ') return c - 0x60;
+  if (c == U'ヽ' || c == U'ヾ') return c - 0x60;
+  return c;
+}
+
+bool IsDigitsAndHyphens(std::string_view form) {
+  bool digit = false;
+  for (const char ch : form) {
+    if (ch >= '0' && ch <= '9')
+      digit = true;
+    else if (ch != '-')
+      return false;
+  }
+  return digit;
+}
+
+std::string DigitsOnly(std::string_view form) {
+  std::string d;
+  for (const char ch : form)
+    if (ch >= '0' && ch <= '9') d += ch;
+  return d;
+}
+
+// Returns true when the bytes decode as code page 932 without a fault. The two-byte pairs that decode
+// are found once; a line of ASCII is passed eight bytes at a time.
+bool IsCp932(std::string_view bytes) {
+  static const std::vector<bool> pairs = [] {
+    std::vector<bool> v(65536);
+    std::string pair(2, '\0');
+    for (unsigned lead = 0x80; lead <= 0xFF; ++lead) {
+      if (!text::IsCp932LeadByte(static_cast<unsigned char>(lead))) continue;
+      for (unsigned trail = 0; trail <= 0xFF; ++trail) {
+        pair[0] = static_cast<char>(lead);
+        pair[1] = static_cast<char>(trail);
+        v[lead << 8 | trail] = text::DecodeCp932(pair).ok;
+      }
+    }
+    return v;
+  }();
+  static const std::array<bool, 256> singles = [] {
+    std::array<bool, 256> a{};
+    for (unsigned b = 0; b <= 0xFF; ++b)
+      a[b] = !text::IsCp932LeadByte(static_cast<unsigned char>(b)) &&
+             text::DecodeCp932(std::string(1, static_cast<char>(b))).ok;
+    return a;
+  }();
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const auto* end = p + bytes.size();
+  while (p < end) {
+    if (end - p >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, p, 8);
+      if ((word & 0x8080808080808080ull) == 0) {
+        p += 8;
+        continue;
+      }
+    }
+    const unsigned char b = *p;
+    if (singles[b]) {
+      ++p;
+      continue;
+    }
+    if (end - p < 2 || !pairs[static_cast<std::size_t>(b) << 8 | p[1]]) return false;
+    p += 2;
+  }
+  return true;
+}
+
+bool IsAscii(std::string_view bytes) {
+  for (const char ch : bytes)
+    if (static_cast<unsigned char>(ch) >= 0x80) return false;
+  return true;
+}
+
+// Does what AppendSearchForm does, for ASCII bytes.
+void AppendAsciiSearchForm(std::string_view bytes, std::string& out) {
+  for (const char ch : bytes) {
+    if (ch <= 0x20 || ch == 0x7F) continue;
+    out += ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch + ('a' - 'A')) : ch;
+  }
+}
+
+Text DecodeRow(std::string_view bytes, Encoding e, bool* ok) {
+  return text::DecodeBytesAs(bytes, e, ok);
+}
+
+}  // namespace
+
+void AppendSearchForm(TextView t, std::string& out) {
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    char32_t c = t[i];
+    if (c < 0x80) {
+      if (c > 0x20 && c != 0x7F) out += static_cast<char>(c >= U'A' && c <= U'Z' ? c + (U'a' - U'A') : c);
+      continue;
+    }
+    // Most characters are kanji and go out as they are; only a few blocks fold.
+    if (c >= 0x3000 && c < 0x3100) {
+      if (c == U'　') continue;
+      c = Hiragana(c);
+    } else if (c >= 0xFF01 && c <= 0xFF5E) {
+      c -= 0xFEE0;  // full-width ASCII
+      out += static_cast<char>(c >= U'A' && c <= U'Z' ? c + (U'a' - U'A') : c);
+      continue;
+    } else if (c >= 0xFF61 && c <= 0xFF9F) {
+      c = kFullKana[c - 0xFF61];
+      if (i + 1 < t.size() && (t[i + 1] == U'ﾞ' || t[i + 1] == U'ﾟ')) {
+        if (const char32_t v = Voiced(c, t[i + 1] == U'ﾟ')) {
+          c = v;
+          ++i;
+        }
+      }
+      c = Hiragana(c);
+    } else if (c == U'‐' || c == U'−') {
+      out += '-';
+      continue;
+    }
+    text::AppendUtf8(out, c);
+  }
+}
+
+std::string SearchForm(TextView t) {
+  std::string out;
+  AppendSearchForm(t, out);
+  return out;
+}
+
+std::string_view BookSortName(BookSort s) {
+  switch (s) {
+    case BookSort::Kana:
+      return "kana";
+    case BookSort::Zip:
+      return "zip";
+    case BookSort::File:
+      break;
+  }
+  return "file";
+}
+
+std::optional<BookSort> BookSortFromName(std::string_view name) {
+  for (const BookSort s : {BookSort::File, BookSort::Kana, BookSort::Zip})
+    if (name == BookSortName(s)) return s;
+  return std::nullopt;
+}
+
+Text BadLinesMessage(const std::vector<BadLine>& bad) {
+  constexpr std::size_t kNamed = 10;
+  Text m = U"住所録の次の行は読めないため表示していません（ファイルにはそのまま残します）";
+  for (std::size_t i = 0; i < bad.size() && i < kNamed; ++i) {
+    m += text::kCrLf;
+    m += U"「" + text::FromUtf8(std::to_string(bad[i].line)) + U"行目」";
+    switch (bad[i].reason) {
+      case BadLineReason::TooLong:
+        m += U"長すぎる行";
+        break;
+      case BadLineReason::TooManyFields:
+        m += U"項目が多すぎる行";
+        break;
+      case BadLineReason::UnclosedQuote:
+        m += U"閉じていない引用符";
+        break;
+      case BadLineReason::BadBytes:
+        m += U"読めない文字";
+        break;
+    }
+  }
+  if (bad.size() > kNamed)
+    m += Text(text::kCrLf) + U"ほか" + text::FromUtf8(std::to_string(bad.size() - kNamed)) + U"行";
+  return m;
+}
+
+void AddressBook::Clear() {
+  data_.clear();
+  data_.shrink_to_fit();
+  encoding_ = Encoding::Cp932;
+  heading_ = {};
+  hasHeading_ = false;
+  headingUnclosed_ = false;
+  headingFields_ = 0;
+  places_ = {};
+  rows_.clear();
+  edits_.clear();
+  people_.clear();
+  keys_.clear();
+  keyStart_.assign(1, 0);
+  bad_.clear();
+}
+
+BookStatus AddressBook::Open(const std::string& path, std::string* error) {
+  path_ = path;
+  turnedUtf8_ = false;
+  return Read(error);
+}
+
+BookStatus AddressBook::Read(std::string* error) {
+  Clear();
+  stamp_ = text::StampOf(path_);
+  if (!stamp_.exists) return BookStatus::Missing;
+  std::optional<std::string> bytes = text::ReadFileBytes(path_, error);
+  if (!bytes) return BookStatus::Unreadable;
+  data_ = std::move(*bytes);
+  encoding_ = text::DetectEncoding(data_);
+  std::size_t at = 0;
+  if (encoding_ == Encoding::Utf8Bom) {
+    at = 3;
+  } else if (encoding_ == Encoding::Utf16LeBom || encoding_ == Encoding::Utf16BeBom) {
+    // Nobody writes the work file in UTF-16; the book keeps it as UTF-8, which every later write is.
+    data_ = text::ToUtf8(text::DecodeFileBytes(data_).text);
+    encoding_ = Encoding::Utf8Bom;
+  }
+
+  // Room for the search forms and the lines, guessed from the file's size, so they grow no copy.
+  keys_.reserve(data_.size() / 2);
+  rows_.reserve(data_.size() / 128);
+  Text scratch;
+  ByteFieldArray fields(kBookFieldLimit + 1);
+  std::size_t filled = SIZE_MAX;
+  std::size_t lineNo = 0;
+  std::string key;
+  while (at < data_.size()) {
+    // The first LF, then the first CR before it, each found by memchr.
+    const char* b = data_.data();
+    const char* lf = static_cast<const char*>(std::memchr(b + at, '\n', data_.size() - at));
+    const std::size_t stop = lf ? static_cast<std::size_t>(lf - b) : data_.size();
+    const char* cr = static_cast<const char*>(std::memchr(b + at, '\r', stop - at));
+    std::size_t end = cr ? static_cast<std::size_t>(cr - b) : stop;
+    std::size_t next = end;
+    if (end == data_.size()) {
+      next = end;
+    } else {
+      next = end + 1;
+      if (data_[end] == '\r' && next < data_.size() && data_[next] == '\n') ++next;
+    }
+    ++lineNo;
+    Row row{at, end - at, -1, Kind::Person};
+    const std::string_view bytesOf(data_.data() + at, end - at);
+    at = next;
+    if (lineNo == 1) {
+      heading_ = row;
+      hasHeading_ = true;
+      FieldArray headings = MakeFieldArray(kListFieldBound);
+      const CsvLineInfo info = SplitCsvFields(DecodeRow(bytesOf, encoding_, nullptr), headings);
+      headingFields_ = info.fieldCount;
+      headingUnclosed_ = info.unclosedQuote;
+      places_ = FindBookColumns(headings);
+      continue;
+    }
+    auto bad = [&](BadLineReason why) {
+      row.kind = Kind::Bad;
+      bad_.push_back({lineNo, why});
+      rows_.push_back(row);
+    };
+    if (bytesOf.size() > kBookLineLimit) {
+      bad(BadLineReason::TooLong);
+      continue;
+    }
+    if (encoding_ == Encoding::Cp932 ? !IsCp932(bytesOf) : !text::IsValidUtf8(bytesOf)) {
+      bad(BadLineReason::BadBytes);
+      continue;
+    }
+    const CsvLineInfo info = SplitCsvFields(bytesOf, fields, filled);
+    filled = info.fieldCount;
+    if (info.unclosedQuote) {
+      bad(BadLineReason::UnclosedQuote);
+      continue;
+    }
+    if (info.fieldCount >= kBookFieldLimit) {
+      bad(BadLineReason::TooManyFields);
+      continue;
+    }
+    if (info.fieldCount == 1 && fields[1].find_first_not_of(' ') == std::string::npos &&
+        bytesOf.find('"') == std::string_view::npos) {
+      row.kind = Kind::Blank;
+      rows_.push_back(row);
+      continue;
+    }
+    rows_.push_back(row);
+    for (const std::size_t f : kSearched) {
+      const std::size_t before = keys_.size();
+      if (IsAscii(fields[f])) {
+        AppendAsciiSearchForm(fields[f], keys_);
+      } else {
+        if (encoding_ == Encoding::Cp932)
+          text::DecodeCp932Into(fields[f], scratch);
+        else
+          scratch = text::FromUtf8(fields[f]);
+        AppendSearchForm(scratch, keys_);
+      }
+      if (f == 10) key = keys_.substr(before);
+      keys_ += kFieldMark;
+    }
+    keys_ += DigitsOnly(key);
+    keys_ += kPersonMark;
+    keyStart_.push_back(keys_.size());
+  }
+  RebuildPeople();
+  return BookStatus::Done;
+}
+
+void AddressBook::RebuildPeople() {
+  people_.clear();
+  for (std::size_t r = 0; r < rows_.size(); ++r)
+    if (rows_[r].kind == Kind::Person) people_.push_back(static_cast<std::uint32_t>(r));
+}
+
+Text AddressBook::RowText(const Row& r) const {
+  if (r.edit >= 0) return edits_[static_cast<std::size_t>(r.edit)];
+  return DecodeRow(std::string_view(data_).substr(r.offset, r.length), encoding_, nullptr);
+}
+
+FieldArray AddressBook::RowFields(const Row& r) const {
+  FieldArray f = MakeFieldArray(kListFieldBound);
+  SplitCsvFields(RowText(r), f);
+  return f;
+}
+
+Contact AddressBook::Person(std::size_t i) const {
+  if (i >= people_.size()) return {};
+  return ContactFromFields(RowFields(rows_[people_[i]]), places_);
+}
+
+std::size_t AddressBook::LineOf(std::size_t i) const {
+  // Lines of rows before it, the heading's line, one for the person's own.
+  return i < people_.size() ? people_[i] + 2 : 0;
+}
+
+void AddressBook::AppendKey(const Contact& c, std::string& out) const {
+  for (const std::size_t f : kSearched) {
+    AppendSearchForm(c.fields[f - 1], out);
+    out += kFieldMark;
+  }
+  out += DigitsOnly(SearchForm(c.zip()));
+  out += kPersonMark;
+}
+
+std::string_view AddressBook::Key(std::size_t i) const {
+  return std::string_view(keys_).substr(keyStart_[i], keyStart_[i + 1] - keyStart_[i]);
+}
+
+std::string_view AddressBook::Segment(std::size_t i, std::size_t k) const {
+  std::string_view key = Key(i);
+  for (std::size_t s = 0; s < k; ++s) key.remove_prefix(key.find(kFieldMark) + 1);
+  const std::size_t end = key.find_first_of("\x1F\x1E");
+  return key.substr(0, end);
+}
+
+void AddressBook::PutKey(std::size_t i, const std::string& key, bool insert) {
+  const std::uint64_t start = keyStart_[i];
+  const std::uint64_t oldLength = insert ? 0 : keyStart_[i + 1] - start;
+  keys_.replace(start, oldLength, key);
+  const std::int64_t delta = static_cast<std::int64_t>(key.size()) - static_cast<std::int64_t>(oldLength);
+  if (insert) keyStart_.insert(keyStart_.begin() + static_cast<std::ptrdiff_t>(i) + 1, start);
+  for (std::size_t k = i + 1; k < keyStart_.size(); ++k) keyStart_[k] += delta;
+}
+
+void AddressBook::EraseKey(std::size_t i) {
+  const std::uint64_t start = keyStart_[i];
+  const std::uint64_t length = keyStart_[i + 1] - start;
+  keys_.erase(start, length);
+  keyStart_.erase(keyStart_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+  for (std::size_t k = i + 1; k < keyStart_.size(); ++k) keyStart_[k] -= length;
+}
+
+Text AddressBook::ComposeRow(const Contact& c, const Row* old) {
+  if (!hasHeading_) {
+    edits_.emplace_back(AddressBookHeading);
+    heading_ = Row{0, 0, static_cast<std::int32_t>(edits_.size() - 1), Kind::Person};
+    hasHeading_ = true;
+    headingFields_ = kWorkFileColumns;
+  }
+  // The book's own columns get a heading the first time a person needs them.
+  bool missing = false;
+  for (const std::size_t p : places_.at)
+    if (p == 0) missing = true;
+  if (c.HasBookColumns() && missing) {
+    Text heading = RowText(heading_);
+    if (headingFields_ < kWorkFileColumns) {
+      heading = AddressBookHeading;
+      headingFields_ = kWorkFileColumns;
+    } else if (headingUnclosed_) {
+      // A quote the heading never closed would swallow the new headings.
+      heading += U'"';
+      headingUnclosed_ = false;
+    }
+    for (std::size_t k = 0; k < kBookColumnHeadings.size(); ++k) {
+      if (places_.at[k] != 0) continue;
+      heading += U',';
+      heading += kBookColumnHeadings[k];
+      places_.at[k] = ++headingFields_;
+    }
+    if (heading_.edit >= 0) {
+      edits_[static_cast<std::size_t>(heading_.edit)] = std::move(heading);
+    } else {
+      edits_.push_back(std::move(heading));
+      heading_.edit = static_cast<std::int32_t>(edits_.size() - 1);
+    }
+  }
+  FieldArray oldFields = old ? RowFields(*old) : MakeFieldArray(0);
+  std::size_t oldCount = 0;
+  for (std::size_t f = 1; f < oldFields.size(); ++f)
+    if (!oldFields[f].empty()) oldCount = f;
+
+  bool standard = true;
+  for (std::size_t k = 0; k < kBookColumnHeadings.size(); ++k)
+    if (places_.any() && places_.at[k] != kWorkFileColumns + 1 + k) standard = false;
+  const std::size_t extent = places_.any() ? kWorkFileColumns + kBookColumnHeadings.size() : kWorkFileColumns;
+  if (standard && oldCount <= extent) return WriteContactRow(c, places_.any());
+
+  // Columns of the file's own beyond those the book knows stay as they were.
+  std::size_t last = std::max<std::size_t>(21, oldCount);
+  for (std::size_t f = 21; f < kWorkFileColumns; ++f)
+    if (!c.fields[f].empty()) last = std::max(last, f + 1);
+  FieldArray out = oldFields;
+  std::size_t bookExtent = 0;
+  for (const std::size_t p : places_.at) bookExtent = std::max(bookExtent, p);
+  out.resize(std::max({out.size(), last + 1, bookExtent + 1}));
+  for (std::size_t f = 0; f < kWorkFileColumns; ++f) out[f + 1] = c.fields[f];
+  if (places_.any()) {
+    last = std::max(last, bookExtent);
+    Text book;
+    AppendBookColumns(book, c);
+    FieldArray values = MakeFieldArray(kBookColumnHeadings.size());
+    SplitCsvFields(TextView(book).substr(1), values);
+    for (std::size_t k = 0; k < kBookColumnHeadings.size(); ++k)
+      if (places_.at[k] != 0) out[places_.at[k]] = values[k + 1];
+  }
+  Text row;
+  for (std::size_t f = 1; f <= last; ++f) {
+    if (f > 1) row += U',';
+    for (char32_t& ch : out[f])
+      if (ch == U'\r' || ch == U'\n') ch = U' ';
+    AppendQuotedField(row, out[f]);
+  }
+  return row;
+}
+
+BookStatus AddressBook::Changed(BookStatus written) {
+  if (written != BookStatus::Done) {
+    // What the file holds is the truth: the change that could not be written is dropped.
+    std::string ignored;
+    Read(&ignored);
+  }
+  return written;
+}
+
+BookStatus AddressBook::Add(const Contact& c, std::size_t* index, std::string* error) {
+  if (ReplacedOnDisk()) return BookStatus::Replaced;
+  edits_.push_back(ComposeRow(c, nullptr));
+  rows_.push_back({0, 0, static_cast<std::int32_t>(edits_.size() - 1), Kind::Person});
+  people_.push_back(static_cast<std::uint32_t>(rows_.size() - 1));
+  std::string key;
+  AppendKey(c, key);
+  PutKey(people_.size() - 1, key, true);
+  if (index) *index = people_.size() - 1;
+  return Changed(Write(error));
+}
+
+BookStatus AddressBook::Duplicate(std::size_t i, std::string* error) {
+  if (i >= people_.size()) return BookStatus::NoPerson;
+  if (ReplacedOnDisk()) return BookStatus::Replaced;
+  const Contact c = Person(i);
+  const std::size_t at = people_[i] + 1;
+  edits_.push_back(RowText(rows_[people_[i]]));
+  rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(at),
+               Row{0, 0, static_cast<std::int32_t>(edits_.size() - 1), Kind::Person});
+  RebuildPeople();
+  std::string key(Key(i));
+  PutKey(i + 1, key, true);
+  return Changed(Write(error));
+}
+
+BookStatus AddressBook::Set(std::size_t i, const Contact& c, std::string* error) {
+  if (i >= people_.size()) return BookStatus::NoPerson;
+  if (ReplacedOnDisk()) return BookStatus::Replaced;
+  Row& r = rows_[people_[i]];
+  const Row old = r;
+  Text row = ComposeRow(c, &old);
+  if (r.edit >= 0) {
+    edits_[static_cast<std::size_t>(r.edit)] = std::move(row);
+  } else {
+    edits_.push_back(std::move(row));
+    r.edit = static_cast<std::int32_t>(edits_.size() - 1);
+  }
+  std::string key;
+  AppendKey(c, key);
+  PutKey(i, key, false);
+  return Changed(Write(error));
+}
+
+BookStatus AddressBook::Remove(std::size_t i, std::string* error) {
+  if (i >= people_.size()) return BookStatus::NoPerson;
+  if (ReplacedOnDisk()) return BookStatus::Replaced;
+  rows_.erase(rows_.begin() + people_[i]);
+  RebuildPeople();
+  EraseKey(i);
+  return Changed(Write(error));
+}
+
+BookStatus AddressBook::Write(std::string* error) {
+  // Unchanged lines go out as they were read; lines written anew in the file's encoding, or the whole
+  // file in UTF-8 with a BOM once one of them holds a character code page 932 lacks.
+  bool utf8 = encoding_ != Encoding::Cp932;
+  std::string encoded;
+  auto isNew = [](const Row& r) { return r.edit >= 0; };
+  auto fits = [&](const Row& r) {
+    encoded.clear();
+    return !isNew(r) || text::AppendCp932(edits_[static_cast<std::size_t>(r.edit)], encoded);
+  };
+  if (!utf8) utf8 = !fits(heading_) || !std::all_of(rows_.begin(), rows_.end(), fits);
+  const bool turning = utf8 && encoding_ == Encoding::Cp932;
+  if (turning) {
+    // Bytes that are no code page 932 cannot go into a UTF-8 file unchanged and stay unreadable there.
+    if (hasHeading_ && !isNew(heading_) &&
+        !text::DecodeCp932(std::string_view(data_).substr(heading_.offset, heading_.length)).ok) {
+      if (error) *error = text::ToUtf8(kCannotTurnUtf8);
+      return BookStatus::WriteFailed;
+    }
+    for (const Row& r : rows_) {
+      if (r.kind != Kind::Bad || isNew(r)) continue;
+      std::string_view bytes = std::string_view(data_).substr(r.offset, r.length);
+      if (!text::DecodeCp932(bytes).ok) {
+        if (error) *error = text::ToUtf8(kCannotTurnUtf8);
+        return BookStatus::WriteFailed;
+      }
+    }
+  }
+  text::AtomicFileWriter out(path_);
+  if (!out.Open(error)) return BookStatus::WriteFailed;
+  std::string buf;
+  if (encoding_ == Encoding::Utf8Bom || turning) buf = "\xEF\xBB\xBF";
+  bool ok = true;
+  auto line = [&](const Row& r) {
+    if (isNew(r)) {
+      const Text& t = edits_[static_cast<std::size_t>(r.edit)];
+      if (utf8)
+        buf += text::ToUtf8(t);
+      else
+        text::AppendCp932(t, buf);
+    } else {
+      const std::string_view bytes = std::string_view(data_).substr(r.offset, r.length);
+      if (turning)
+        buf += text::ToUtf8(text::DecodeCp932(bytes).text);
+      else
+        buf += bytes;
+    }
+    buf += "\r\n";
+    if (buf.size() >= (1u << 18)) {
+      ok = ok && out.Write(buf);
+      buf.clear();
+    }
+  };
+  if (hasHeading_) line(heading_);
+  for (const Row& r : rows_) line(r);
+  ok = ok && out.Write(buf);
+  if (!ok) {
+    if (error) *error = std::strerror(errno);
+    out.Abandon();
+    return BookStatus::WriteFailed;
+  }
+  // Another writer of the work file replaces it under the same lock; one that took none shows in the
+  // file's stamp, and the newer file is kept.
+  text::FileLock lock(out.target());
+  if (!lock.ok()) {
+    if (error) *error = kWorkFileBusy;
+    out.Abandon();
+    return BookStatus::WriteFailed;
+  }
+  out.ExpectUnchanged(stamp_);
+  if (!out.Commit(error)) return out.changed() ? BookStatus::Replaced : BookStatus::WriteFailed;
+  stamp_ = text::StampOf(path_);
+  if (turning) {
+    // The unchanged lines now have other bytes on disk: read them as they are.
+    Read(error);
+    turnedUtf8_ = true;
+  }
+  return BookStatus::Done;
+}
+
+std::vector<char> AddressBook::Matches(TextView query) const {
+  std::vector<char> hit(people_.size(), 0);
+  const std::string needle = SearchForm(query);
+  if (needle.empty()) {
+    std::fill(hit.begin(), hit.end(), 1);
+    return hit;
+  }
+  auto scan = [&](const std::string& n, bool zipOnly) {
+    const char* base = keys_.data();
+    const char* at = base;
+    const char* end = base + keys_.size();
+    std::size_t person = 0;  // the matches come in order: the person is found by walking forward
+    while (at < end) {
+      const void* found = memmem(at, static_cast<std::size_t>(end - at), n.data(), n.size());
+      if (!found) break;
+      const auto pos = static_cast<std::uint64_t>(static_cast<const char*>(found) - base);
+      while (keyStart_[person + 1] <= pos) ++person;
+      // Only the postal code's digits follow the last field mark of a person.
+      const bool take = !zipOnly || std::string_view(keys_).substr(pos, keyStart_[person + 1] - pos).find(kFieldMark) ==
+                                        std::string_view::npos;
+      if (take) {
+        hit[person] = 1;
+        at = base + keyStart_[person + 1];
+      } else {
+        at = static_cast<const char*>(found) + 1;
+      }
+    }
+  };
+  scan(needle, false);
+  if (needle.find('-') != std::string::npos && IsDigitsAndHyphens(needle)) scan(DigitsOnly(needle), true);
+  return hit;
+}
+
+std::vector<std::uint32_t> AddressBook::Order(BookSort sort) const {
+  std::vector<std::uint32_t> order(people_.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
+  if (sort == BookSort::File) return order;
+  std::vector<std::string_view> keys(order.size());
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    if (sort == BookSort::Zip) {
+      keys[i] = Segment(i, kZipDigitsSegment);
+    } else {
+      keys[i] = Segment(i, kKanaSegment);
+      if (keys[i].empty()) keys[i] = Segment(i, kNameSegment);
+    }
+  }
+  // People without the sort's value come last.
+  std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+    if (keys[a].empty() != keys[b].empty()) return keys[b].empty();
+    return keys[a] < keys[b];
+  });
+  return order;
+}
+
+void BookView::Set(BookSort sort, TextView query) {
+  sort_ = sort;
+  query_ = Text(query);
+  Refresh();
+}
+
+void BookView::Refresh() {
+  order_ = book_.Order(sort_);
+  const std::vector<char> hit = book_.Matches(query_);
+  shown_.clear();
+  for (const std::uint32_t p : order_)
+    if (hit[p]) shown_.push_back(p);
+}
+
+std::optional<std::size_t> BookView::RowOf(std::size_t person) const {
+  for (std::size_t r = 0; r < shown_.size(); ++r)
+    if (shown_[r] == person) return r;
+  return std::nullopt;
+}
+
+std::vector<std::uint32_t> PeopleOfRows(const BookView& view, const std::vector<std::size_t>& rows) {
+  std::vector<std::uint32_t> people;
+  for (const std::size_t r : rows)
+    if (r < view.shown().size()) people.push_back(view.shown()[r]);
+  return people;
+}
+
+std::vector<std::uint32_t> PeopleMarkedForPrint(const AddressBook& book) {
+  std::vector<std::uint32_t> people;
+  for (std::size_t i = 0; i < book.size(); ++i)
+    if (book.Person(i).print) people.push_back(static_cast<std::uint32_t>(i));
+  return people;
+}
+
+}  // namespace roviva::addressfiles

@@ -1,0 +1,174 @@
+// The address book over the work file: every person of it, found, sorted, changed and written back at
+// once, with the rows nobody touched kept byte for byte.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/addressbook/contact.h"
+#include "core/addressbook/contact_row.h"
+#include "core/text/file_text.h"
+
+namespace roviva::addressfiles {
+
+// Appends the form a text is searched in (UTF-8): katakana and half-width katakana as hiragana,
+// full-width ASCII as ASCII, ASCII letters in lower case, spaces and control characters left out.
+void AppendSearchForm(TextView t, std::string& out);
+// Returns the search form of a text.
+std::string SearchForm(TextView t);
+
+// The orders the book can be shown in.
+enum class BookSort { File, Kana, Zip };
+// Returns the name of an order as the settings file and the command line write it.
+std::string_view BookSortName(BookSort s);
+// Returns the order of a name ("file", "kana", "zip"), nothing for any other.
+std::optional<BookSort> BookSortFromName(std::string_view name);
+
+// Why a line of the work file holds nobody the book can show.
+enum class BadLineReason { TooLong, TooManyFields, UnclosedQuote, BadBytes };
+
+// A line that was kept in the file but not read as a person; line 1 is the heading.
+struct BadLine {
+  std::size_t line = 0;
+  BadLineReason reason = BadLineReason::UnclosedQuote;
+};
+
+// Returns the message naming the lines that were not read, lines joined by CR LF.
+Text BadLinesMessage(const std::vector<BadLine>& bad);
+
+// Why a change that needs UTF-8 cannot be written into a code page 932 file holding unreadable bytes.
+inline constexpr TextView kCannotTurnUtf8 =
+    U"コードページ932(Shift-JIS)で書けない文字がありますが、住所録に読めない文字の行があるため、UTF-"
+    U"8で書き出せません。";
+
+// A line longer than this many bytes is not read as a person.
+inline constexpr std::size_t kBookLineLimit = 1'000'000;
+// A line of this many fields or more is not read as a person.
+inline constexpr std::size_t kBookFieldLimit = 300;
+
+// The outcome of opening the book or of one change.
+enum class BookStatus {
+  Done,
+  Missing,      // no work file
+  Unreadable,   // the file could not be read
+  Replaced,     // the file was replaced since it was read: nothing written, the book must be read again
+  WriteFailed,  // the file could not be written: it is as it was, and so is the book (read again)
+  NoPerson,     // no person at that place
+};
+
+// The work file's people in file order. Each change is written to the file at once, atomically;
+// a change is refused when the file was replaced since it was read.
+class AddressBook {
+ public:
+  AddressBook() = default;
+  AddressBook(const AddressBook&) = delete;
+  AddressBook& operator=(const AddressBook&) = delete;
+
+  // Reads the work file; on Missing the book is an empty one that its first change creates.
+  BookStatus Open(const std::string& path, std::string* error = nullptr);
+  const std::string& path() const { return path_; }
+
+  // The number of people.
+  std::size_t size() const { return people_.size(); }
+  // Returns person i (0 is the first).
+  Contact Person(std::size_t i) const;
+  // Returns the work-file line number of person i (the heading is line 1).
+  std::size_t LineOf(std::size_t i) const;
+  // The lines kept but not read, in file order.
+  const std::vector<BadLine>& badLines() const { return bad_; }
+
+  // True when the file on disk is no longer the one read or last written.
+  bool ReplacedOnDisk() const { return text::StampOf(path_) != stamp_; }
+  // True once the last write had to turn the file into UTF-8 (a character code page 932 lacks).
+  bool turnedUtf8() const { return turnedUtf8_; }
+
+  // Appends a person at the end; *index receives the new person's place.
+  BookStatus Add(const Contact& c, std::size_t* index = nullptr, std::string* error = nullptr);
+  // Inserts a copy of person i right after it.
+  BookStatus Duplicate(std::size_t i, std::string* error = nullptr);
+  // Replaces person i.
+  BookStatus Set(std::size_t i, const Contact& c, std::string* error = nullptr);
+  // Removes person i.
+  BookStatus Remove(std::size_t i, std::string* error = nullptr);
+
+  // Returns for every person whether the text occurs in their name, kana, company, address or
+  // postal code (a postal code with or without its hyphen); all match an empty text.
+  std::vector<char> Matches(TextView query) const;
+  // Returns the people in the given order (ties in file order).
+  std::vector<std::uint32_t> Order(BookSort sort) const;
+
+ private:
+  enum class Kind : std::uint8_t { Person, Blank, Bad };
+  struct Row {
+    std::uint64_t offset = 0;  // the line's bytes in data_
+    std::uint64_t length = 0;
+    std::int32_t edit = -1;  // the line written anew, an index of edits_
+    Kind kind = Kind::Person;
+  };
+
+  BookStatus Read(std::string* error);
+  void Clear();
+  Text RowText(const Row& r) const;
+  FieldArray RowFields(const Row& r) const;
+  void AppendKey(const Contact& c, std::string& out) const;
+  void AppendKey(std::string_view bytes, std::string& out) const;
+  std::string_view Key(std::size_t i) const;
+  std::string_view Segment(std::size_t i, std::size_t k) const;
+  void RebuildPeople();
+  void PutKey(std::size_t i, const std::string& key, bool insert);
+  void EraseKey(std::size_t i);
+  Text ComposeRow(const Contact& c, const Row* old);
+  BookStatus Write(std::string* error);
+  BookStatus Changed(BookStatus written);
+
+  std::string path_;
+  std::string data_;  // the file's bytes (UTF-16 files: as UTF-8)
+  text::Encoding encoding_ = text::Encoding::Cp932;
+  text::FileStamp stamp_;
+  Row heading_;
+  bool hasHeading_ = false;
+  bool headingUnclosed_ = false;
+  std::size_t headingFields_ = 0;
+  BookColumnPlaces places_;
+  std::vector<Row> rows_;                // every line after the heading
+  std::vector<Text> edits_;              // lines written anew
+  std::vector<std::uint32_t> people_;    // the rows that are people
+  std::string keys_;                     // the search forms of the people, one after another
+  std::vector<std::uint64_t> keyStart_;  // where each person's search form starts; one more at the end
+  std::vector<BadLine> bad_;
+  bool turnedUtf8_ = false;
+};
+
+// What the book window shows: the people matching a search text, in the chosen order.
+class BookView {
+ public:
+  explicit BookView(const AddressBook& book) : book_(book) {}
+  // Sets the order and the search text, then computes the shown people.
+  void Set(BookSort sort, TextView query);
+  // Computes the shown people again after the book changed.
+  void Refresh();
+  BookSort sort() const { return sort_; }
+  const Text& query() const { return query_; }
+  // The people shown, as book places, top to bottom.
+  const std::vector<std::uint32_t>& shown() const { return shown_; }
+  // Returns the view row of a person, nothing when not shown.
+  std::optional<std::size_t> RowOf(std::size_t person) const;
+
+ private:
+  const AddressBook& book_;
+  BookSort sort_ = BookSort::File;
+  Text query_;
+  std::vector<std::uint32_t> order_;
+  std::vector<std::uint32_t> shown_;
+};
+
+// Returns the people of the given view rows, in the order given, rows outside the view left out.
+std::vector<std::uint32_t> PeopleOfRows(const BookView& view, const std::vector<std::size_t>& rows);
+// Returns the people whose print mark is on, in file order.
+std::vector<std::uint32_t> PeopleMarkedForPrint(const AddressBook& book);
+
+}  // namespace roviva::addressfiles

@@ -1,0 +1,109 @@
+#include "gui/addressbook/person_form.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "core/addressbook/csv_codec.h"
+#include "core/addressbook/work_file.h"
+#include "core/text/lines.h"
+#include "gui/addressbook/postal_code_filter.h"
+
+namespace roviva::addressfiles {
+
+namespace {
+
+QString Q(TextView t) {
+  return QString::fromStdU32String(std::u32string(t));
+}
+
+// The honorifics offered; the box takes any other too, and empty means the default.
+const QStringList kHonorifics{QString(),
+                              QStringLiteral("様"),
+                              QStringLiteral("御中"),
+                              QStringLiteral("殿"),
+                              QStringLiteral("先生"),
+                              QStringLiteral("くん"),
+                              QStringLiteral("ちゃん")};
+
+QComboBox* HonorificBox(const Text& value, const QString& name) {
+  auto* box = new QComboBox;
+  box->setEditable(true);
+  box->addItems(kHonorifics);
+  box->setCurrentText(Q(value));
+  box->setObjectName(name);
+  return box;
+}
+
+}  // namespace
+
+PersonForm::PersonForm(const Contact& c, QWidget* parent) : QDialog(parent), base_(c) {
+  setObjectName(QStringLiteral("personForm"));
+  setWindowTitle(c.name().empty() ? QStringLiteral("住所録に追加") : QStringLiteral("住所録の編集"));
+  auto* inner = new QWidget;
+  auto* form = new QFormLayout(inner);
+  FieldArray headings = MakeFieldArray(kWorkFileColumns);
+  SplitCsvFields(AddressBookHeading, headings);
+  for (std::size_t f = 0; f < kWorkFileColumns; ++f) {
+    auto* box = new QLineEdit(Q(c.fields[f]));
+    box->setObjectName(QStringLiteral("field_%1").arg(f + 1));
+    // 〒 and 会社〒 take what the main window's postal-code box takes.
+    if (f + 1 == 10 || f + 1 == 22) new PostalCodeFilter(box);
+    fields_[f] = box;
+    form->addRow(Q(headings[f + 1]), box);
+  }
+  honorific_ = HonorificBox(c.honorific, QStringLiteral("book_honorific"));
+  honorific_->setToolTip(QStringLiteral("空欄: 個人は「様」、会社は「御中」"));
+  form->addRow(Q(kBookColumnHeadings[0]), honorific_);
+  for (std::size_t j = 0; j < kJointNames; ++j) {
+    joint_[j] = new QLineEdit(Q(c.joint[j].name));
+    joint_[j]->setObjectName(QStringLiteral("book_joint_%1").arg(j + 1));
+    form->addRow(Q(kBookColumnHeadings[1 + 2 * j]), joint_[j]);
+    jointHonorific_[j] = HonorificBox(c.joint[j].honorific, QStringLiteral("book_joint_%1_honorific").arg(j + 1));
+    form->addRow(Q(kBookColumnHeadings[2 + 2 * j]), jointHonorific_[j]);
+  }
+  print_ = new QCheckBox(QStringLiteral("はがきを出す"));
+  print_->setObjectName(QStringLiteral("book_print"));
+  print_->setChecked(c.print);
+  form->addRow(Q(kBookColumnHeadings[7]), print_);
+  mourning_ = new QCheckBox(QStringLiteral("今年は出さない"));
+  mourning_->setObjectName(QStringLiteral("book_mourning"));
+  mourning_->setChecked(c.mourning);
+  form->addRow(Q(kBookColumnHeadings[8]), mourning_);
+
+  auto* scroll = new QScrollArea;
+  scroll->setWidget(inner);
+  scroll->setWidgetResizable(true);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+  buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
+  buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("キャンセル"));
+  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(scroll);
+  layout->addWidget(buttons);
+  resize(460, 560);
+  fields_[2]->setFocus();
+}
+
+Contact PersonForm::contact() const {
+  auto in = [](const QString& s) { return text::FromOutside(s.toStdU32String()); };
+  Contact c = base_;
+  for (std::size_t f = 0; f < kWorkFileColumns; ++f) c.fields[f] = in(fields_[f]->text());
+  c.honorific = text::Trim(in(honorific_->currentText()));
+  for (std::size_t j = 0; j < kJointNames; ++j) {
+    c.joint[j].name = text::Trim(in(joint_[j]->text()));
+    c.joint[j].honorific = text::Trim(in(jointHonorific_[j]->currentText()));
+  }
+  c.print = print_->isChecked();
+  c.mourning = mourning_->isChecked();
+  return c;
+}
+
+}  // namespace roviva::addressfiles

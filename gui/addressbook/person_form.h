@@ -1,0 +1,37 @@
+// The form of one person of the address book: every field of the work file under its heading, then
+// the honorific, the joint names and the marks.
+#pragma once
+
+#include <QDialog>
+#include <array>
+
+#include "core/addressbook/contact.h"
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+
+namespace roviva::addressfiles {
+
+// Edits a copy of a person; contact() gives what the form holds.
+class PersonForm : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit PersonForm(const Contact& c, QWidget* parent = nullptr);
+  // Returns the person as the form holds them.
+  Contact contact() const;
+  // Returns the box of work-file field n (1 to 29).
+  QLineEdit* field(std::size_t n) const { return fields_.at(n - 1); }
+
+ private:
+  Contact base_;
+  std::array<QLineEdit*, kWorkFileColumns> fields_{};
+  QComboBox* honorific_ = nullptr;
+  std::array<QLineEdit*, kJointNames> joint_{};
+  std::array<QComboBox*, kJointNames> jointHonorific_{};
+  QCheckBox* print_ = nullptr;
+  QCheckBox* mourning_ = nullptr;
+};
+
+}  // namespace roviva::addressfiles

@@ -1,0 +1,297 @@
+#include "core/addressbook/book.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "core/addressbook/work_file.h"
+#include "core/text/cp932.h"
+#include "tests/support/addressbook_test_support.h"
+
+namespace roviva::addressfiles {
+namespace {
+
+using testing::Bytes;
+using testing::ScratchDir;
+using testing::U8;
+using text::T;
+
+std::string Cp932(const char* utf8) {
+  return *text::EncodeCp932(T(utf8));
+}
+
+// A work-file row as the import writes it: 21 quoted fields, the given ones filled (UTF-8 in).
+std::string Row(std::initializer_list<std::pair<int, const char*>> fields) {
+  std::vector<std::string> f(21);
+  for (const auto& [n, v] : fields) f[static_cast<std::size_t>(n - 1)] = v;
+  std::string s;
+  for (std::size_t i = 0; i < f.size(); ++i) s += (i ? ",\"" : "\"") + f[i] + "\"";
+  return s;
+}
+
+std::string Heading() {
+  return *text::EncodeCp932(AddressBookHeading);
+}
+
+std::vector<std::string> Names(const AddressBook& b, const std::vector<std::uint32_t>& people) {
+  std::vector<std::string> v;
+  for (const std::uint32_t p : people) v.push_back(U8(b.Person(p).name()));
+  return v;
+}
+
+TEST(BookSearch, KanaWidthsAndDigitsCompareEqual) {
+  struct Case {
+    const char* text;
+    const char* form;
+  } cases[] = {
+      {"ヤマダ タロウ", "やまだたろう"},
+      {"ﾔﾏﾀﾞ ﾀﾛｳ", "やまだたろう"},
+      {"ﾊﾟﾋﾟﾌﾟﾍﾟﾎﾟ", "ぱぴぷぺぽ"},
+      {"ｳﾞｧｲｵﾘﾝ", "ゔぁいおりん"},
+      {"ｷｮｳｺ", "きょうこ"},
+      {"ｰﾞ", "ー゛"},  // a mark that voices nothing stays a mark
+      {"Ｓｍｉｔｈ　ＡＢＣ", "smithabc"},
+      {"１２３－４５６７", "123-4567"},
+      {"山田　太郎", "山田太郎"},
+      {"\t𠮷野家", "𠮷野家"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SearchForm(T(c.text)), c.form) << c.text;
+}
+
+class BookFiles : public ::testing::Test {
+ protected:
+  ScratchDir dir{"book"};
+  std::string path = dir.Path("roviva.csv");
+  AddressBook book;
+
+  void Write(const std::vector<std::string>& rows, const std::string& heading = Heading()) {
+    std::string s = heading + "\r\n";
+    for (const std::string& r : rows) s += r + "\r\n";
+    dir.Write("roviva.csv", s);
+  }
+  // Three people in code page 932: 山田, 鈴木 (no kana), 佐藤.
+  void WriteThree() {
+    Write({Cp932(Row({{1, "ﾔﾏﾀﾞ ﾀﾛｳ"}, {3, "山田太郎"}, {8, "山田商事"}, {10, "100-0001"}, {11, "東京都千代田区1-2"}})
+                     .c_str()),
+           Cp932(Row({{3, "鈴木花子"}, {10, "２２２－３３３３"}, {11, "川崎市多摩区"}, {12, "コーポ桜202"}}).c_str()),
+           Cp932(Row({{1, "ｻﾄｳ ｼﾞﾛｳ"}, {3, "佐藤次郎"}, {10, "0600000"}, {11, "札幌市中央区"}}).c_str())});
+    ASSERT_EQ(book.Open(path), BookStatus::Done);
+  }
+};
+
+TEST_F(BookFiles, FindsByNameKanaCompanyAddressAndPostalCode) {
+  WriteThree();
+  struct Case {
+    const char* query;
+    std::vector<std::string> names;
+  } cases[] = {
+      {"", {"山田太郎", "鈴木花子", "佐藤次郎"}},
+      {"やまだ", {"山田太郎"}},
+      {"ヤマ", {"山田太郎"}},
+      {"ﾔﾏﾀﾞ", {"山田太郎"}},
+      {"さとうじ", {"佐藤次郎"}},  // the kana's blank does not count
+      {"商事", {"山田太郎"}},
+      {"多摩", {"鈴木花子"}},
+      {"コーポ", {"鈴木花子"}},
+      {"1000001", {"山田太郎"}},
+      {"100-0001", {"山田太郎"}},
+      {"１００－０００１", {"山田太郎"}},
+      {"2223333", {"鈴木花子"}},
+      {"222-3333", {"鈴木花子"}},
+      {"060-0000", {"佐藤次郎"}},
+      {"1-2", {"山田太郎"}},  // in the address, not a postal code
+      {"花子", {"鈴木花子"}},
+      {"区", {"山田太郎", "鈴木花子", "佐藤次郎"}},
+      {"伊藤", {}},
+  };
+  for (const Case& c : cases) {
+    BookView view(book);
+    view.Set(BookSort::File, T(c.query));
+    EXPECT_EQ(Names(book, view.shown()), c.names) << c.query;
+  }
+}
+
+TEST_F(BookFiles, SortsByKanaByPostalCodeAndInFileOrder) {
+  WriteThree();
+  struct Case {
+    BookSort sort;
+    std::vector<std::string> names;
+  } cases[] = {
+      {BookSort::File, {"山田太郎", "鈴木花子", "佐藤次郎"}},
+      // 鈴木 has no kana: her name is the key, and kanji come after kana.
+      {BookSort::Kana, {"佐藤次郎", "山田太郎", "鈴木花子"}},
+      {BookSort::Zip, {"佐藤次郎", "山田太郎", "鈴木花子"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Names(book, book.Order(c.sort)), c.names) << BookSortName(c.sort);
+  for (const BookSort s : {BookSort::File, BookSort::Kana, BookSort::Zip})
+    EXPECT_EQ(BookSortFromName(BookSortName(s)), s);
+  EXPECT_EQ(BookSortFromName("name"), std::nullopt);
+}
+
+TEST_F(BookFiles, AChangeRewritesOnlyItsRowAndReadsBack) {
+  WriteThree();
+  const std::string before = Bytes(path);
+  Contact c = book.Person(1);
+  c.address1() = T("川崎市麻生区");
+  ASSERT_EQ(book.Set(1, c), BookStatus::Done);
+  // The book's own columns are not needed: the file differs in that one row alone.
+  std::string expected = before;
+  const std::string oldRow =
+      Cp932(Row({{3, "鈴木花子"}, {10, "２２２－３３３３"}, {11, "川崎市多摩区"}, {12, "コーポ桜202"}}).c_str());
+  expected.replace(
+      expected.find(oldRow), oldRow.size(),
+      Cp932(Row({{3, "鈴木花子"}, {10, "２２２－３３３３"}, {11, "川崎市麻生区"}, {12, "コーポ桜202"}}).c_str()));
+  EXPECT_EQ(Bytes(path), expected);
+
+  // A mark and joint names bring the book's columns: the heading gains them, other rows keep their bytes.
+  c.mourning = true;
+  c.honorific = T("先生");
+  c.joint[0] = {T("一郎"), T("くん")};
+  ASSERT_EQ(book.Set(1, c), BookStatus::Done);
+  const std::vector<Text> lines = testing::LinesOf(path);
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0], WorkFileHeading(true));
+  EXPECT_EQ(lines[2], WriteContactRow(c, true));
+  const std::string now = Bytes(path);
+  for (const char* kept : {"ﾔﾏﾀﾞ ﾀﾛｳ", "ｻﾄｳ ｼﾞﾛｳ"}) {
+    const std::size_t at = before.find(Cp932(kept));
+    const std::string row = before.substr(at - 1, before.find("\r\n", at) - at + 1);
+    EXPECT_NE(now.find(row + "\r\n"), std::string::npos) << kept;
+  }
+  AddressBook again;
+  ASSERT_EQ(again.Open(path), BookStatus::Done);
+  EXPECT_EQ(again.Person(1), c);
+  EXPECT_TRUE(again.Person(0).print);
+  EXPECT_FALSE(again.Person(0).mourning);
+}
+
+TEST_F(BookFiles, AddDuplicateAndRemoveWriteAtOnce) {
+  WriteThree();
+  Contact n;
+  n.name() = T("伊藤");
+  n.kana() = T("ｲﾄｳ");
+  n.print = false;
+  std::size_t at = 0;
+  ASSERT_EQ(book.Add(n, &at), BookStatus::Done);
+  EXPECT_EQ(at, 3u);
+  ASSERT_EQ(book.Duplicate(0), BookStatus::Done);
+  ASSERT_EQ(book.Remove(2), BookStatus::Done);  // 鈴木
+  AddressBook again;
+  ASSERT_EQ(again.Open(path), BookStatus::Done);
+  EXPECT_EQ(Names(again, again.Order(BookSort::File)),
+            (std::vector<std::string>{"山田太郎", "山田太郎", "佐藤次郎", "伊藤"}));
+  EXPECT_EQ(PeopleMarkedForPrint(again), (std::vector<std::uint32_t>{0, 1, 2}));
+  EXPECT_EQ(again.LineOf(3), 5u);
+  // The search follows the changes.
+  BookView view(again);
+  view.Set(BookSort::Kana, T("いとう"));
+  EXPECT_EQ(Names(again, view.shown()), std::vector<std::string>{"伊藤"});
+  view.Set(BookSort::Kana, T(""));
+  EXPECT_EQ(PeopleOfRows(view, {0, 3, 9}), (std::vector<std::uint32_t>{3, 1}));
+  EXPECT_EQ(view.RowOf(2), 1u);
+  EXPECT_EQ(book.Set(7, n), BookStatus::NoPerson);
+}
+
+TEST_F(BookFiles, TheFirstChangeCreatesAMissingBook) {
+  ASSERT_EQ(book.Open(path), BookStatus::Missing);
+  EXPECT_EQ(book.size(), 0u);
+  Contact n;
+  n.name() = T("新人");
+  ASSERT_EQ(book.Add(n), BookStatus::Done);
+  EXPECT_EQ(Bytes(path), Heading() + "\r\n" + Cp932(Row({{3, "新人"}}).c_str()) + "\r\n");
+}
+
+TEST_F(BookFiles, MalformedLinesAreNamedKeptAndLeftOut) {
+  const std::string good1 = Cp932(Row({{3, "一番"}}).c_str());
+  const std::string good2 = Cp932(Row({{3, "二番"}}).c_str());
+  const std::string unclosed = "\"x\",\"\",\"open";
+  const std::string wide(kBookFieldLimit, ',');
+  const std::string huge = "\"\",\"\",\"" + std::string(10'000'000, 'a') + "\"";
+  const std::string broken = "\"\",\"\",\"\x82\"";  // a lead byte without its trail
+  Write({good1, unclosed, wide, "", huge, broken, good2});
+  ASSERT_EQ(book.Open(path), BookStatus::Done);
+  EXPECT_EQ(Names(book, book.Order(BookSort::File)), (std::vector<std::string>{"一番", "二番"}));
+  struct Case {
+    std::size_t line;
+    BadLineReason reason;
+  } cases[] = {{3, BadLineReason::UnclosedQuote},
+               {4, BadLineReason::TooManyFields},
+               {6, BadLineReason::TooLong},
+               {7, BadLineReason::BadBytes}};
+  ASSERT_EQ(book.badLines().size(), std::size(cases));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(book.badLines()[i].line, cases[i].line);
+    EXPECT_EQ(book.badLines()[i].reason, cases[i].reason);
+  }
+  EXPECT_NE(U8(BadLinesMessage(book.badLines())).find("「3行目」閉じていない引用符"), std::string::npos);
+  EXPECT_EQ(book.LineOf(1), 8u);
+  // A change elsewhere leaves every line it cannot read as it was.
+  Contact c = book.Person(1);
+  c.name() = T("二番目");
+  ASSERT_EQ(book.Set(1, c), BookStatus::Done);
+  const std::string now = Bytes(path);
+  for (const std::string& kept : {unclosed, wide, huge, broken, good1})
+    EXPECT_NE(now.find("\r\n" + kept + "\r\n"), std::string::npos) << kept.substr(0, 20);
+  // UTF-8 could not keep the unreadable bytes: a character code page 932 lacks is refused instead.
+  c.name() = T("𠮷田");
+  std::string error;
+  EXPECT_EQ(book.Set(1, c, &error), BookStatus::WriteFailed);
+  EXPECT_EQ(error, U8(kCannotTurnUtf8));
+  EXPECT_EQ(Bytes(path), now);
+  EXPECT_EQ(U8(book.Person(1).name()), "二番目");
+}
+
+TEST_F(BookFiles, AFileReplacedBehindTheBookIsNeverWrittenOver) {
+  WriteThree();
+  Write({Cp932(Row({{3, "別の人"}}).c_str())});
+  const std::string newer = Bytes(path);
+  EXPECT_TRUE(book.ReplacedOnDisk());
+  Contact c = book.Person(0);
+  c.name() = T("上書き");
+  for (BookStatus s : {book.Set(0, c), book.Add(c), book.Remove(0), book.Duplicate(0)})
+    EXPECT_EQ(s, BookStatus::Replaced);
+  EXPECT_EQ(Bytes(path), newer);
+  ASSERT_EQ(book.Open(path), BookStatus::Done);
+  EXPECT_EQ(Names(book, book.Order(BookSort::File)), std::vector<std::string>{"別の人"});
+  EXPECT_FALSE(book.ReplacedOnDisk());
+}
+
+TEST_F(BookFiles, ACharacterCodePage932LacksTurnsTheWholeFileUtf8) {
+  WriteThree();
+  Contact c = book.Person(2);
+  c.name() = T("𠮷田");
+  ASSERT_EQ(book.Set(2, c), BookStatus::Done);
+  EXPECT_TRUE(book.turnedUtf8());
+  const std::string now = Bytes(path);
+  EXPECT_EQ(now.substr(0, 3), "\xEF\xBB\xBF");
+  EXPECT_NE(now.find("\"ﾔﾏﾀﾞ ﾀﾛｳ\""), std::string::npos);
+  EXPECT_EQ(Names(book, book.Order(BookSort::File)), (std::vector<std::string>{"山田太郎", "鈴木花子", "𠮷田"}));
+  // The next change keeps the UTF-8 file's bytes.
+  const std::string utf8 = now;
+  c.name() = T("𠮷田二");
+  ASSERT_EQ(book.Set(2, c), BookStatus::Done);
+  EXPECT_EQ(Bytes(path).substr(0, utf8.find("𠮷田")), utf8.substr(0, utf8.find("𠮷田")));
+}
+
+TEST_F(BookFiles, ColumnsOfTheFilesOwnSurviveAnEdit) {
+  // A heading with a column of its own after the 29, and the book's columns after that.
+  const std::string heading = Heading() + Cp932(",誕生月,印刷,敬称");
+  Write({Cp932(Row({{3, "山田"}}).c_str()) + Cp932(",,,,,,,,,\"5月\",\"0\",\"殿\"")}, heading);
+  ASSERT_EQ(book.Open(path), BookStatus::Done);
+  Contact c = book.Person(0);
+  EXPECT_FALSE(c.print);
+  EXPECT_EQ(U8(c.honorific), "殿");
+  c.print = true;
+  c.joint[1].name = T("花子");
+  ASSERT_EQ(book.Set(0, c), BookStatus::Done);
+  AddressBook again;
+  ASSERT_EQ(again.Open(path), BookStatus::Done);
+  EXPECT_EQ(again.Person(0), c);
+  FieldArray f = MakeFieldArray(kListFieldBound);
+  SplitCsvFields(testing::LinesOf(path)[1], f);
+  EXPECT_EQ(U8(f[30]), "5月");
+  EXPECT_NE(U8(testing::LinesOf(path)[0]).find(",誕生月,印刷,敬称,連名1,連名1敬称"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace roviva::addressfiles

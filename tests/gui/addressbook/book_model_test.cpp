@@ -1,0 +1,65 @@
+#include "gui/addressbook/book_model.h"
+
+#include <QAbstractItemModelTester>
+#include <QBrush>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "core/addressbook/contact_row.h"
+#include "core/text/file_text.h"
+
+using namespace roviva;
+using addressfiles::BookTableModel;
+
+class BookModelTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void showsTheBooksPeopleAndFollowsItsChanges() {
+    QTemporaryDir dir;
+    const std::string path = dir.filePath(QStringLiteral("roviva.csv")).toStdString();
+    addressfiles::Contact a, b;
+    a.name() = U"山田太郎";
+    a.kana() = U"ﾔﾏﾀﾞ ﾀﾛｳ";
+    a.joint[0].name = U"花子";
+    a.mourning = true;
+    b.name() = U"青木";
+    b.kana() = U"ｱｵｷ";
+    b.zip() = U"100-0001";
+    const text::Text file = addressfiles::WorkFileHeading(true) + U"\r\n" + addressfiles::WriteContactRow(a, true) +
+                            U"\r\n" + addressfiles::WriteContactRow(b, true) + U"\r\n";
+    QVERIFY(text::WriteFileAtomically(path, text::ToUtf8(file)));
+
+    BookTableModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    QCOMPARE(model.Open(path), addressfiles::BookStatus::Done);
+    QCOMPARE(model.rowCount(), 2);
+    QCOMPARE(model.columnCount(), int{BookTableModel::Columns});
+    QCOMPARE(model.index(0, BookTableModel::NameColumn).data().toString(), QStringLiteral("山田太郎・花子"));
+    QCOMPARE(model.index(0, BookTableModel::MourningColumn).data().toString(), QStringLiteral("喪中"));
+    QVERIFY(model.index(0, 0).data(Qt::ForegroundRole).value<QBrush>() != QBrush());
+    QVERIFY(model.index(1, 0).data(Qt::ForegroundRole).isNull());
+    QCOMPARE(model.index(1, BookTableModel::PrintColumn).data().toString(), QStringLiteral("○"));
+
+    model.SetFilter(addressfiles::BookSort::Kana, QString());
+    QCOMPARE(model.index(0, 0).data().toString(), QStringLiteral("青木"));
+    QCOMPARE(model.headerData(0, Qt::Vertical).toInt(), 2);  // the file's second person
+    QCOMPARE(model.PersonAt(0), 1);
+    QCOMPARE(model.RowOf(0), 1);
+    model.SetFilter(addressfiles::BookSort::Kana, QStringLiteral("１０００００１"));
+    QCOMPARE(model.rowCount(), 1);
+    QCOMPARE(model.PersonAt(1), -1);
+
+    addressfiles::Contact changed = model.book().Person(1);
+    changed.zip() = U"200-0002";
+    QCOMPARE(model.book().Set(1, changed), addressfiles::BookStatus::Done);
+    model.Refresh();
+    QCOMPARE(model.rowCount(), 0);  // the search still asks for the old code
+    QCOMPARE(resets.count(), 4);
+  }
+};
+
+QTEST_MAIN(BookModelTest)
+#include "book_model_test.moc"
