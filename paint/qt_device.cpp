@@ -111,6 +111,11 @@ void QtDevice::DrawVertical(TextView character, bool turned) {
   const double left = turned ? x_ - em : x_;
   const VerticalGlyph g =
       character.empty() ? VerticalGlyph{} : SharedVerticalForms().Glyph(fontName_, character.front());
+  // A device told of forms the fonts here do not have draws the character as it would without them.
+  if (!character.empty() && !g.file) {
+    if (turned) return DrawTurned(character);
+    return DrawText(character, true);
+  }
   if (g.file && Ready()) {
     QRawFont& raw = rawFonts_[*g.file];
     const double pixels = std::max(em * dotsPerMm_, 0.01);
