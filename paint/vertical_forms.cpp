@@ -4,8 +4,6 @@
 #include <hb-ot.h>
 #include <hb.h>
 
-#include <strings.h>
-
 #include <string_view>
 #include <vector>
 
@@ -13,6 +11,15 @@
 
 namespace roviva::print {
 namespace {
+
+// Returns true when the two names are equal but for the case of ASCII letters (no locale).
+bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (lower(a[i]) != lower(b[i])) return false;
+  return true;
+}
 
 // Returns the file fontconfig matches for a family in Japanese text, and whether the family is
 // installed under that name.
@@ -35,7 +42,7 @@ std::string MatchFile(FcConfig* config, const std::string& family, int* index, b
     if (FcPatternGetInteger(match, FC_INDEX, 0, &i) == FcResultMatch) *index = i;
     FcChar8* got = nullptr;
     for (int n = 0; FcPatternGetString(match, FC_FAMILY, n, &got) == FcResultMatch; ++n)
-      if (got && ::strcasecmp(reinterpret_cast<const char*>(got), family.c_str()) == 0) *exact = true;
+      if (got && SameName(reinterpret_cast<const char*>(got), family)) *exact = true;
     FcPatternDestroy(match);
   }
   FcPatternDestroy(pattern);
