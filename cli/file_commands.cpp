@@ -20,13 +20,15 @@ using addressfiles::FileUser;
 using addressfiles::NoticeIcon;
 
 constexpr char kImportUsage[] =
-    "usage: roviva import SOURCE [--out FILE]\n"
+    "usage: roviva import SOURCE [--out FILE] [--append]\n"
     "\n"
     "Imports a CSV or TAB-separated address book with a heading line, or a vCard file (.vcf), into\n"
     "the work file.\n"
     "SOURCE may be code page 932, UTF-8 (with or without BOM) or UTF-16 with BOM; lines may end in\n"
     "CR LF, LF or CR. FILE defaults to roviva.csv in the current folder (for an installed roviva, in\n"
-    "~/.local/share/roviva/); it is replaced only when the whole import succeeds. Messages go to\n"
+    "~/.local/share/roviva/); it is replaced only when the whole import succeeds. With --append the\n"
+    "people of SOURCE come after those FILE holds. A FILE that holds people is kept as FILE.bak (one\n"
+    "generation) before it is replaced. Messages go to\n"
     "standard error, one a line.\n"
     "\n"
     "Exit status: 0 when the work file was written (or SOURCE is the work file), 1 when SOURCE has no\n"
@@ -35,12 +37,13 @@ constexpr char kImportUsage[] =
     "as it was.\n";
 
 constexpr char kTxt2CsvUsage[] =
-    "usage: roviva txt2csv SOURCE [--out FILE]\n"
+    "usage: roviva txt2csv SOURCE [--out FILE] [--append]\n"
     "\n"
     "Converts a text file of people separated by blank lines into the work file, each person through\n"
     "the clipboard analyser. FILE defaults to roviva.csv in the current folder (for an installed\n"
     "roviva, in ~/.local/share/roviva/); it is replaced only when the whole conversion succeeds.\n"
-    "Prints the completion message.\n"
+    "With --append the people of SOURCE come after those FILE holds. A FILE that holds people is kept\n"
+    "as FILE.bak (one generation) before it is replaced. Prints the completion message.\n"
     "\n"
     "Exit status: 0 when the work file was written (even if the completion message could not be\n"
     "printed, which standard error then says), 2 when it was not: a usage error, a file that cannot be\n"
@@ -83,13 +86,14 @@ class StderrUser : public FileUser {
   }
 };
 
-// The arguments SOURCE [--out FILE] of import and txt2csv.
+// The arguments SOURCE [--out FILE] [--append] of import and txt2csv.
 struct SourceAndOut {
   std::string source;
   std::string out;
+  addressfiles::BookMode mode = addressfiles::BookMode::Replace;
 };
 
-// Parses SOURCE [--out FILE]; returns an exit status when the command ends here.
+// Parses SOURCE [--out FILE] [--append]; returns an exit status when the command ends here.
 std::optional<int> ParseSourceAndOut(const CliArgs& a, const char* command, const char* usage, SourceAndOut& r) {
   std::optional<std::string> source, out;
   bool options = true;
@@ -106,6 +110,8 @@ std::optional<int> ParseSourceAndOut(const CliArgs& a, const char* command, cons
     } else if (options && arg.starts_with("--out=")) {
       if (out) return UsageError(command, "--out given twice", usage);
       out = arg.substr(6);
+    } else if (options && arg == "--append") {
+      r.mode = addressfiles::BookMode::Append;
     } else if (options && arg == "--") {
       options = false;
     } else if (options && arg.size() > 1 && arg[0] == '-') {
@@ -128,7 +134,7 @@ int RunImportCommand(const CliArgs& a) {
   SourceAndOut files;
   if (auto status = ParseSourceAndOut(a, "import", kImportUsage, files)) return *status;
   StderrUser user;
-  switch (addressfiles::ImportCsvAddressBook(files.source, files.out, user).status) {
+  switch (addressfiles::ImportCsvAddressBook(files.source, files.out, user, files.mode).status) {
     case addressfiles::ImportStatus::Written:
     case addressfiles::ImportStatus::IsWorkFile:
       return 0;
@@ -144,7 +150,7 @@ int RunTxt2CsvCommand(const CliArgs& a) {
   SourceAndOut files;
   if (auto status = ParseSourceAndOut(a, "txt2csv", kTxt2CsvUsage, files)) return *status;
   StderrUser user;
-  if (!addressfiles::ConvertTextFile(files.source, files.out, user).ok) return 2;
+  if (!addressfiles::ConvertTextFile(files.source, files.out, user, files.mode).ok) return 2;
   const std::string done = text::ToUtf8(addressfiles::ConversionDoneMessage(text::FromUtf8(files.out))) + "\n";
   // The status tells what happened to the work file, which is written by now.
   if (std::fputs(done.c_str(), stdout) < 0 || std::fflush(stdout) != 0)

@@ -4,16 +4,81 @@
 
 #include <QFont>
 #include <QFontDatabase>
+#include <QGlyphRun>
+#include <QTextLayout>
 #include <cstring>
 
 #include "paint/qt_text.h"
 #include "paint/vertical_forms.h"
+#include "paint/qt_device.h"
 
 namespace roviva::app {
 
 QStringList StandardFontNames() {
   return {QStringLiteral("ＭＳ ゴシック"), QStringLiteral("ＭＳ 明朝"), QStringLiteral("ＭＳ Ｐゴシック"),
           QStringLiteral("ＭＳ Ｐ明朝")};
+}
+
+QStringList FontListFamilies() {
+  const QStringList standard = StandardFontNames();
+  QStringList japanese, others;
+  auto untagged = [](QString family) {
+    // Qt names a family that several foundries make as "family [foundry]"; the family alone finds it.
+    if (family.endsWith(QLatin1Char(']'))) {
+      const qsizetype open = family.lastIndexOf(QStringLiteral(" ["));
+      if (open > 0) family.truncate(open);
+    }
+    return family;
+  };
+  const QStringList withJapanese = QFontDatabase::families(QFontDatabase::Japanese);
+  for (const QString& tagged : QFontDatabase::families()) {
+    if (tagged.startsWith(QLatin1Char('@')) || QFontDatabase::isPrivateFamily(tagged)) continue;
+    const QString family = untagged(tagged);
+    if (standard.contains(family) || japanese.contains(family) || others.contains(family)) continue;
+    (withJapanese.contains(tagged) ? japanese : others) << family;
+  }
+  return japanese + others;
+}
+
+std::u32string CharactersNoFontHas(std::u32string_view t, std::u32string_view fontName) {
+  std::u32string missing, checked;
+  const QFont font = print::DeviceFont(fontName, 12);
+  for (const char32_t c : t) {
+    if (c < 0x20 || c == 0x7F || c == U' ' || c == U'\u3000' || checked.find(c) != std::u32string::npos) continue;
+    checked += c;
+    // Laid out as the devices draw it, so Qt's own fallback fonts count: glyph 0 is the empty box.
+    QTextLayout layout(QString::fromUcs4(&c, 1), font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    bool drawn = false;
+    for (const QGlyphRun& run : layout.glyphRuns())
+      for (const quint32 g : run.glyphIndexes()) drawn = drawn || g != 0;
+    if (!drawn) missing += c;
+  }
+  return missing;
+}
+
+std::u32string CardCharactersNoFontHas(const print::PostcardInput& in) {
+  // The postal codes and the sender are drawn in ＭＳ ゴシック whatever the font list says.
+  const std::u32string gothic = U"ＭＳ ゴシック";
+  std::u32string inFont = in.address[0] + in.address[1] + in.office + in.name + in.honorific;
+  std::u32string inGothic = in.zip;
+  if (in.sender) inGothic += in.senderZip + in.senderAddress[0] + in.senderAddress[1] + in.senderName;
+  std::u32string missing = CharactersNoFontHas(inFont, in.font);
+  for (const char32_t c : CharactersNoFontHas(inGothic, gothic))
+    if (missing.find(c) == std::u32string::npos) missing += c;
+  return missing;
+}
+
+QString NoFontHasMessage(std::u32string_view characters) {
+  QString named;
+  for (const char32_t c : characters)
+    named += QStringLiteral("「") + QString::fromUcs4(&c, 1) +
+             QStringLiteral("」(U+%1)").arg(static_cast<uint>(c), 4, 16, QLatin1Char('0')).toUpper();
+  return named + QStringLiteral(
+                     "はどのフォントにもないため、印刷できません。\r\n"
+                     "この文字を直してから、もう一度印刷してください。");
 }
 
 QString JapaneseDefaultFamily(const char* generic) {

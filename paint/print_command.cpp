@@ -122,6 +122,8 @@ int RunPrintCommand(int argc, char** argv, const CliArgs& a) {
     app = std::make_unique<QGuiApplication>(argc, argv);
     InstallFontSubstitutions();
     WarnAboutFont(r.input.font);
+    if (const std::u32string missing = CardCharactersNoFontHas(r.input); !missing.empty())
+      return PrintFailure(NoFontHasMessage(missing).replace(QStringLiteral("\r\n"), QStringLiteral(" ")).toStdString());
   }
 
   QtCommandJobUi ui(r);

@@ -20,7 +20,15 @@
 #include "core/print/device.h"
 #include "core/text/file_text.h"
 
+class QPrinter;
+
 namespace roviva::print {
+
+// Returns where the layout's 0, 0 lies for a painter whose own 0, 0 is painterCornerMm in from the
+// paper's corner: the file origin on the paper, so that every printer and the PDF agree.
+inline QPointF CardOriginFor(const layout::Stationery& paper, QPointF painterCornerMm) {
+  return QPointF(paper.fileOriginMm, paper.fileOriginMm) - painterCornerMm;
+}
 
 // Returns the QFont of a font name and size as the devices draw it.
 QFont DeviceFont(TextView name, double points);
@@ -77,9 +85,13 @@ class CardPrinter {
  public:
   // Opens the named printer (empty: the default printer); returns null with a Japanese reason in error
   // when it is not there. The document starts with the first text drawn, so a card that draws nothing
-  // sends nothing. Positions are measured from its printable area.
+  // sends nothing. Positions are measured from the paper's corner with the stationery's file origin,
+  // as in a PDF, whatever the printer's printable area.
   static std::unique_ptr<CardPrinter> OpenPrinter(const QString& name, QString* error,
                                                   const layout::Stationery& paper = layout::kPostcard);
+  // Prints on a printer already set up (tests hand a PDF printer with a printable area of their own).
+  static std::unique_ptr<CardPrinter> OnPrinter(std::unique_ptr<QPrinter> printer,
+                                                const layout::Stationery& paper = layout::kPostcard);
   // Opens a PDF file of pages the size of the stationery, the layout's origin at its file origin;
   // returns null with a Japanese reason when it cannot be written.
   static std::unique_ptr<CardPrinter> OpenPdf(const QString& path, QString* error,

@@ -15,6 +15,11 @@ constexpr std::size_t kNameBytes = 20;
 Text ListLineOf(TextView workFileLine) {
   FieldArray fields = MakeFieldArray(kListFieldBound);
   SplitCsvFields(workFileLine, fields);
+  // Without a name and a company the line would be blank: the address tells the person instead.
+  if (text::TrimView(fields[3]).empty() && text::TrimView(fields[8]).empty()) {
+    Text address = text::Trim(text::Trim(fields[11]) + U" " + text::Trim(fields[12]));
+    if (!address.empty()) return address;
+  }
   Text out;
   std::size_t bytes = 0;
   for (const char32_t c : fields[3] + Text(kNameBytes, U' ')) {

@@ -21,7 +21,8 @@ inline constexpr TextView kWorkFileMissing = U"住所録の入ったCSVファイ
 inline constexpr TextView kChoosePerson = U"印刷する人を選択してください";
 
 // Returns the list line of one work-file line: the name padded with spaces and cut to 20 bytes (a
-// double-byte character cut in half becomes one space), two spaces, the company.
+// double-byte character cut in half becomes one space), two spaces, the company; for a person with
+// neither name nor company, the two address lines.
 Text ListLineOf(TextView workFileLine);
 
 // The list lines of a work file.

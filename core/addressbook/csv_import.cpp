@@ -803,13 +803,14 @@ Text ConvertImportFields(const HeadingAnalysis& h, FieldArray& fields, std::size
   return out;
 }
 
-ImportResult ImportCsvAddressBook(const std::string& source, const std::string& workFile, FileUser& user) {
+ImportResult ImportCsvAddressBook(const std::string& source, const std::string& workFile, FileUser& user,
+                                  BookMode mode) {
   ImportResult result;
   if (SameFile(source, workFile)) {
     result.status = ImportStatus::IsWorkFile;
     return result;
   }
-  if (LooksLikeVCard(source)) return ImportVCardFile(source, workFile, user);
+  if (LooksLikeVCard(source)) return ImportVCardFile(source, workFile, user, mode);
   WorkFileWriter out(workFile);
   BatchedImport batched(user, out);
   SourceLines lines(source, batched.told());
@@ -835,7 +836,8 @@ ImportResult ImportCsvAddressBook(const std::string& source, const std::string& 
   }
 
   std::string error;
-  if (!out.Open(&error) || !out.WriteLine(AddressBookHeading)) {
+  if (!out.Open(&error) || !out.WriteLine(AddressBookHeading) ||
+      (mode == BookMode::Append && !out.CopyPeopleOfTarget(&error))) {
     user.Tell(WorkFileWriteFailure(workFile, error), NoticeIcon::Exclamation);
     return result;
   }

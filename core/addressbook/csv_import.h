@@ -9,6 +9,7 @@
 #include "core/addressbook/csv_codec.h"
 #include "core/addressbook/file_user.h"
 #include "core/addressbook/heading_synonyms.h"
+#include "core/addressbook/work_file.h"
 
 namespace roviva::addressfiles {
 
@@ -80,6 +81,7 @@ Text ConvertImportFields(const HeadingAnalysis& h, FieldArray& fields, std::size
 
 // Imports source into the work file at workFile, telling the user each skipped line and every
 // failure; the work file is replaced only when the whole source was read and written.
-ImportResult ImportCsvAddressBook(const std::string& source, const std::string& workFile, FileUser& user);
+ImportResult ImportCsvAddressBook(const std::string& source, const std::string& workFile, FileUser& user,
+                                  BookMode mode = BookMode::Replace);
 
 }  // namespace roviva::addressfiles

@@ -206,7 +206,7 @@ Text ConversionDoneMessage(TextView outputName) {
   return U"ＣＳＶファイル「" + Text(outputName) + U"」書き出し完了";
 }
 
-ConvertResult ConvertTextFile(const std::string& source, const std::string& workFile, FileUser& user) {
+ConvertResult ConvertTextFile(const std::string& source, const std::string& workFile, FileUser& user, BookMode mode) {
   ConvertResult result;
   WorkFileWriter out(workFile);
   bool writing = true;
@@ -231,7 +231,8 @@ ConvertResult ConvertTextFile(const std::string& source, const std::string& work
   SourceLines lines(source, told);
   if (!lines.ok()) return result;
   std::string error;
-  if (!out.Open(&error) || !out.WriteLine(AddressBookHeading)) {
+  if (!out.Open(&error) || !out.WriteLine(AddressBookHeading) ||
+      (mode == BookMode::Append && !out.CopyPeopleOfTarget(&error))) {
     user.Tell(WorkFileWriteFailure(workFile, error), NoticeIcon::Exclamation);
     return result;
   }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/addressbook/file_user.h"
+#include "core/addressbook/work_file.h"
 #include "core/analyser/analyser.h"
 #include "core/text/text.h"
 
@@ -53,6 +54,7 @@ struct ConvertResult {
 
 // Converts a text file into the work file at workFile; the user hears every failure, the count after
 // each person, and whether the file went out in UTF-8; the old work file stays on any failure.
-ConvertResult ConvertTextFile(const std::string& source, const std::string& workFile, FileUser& user);
+ConvertResult ConvertTextFile(const std::string& source, const std::string& workFile, FileUser& user,
+                              BookMode mode = BookMode::Replace);
 
 }  // namespace roviva::addressfiles

@@ -700,7 +700,7 @@ void ReadCards(const CardBatch& in, CardRows& out, bool fileIsUtf8) {
 }  // namespace
 
 // The calling thread cuts the file into cards and writes the rows; worker threads read the cards.
-ImportResult ImportVCardFile(const std::string& source, const std::string& workFile, FileUser& user) {
+ImportResult ImportVCardFile(const std::string& source, const std::string& workFile, FileUser& user, BookMode mode) {
   ImportResult result;
   const Text name = text::FromUtf8(source);
   text::LineReader reader(source);
@@ -713,7 +713,8 @@ ImportResult ImportVCardFile(const std::string& source, const std::string& workF
   reader.SetLineLimit(kMaxVCardProperty + 1);
   WorkFileWriter out(workFile);
   std::string error;
-  if (!out.Open(&error) || !out.WriteLine(AddressBookHeading)) {
+  if (!out.Open(&error) || !out.WriteLine(AddressBookHeading) ||
+      (mode == BookMode::Append && !out.CopyPeopleOfTarget(&error))) {
     user.Tell(WorkFileWriteFailure(workFile, error), NoticeIcon::Exclamation);
     return result;
   }

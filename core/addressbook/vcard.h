@@ -55,7 +55,8 @@ class VCardReader {
 
 // Imports a vCard file into the work file at workFile, as ImportCsvAddressBook does a CSV file: bad
 // cards are told (naming each) and left out, the good ones are all written.
-ImportResult ImportVCardFile(const std::string& source, const std::string& workFile, FileUser& user);
+ImportResult ImportVCardFile(const std::string& source, const std::string& workFile, FileUser& user,
+                             BookMode mode = BookMode::Replace);
 
 // Returns true for a date as the import writes it (yyyy/mm/dd).
 bool LooksLikeDate(TextView v);

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 #include "core/text/cp932.h"
@@ -12,7 +13,80 @@ namespace {
 
 constexpr std::size_t kFlushAt = 1 << 18;
 
+bool IsBlank(std::string_view bytes) {
+  for (const char c : bytes)
+    if (c != ' ' && c != '\t' && c != '\0') return false;
+  return true;
+}
+
+// Copies the file at path to path + kBackupSuffix through a temporary file, so a backup is whole or
+// the old one stays.
+bool KeepBackup(const std::string& path, std::string* error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    if (error) *error = std::strerror(errno);
+    return false;
+  }
+  text::AtomicFileWriter out(path + kBackupSuffix);
+  if (!out.Open(error)) return false;
+  std::string buf(kFlushAt, '\0');
+  while (in) {
+    in.read(buf.data(), static_cast<std::streamsize>(buf.size()));
+    if (in.gcount() > 0 && !out.Write(std::string_view(buf.data(), static_cast<std::size_t>(in.gcount())))) {
+      if (error) *error = std::strerror(errno);
+      return false;
+    }
+  }
+  if (in.bad()) {
+    if (error) *error = std::strerror(errno);
+    return false;
+  }
+  return out.Commit(error);
+}
+
 }  // namespace
+
+bool WorkFileHoldsPeople(const std::string& path) {
+  text::LineReader lines(path);
+  if (!lines.ok()) return false;
+  std::string_view line;
+  if (!lines.NextBytes(line)) return false;  // the heading
+  while (lines.NextBytes(line))
+    if (!IsBlank(line)) return true;
+  return false;
+}
+
+bool WorkFileWriter::CopyPeopleOfTarget(std::string* error) {
+  if (failed_ || !out_) return false;
+  std::error_code ec;
+  if (!std::filesystem::exists(path_, ec)) return true;
+  text::LineReader lines(path_);
+  if (!lines.ok()) {
+    if (error) *error = lines.error();
+    return false;
+  }
+  const bool cp932 = lines.encoding() == text::Encoding::Cp932;
+  std::string_view bytes;
+  text::Text line;
+  bool heading = true;
+  for (;;) {
+    if (cp932 ? !lines.NextBytes(bytes) : !lines.Next(line)) break;
+    if (heading) {
+      heading = false;
+      oldHeading_ = cp932 ? text::DecodeCp932(bytes).text : line;
+      continue;
+    }
+    if (!(cp932 ? WriteCp932Line(bytes) : WriteLine(line))) {
+      if (error) *error = error_;
+      return false;
+    }
+  }
+  if (!lines.error().empty()) {
+    if (error) *error = lines.error();
+    return false;
+  }
+  return !failed_;
+}
 
 WorkFileWriter::WorkFileWriter(std::string path) : path_(std::move(path)) {}
 
@@ -30,6 +104,10 @@ bool WorkFileWriter::Open(std::string* error) {
 
 bool WorkFileWriter::WriteLine(text::TextView line) {
   if (failed_ || !out_) return false;
+  if (!wroteFirst_) {
+    firstLine_ = text::Text(line);
+    wroteFirst_ = true;
+  }
   if (!utf8_) {
     if (!text::AppendCp932(line, buf_) && !SwitchToUtf8()) {
       failed_ = true;
@@ -90,6 +168,7 @@ bool WorkFileWriter::SwitchToUtf8() {
 // its own columns), so a plain copy will do.
 bool WorkFileWriter::ReplaceFirstLine(text::TextView line) {
   if (failed_ || !out_) return false;
+  firstLine_ = text::Text(line);
   if (!out_->Write(buf_)) {
     failed_ = true;
     error_ = std::strerror(errno);
@@ -125,6 +204,9 @@ bool WorkFileWriter::ReplaceFirstLine(text::TextView line) {
 
 bool WorkFileWriter::Commit(std::string* error) {
   if (!out_) return false;
+  // People appended to a book with its own columns keep the heading that names them.
+  if (!failed_ && oldHeading_.size() > firstLine_.size() && oldHeading_.starts_with(firstLine_))
+    ReplaceFirstLine(oldHeading_);
   if (!failed_ && !buf_.empty() && !out_->Write(buf_)) {
     failed_ = true;
     error_ = std::strerror(errno);
@@ -144,6 +226,11 @@ bool WorkFileWriter::Commit(std::string* error) {
     return false;
   }
   out_->ExpectUnchanged(stamp_);
+  // The book being replaced stays one generation; an empty one would overwrite a backup worth more.
+  if (WorkFileHoldsPeople(path_) && !KeepBackup(path_, error)) {
+    out_->Abandon();
+    return false;
+  }
   if (out_->Commit(error)) return true;
   changed_ = out_->changed();
   if (changed_ && error) *error = kWorkFileChanged;

@@ -18,6 +18,19 @@ inline constexpr text::TextView AddressBookHeading =
     U"カナ名,分類,氏名,愛称,電話,自宅電話,各種フラグ,会社名,会社ＴＥＬ,〒,住所１,住所２,mail,備考,備考2,会社ＦＡＸ,"
     U"予備,番号,備考3,URL,会社役職,会社〒,会社住所１,会社住所２,会社内線,会社ＰＣ,会社ＩＰ,会社ＭＡＣ,会社座席";
 
+// The copy of the address book that a rewrite replaced: the work file's name and this ending.
+inline constexpr char kBackupSuffix[] = ".bak";
+
+// What a new address book does with the people of the work file.
+enum class BookMode {
+  Replace,  // the new people replace them
+  Append,   // the new people come after them
+};
+
+// Returns true when the work file at path exists and has a person: a line that is not blank after
+// the heading line.
+bool WorkFileHoldsPeople(const std::string& path);
+
 // The message telling the user that the work file went out in UTF-8.
 inline constexpr text::TextView kWorkFileUtf8Notice =
     U"コードページ932(Shift-JIS)で書けない文字があるため、作業ファイルをUTF-8(BOM付き)で書き出しました。";
@@ -28,7 +41,8 @@ inline constexpr char kWorkFileBusy[] = "ほかのプログラムが使用中で
 
 // Writes the work file line by line in code page 932 with CR LF; once a line holds a character code
 // page 932 cannot encode, the whole file is rewritten in UTF-8 with a BOM. Nothing reaches the target
-// until Commit; a writer destroyed uncommitted leaves the old file as it was.
+// until Commit; a writer destroyed uncommitted leaves the old file as it was. A target that holds
+// people is kept as target + kBackupSuffix (one generation) before it is replaced.
 class WorkFileWriter {
  public:
   explicit WorkFileWriter(std::string path);
@@ -42,9 +56,14 @@ class WorkFileWriter {
   bool WriteLine(text::TextView line);
   // Appends one line given as code page 932 bytes (as RecodeCp932 gives them) and its CR LF.
   bool WriteCp932Line(std::string_view bytes);
+  // Appends the people of the target as it is now (its lines after the heading); false with the
+  // reason when it cannot be read. A missing target has nobody to copy. When the target's heading
+  // names more columns than the heading written here, Commit keeps the target's.
+  bool CopyPeopleOfTarget(std::string* error = nullptr);
   // Puts line in place of the first line written, before Commit; false once writing has failed.
   bool ReplaceFirstLine(text::TextView line);
-  // Replaces the target with the new file; false (target untouched) on any failure.
+  // Keeps the old target as the backup, then replaces it with the new file; false (target untouched)
+  // on any failure, the backup's included.
   bool Commit(std::string* error = nullptr);
   // True once the file turned to UTF-8.
   bool utf8() const { return utf8_; }
@@ -59,6 +78,9 @@ class WorkFileWriter {
   std::string buf_;
   std::string error_;
   text::FileStamp stamp_;
+  text::Text firstLine_;   // the heading as written
+  text::Text oldHeading_;  // the target's heading, once its people were copied
+  bool wroteFirst_ = false;
   bool utf8_ = false;
   bool failed_ = false;
   bool changed_ = false;

@@ -1,8 +1,10 @@
 #include "core/analyser/analyser.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <vector>
 
 #include "core/analyser/surnames.h"
@@ -59,6 +61,31 @@ constexpr TagSlot kTagSlots[] = {
 
 bool IsIn(char32_t c, TextView set) {
   return set.find(c) != npos;
+}
+
+// Returns true for a line that is a listed family name, blanks, then 1 to 4 characters that are
+// neither blanks nor digits ("木村 花子"); blanks of the line's ends do not count.
+bool IsSurnameAndGivenName(TextView line) {
+  const auto blank = [](char32_t c) { return c == U' ' || c == U'　' || c == U'\t'; };
+  while (!line.empty() && blank(line.front())) line.remove_prefix(1);
+  while (!line.empty() && blank(line.back())) line.remove_suffix(1);
+  const auto givenNameFollows = [&](std::size_t width) {
+    std::size_t i = width;
+    if (i >= line.size() || !blank(line[i])) return false;
+    while (i < line.size() && blank(line[i])) ++i;
+    const std::size_t given = line.size() - i;
+    if (given < 1 || given > 4) return false;
+    for (; i < line.size(); ++i)
+      if (blank(line[i]) || text::IsAsciiDigit(line[i]) || (line[i] >= U'０' && line[i] <= U'９')) return false;
+    return true;
+  };
+  // The shape is checked first: most lines with a marker are addresses, which fail it at once.
+  const auto listed = [&](std::span<const TextView> names) {
+    if (names.empty() || !givenNameFollows(names.front().size())) return false;
+    const TextView head = line.substr(0, names.front().size());
+    return std::find(names.begin(), names.end(), head) != names.end();
+  };
+  return listed(kSurnamesThree) || listed(kSurnamesTwo);
 }
 
 // A 256-bit summary of the characters of a text: a word whose bits are not all present cannot
@@ -343,9 +370,11 @@ void OfferLine(WorkLine& line, std::array<Text, kSlotCount>& slots) {
   if (line.empty()) return;
 
   // An address line holds a region marker after its first character; else a building word makes
-  // it the second address line.
+  // it the second address line. A family name with a marker in it (中村, 市川) followed by a given
+  // name is a name line, which the fallback rules take.
   bool marker = false;
   for (std::size_t i = 1; i < line.size() && !marker; ++i) marker = IsIn(line[i], kRegionMarkers);
+  if (marker && IsSurnameAndGivenName(line.view())) marker = false;
   if (marker) {
     line.MoveTo(slots[kAddress1]);
     return;

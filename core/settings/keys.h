@@ -23,12 +23,16 @@ inline constexpr std::array<TextView, 3> kLayoutSections{kCardLayout, kL4Layout,
 inline constexpr TextView kVersion = U"VERSION";
 inline constexpr TextView kWindowX = U"X";  // left edge of the main window, twips
 inline constexpr TextView kWindowY = U"Y";  // top edge, twips
-// The layout section the window prints, as chosen in its paper list (absent: RVPOST_CARD).
-inline constexpr TextView kChosenLayout = U"LAYOUT";
 // The order of the address book window: "file", "kana" or "zip".
 inline constexpr TextView kBookSort = U"BOOK_SORT";
 // The refill key whose stored value survives a rewrite of the defaults.
 inline constexpr TextView kFootDown = U"FOOT_DOWN";
+// The main window's choices, stored on close: the honorific, the four colour lists (list positions),
+// the font and the layout section of the layout list.
+inline constexpr TextView kHonorific = U"HONORIFIC";
+inline constexpr std::array<TextView, 4> kColorKeys{U"COLOR_ADDRESS", U"COLOR_OFFICE", U"COLOR_NAME", U"COLOR_SENDER"};
+inline constexpr TextView kFontName = U"FONT_NAME";
+inline constexpr TextView kLayout = U"LAYOUT";
 
 // Keys of the sender section.
 inline constexpr TextView kSenderZip = U"ZIP";

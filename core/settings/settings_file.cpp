@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -176,6 +177,11 @@ std::vector<Text> SettingsFile::Read(TextView section, const std::vector<Text>& 
 
 namespace {
 
+std::function<void(const std::string&)>& Utf8Notice() {
+  static std::function<void(const std::string&)> notice;
+  return notice;
+}
+
 // One read-modify-write of the file; 1 written (or nothing to change), 0 failed, -1 the file changed
 // between the reading and the replacement.
 int WriteOnce(const std::string& path, const Text& general, const std::vector<SettingWrite>& writes) {
@@ -317,8 +323,11 @@ int WriteOnce(const std::string& path, const Text& general, const std::vector<Se
   if (!f.bytes.empty() && out == f.bytes) return 1;  // nothing changed: leave the file and its time alone
   text::AtomicFileWriter w(path);
   w.ExpectUnchanged(f.stamp);
-  if (w.Open() && w.Write(out) && w.Commit()) return 1;
-  return w.changed() ? -1 : 0;
+  if (!(w.Open() && w.Write(out) && w.Commit())) return w.changed() ? -1 : 0;
+  // A file that went out in UTF-8 for the first time is told once: afterwards it stays so.
+  const bool wasCp932 = f.bytes.empty() || f.encoding == Encoding::Cp932;
+  if (wasCp932 && out.starts_with("\xEF\xBB\xBF") && Utf8Notice()) Utf8Notice()(path);
+  return 1;
 }
 
 }  // namespace
@@ -339,6 +348,10 @@ int SettingsFile::Write(const std::vector<SettingWrite>& writes) const {
 
 int SettingsFile::Write(TextView section, TextView key, TextView value) const {
   return Write(std::vector<SettingWrite>{{Text(section), Text(key), Text(value)}});
+}
+
+void SetSettingsUtf8Notice(std::function<void(const std::string& path)> notice) {
+  Utf8Notice() = std::move(notice);
 }
 
 double NumberValue(TextView t) {

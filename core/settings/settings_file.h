@@ -1,6 +1,7 @@
 // The settings file: Windows profile format, read and written on every call, nothing cached.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -48,6 +49,14 @@ class SettingsFile {
   std::string path_;
   Text general_;
 };
+
+// The message telling the user that the settings file went out in UTF-8.
+inline constexpr TextView kSettingsUtf8Notice =
+    U"コードページ932(Shift-JIS)で書けない文字があるため、設定ファイルをUTF-8(BOM付き)で書き出しました。";
+
+// Sets what a write calls, with the file's path, when a value code page 932 cannot hold moved the file
+// to UTF-8 with a BOM; the file stays so afterwards, so the user hears it once. Empty: nobody is told.
+void SetSettingsUtf8Notice(std::function<void(const std::string& path)> notice);
 
 // Returns the lenient number value of a setting text: the longest leading decimal number, 0 if none.
 double NumberValue(TextView t);

@@ -21,10 +21,12 @@
 #include "core/setup/startup.h"
 #include "core/setup/utilities.h"
 #include "gui/addressbook/book_model.h"
+#include "gui/addressbook/book_question.h"
 #include "gui/addressbook/file_user_window.h"
 #include "gui/addressbook/person_form.h"
 #include "gui/addressbook/recipient_target.h"
 #include "gui/platform/file_dialog.h"
+#include "gui/platform/focus_ring.h"
 #include "gui/platform/message_service.h"
 #include "ui_address_list_window.h"
 
@@ -107,6 +109,7 @@ AddressListWindow::AddressListWindow(app::RecipientTarget* target, QWidget* pare
   for (std::size_t i = 0; i < std::size(kSorts); ++i)
     if (stored && kSorts[i] == *stored) ui_->cmb_sort->setCurrentIndex(static_cast<int>(i));
 
+  new app::FocusRing(this);
   connect(ui_->cmd_read, &QPushButton::clicked, this, [this] { ReadAddressBook(); });
   // The export sits beside the read button; its menu names the formats.
   auto* exportButton = new QPushButton(QStringLiteral("書き出し"), this);
@@ -155,6 +158,9 @@ const AddressBook& AddressListWindow::book() const {
 void AddressListWindow::OpenModal() {
   // A conversion or another program may have replaced the work file since the book was read.
   if (model_->book().ReplacedOnDisk()) LoadAddressList();
+  // The keyboard works on the list from the start, each time the window opens.
+  if (!ui_->List1->currentIndex().isValid() && model_->rowCount() > 0) ui_->List1->selectRow(0);
+  ui_->List1->setFocus(Qt::OtherFocusReason);
   exec();
 }
 
@@ -183,11 +189,13 @@ void AddressListWindow::ReadAddressBook() {
   if (running()) return;
   const QString source = app::ChooseFile({.title = rememberedName_, .filter = Q(kImportFileFilter)});
   if (source.isEmpty()) return;
+  const std::optional<BookMode> mode = AskHowToWriteBook(WorkFilePath());
+  if (!mode) return;
   {
     Run run(this);
     BusyWindow busy(this);
     WindowFileUser user;
-    ImportCsvAddressBook(LocalPath(source), WorkFilePath(), user);
+    ImportCsvAddressBook(LocalPath(source), WorkFilePath(), user, *mode);
   }
   LoadAddressList();
 }

@@ -11,8 +11,10 @@
 #include "core/setup/startup.h"
 #include "core/setup/utilities.h"
 #include "core/text/lines.h"
+#include "gui/addressbook/book_question.h"
 #include "gui/addressbook/file_user_window.h"
 #include "gui/platform/file_dialog.h"
+#include "gui/platform/focus_ring.h"
 #include "gui/platform/message_service.h"
 #include "ui_converter_window.h"
 
@@ -54,6 +56,7 @@ ConverterWindow::ConverterWindow(QWidget* parent)
     frame->setStyleSheet(QStringLiteral("QGroupBox#%1 { border: 2px groove #a0a0a0; margin-top: 0.5em; }"
                                         "QGroupBox#%1::title { subcontrol-origin: margin; left: 6px; padding: 0 2px; }")
                              .arg(frame->objectName()));
+  new app::FocusRing(this);
   connect(ui_->cmd_conv, &QPushButton::clicked, this, [this] { ConvertSample(); });
   connect(ui_->cmd_run, &QPushButton::clicked, this, [this] { ConvertFile(); });
   CentreOnScreen(this);
@@ -81,12 +84,15 @@ void ConverterWindow::ConvertFile() {
     app::Messages().Show(Q(kConvertSourceMissing));
     return;
   }
+  const QString output = ui_->txt_csv->text();
+  const std::string workFile = LocalPath(QDir::current().filePath(output));
+  const std::optional<BookMode> mode = AskHowToWriteBook(workFile);
+  if (!mode) return;
   Run run(this);
   BusyWindow busy(this);
   ui_->lbl_ninzu->setText(Q(PersonCountCaption(0)));
   WindowFileUser user([this](std::size_t people) { ui_->lbl_ninzu->setText(Q(PersonCountCaption(people))); });
-  const QString output = ui_->txt_csv->text();
-  const ConvertResult result = ConvertTextFile(LocalPath(source), LocalPath(QDir::current().filePath(output)), user);
+  const ConvertResult result = ConvertTextFile(LocalPath(source), workFile, user, *mode);
   // The count stands for the rows of the file now on disk, none when the old one was kept.
   ui_->lbl_ninzu->setText(Q(PersonCountCaption(result.ok ? result.people : 0)));
   if (result.ok) app::Messages().Show(Q(ConversionDoneMessage(output.toStdU32String())));

@@ -4,12 +4,14 @@
 
 #include "gui/main/gui_main.h"
 #include "gui/main/main_window.h"
+#include "gui/main/qt_translations.h"
 #include "paint/fonts.h"
 
 namespace roviva::app {
 
 int RunGui(int argc, char** argv, const std::string& settingsPath) {
   QApplication app(argc, argv);
+  InstallQtTranslations(app);
   InstallFontSubstitutions();
   MainWindow window;
   // The desktop entry's name ties the windows to the menu entry and its icon (Wayland's app id).

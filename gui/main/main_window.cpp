@@ -21,6 +21,8 @@
 #include <QRubberBand>
 #include <QScreen>
 #include <QTimer>
+#include <algorithm>
+#include <cmath>
 
 #include "core/addressbook/book.h"
 #include "core/addressbook/work_file.h"
@@ -36,6 +38,7 @@
 #include "core/setup/file_places.h"
 #include "core/setup/startup.h"
 #include "core/setup/utilities.h"
+#include "core/setup/window_choices.h"
 #include "core/text/file_text.h"
 #include "core/text/lines.h"
 #include "gui/addressbook/file_user_window.h"
@@ -43,6 +46,7 @@
 #include "gui/addressbook/windows.h"
 #include "gui/main/candidate_chooser.h"
 #include "gui/main/miniature_label.h"
+#include "gui/platform/focus_ring.h"
 #include "gui/platform/message_service.h"
 #include "gui/platform/shell_and_wait.h"
 #include "gui/print/print_button.h"
@@ -93,6 +97,14 @@ bool IsLayoutTag(const QString& tag) {
   }();
   return kTags.contains(tag);
 }
+
+// The entries of the layout list and the layout section each one prints with.
+struct CardType {
+  const char16_t* entry;
+  TextView section;
+};
+constexpr CardType kCardTypes[] = {
+    {u"はがき 縦", settings::kCardLayout}, {u"長形4号 縦", settings::kL4Layout}, {u"長形3号 縦", settings::kL3Layout}};
 
 Text Trimmed(const QLineEdit* box) {
   return text::Trim(T(box->text()));
@@ -163,12 +175,16 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui_(std::make_uni
   for (MiniatureLabel* l : labels_) {
     const QPoint inside = l->pos() - ui_->Picture1->contentsRect().topLeft();
     l->SetUnitPos(PixelsToUnits(QPointF(inside)));
+    l->SetDesignSize(l->size());
     l->installEventFilter(this);
     l->setCursor(Qt::SizeAllCursor);
   }
   dragOutline_ = new QRubberBand(QRubberBand::Rectangle, ui_->Picture1);
   dragOutline_->setObjectName(QStringLiteral("dragOutline"));
   for (const Mirror& m : mirrors_) m.box->installEventFilter(this);
+  new FocusRing(this);
+  // Smaller than designed, the controls at the bottom right (印刷 among them) would be cut off.
+  setMinimumSize(size());
   ConnectHandlers();
 }
 
@@ -185,27 +201,27 @@ void MainWindow::ConnectHandlers() {
   connect(ui_->Chk_sasidasi, &QCheckBox::toggled, this, [this] { MarkFittedItems(); });
   for (int i = 0; i < 4; ++i) connect(colors_[i], &QComboBox::currentIndexChanged, this, [this, i] { ApplyColor(i); });
   connect(ui_->cmb_font_0, &QComboBox::currentIndexChanged, this, [this] { ApplyFont(); });
+  connect(ui_->cmb_type, &QComboBox::currentIndexChanged, this, [this](int index) {
+    if (index < 0 || index >= static_cast<int>(std::size(kCardTypes))) return;
+    Program().layoutSection = text::ToUtf8(kCardTypes[index].section);
+    ShowPaper();
+    PlaceLabelsFromLayout();
+    ShowTwoDigitsAcross();
+    MarkFittedItems();
+  });
   connect(ui_->Chk_sasidasi, &QCheckBox::toggled, this, [this](bool on) { ApplySender(on); });
   connect(ui_->cmd_zip, &QPushButton::clicked, this, [this] { LookupOnRequest(); });
   connect(ui_->cmd_clipboard, &QPushButton::clicked, this, [this] { AnalyseClipboard(); });
-  connect(ui_->cmb_type, &QComboBox::currentIndexChanged, this, [this] {
-    const QString section = ui_->cmb_type->currentData().toString();
-    Program().layoutSection = section.toStdString();
-    ProgramSettings().Write(settings::kGeneral, settings::kChosenLayout, T(section));
-    ShowTwoDigitsAcross();
-    ShowPaper();
-    MarkFittedItems();
-  });
   connect(ui_->Cmd_print, &QPushButton::clicked, this, [this] { print::RunPrintButton(PostcardContents(), this); });
   connect(ui_->mnu_version, &QAction::triggered, this, [this] { Messages().Show(VersionMessage()); });
   connect(ui_->mnu_help, &QAction::triggered, this, [] { Messages().Show(HelpMessage()); });
   connect(ui_->mnu_CSVread, &QAction::triggered, this, [this] { addressfiles::ShowAddressListWindow(this, this); });
   connect(ui_->mnu_txt2csv, &QAction::triggered, this, [this] { addressfiles::ShowConverterWindow(this); });
+  connect(ui_->mnu_register, &QAction::triggered, this, [this] { RegisterRecipient(); });
   connect(ui_->mnu_calibration, &QAction::triggered, this, [this] { print::RunCalibration(this); });
   connect(ui_->mnu_tatechuyoko, &QAction::toggled, this, [](bool on) {
     ProgramSettings().Write(text::FromUtf8(Program().layoutSection), settings::kTwoDigitsAcross, on ? U"1" : U"0");
   });
-  connect(ui_->mnu_register, &QAction::triggered, this, [this] { RegisterRecipient(); });
 }
 
 bool MainWindow::Start(const StartOptions& options) {
@@ -222,6 +238,8 @@ bool MainWindow::Start(const StartOptions& options) {
     p.settingsPath = QFile::encodeName(QFileInfo(options.settingsPath).absoluteFilePath()).toStdString();
   MakeProgramFolders();
   MakeProgramFolderCurrent();
+  // A sender or a choice outside code page 932 moves the settings file to UTF-8, which is told once.
+  SetSettingsUtf8Notice([](const std::string&) { Messages().Show(Q(kSettingsUtf8Notice), MessageIcon::Information); });
   if (!TakeInstanceLock()) {
     Messages().Show(QStringLiteral("既に起動されています"));
     return false;
@@ -243,21 +261,19 @@ bool MainWindow::Start(const StartOptions& options) {
   ui_->txt_S_name->setText(Q(file.Read(kSender, kSenderName1)));
   ui_->txt_S_address_0->setText(Q(file.Read(kSender, kSenderAddress1)));
   ui_->txt_S_address_1->setText(Q(file.Read(kSender, kSenderAddress2)));
-  const bool sender = file.Read(kSender, kSenderShown) != U"0";
+  const WindowChoices choices = ReadWindowChoices(file);
+  const bool sender = choices.sender.value_or(true);
   ui_->Chk_sasidasi->setChecked(sender);
   ApplySender(sender);
-  // The paper list: each entry prints its own layout section on its own paper; the choice is kept.
-  ui_->cmb_type->blockSignals(true);
   ui_->cmb_type->clear();
-  ui_->cmb_type->addItem(QStringLiteral("はがき 縦"), Q(kCardLayout));
-  ui_->cmb_type->addItem(QStringLiteral("長形4号 縦"), Q(kL4Layout));
-  ui_->cmb_type->addItem(QStringLiteral("長形3号 縦"), Q(kL3Layout));
-  const int chosen = ui_->cmb_type->findData(Q(file.Read(kGeneral, kChosenLayout)));
-  ui_->cmb_type->setCurrentIndex(std::max(chosen, 0));
-  ui_->cmb_type->blockSignals(false);
-  p.layoutSection = ui_->cmb_type->currentData().toString().toStdString();
-  ShowTwoDigitsAcross();
+  for (const CardType& t : kCardTypes) ui_->cmb_type->addItem(QString::fromUtf16(t.entry));
+  ui_->cmb_type->setCurrentIndex(0);
+  RestoreChoices(choices);
+  Program().layoutSection = text::ToUtf8(kCardTypes[std::max(ui_->cmb_type->currentIndex(), 0)].section);
   ShowPaper();
+  PlaceLabelsFromLayout();
+  ShowTwoDigitsAcross();
+  MarkFittedItems();
   show();
   if (p.firstStartState > 0) {
     QCoreApplication::processEvents();
@@ -364,12 +380,8 @@ void MainWindow::FillLists() {
   ui_->Cmb_sama->addItems({QStringLiteral("御中"), QStringLiteral("様"), QStringLiteral("殿"), QStringLiteral("先生")});
   ui_->Cmb_sama->setCurrentIndex(0);
 
-  const QStringList standard = StandardFontNames();
-  QStringList fonts = standard;
-  fonts << QStringLiteral("-------------------");
-  for (const QString& family : QFontDatabase::families())
-    if (!family.startsWith(QLatin1Char('@')) && !standard.contains(family) && !QFontDatabase::isPrivateFamily(family))
-      fonts << family;
+  QStringList fonts = StandardFontNames();
+  fonts << QStringLiteral("-------------------") << FontListFamilies();
   ui_->cmb_font_0->clear();
   ui_->cmb_font_0->addItems(fonts);
   ui_->cmb_font_0->setCurrentIndex(0);
@@ -381,6 +393,36 @@ void MainWindow::FillLists() {
     c->addItems(colorNames);
     c->setCurrentIndex(0);
   }
+}
+
+void MainWindow::RestoreChoices(const WindowChoices& c) {
+  if (c.honorific) {
+    const int i = ui_->Cmb_sama->findText(Q(*c.honorific));
+    if (i >= 0)
+      ui_->Cmb_sama->setCurrentIndex(i);
+    else
+      ui_->Cmb_sama->setEditText(Q(*c.honorific));
+  }
+  for (std::size_t i = 0; i < colors_.size(); ++i)
+    if (c.colors[i]) colors_[i]->setCurrentIndex(*c.colors[i]);
+  // A font that is no longer installed leaves the first entry chosen.
+  if (c.font)
+    if (const int i = ui_->cmb_font_0->findText(Q(*c.font)); i >= 0) ui_->cmb_font_0->setCurrentIndex(i);
+  if (c.layoutSection)
+    for (std::size_t i = 0; i < std::size(kCardTypes); ++i)
+      if (kCardTypes[i].section == *c.layoutSection) ui_->cmb_type->setCurrentIndex(static_cast<int>(i));
+}
+
+WindowChoices MainWindow::CurrentChoices() const {
+  WindowChoices c;
+  c.honorific = T(ui_->Cmb_sama->currentText());
+  for (std::size_t i = 0; i < colors_.size(); ++i)
+    if (colors_[i]->currentIndex() >= 0) c.colors[i] = colors_[i]->currentIndex();
+  if (ui_->cmb_font_0->currentIndex() >= 0) c.font = T(ui_->cmb_font_0->currentText());
+  c.sender = ui_->Chk_sasidasi->isChecked();
+  const int type = ui_->cmb_type->currentIndex();
+  if (type >= 0 && type < static_cast<int>(std::size(kCardTypes))) c.layoutSection = Text(kCardTypes[type].section);
+  return c;
 }
 
 void MainWindow::ApplySender(bool visible) {
@@ -429,7 +471,11 @@ void MainWindow::AnalyseClipboard() {
     return;
   }
   const Text t = text::FromOutside(T(copied));
-  if (text::TrimView(t).empty()) {
+  // Blanks and line breaks alone hold nothing to analyse: analysing them would empty every box.
+  const bool blank = std::all_of(t.begin(), t.end(), [](char32_t c) {
+    return c == U' ' || c == U'\t' || c == U'\u3000' || c == U'\r' || c == U'\n';
+  });
+  if (blank) {
     ShowClipboardHelp(U"住所情報", U"氏名");
     return;
   }
@@ -630,9 +676,34 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   return QMainWindow::eventFilter(watched, event);
 }
 
+void MainWindow::PlaceLabelsFromLayout() {
+  // The inverse of the drop: a label's corner stands where its item prints.
+  const Text section = text::FromUtf8(Program().layoutSection);
+  std::vector<Text> keys{Text(settings::kOffsetX), Text(settings::kOffsetY)};
+  for (const MiniatureLabel* l : labels_) {
+    keys.push_back(T(l->tag()) + Text(settings::kXSuffix));
+    keys.push_back(T(l->tag()) + Text(settings::kYSuffix));
+  }
+  const std::vector<Text> values = ProgramSettings().Read(section, keys);
+  const double yoko = NumberValue(values[0]);
+  const double tate = NumberValue(values[1]);
+  for (std::size_t i = 0; i < labels_.size(); ++i) {
+    MiniatureLabel* l = labels_[i];
+    const Text& x = values[2 + 2 * i];
+    const Text& y = values[3 + 2 * i];
+    // An item the section does not place keeps the label where it is.
+    QPointF p = l->unitPos();
+    if (!x.empty()) p.setX(std::clamp(NumberValue(x) + yoko, -1000.0, 1000.0));
+    if (!y.empty()) p.setY(std::clamp(NumberValue(y) + tate, -1000.0, 1000.0));
+    l->SetUnitPos(p);
+  }
+}
+
 void MainWindow::StartDrag(MiniatureLabel* label, QPointF inLabel) {
   dragged_ = label;
   grab_ = PixelsToUnits(inLabel);
+  pressedAt_ = label->mapTo(ui_->Picture1, inLabel);
+  label->raise();
   dragOutline_->setGeometry(label->geometry());
   dragOutline_->show();
   dragOutline_->raise();
@@ -647,24 +718,33 @@ void MainWindow::EndDrag(QPointF inPicture) {
   dragOutline_->hide();
   const QRect inside = ui_->Picture1->contentsRect();
   // A drop outside the picture only ends the drag.
-  if (inside.contains(inPicture.toPoint())) DropOn(PixelsToUnits(inPicture - QPointF(inside.topLeft())));
+  if (inside.contains(inPicture.toPoint())) DropOn(inPicture - pressedAt_);
   dragged_ = nullptr;
 }
 
-void MainWindow::DropOn(QPointF units) {
+void MainWindow::DropOn(QPointF movedPixels) {
   MiniatureLabel* label = dragged_;
   if (!label) return;
-  label->SetUnitPos(units - grab_);
+  // Only an axis the label moved on changes: a purely vertical drag keeps X as stored, to the digit.
+  const bool movedX = std::abs(movedPixels.x()) >= 0.5;
+  const bool movedY = std::abs(movedPixels.y()) >= 0.5;
+  const QPointF moved = PixelsToUnits(movedPixels);
+  QPointF p = label->unitPos();
+  if (movedX) p.setX(p.x() + moved.x());
+  if (movedY) p.setY(p.y() + moved.y());
+  label->SetUnitPos(p);
   label->show();
   const QString tag = label->tag();
-  if (IsLayoutTag(tag)) {
+  if (IsLayoutTag(tag) && (movedX || movedY)) {
     const SettingsFile file = ProgramSettings();
     const Text section = text::FromUtf8(Program().layoutSection);
     const std::vector<Text> offsets = file.Read(section, {Text(settings::kOffsetX), Text(settings::kOffsetY)});
-    const double yoko = NumberValue(offsets[0]);
-    const double tate = NumberValue(offsets[1]);
-    file.Write({{section, T(tag) + Text(settings::kYSuffix), NumberText(label->unitPos().y() - tate)},
-                {section, T(tag) + Text(settings::kXSuffix), NumberText(label->unitPos().x() - yoko)}});
+    std::vector<SettingWrite> writes;
+    if (movedY)
+      writes.push_back({section, T(tag) + Text(settings::kYSuffix), NumberText(p.y() - NumberValue(offsets[1]))});
+    if (movedX)
+      writes.push_back({section, T(tag) + Text(settings::kXSuffix), NumberText(p.x() - NumberValue(offsets[0]))});
+    file.Write(writes);
   }
   const std::pair<const char*, QLineEdit*> kEntry[] = {{"ZIP", ui_->Txt_Zip},
                                                        {"NAME", ui_->Txt_Name},
@@ -804,6 +884,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     WriteCloseSettings({T(ui_->txt_S_zip->text()), T(ui_->txt_S_name->text()), T(ui_->txt_S_address_0->text()),
                         T(ui_->txt_S_address_1->text())},
                        position);
+    WriteWindowChoices(ProgramSettings(), CurrentChoices());
     lock_.reset();
   }
   event->accept();

@@ -27,6 +27,7 @@ class MainWindowForm;
 namespace roviva::app {
 
 class MiniatureLabel;
+struct WindowChoices;
 
 // The message for a clipboard text larger than any address block.
 inline const QString kClipboardTooLarge =
@@ -87,6 +88,8 @@ class MainWindow : public QMainWindow, public RecipientTarget {
   void MoveToStoredPosition();
   void MeasurePrinterMargin();
   void FillLists();
+  void RestoreChoices(const WindowChoices& choices);
+  WindowChoices CurrentChoices() const;
   void ApplySender(bool visible);
   void ApplyColor(int element);
   void ApplyFont();
@@ -104,7 +107,8 @@ class MainWindow : public QMainWindow, public RecipientTarget {
   void StartDrag(MiniatureLabel* label, QPointF inLabel);
   void MoveDrag(QPointF inPicture);
   void EndDrag(QPointF inPicture);
-  void DropOn(QPointF units);
+  void DropOn(QPointF movedPixels);
+  void PlaceLabelsFromLayout();
   QString AddinPath() const;
 
   std::unique_ptr<Ui::MainWindowForm> ui_;
@@ -116,6 +120,7 @@ class MainWindow : public QMainWindow, public RecipientTarget {
   QRubberBand* dragOutline_ = nullptr;
   QPointer<MiniatureLabel> dragged_;
   QPointF grab_;                           // the pressed point inside the dragged label, in miniature units
+  QPointF pressedAt_;                      // the pressed point in the picture, in pixels
   std::optional<RecipientOrigin> origin_;  // the book's person the recipient was taken from
   QStringList jointHonorifics_;            // the honorifics of the joint names taken with them
   bool closed_ = false;

@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QFrame>
 #include <QPainter>
+#include <algorithm>
 
 #include "core/print/primitives.h"
 #include "core/setup/startup.h"
@@ -39,24 +40,34 @@ void MiniatureLabel::setCaption(const QString& caption) {
 }
 
 bool MiniatureLabel::IsNarrow() const {
-  return contentsRect().width() < 2 * QFontMetrics(font()).horizontalAdvance(QChar(0x3042));
+  const int border = width() - contentsRect().width();
+  const int inside = designSize_.isValid() ? designSize_.width() - border : contentsRect().width();
+  return inside < 2 * QFontMetrics(font()).horizontalAdvance(QChar(0x3042));
+}
+
+void MiniatureLabel::SetDesignSize(QSize size) {
+  designSize_ = size;
+  Refresh();
 }
 
 void MiniatureLabel::Refresh() {
-  if (!IsNarrow()) {
-    setWordWrap(true);
-    setText(caption_);
-    return;
-  }
   setWordWrap(false);
-  QString shown;
-  const QList<uint> chars = caption_.toUcs4();
-  for (qsizetype i = 0; i < chars.size(); ++i) {
-    if (i > 0) shown += QLatin1Char('\n');
-    const char32_t c = chars[i];
-    shown += QString::fromUcs4(&c, 1);
+  if (!IsNarrow()) {
+    setText(caption_);
+  } else {
+    QString shown;
+    const QList<uint> chars = caption_.toUcs4();
+    for (qsizetype i = 0; i < chars.size(); ++i) {
+      if (i > 0) shown += QLatin1Char('\n');
+      const char32_t c = chars[i];
+      shown += QString::fromUcs4(&c, 1);
+    }
+    setText(shown);
   }
-  setText(shown);
+  if (!designSize_.isValid()) return;
+  // The whole caption shows in the label's own font, whatever its line height: nothing is clipped.
+  const QSize need = sizeHint();
+  resize(std::max(designSize_.width(), need.width()), std::max(designSize_.height(), need.height()));
 }
 
 void MiniatureLabel::SetTextColor(const QColor& c) {
@@ -115,11 +126,6 @@ void MiniatureLabel::SetUnitPos(QPointF p) {
 void MiniatureLabel::changeEvent(QEvent* e) {
   QLabel::changeEvent(e);
   if (e->type() == QEvent::FontChange) Refresh();
-}
-
-void MiniatureLabel::resizeEvent(QResizeEvent* e) {
-  QLabel::resizeEvent(e);
-  Refresh();
 }
 
 }  // namespace roviva::app

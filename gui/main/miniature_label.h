@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QLabel>
 #include <QPointF>
+#include <QSize>
 #include <QString>
 
 namespace roviva::app {
@@ -30,6 +31,10 @@ class MiniatureLabel : public QLabel {
   // Returns true when the label is too narrow for two characters side by side.
   bool IsNarrow() const;
 
+  // Sets the size the label has with a short caption; a longer caption, or a taller font, makes it
+  // grow to show the whole caption.
+  void SetDesignSize(QSize size);
+
   // Sets the colour of the caption (the border stays black).
   void SetTextColor(const QColor& c);
   // Marks the label as an item that paper shows fitted (closer, smaller or in more columns), with the
@@ -49,7 +54,6 @@ class MiniatureLabel : public QLabel {
 
  protected:
   void changeEvent(QEvent* e) override;
-  void resizeEvent(QResizeEvent* e) override;
   // Draws a narrow label's caption as the card's column draws it: vertical forms, turned brackets.
   void paintEvent(QPaintEvent* e) override;
 
@@ -62,6 +66,7 @@ class MiniatureLabel : public QLabel {
   QColor back_ = Qt::white;
   QString fitted_;
   QPointF unitPos_;
+  QSize designSize_;
 };
 
 // Twips of one miniature unit across and down: the card's 148 mm fill the picture's height.

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include "core/settings/program.h"
 
@@ -34,6 +35,19 @@ class BoxMessages : public MessageService {
                     QApplication::activeWindow());
     box.setDefaultButton(cancelIsDefault ? QMessageBox::Cancel : QMessageBox::Ok);
     return box.exec() == QMessageBox::Ok;
+  }
+  int AskChoice(const QString& text, const QStringList& buttons, int defaultButton, int cancelButton,
+                MessageIcon icon) override {
+    QMessageBox box(ToQt(icon), Title(), ForDisplay(text), QMessageBox::NoButton, QApplication::activeWindow());
+    QList<QAbstractButton*> made;
+    for (qsizetype i = 0; i < buttons.size(); ++i)
+      made << box.addButton(buttons[i], i == cancelButton ? QMessageBox::RejectRole : QMessageBox::AcceptRole);
+    if (defaultButton >= 0 && defaultButton < made.size())
+      box.setDefaultButton(qobject_cast<QPushButton*>(made[defaultButton]));
+    if (cancelButton >= 0 && cancelButton < made.size()) box.setEscapeButton(made[cancelButton]);
+    box.exec();
+    const qsizetype pressed = made.indexOf(box.clickedButton());
+    return pressed >= 0 ? static_cast<int>(pressed) : cancelButton;
   }
 
  private:

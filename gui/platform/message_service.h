@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -18,6 +19,12 @@ class MessageService {
   virtual void Show(const QString& text, MessageIcon icon = MessageIcon::None) = 0;
   // Asks with OK and Cancel buttons; returns true for OK.
   virtual bool AskOkCancel(const QString& text, bool cancelIsDefault, MessageIcon icon = MessageIcon::None) = 0;
+  // Asks with the buttons given, left to right; returns the index of the one pressed, cancelButton
+  // for Esc or a closed box.
+  virtual int AskChoice(const QString& text, const QStringList& /*buttons*/, int defaultButton, int cancelButton,
+                        MessageIcon icon = MessageIcon::Question) {
+    return AskOkCancel(text, false, icon) ? defaultButton : cancelButton;
+  }
 };
 
 // Returns the service in force (message boxes unless a test replaced it).

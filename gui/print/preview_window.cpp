@@ -123,6 +123,9 @@ PictureCanvas& PreviewWindow::Recording() {
 void PreviewWindow::ShowJob(PrintKind kind) {
   kind_ = kind;
   ui_->Pic1->SetPicture(recording_->Picture(), kCanvasDotsPerMm);
+  // A new card is looked at from its top, wherever the last one was scrolled to.
+  ui_->VScroll1->setValue(0);
+  ui_->HScroll1->setValue(0);
   exec();
 }
 

@@ -20,6 +20,7 @@
 #include "gui/platform/message_service.h"
 #include "gui/print/preview_window.h"
 #include "gui/print/printer_box.h"
+#include "paint/fonts.h"
 #include "paint/qt_device.h"
 #include "paint/qt_text.h"
 
@@ -132,6 +133,11 @@ class ContentsDisabled {
 }  // namespace
 
 void RunPrintButton(const PostcardInput& input, QWidget* mainWindow) {
+  // A character no font has would print as an empty box: say which one before anything is sent.
+  if (const std::u32string missing = app::CardCharactersNoFontHas(input); !missing.empty()) {
+    app::Messages().Show(app::NoFontHasMessage(missing), app::MessageIcon::Exclamation);
+    return;
+  }
   WindowJobUi ui(mainWindow);
   std::vector<Text> notes;
   {

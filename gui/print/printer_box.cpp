@@ -24,6 +24,8 @@ PrinterList BuildPrinterList(const QStringList& printers, const QString& default
   list.printers = static_cast<int>(printers.size());
   if (printers.isEmpty())
     list.entries << QString::fromUtf16(kNoPrinterLine);
+  else if (defaultName.isEmpty())
+    list.selected = 0;  // no default printer: printing goes to the first one rather than nowhere
   else
     list.selected = static_cast<int>(printers.indexOf(defaultName));
   list.entries << QString::fromUtf16(kPdfFileEntry);

@@ -38,7 +38,8 @@ struct PrinterList {
 };
 
 // Returns the list for the installed printers: the printers, or the no-printer line, then the PDF
-// entry; the default printer selected when its name is there exactly.
+// entry; the default printer selected when its name is there exactly, the first printer when there is
+// no default printer.
 PrinterList BuildPrinterList(const QStringList& printers, const QString& defaultName);
 
 // The modal box; created once and hidden between jobs.

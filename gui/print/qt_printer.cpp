@@ -20,24 +20,26 @@ class PrinterCard : public CardPrinter {
                               : QStringLiteral("プリンター「%1」が見つかりません。").arg(name);
       return nullptr;
     }
-    std::unique_ptr<PrinterCard> p(new PrinterCard);
-    p->what_ = info.printerName();
-    p->printer_ = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+    auto printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
     // A printer that has the card size feeds a card; the others keep their paper.
-    p->printer_->setPageSize(PageSizeOf(paper));
-    p->printer_->setPageOrientation(QPageLayout::Portrait);
-    p->printer_->setDocName(QStringLiteral("roviva"));
-    // The layout is measured from the printer's printable area: its own minimum margins, not the
-    // margins Qt adds by default.
+    printer->setPageSize(PageSizeOf(paper));
+    printer->setPageOrientation(QPageLayout::Portrait);
+    printer->setDocName(QStringLiteral("roviva"));
+    return On(std::move(printer), paper);
+  }
+
+  static std::unique_ptr<CardPrinter> On(std::unique_ptr<QPrinter> printer, const layout::Stationery& paper) {
+    std::unique_ptr<PrinterCard> p(new PrinterCard);
+    p->what_ = printer->printerName().isEmpty() ? printer->outputFileName() : printer->printerName();
+    p->printer_ = std::move(printer);
+    // The painter spans the whole paper, so the layout lands where the PDF shows it: a printer whose
+    // printable area starts at the corner, or 4 mm in, prints every item at the same place.
     p->printer_->setFullPage(true);
-    QPageLayout layout = p->printer_->pageLayout();
-    layout.setUnits(QPageLayout::Millimeter);
-    const QMarginsF margins = layout.minimumMargins();
     // The document starts with the first text drawn: a job that draws nothing never reaches the queue,
     // since Qt would send even an empty document once its painter ends.
     PrinterCard* self = p.get();
-    p->device_ = std::make_unique<QtDevice>(&p->painter_, QPointF(margins.left(), margins.top()),
-                                            p->printer_->resolution() / 25.4);
+    p->device_ =
+        std::make_unique<QtDevice>(&p->painter_, CardOriginFor(paper, QPointF(0, 0)), p->printer_->resolution() / 25.4);
     p->device_->SetBeginHandler([self] {
       if (self->beginFailed_) return false;
       self->beginFailed_ = !self->painter_.begin(self->printer_.get());
@@ -81,6 +83,11 @@ class PrinterCard : public CardPrinter {
 std::unique_ptr<CardPrinter> CardPrinter::OpenPrinter(const QString& name, QString* error,
                                                       const layout::Stationery& paper) {
   return PrinterCard::Open(name, error, paper);
+}
+
+std::unique_ptr<CardPrinter> CardPrinter::OnPrinter(std::unique_ptr<QPrinter> printer,
+                                                    const layout::Stationery& paper) {
+  return PrinterCard::On(std::move(printer), paper);
 }
 
 }  // namespace roviva::print

@@ -121,6 +121,26 @@ with tempfile.TemporaryDirectory() as tmp:
         p = run(tmp, "txt2csv", *args)
         check(p.returncode == 2 and p.stderr and read(work) == old, f"txt2csv {args}: exit 2, work file as it was")
 
+    # --append puts the new people after the old ones; a book that held people is kept as roviva.csv.bak.
+    write("roviva.csv", (HEADING + "\r\n" + ',,"鈴木一郎"\r\n').encode("cp932"))
+    before = read(work)
+    p = run(tmp, "txt2csv", os.path.join(data, "people_cp932.txt"), "--append")
+    rows = read(work).decode("cp932").split("\r\n")
+    check(p.returncode == 0 and rows[0] == HEADING and rows[1] == ',,"鈴木一郎"' and len(rows) == 5,
+          f"txt2csv --append keeps the old person first ({p.returncode}, {len(rows)} lines)")
+    check(read(work + ".bak") == before, "txt2csv --append keeps the book before it as roviva.csv.bak")
+    appended = read(work)
+    p = run(tmp, "import", os.path.join(data, "outlook_export_cp932.csv"), "--append")
+    rows = read(work).decode("cp932").split("\r\n")
+    check(p.returncode == 0 and len(rows) == 8 and rows[1] == ',,"鈴木一郎"', f"import --append ({p.returncode}, {len(rows)})")
+    check(read(work + ".bak") == appended, "the backup is one generation: the book just before")
+    replaced = read(work)
+    p = run(tmp, "import", os.path.join(data, "outlook_export_cp932.csv"))
+    check(p.returncode == 0 and len(read(work).decode("cp932").split("\r\n")) == 5 and read(work + ".bak") == replaced,
+          "import without --append replaces the book and keeps it as the backup")
+    p = run(tmp, "import", "--help")
+    check(b"--append" in p.stdout and b".bak" in p.stdout, "import --help tells --append and the backup")
+
     # export: each format out of a book and back in gives the same people; a vCard imports by its content.
     reset()
     p = run(tmp, "import", os.path.join(data, "exporters", "hagaki_kit.csv"))

@@ -17,7 +17,8 @@ import time
 roviva = sys.argv[1]
 SKIP = 77
 MM = 25.4 / 72
-ZIP_X = [41, 48, 55, 63, 70, 77, 84]  # the boxes of the default card layout, offsets -3 included
+# The boxes of the default card layout on paper: ZIP_X 43 and the box steps, YOKO -3, the 3 mm origin.
+ZIP_X = [44, 51, 58, 66, 73, 80, 87]
 QUEUE = "roviva-e2e"
 failures = []
 
@@ -59,8 +60,8 @@ def anonymous_dir():
     return folder
 
 
-def ppd_origin(ppd):
-    """The printable-area origin (left, top) in millimetres from the PPD's hardware margins."""
+def ppd_margins(ppd):
+    """The printable-area margins (left, top) in millimetres from the PPD's hardware margins."""
     with open(ppd, encoding="latin-1") as f:
         m = re.search(r"^\*HWMargins:\s*([\d.]+)\s+([\d.]+)\s+([\d.]+)\s+([\d.]+)", f.read(), re.M)
     return (float(m.group(1)) * MM, float(m.group(4)) * MM) if m else (0.0, 0.0)
@@ -84,7 +85,8 @@ try:
     ppd = ppds[0]
     subprocess.run([lpadmin, "-p", QUEUE, "-E", "-v", "cups-pdf:/", "-P", ppd], env=env, check=True,
                    capture_output=True)
-    origin_x, origin_y = ppd_origin(ppd)
+    # cups-pdf prints from the paper's corner: a printer whose printable area starts there.
+    check(ppd_margins(ppd) == (0.0, 0.0), f"the cups-pdf queue has margins {ppd_margins(ppd)}")
     anon = anonymous_dir()
     # Job numbers start afresh with every private scheduler, so an earlier run's file may have our name.
     before = {f: os.stat(f).st_mtime_ns for f in glob.glob(os.path.join(anon, "*.pdf"))}
@@ -99,6 +101,19 @@ try:
     check(b"\r\nZIP_S=12\r\n" in layout, "the first start wrote no default layout")
     with open(ini, "wb") as f:
         f.write(layout.replace(b"\r\nZIP_S=12\r\n", b"\r\nZIP_S=8\r\n", 1))
+    # The same card as a PDF file: where every printer must print it.
+    reference = os.path.join(settings, "card.pdf")
+    p = subprocess.run([roviva, "print", "--settings", ini, "--pdf", reference, *card], env=env,
+                       capture_output=True, timeout=120)
+    check(p.returncode == 0, f"roviva print --pdf: exit {p.returncode} {p.stderr.decode(errors='replace')}")
+    in_file = words(reference) if p.returncode == 0 else []
+    file_digits = {w[0]: (w[1], w[2]) for w in in_file if w[0] in "１２３４５６７"}
+    check(len(file_digits) == 7, f"the PDF file's digits: {in_file}")
+    for digit, x in zip("１２３４５６７", ZIP_X):
+        if digit in file_digits:
+            check(abs(file_digits[digit][0] - x) < 0.5, f"file digit {digit} at {file_digits[digit][0]:.2f}, box at {x}")
+    file_name = [w for w in in_file if w[0] in "山田太郎様"]
+    name_x = file_name[0][1] if file_name else 48.0
     p = subprocess.run([roviva, "print", "--settings", ini, "--printer", QUEUE, *card], env=env,
                        capture_output=True, timeout=120)
     check(p.returncode == 0, f"roviva print --printer: exit {p.returncode} {p.stderr.decode(errors='replace')}")
@@ -125,15 +140,15 @@ try:
         # the nameless first glyph. So here the row's glyphs are checked by place; the job's document
         # below shows which digit stands where.
         got = words(pdf)
-        row = [w for w in got if w[2] < 25 + origin_y]
+        row = [w for w in got if w[2] < 25]
         glyphs = [w[1] for w in row if len(w[0]) == 1]
-        expected = [x + origin_x for x in ZIP_X]
+        expected = [file_digits.get(d, (x, 0))[0] for d, x in zip("１２３４５６７", ZIP_X)]
         check(len(row) == len(glyphs) and len(glyphs) >= 6, f"postal-code glyphs found: {row}")
         for g in glyphs:
-            check(any(abs(g - e) < 0.5 for e in expected), f"a postal-code glyph at {g:.2f} mm is in no box {expected}")
-        column = [w for w in got if w[2] > 30 + origin_y]
-        check(column and all(abs(w[1] - (45 + origin_x)) < 0.5 for w in column),
-              f"name column not at {45 + origin_x} mm: {column}")
+            check(any(abs(g - e) < 0.5 for e in expected),
+                  f"a postal-code glyph at {g:.2f} mm is not where the PDF file has a digit {expected}")
+        column = [w for w in got if w[2] > 30]
+        check(column and all(abs(w[1] - name_x) < 0.5 for w in column), f"name column not at {name_x:.2f} mm: {column}")
         print(f"ok cups-pdf wrote {os.path.basename(pdf)}: postal-code glyphs at "
               f"{', '.join(f'{g:.2f}' for g in glyphs)} mm, name column at {column[0][1]:.2f} mm")
         os.remove(pdf)
@@ -144,12 +159,13 @@ try:
     if spooled:
         got = words(spooled[-1])
         for digit, x in zip("１２３４５６７", ZIP_X):
-            hit = [w for w in got if w[0] == digit and abs(w[1] - (x + origin_x)) < 0.5 and abs(w[2] - (12 + origin_y)) < 0.5]
-            check(hit, f"job digit {digit} not at {x + origin_x:.2f}, {12 + origin_y:.2f} mm: "
+            fx, fy = file_digits.get(digit, (x, 15))
+            hit = [w for w in got if w[0] == digit and abs(w[1] - fx) < 0.5 and abs(w[2] - fy) < 0.5]
+            check(hit, f"job digit {digit} not at {fx:.2f}, {fy:.2f} mm as in the PDF file: "
                        f"{[w for w in got if w[0] == digit]}")
         name = [w for w in got if w[0] in "山田太郎様"]
-        check(len(name) == 5 and all(abs(w[1] - (45 + origin_x)) < 0.5 for w in name), f"job name column {name}")
-        print("ok the job's document: seven digits in their boxes, the name column at 45 mm")
+        check(len(name) == 5 and all(abs(w[1] - name_x) < 0.5 for w in name), f"job name column {name}")
+        print(f"ok the job's document: seven digits where the PDF file has them, the name column at {name_x:.2f} mm")
 
     # A card with nothing on it sends no job at all.
     jobs = len(glob.glob(os.path.join(tmp, "spool", "d*")))

@@ -1,7 +1,13 @@
 // The Qt device: where its ink lands on an image of the card, turned characters included.
 #include "paint/qt_device.h"
 
+#include <QGlyphRun>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTextLayout>
 #include <QtTest>
 #include <optional>
 
@@ -244,6 +250,124 @@ class QtDeviceTest : public QObject {
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.read(5) == "%PDF-");
+  }
+
+  // A printer prints where the PDF does, whether its printable area starts at the corner (cups-pdf,
+  // borderless printers), 3 mm in or 4.2 mm in (a laser printer).
+  void everyPrintableAreaPrintsWhereThePdfDoes_data() {
+    QTest::addColumn<double>("printable");
+    QTest::newRow("0 mm") << 0.0;
+    QTest::newRow("3 mm") << 3.0;
+    QTest::newRow("4.2 mm") << 4.2;
+  }
+  void everyPrintableAreaPrintsWhereThePdfDoes() {
+    QFETCH(double, printable);
+    QTemporaryDir dir;
+    auto draw = [](print::Device& d) {
+      d.SetFontName(U"ＭＳ ゴシック");
+      d.SetFontSize(12);
+      d.SetX(41);
+      d.SetY(12);
+      d.DrawText(U"１", false);
+    };
+    QString error;
+    const QString reference = dir.filePath(QStringLiteral("reference.pdf"));
+    auto pdf = print::CardPrinter::OpenPdf(reference, &error);
+    QVERIFY(pdf);
+    draw(pdf->device());
+    QVERIFY(pdf->Finish(&error));
+
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    const QString printed = dir.filePath(QStringLiteral("printed.pdf"));
+    printer->setOutputFileName(printed);
+    const QMarginsF area(printable, printable, printable, printable);
+    printer->setPageLayout(
+        QPageLayout(QPageSize(QPageSize::Postcard), QPageLayout::Portrait, area, QPageLayout::Millimeter, area));
+    const double dotsPerMm = printer->resolution() / 25.4;
+    auto card = print::CardPrinter::OnPrinter(std::move(printer));
+    auto* device = dynamic_cast<print::QtDevice*>(&card->device());
+    QVERIFY(device);
+    // Millimetres of the layout are millimetres of the paper, 3 mm in, as in the file.
+    const QPointF corner = device->ToDevice(41, 12) / dotsPerMm;
+    QVERIFY2(std::abs(corner.x() - 44) < 1e-9 && std::abs(corner.y() - 15) < 1e-9,
+             qPrintable(QStringLiteral("%1, %2").arg(corner.x()).arg(corner.y())));
+    draw(card->device());
+    card->Finish(&error);
+    QVERIFY(QFile::exists(printed));
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) QSKIP("pdftotext is not installed");
+    // The character's box in both files, as poppler reads it.
+    auto box = [](const QString& file) {
+      QProcess p;
+      p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), file, QStringLiteral("-")});
+      p.waitForFinished(30000);
+      const QString out = QString::fromUtf8(p.readAllStandardOutput());
+      const QRegularExpressionMatch m =
+          QRegularExpression(QStringLiteral(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)")re")).match(out);
+      return m.hasMatch() ? QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()) * (25.4 / 72) : QPointF(-1, -1);
+    };
+    const QPointF want = box(reference), got = box(printed);
+    QVERIFY(want.x() > 0);
+    QVERIFY2(std::abs(got.x() - want.x()) < 0.1 && std::abs(got.y() - want.y()) < 0.1,
+             qPrintable(QStringLiteral("printed at %1, %2 mm; the PDF has %3, %4 mm")
+                            .arg(got.x())
+                            .arg(got.y())
+                            .arg(want.x())
+                            .arg(want.y())));
+  }
+
+  // 𠮷, which the IPA fonts lack, is drawn from a font that has it, on paper (the image stands for
+  // it: the same painting) and on the preview canvas, exactly as that font draws it.
+  void aCharacterTheFontLacksIsDrawnFromAFallbackFont() {
+    const QString kichi = QStringLiteral("𠮷");
+    QTextLayout layout(kichi, print::DeviceFont(U"ＭＳ 明朝", 24));
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    const QList<QGlyphRun> runs = layout.glyphRuns();
+    if (runs.isEmpty() || runs[0].glyphIndexes().value(0) == 0) QSKIP("no installed font has 𠮷 (fonts-noto-cjk)");
+    const QString family = runs[0].rawFont().familyName();
+    QVERIFY2(family != QStringLiteral("IPAMincho"), qPrintable(family));
+    auto paper = [](std::u32string_view font, std::u32string_view t) {
+      print::CardImage card(150);
+      card.device().SetFontName(font);
+      card.device().SetFontSize(24);
+      card.device().SetX(20);
+      card.device().SetY(20);
+      card.device().DrawText(t, false);
+      return card.image();
+    };
+    auto canvas = [](std::u32string_view font, std::u32string_view t) {
+      print::PictureCanvas c;
+      c.device().SetFontName(font);
+      c.device().SetFontSize(24);
+      c.device().SetX(20);
+      c.device().SetY(20);
+      c.device().DrawText(t, false);
+      QImage image(1000, 1480, QImage::Format_RGB32);
+      image.fill(Qt::white);
+      QPainter p(&image);
+      c.Picture().play(&p);
+      return image;
+    };
+    // The ink of the fallback font's own glyph; the baseline follows the chosen font, and the
+    // antialiasing its fraction of a dot, so the ink's size is compared.
+    auto ink = [](const QImage& image) {
+      QRect r;
+      for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+          if (qGray(image.pixel(x, y)) < 128) r |= QRect(x, y, 1, 1);
+      return r.size();
+    };
+    auto near = [](QSize a, QSize b) {
+      return a.isValid() && std::abs(a.width() - b.width()) <= 1 && std::abs(a.height() - b.height()) <= 1;
+    };
+    const std::u32string fallback = family.toStdU32String();
+    const QSize drawn = ink(paper(U"ＭＳ 明朝", U"𠮷"));
+    QVERIFY(near(drawn, ink(paper(fallback, U"𠮷"))));
+    QVERIFY(!near(drawn, ink(paper(U"ＭＳ 明朝", U"\U0010FFFD"))));
+    QVERIFY(near(ink(canvas(U"ＭＳ 明朝", U"𠮷")), ink(canvas(fallback, U"𠮷"))));
+    QCOMPARE(app::CharactersNoFontHas(U"𠮷田 𠮷\U0010FFFD花\U0010FFFD", U"ＭＳ 明朝"), std::u32string(U"\U0010FFFD"));
   }
 
   void missingPrinterIsNamed() {

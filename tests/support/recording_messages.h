@@ -20,10 +20,18 @@ class RecordingMessages : public MessageService {
     icons << icon;
     return replies.isEmpty() ? reply : replies.takeFirst();
   }
+  int AskChoice(const QString& text, const QStringList& buttons, int, int, MessageIcon icon) override {
+    shown << text;
+    icons << icon;
+    choices << buttons;
+    return choice;
+  }
   QStringList shown;
   QList<MessageIcon> icons;
+  QList<QStringList> choices;  // the buttons of each AskChoice
   bool reply = true;
   QList<bool> replies;  // the answers of the next questions, in turn; then reply
+  int choice = 0;       // the button AskChoice answers
 };
 
 }  // namespace roviva::app

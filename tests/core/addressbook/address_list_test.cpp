@@ -26,6 +26,10 @@ TEST(AddressList, NamesArePaddedAndCutAtTwentyBytes) {
       {",,ｱｲｳｴｵｶｷｸｹｺｻｼｽｾｿﾀﾁﾂﾃﾄﾅ,,,,,", "ｱｲｳｴｵｶｷｸｹｺｻｼｽｾｿﾀﾁﾂﾃﾄ  "},
       {",,𠮷a一二三四五六七八九,,,,,x", "𠮷a一二三四五六七八   x"},
       {"", "                      "},
+      // Neither name nor company: the address shows who it is.
+      {",,,,,,,,,100-0001,東京都千代田区千代田1-1,皇居前ビル", "東京都千代田区千代田1-1 皇居前ビル"},
+      {",,  ,,,,,,,,,大阪市北区1-2", "大阪市北区1-2"},
+      {",,,,,,,テスト商事,,,東京都港区", "                      テスト商事"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(U8(ListLineOf(T(c.line))), c.listLine) << c.line;

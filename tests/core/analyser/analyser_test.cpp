@@ -299,6 +299,35 @@ TEST(AnalyzeAddressText, NameGuesses) {
   EXPECT_CASES(cases);
 }
 
+TEST(AnalyzeAddressText, FamilyNamesWithARegionMarkerAreNames) {
+  const Case cases[] = {
+      // A listed family name, blanks (ASCII or ideographic), then a given name of 1 to 4 characters.
+      {"木村 花子", "NAME", "木村 花子"},
+      {"木村 花子", "ADDRESS1", ""},
+      {"木村 花子", "ADDRESS2", ""},
+      {"中村　一郎", "NAME", "中村 一郎"},
+      {"  西村   健  ", "NAME", "西村   健"},
+      {"田村 まさみち", "NAME", "田村 まさみち"},
+      {"市川 翔", "NAME", "市川 翔"},
+      {"株式会社テスト\r\n北村 太郎\r\n東京都港区芝1-1", "NAME", "北村 太郎"},
+      {"株式会社テスト\r\n北村 太郎\r\n東京都港区芝1-1", "ADDRESS1", "東京都港区芝1-1"},
+      {"松村 花子\r\n〒100-0001\r\n東京都千代田区千代田1-1", "NAME", "松村 花子"},
+      {"野村 陽子 様", "ADDRESS1", "野村 陽子"},
+      // Other lines with a marker stay addresses.
+      {"名古屋市中村区名駅1-1-1", "ADDRESS1", "名古屋市中村区名駅1-1-1"},
+      {"名古屋市中村区名駅1-1-1", "NAME", ""},
+      {"中村区役所", "ADDRESS1", "中村区役所"},
+      {"中村区 役所", "ADDRESS1", "中村区"},
+      {"中村 1-2", "ADDRESS1", "中村"},
+      {"中村 12", "ADDRESS1", "中村"},
+      {"中村 五郎太郎次", "ADDRESS1", "中村"},
+      {"中村町 一丁目", "ADDRESS1", "中村町"},
+      {"今村", "ADDRESS1", "今村"},
+      {"岡村市 花子", "ADDRESS1", "岡村市"},
+  };
+  EXPECT_CASES(cases);
+}
+
 TEST(AnalyzeAddressText, BarePhoneAndPostalCodes) {
   const Case cases[] = {
       {"123-4567", "TEL", "123-4567"},

@@ -57,6 +57,26 @@ TEST_F(SettingsFile, NewFileIsCodePage932WithCrLfAndTheGeneralSectionNamedAfterT
   EXPECT_EQ(ReadSetting(U"RVPOST", U"NAME1"), T("山田 太郎"));
 }
 
+TEST_F(SettingsFile, AValueOutsideCodePage932MovesTheFileToUtf8AndTellsItOnce) {
+  std::vector<std::string> told;
+  SetSettingsUtf8Notice([&told](const std::string& path) { told.push_back(path); });
+  EXPECT_NE(WriteSetting(U"RVPOST", U"NAME1", T("山田 太郎")), 0);
+  EXPECT_TRUE(told.empty());
+  EXPECT_NE(WriteSetting(U"RVPOST", U"NAME1", T("𠮷田 花子")), 0);
+  EXPECT_EQ(told, std::vector<std::string>{path_});
+  EXPECT_TRUE(Bytes().starts_with("\xEF\xBB\xBF[RVPOST]\r\nNAME1=\xF0\xA0\xAE\xB7"));
+  EXPECT_EQ(ReadSetting(U"RVPOST", U"NAME1"), T("𠮷田 花子"));
+  // The file stays UTF-8: later writes, with or without such a value, tell nothing more.
+  EXPECT_NE(WriteSetting(U"RVPOST", U"NAME1", T("𠮷野 一郎")), 0);
+  EXPECT_NE(WriteSetting(U"RVPOST", U"ZIP", U"100-0001"), 0);
+  EXPECT_EQ(told.size(), 1u);
+  // A new file that needs UTF-8 from its first write is told as well.
+  fs::remove(path_);
+  EXPECT_NE(WriteSetting(U"RVPOST", U"NAME1", T("𠮷")), 0);
+  EXPECT_EQ(told.size(), 2u);
+  SetSettingsUtf8Notice({});
+}
+
 TEST_F(SettingsFile, ReadsByTheProfileRules) {
   const std::string long300(300, 'a');
   Put("; a comment line\r\n"

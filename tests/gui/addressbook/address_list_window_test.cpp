@@ -24,6 +24,7 @@
 #include "core/settings/settings_file.h"
 #include "core/text/file_text.h"
 #include "gui/addressbook/book_model.h"
+#include "gui/addressbook/book_question.h"
 #include "gui/addressbook/person_form.h"
 #include "gui/main/main_window.h"
 #include "gui/main/miniature_label.h"
@@ -265,12 +266,29 @@ class AddressListWindowTest : public QObject {
     QCOMPARE(folder_->requests[0].title, QString());
     QCOMPARE(folder_->requests[0].filters.value(0), QStringLiteral("CSVファイル (*.csv)"));
 
+    // The work file holds a person: the user is asked, and 置き換え keeps the old book as the backup.
+    const QByteArray before = folder_->WorkFileBytes();
     folder_->ChooseNext(source);
     QTest::mouseClick(Find<QPushButton>(window_.get(), "cmd_read"), Qt::LeftButton);
-    QCOMPARE(folder_->messages.shown, QStringList());
+    QCOMPARE(folder_->messages.shown, QStringList{QString::fromUtf16(addressfiles::kBookQuestion)});
+    QCOMPARE(folder_->messages.choices.value(0), QStringList({"置き換え", "追加", "キャンセル"}));
     QCOMPARE(Rows(), 2);
     QCOMPARE(Cell(0), QStringLiteral("鈴木 はなこ"));
     QVERIFY(window_->isEnabled());
+    QFile backup(folder_->Path("roviva.csv.bak"));
+    QVERIFY(backup.open(QIODevice::ReadOnly));
+    QCOMPARE(backup.readAll(), before);
+    // 追加 puts the people after those the book holds.
+    folder_->messages.choice = 1;
+    QTest::mouseClick(Find<QPushButton>(window_.get(), "cmd_read"), Qt::LeftButton);
+    QCOMPARE(Rows(), 4);
+    // キャンセル leaves everything as it was.
+    const QByteArray appended = folder_->WorkFileBytes();
+    folder_->messages.choice = 2;
+    QTest::mouseClick(Find<QPushButton>(window_.get(), "cmd_read"), Qt::LeftButton);
+    QCOMPARE(folder_->WorkFileBytes(), appended);
+    QCOMPARE(Rows(), 4);
+    QCOMPARE(folder_->messages.shown.size(), 3);
   }
 
   void aLongImportKeepsTheWindowAliveAndOpen() {
@@ -326,10 +344,11 @@ class AddressListWindowTest : public QObject {
     Open();
     folder_->ChooseNext(source);
     QTest::mouseClick(Find<QPushButton>(window_.get(), "cmd_read"), Qt::LeftButton);
-    QCOMPARE(folder_->messages.shown.size(), 4);
-    QVERIFY(folder_->messages.shown[0].startsWith(QStringLiteral("「1行目」は、見出し行と違うので読み飛ばします")));
-    QVERIFY(folder_->messages.shown[3].contains(QStringLiteral("には、見出し項目が無いようです")));
-    QCOMPARE(folder_->messages.icons[3], app::MessageIcon::Exclamation);
+    // The question about the person in the work file, then the import's messages.
+    QCOMPARE(folder_->messages.shown.size(), 5);
+    QVERIFY(folder_->messages.shown[1].startsWith(QStringLiteral("「1行目」は、見出し行と違うので読み飛ばします")));
+    QVERIFY(folder_->messages.shown[4].contains(QStringLiteral("には、見出し項目が無いようです")));
+    QCOMPARE(folder_->messages.icons[4], app::MessageIcon::Exclamation);
     QCOMPARE(folder_->WorkFileBytes(), before);
     QCOMPARE(Rows(), 1);
   }
@@ -366,7 +385,8 @@ class AddressListWindowTest : public QObject {
     folder_->messages.shown.clear();
     folder_->ChooseNext(folder_->Path("c.vcf"));
     QTest::mouseClick(Find<QPushButton>(window_.get(), "cmd_read"), Qt::LeftButton);
-    QVERIFY(folder_->messages.shown.isEmpty());
+    // The book holds the person exported: the question comes first, 置き換え replaces it.
+    QCOMPARE(folder_->messages.shown, QStringList{QString::fromUtf16(addressfiles::kBookQuestion)});
     QCOMPARE(Rows(), 1);
     QCOMPARE(Cell(0), QStringLiteral("山田 太郎"));
   }
@@ -396,8 +416,9 @@ class AddressListWindowTest : public QObject {
     folder_->messages.shown.clear();
     folder_->ChooseNext(folder_->Path("unclosed.csv"));
     QTest::mouseClick(Find<QPushButton>(window_.get(), "cmd_read"), Qt::LeftButton);
-    QCOMPARE(folder_->messages.shown.size(), 1);
-    QVERIFY(folder_->messages.shown[0].contains(QStringLiteral("2行目：引用符(\")が閉じていません")));
+    QCOMPARE(folder_->messages.shown.size(), 2);  // the question about the person in the book, then the warning
+    QCOMPARE(folder_->messages.shown[0], QString::fromUtf16(addressfiles::kBookQuestion));
+    QVERIFY(folder_->messages.shown[1].contains(QStringLiteral("2行目：引用符(\")が閉じていません")));
     QVERIFY(folder_->WorkFileBytes() != before);
     QCOMPARE(Rows(), 1);
   }
@@ -635,6 +656,26 @@ class AddressListWindowTest : public QObject {
     const addressfiles::AddressListLines list = addressfiles::LoadAddressListLines(addressfiles::WorkFilePath(), user);
     QVERIFY(list.ok);
     QCOMPARE(list.lines.size(), std::size_t{4});
+  }
+
+  void theListHasTheKeyboardEachTimeTheWindowOpens() {
+    WriteWorkFile({Row({{3, QStringLiteral("鈴木はなこ")}}), Row({{3, QStringLiteral("佐藤一郎")}})});
+    main_ = std::make_unique<app::MainWindow>();
+    main_->show();
+    for (int round = 0; round < 2; ++round) {
+      QString focused;
+      int row = -2;
+      testing::WhenModalShown(this, [&focused, &row](QDialog* d) {
+        focused = d->focusWidget() ? d->focusWidget()->objectName() : QString();
+        auto* table = d->findChild<QAbstractItemView*>(QStringLiteral("List1"));
+        QTest::keyClick(table, Qt::Key_Down);
+        row = table->currentIndex().row();
+        d->reject();
+      });
+      Find<QAction>(main_.get(), "mnu_CSVread")->trigger();
+      QCOMPARE(focused, QStringLiteral("List1"));
+      QCOMPARE(row, 1);  // the arrow moved from the first person (and stays at the last)
+    }
   }
 
   void theMenuOpensTheWindowModallyAndKeepsIt() {

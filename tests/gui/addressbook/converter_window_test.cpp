@@ -15,6 +15,7 @@
 #include "core/addressbook/text_converter.h"
 #include "core/addressbook/work_file.h"
 #include "core/text/file_text.h"
+#include "gui/addressbook/book_question.h"
 #include "gui/main/main_window.h"
 #include "gui/platform/file_dialog.h"
 #include "gui/platform/message_service.h"
@@ -145,6 +146,31 @@ class ConverterWindowTest : public QObject {
     QCOMPARE(Find<QLabel>("lbl_ninzu")->text(), QStringLiteral("変換人数：0人"));
     const std::string heading = text::EncodeForFile(text::Text(addressfiles::AddressBookHeading) + U"\r\n");
     QCOMPARE(folder_->WorkFileBytes(), QByteArray::fromStdString(heading));
+  }
+
+  void aBookWithPeopleIsReplacedOrAppendedToOnlyWhenTheUserSaysSo() {
+    const QString source = folder_->Write("people.txt", QStringLiteral("山田太郎\nTEL 03-1111-2222\n").toUtf8());
+    folder_->ChooseNext(source);
+    Run();  // no book yet: no question
+    QCOMPARE(folder_->messages.shown, QStringList{QStringLiteral("ＣＳＶファイル「roviva.csv」書き出し完了")});
+    const QByteArray one = folder_->WorkFileBytes();
+    folder_->messages = {};
+    folder_->messages.choice = 2;  // キャンセル
+    Run();
+    QCOMPARE(folder_->messages.shown, QStringList{QString::fromUtf16(addressfiles::kBookQuestion)});
+    QCOMPARE(folder_->messages.choices.value(0), QStringList({"置き換え", "追加", "キャンセル"}));
+    QCOMPARE(folder_->WorkFileBytes(), one);
+    QVERIFY(!QFile::exists(folder_->Path("roviva.csv.bak")));
+    folder_->messages.choice = 1;  // 追加
+    Run();
+    QCOMPARE(folder_->WorkFileBytes().count('\n'), 3);
+    QCOMPARE(Find<QLabel>("lbl_ninzu")->text(), QStringLiteral("変換人数：1人"));
+    QFile backup(folder_->Path("roviva.csv.bak"));
+    QVERIFY(backup.open(QIODevice::ReadOnly));
+    QCOMPARE(backup.readAll(), one);
+    folder_->messages.choice = 0;  // 置き換え
+    Run();
+    QCOMPARE(folder_->WorkFileBytes(), one);
   }
 
   void aLongConversionKeepsTheWindowAliveAndClosed() {

@@ -6,13 +6,19 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFontDatabase>
+#include <QGlyphRun>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QLockFile>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTextLayout>
+#include <QTimer>
 #include <QtTest>
 #include <memory>
 
@@ -20,7 +26,9 @@
 #include "core/settings/program.h"
 #include "core/settings/settings_file.h"
 #include "gui/main/miniature_label.h"
+#include "gui/main/qt_translations.h"
 #include "gui/platform/file_dialog.h"
+#include "gui/platform/focus_ring.h"
 #include "gui/platform/message_service.h"
 #include "paint/fonts.h"
 #include "tests/support/recording_messages.h"
@@ -49,6 +57,10 @@ class MainWindowTest : public QObject {
     W* w = window_->findChild<W*>(QString::fromLatin1(name));
     if (!w) qFatal("no control %s", name);
     return w;
+  }
+  // Returns the label drawn above the other labels of the miniature.
+  MiniatureLabel* TopLabel() const {
+    return Find<QWidget>("Picture1")->findChildren<MiniatureLabel*>(QString(), Qt::FindDirectChildrenOnly).last();
   }
   QString Setting(const char32_t* section, const char32_t* key) const {
     return QString::fromStdU32String(app::ReadSetting(section, key));
@@ -100,17 +112,19 @@ class MainWindowTest : public QObject {
     const char* menus[] = {"mnu_version", "mnu_help", "mnu_CSVread", "mnu_txt2csv"};
     for (const char* n : menus) QVERIFY2(window_->findChild<QAction*>(QString::fromLatin1(n)), n);
     // The tab order of the boxes and buttons, as designed.
-    const char* order[] = {"Txt_Zip",     "cmd_zip",       "Txt_Address_0", "Txt_Address_1",   "Txt_office",
-                           "Txt_Name",    "Cmb_sama",      "cmb_font_0",    "txt_S_address_0", "txt_S_address_1",
-                           "txt_S_zip",   "txt_S_name",    "txt_maisu",     "Cmd_print",       "Picture1",
-                           "Cmb_Color_0", "Cmb_Color_1",   "Cmb_Color_2",   "Cmb_Color_3",     "Chk_sasidasi",
-                           "cmb_type",    "cmd_clipboard", "txt_biko"};
+    const char* order[] = {"Txt_Zip",       "cmd_zip",     "Txt_Address_0", "Txt_Address_1",   "Txt_office",
+                           "Txt_Name",      "Cmb_sama",    "cmb_font_0",    "txt_S_address_0", "txt_S_address_1",
+                           "txt_S_zip",     "txt_S_name",  "txt_maisu",     "Cmd_print",       "Cmb_Color_0",
+                           "Cmb_Color_1",   "Cmb_Color_2", "Cmb_Color_3",   "Chk_sasidasi",    "cmb_type",
+                           "cmd_clipboard", "txt_biko"};
     QWidget* w = Find<QWidget>(order[0]);
     for (std::size_t i = 1; i < std::size(order); ++i) {
       do w = w->nextInFocusChain();
       while (!(w->focusPolicy() & Qt::TabFocus) || w->objectName().isEmpty() || w->objectName().startsWith("qt_"));
       QCOMPARE(w->objectName(), QString::fromLatin1(order[i]));
     }
+    // The miniature takes the mouse only: Tab never lands on it, where nothing would show the focus.
+    QCOMPARE(Find<QWidget>("Picture1")->focusPolicy(), Qt::NoFocus);
     // Geometry from twips: Txt_Zip at 630, 270, 1395 × 405 inside Frame2.
     QCOMPARE(Find<QLineEdit>("Txt_Zip")->geometry(), QRect(42, 18, 93, 27));
     QCOMPARE(Find<QLineEdit>("Txt_Zip")->font().family(), QStringLiteral("ＭＳ 明朝"));
@@ -137,6 +151,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(app::Program().layoutSection, std::string("RVPOST_CARD"));
     type->setCurrentIndex(1);
     QCOMPARE(app::Program().layoutSection, std::string("RVPOST_L4"));
+    window_->close();
     QCOMPARE(Setting(U"", U"LAYOUT"), QStringLiteral("RVPOST_L4"));
     window_.reset();
     QVERIFY(Open());
@@ -303,6 +318,73 @@ class MainWindowTest : public QObject {
     QCOMPARE(Setting(U"RVPOST_CARD", U"ZIP_X"), x);
   }
 
+  void theLabelsStartWhereTheirItemsPrint() {
+    // A first start writes the default layout: NAME_X 48, NAME_Y 40, YOKO and TATE -3.
+    QVERIFY(Open());
+    QCOMPARE(Find<MiniatureLabel>("Lbl_name")->unitPos(), QPointF(45, 37));
+    QCOMPARE(Find<MiniatureLabel>("lbl_zip")->unitPos(), QPointF(40, 12));
+    window_->close();
+    app::WriteSettingsTo(Ini().toStdString(), {{U"RVPOST_CARD", U"S_ZIP_X", U" 10.5"},
+                                               {U"RVPOST_CARD", U"S_ZIP_Y", U"120"},
+                                               {U"RVPOST_CARD", U"TATE", U"2"}});
+    QVERIFY(Open());
+    QCOMPARE(Find<MiniatureLabel>("Lbl_S_zip")->unitPos(), QPointF(7.5, 122));
+    QCOMPARE(Find<MiniatureLabel>("Lbl_name")->unitPos(), QPointF(45, 42));
+  }
+
+  void aDragWritesOnlyTheAxisThatMovedAndRaisesTheLabel() {
+    QVERIFY(Open());
+    MiniatureLabel* zip = Find<MiniatureLabel>("lbl_zip");
+    MiniatureLabel* name = Find<MiniatureLabel>("Lbl_name");
+    QTest::mousePress(zip, Qt::LeftButton, {}, QPoint(10, 5));
+    // The label being dragged lies above every other label of the card.
+    QCOMPARE(TopLabel(), zip);
+    QTest::mouseMove(zip, QPoint(10, 40));
+    QTest::mouseRelease(zip, Qt::LeftButton, {}, QPoint(10, 45));
+    QCOMPARE(Setting(U"RVPOST_CARD", U"ZIP_X"), QStringLiteral("43"));
+    QVERIFY(std::abs(Setting(U"RVPOST_CARD", U"ZIP_Y").toDouble() - (15 + app::PixelsToUnits(QPointF(0, 40)).y())) <
+            1e-4);
+    QCOMPARE(zip->unitPos().x(), 40.0);
+    QTest::mousePress(name, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseRelease(name, Qt::LeftButton, {}, QPoint(12, 5));
+    QCOMPARE(Setting(U"RVPOST_CARD", U"NAME_Y"), QStringLiteral("40"));
+    QVERIFY(Setting(U"RVPOST_CARD", U"NAME_X") != QStringLiteral("48"));
+    QCOMPARE(TopLabel(), name);
+    // A click without a move writes nothing.
+    const QByteArray before = [&] {
+      QFile f(Ini());
+      return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    QTest::mouseClick(name, Qt::LeftButton, {}, QPoint(5, 5));
+    QFile f(Ini());
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), before);
+  }
+
+  void theLabelsShowTheirWholeCaption() {
+    QVERIFY(Open());
+    Find<QComboBox>("cmb_font_0")->setCurrentIndex(1);  // ＭＳ 明朝: taller lines
+    Find<QLineEdit>("Txt_Address_0")->setText(QStringLiteral("東京都千代田区千代田一丁目一番地一号"));
+    Find<QLineEdit>("Txt_Zip")->setText(QStringLiteral("123-4567"));
+    Find<QLineEdit>("txt_S_zip")->setText(QStringLiteral("100-0001"));
+    Find<QLineEdit>("Txt_Name")->setText(QStringLiteral("山田 太郎"));
+    for (const char* n : {"lbl_address_0", "lbl_zip", "Lbl_S_zip", "Lbl_name"}) {
+      const MiniatureLabel* l = Find<MiniatureLabel>(n);
+      const QRect need =
+          QFontMetrics(l->font()).boundingRect(QRect(0, 0, 10000, 10000), Qt::AlignLeft | Qt::AlignTop, l->text());
+      QVERIFY2(need.width() <= l->contentsRect().width() && need.height() <= l->contentsRect().height(),
+               qPrintable(QStringLiteral("%1: %2×%3 in %4×%5")
+                              .arg(QString::fromLatin1(n))
+                              .arg(need.width())
+                              .arg(need.height())
+                              .arg(l->contentsRect().width())
+                              .arg(l->contentsRect().height())));
+    }
+    // An empty caption keeps the designed box, so the label can still be grabbed.
+    Find<QLineEdit>("Txt_Address_0")->clear();
+    QCOMPARE(Find<MiniatureLabel>("lbl_address_0")->size(), QSize(25, 233));
+  }
+
   void untickingTheSenderHidesTheSenderLabels() {
     QVERIFY(Open());
     QCheckBox* box = Find<QCheckBox>("Chk_sasidasi");
@@ -352,19 +434,85 @@ class MainWindowTest : public QObject {
     QCOMPARE(Setting(U"", U"X"), QString::number(150 * 15));
   }
 
+  void closingStoresTheChoicesAndTheNextStartRestoresThem() {
+    QVERIFY(Open());
+    Find<QComboBox>("Cmb_sama")->setCurrentIndex(1);  // 様
+    for (int i = 0; i < 4; ++i)
+      Find<QComboBox>(qPrintable(QStringLiteral("Cmb_Color_%1").arg(i)))->setCurrentIndex(i + 3);
+    Find<QComboBox>("cmb_font_0")->setCurrentIndex(1);  // ＭＳ 明朝
+    Find<QCheckBox>("Chk_sasidasi")->setChecked(false);
+    window_->close();
+    QCOMPARE(Setting(U"", U"HONORIFIC"), QStringLiteral("様"));
+    QCOMPARE(Setting(U"", U"COLOR_ADDRESS"), QStringLiteral("3"));
+    QCOMPARE(Setting(U"", U"COLOR_SENDER"), QStringLiteral("6"));
+    QCOMPARE(Setting(U"", U"FONT_NAME"), QStringLiteral("ＭＳ 明朝"));
+    QCOMPARE(Setting(U"", U"LAYOUT"), QStringLiteral("RVPOST_CARD"));
+    QCOMPARE(Setting(U"RVPOST", U"SASIDASI"), QStringLiteral("0"));
+    QVERIFY(Open());
+    QCOMPARE(Find<QComboBox>("Cmb_sama")->currentText(), QStringLiteral("様"));
+    for (int i = 0; i < 4; ++i)
+      QCOMPARE(Find<QComboBox>(qPrintable(QStringLiteral("Cmb_Color_%1").arg(i)))->currentIndex(), i + 3);
+    QCOMPARE(Find<MiniatureLabel>("Lbl_name")->textColor(), QColor(255, 0, 255));  // 紫 on the miniature too
+    QCOMPARE(Find<QComboBox>("cmb_font_0")->currentText(), QStringLiteral("ＭＳ 明朝"));
+    QCOMPARE(Find<MiniatureLabel>("Lbl_name")->font().family(), QStringLiteral("ＭＳ 明朝"));
+    QVERIFY(!Find<QCheckBox>("Chk_sasidasi")->isChecked());
+    QVERIFY(!window_->PostcardContents().sender);
+    // A typed honorific comes back as typed; values that cannot be used keep the defaults.
+    Find<QComboBox>("Cmb_sama")->setEditText(QStringLiteral("御一同様"));
+    window_->close();
+    app::WriteSettingsTo(Ini().toStdString(), {{U"roviva", U"COLOR_NAME", U"9"},
+                                               {U"roviva", U"FONT_NAME", U"no such font"},
+                                               {U"roviva", U"LAYOUT", U"NO_SUCH_SECTION"}});
+    QVERIFY(Open());
+    QCOMPARE(Find<QComboBox>("Cmb_sama")->currentText(), QStringLiteral("御一同様"));
+    QCOMPARE(window_->PostcardContents().honorific, U"御一同様");
+    QCOMPARE(Find<QComboBox>("Cmb_Color_2")->currentIndex(), 0);
+    QCOMPARE(Find<QComboBox>("Cmb_Color_1")->currentIndex(), 4);
+    QCOMPARE(Find<QComboBox>("cmb_font_0")->currentIndex(), 0);
+    QCOMPARE(Find<QComboBox>("cmb_type")->currentIndex(), 0);
+  }
+
+  void aSenderOutsideCodePage932IsStoredInUtf8AndToldOnce() {
+    QVERIFY(Open());
+    messages_ = {};
+    Find<QLineEdit>("txt_S_name")->setText(QStringLiteral("𠮷田花子"));
+    window_->close();
+    QCOMPARE(messages_.shown, QStringList{QString::fromStdU32String(std::u32string(app::kSettingsUtf8Notice))});
+    QCOMPARE(messages_.icons.value(0), app::MessageIcon::Information);
+    QCOMPARE(Setting(U"RVPOST", U"NAME1"), QStringLiteral("𠮷田花子"));
+    QVERIFY(Open());
+    QCOMPARE(Find<QLineEdit>("txt_S_name")->text(), QStringLiteral("𠮷田花子"));
+    // The miniature draws it from a font that has it.
+    const MiniatureLabel* label = Find<MiniatureLabel>("Lbl_S_name");
+    QTextLayout layout(label->caption(), label->font());
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    for (const QGlyphRun& run : layout.glyphRuns())
+      for (const quint32 g : run.glyphIndexes()) QVERIFY2(g != 0, qPrintable(run.rawFont().familyName()));
+    messages_ = {};
+    window_->close();
+    QCOMPARE(messages_.shown, QStringList());
+  }
+
   void theClipboardButtonWithABlankClipboardShowsTheUsage() {
     QVERIFY(Open());
     messages_ = {};
     Find<QLineEdit>("Txt_Name")->setText("kept");
-    for (const QString& blank : {QString(), QStringLiteral("   ")}) {
+    Find<QPlainTextEdit>("txt_biko")->setPlainText("kept too");
+    // Spaces, TABs, ideographic spaces and line breaks, in any mix.
+    const QString blanks[] = {QString(), QStringLiteral("   "), QStringLiteral("   \n  "), QStringLiteral("\t\r\n"),
+                              QStringLiteral("\u3000 \n\u3000\r\n\t")};
+    for (const QString& blank : blanks) {
       QGuiApplication::clipboard()->setText(blank);
       QTest::mouseClick(Find<QPushButton>("cmd_clipboard"), Qt::LeftButton);
     }
-    QCOMPARE(messages_.shown.size(), 2);
-    QCOMPARE(messages_.shown.value(1), QString::fromStdU32String(analyser::ClipboardHelpText(U"住所情報", U"氏名")));
+    QCOMPARE(messages_.shown.size(), int(std::size(blanks)));
+    for (const QString& m : messages_.shown)
+      QCOMPARE(m, QString::fromStdU32String(analyser::ClipboardHelpText(U"住所情報", U"氏名")));
     QCOMPARE(messages_.icons.value(0), app::MessageIcon::Information);
     QCOMPARE(Find<QLineEdit>("Txt_Name")->text(), QStringLiteral("kept"));
-    QCOMPARE(Find<QPlainTextEdit>("txt_biko")->toPlainText(), QString());
+    QCOMPARE(Find<QPlainTextEdit>("txt_biko")->toPlainText(), QStringLiteral("kept too"));
   }
 
   void aClipboardTextOverSixteenMegabytesIsRefusedWithAMessage() {
@@ -376,17 +524,6 @@ class MainWindowTest : public QObject {
     QCOMPARE(messages_.shown, QStringList{app::kClipboardTooLarge});
     QCOMPARE(messages_.icons.value(0), app::MessageIcon::Exclamation);
     QCOMPARE(Find<QLineEdit>("Txt_Name")->text(), QStringLiteral("kept"));
-  }
-
-  void theClipboardWithLineBreaksOnlyGivesTheFiveBracketedLines() {
-    QVERIFY(Open());
-    messages_ = {};
-    Find<QLineEdit>("Txt_Name")->setText("replaced");
-    QGuiApplication::clipboard()->setText(QStringLiteral("  \n \n"));
-    QTest::mouseClick(Find<QPushButton>("cmd_clipboard"), Qt::LeftButton);
-    QVERIFY(messages_.shown.isEmpty());
-    QCOMPARE(Find<QLineEdit>("Txt_Name")->text(), QString());
-    QCOMPARE(Find<QPlainTextEdit>("txt_biko")->toPlainText(), QStringLiteral("\nmail[]\ntel[]\nfax[]\nurl[]\n日付[]"));
   }
 
   void theClipboardButtonFillsTheBoxesFromASignature() {
@@ -537,6 +674,127 @@ class MainWindowTest : public QObject {
     QCOMPARE(seen.folder, QDir::currentPath());
     QCOMPARE(seen.filterIndex, 1);
     app::SetFileChooser({});
+  }
+
+  void theFocusIsRingedOnTheTealBackground() {
+    QVERIFY(Open());
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    auto* ring = window_->findChild<app::FocusRing*>();
+    QVERIFY(ring);
+    for (const char* n : {"Cmd_print", "cmb_font_0", "Cmb_Color_2", "Chk_sasidasi", "cmd_clipboard", "Cmb_sama"}) {
+      QWidget* w = Find<QWidget>(n);
+      w->setFocus(Qt::TabFocusReason);
+      QVERIFY2(ring->isVisible() && ring->target() == w, n);
+      QVERIFY2(ring->geometry().contains(w->geometry()) && ring->parentWidget() == w->parentWidget(), n);
+      // Dark blue pixels stand around the control on the window's picture.
+      const QImage shot = window_->grab().toImage();
+      const QRect around = QRect(w->mapTo(window_.get(), QPoint(0, 0)), w->size()).adjusted(-2, -2, 2, 2);
+      int ringed = 0;
+      for (int x = around.left(); x <= around.right(); ++x)
+        ringed += shot.pixelColor(x, around.top()) == app::kFocusRingColor;
+      QVERIFY2(ringed > around.width() / 2,
+               qPrintable(QStringLiteral("%1: %2 of %3").arg(n).arg(ringed).arg(around.width())));
+    }
+    // A text box shows its caret; the ring goes.
+    Find<QWidget>("Txt_Name")->setFocus(Qt::TabFocusReason);
+    QVERIFY(!ring->isVisible());
+  }
+
+  void theMenusHaveMnemonics() {
+    QVERIFY(Open());
+    const struct {
+      const char* action;
+      const char* text;
+    } menus[] = {{"mnu_version", "バージョン(&V)"},
+                 {"mnu_help", "使い方(&H)"},
+                 {"mnu_CSVread", "CSVﾌｧｲﾙから住所選択(&C)"},
+                 {"mnu_txt2csv", "ﾃｷｽﾄ→CSVﾌｧｲﾙ変換(&T)"}};
+    for (const auto& m : menus) QCOMPARE(Find<QAction>(m.action)->text(), QString::fromUtf8(m.text));
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    messages_ = {};
+    QTest::keyClick(window_.get(), Qt::Key_H, Qt::AltModifier);
+    QTRY_COMPARE(messages_.shown, QStringList{app::HelpMessage()});
+  }
+
+  void aSmallerWindowKeepsThePrintButton() {
+    QVERIFY(Open());
+    window_->resize(200, 150);
+    QVERIFY(window_->width() >= window_->minimumWidth() && window_->minimumWidth() > 0);
+    QWidget* print = Find<QWidget>("Cmd_print");
+    const QRect inWindow(print->mapTo(window_.get(), QPoint(0, 0)), print->size());
+    QVERIFY(window_->rect().contains(inWindow));
+  }
+
+  void theFontListShowsJapaneseFontsFirstWithoutFoundryTags() {
+    QVERIFY(Open());
+    QComboBox* fonts = Find<QComboBox>("cmb_font_0");
+    const QStringList japanese = QFontDatabase::families(QFontDatabase::Japanese);
+    bool otherSeen = false;
+    QStringList seen;
+    for (int i = 5; i < fonts->count(); ++i) {
+      const QString f = fonts->itemText(i);
+      QVERIFY2(!f.contains(QLatin1Char('[')), qPrintable(f));
+      QVERIFY2(!seen.contains(f), qPrintable(f));
+      seen << f;
+      const bool isJapanese = japanese.contains(f);
+      QVERIFY2(!(otherSeen && isJapanese), qPrintable(f + QStringLiteral(" after a font without Japanese")));
+      otherSeen = otherSeen || !isJapanese;
+    }
+    QVERIFY(japanese.contains(fonts->itemText(5)));
+  }
+
+  // With ROVIVA_SCREENSHOTS=FOLDER, leaves there the main window with a card filled in, for the README.
+  void screenshotOfTheMainWindow() {
+    if (!qEnvironmentVariableIsSet("ROVIVA_SCREENSHOTS")) QSKIP("ROVIVA_SCREENSHOTS is not set");
+    QVERIFY(Open());
+    Find<QLineEdit>("Txt_Zip")->setText(QStringLiteral("123-4567"));
+    Find<QLineEdit>("Txt_Address_0")->setText(QStringLiteral("東京都千代田区丸の内1-2-3"));
+    Find<QLineEdit>("Txt_Address_1")->setText(QStringLiteral("丸の内ビル4F"));
+    Find<QLineEdit>("Txt_office")->setText(QStringLiteral("テスト商事株式会社"));
+    Find<QLineEdit>("Txt_Name")->setText(QStringLiteral("山田太郎"));
+    Find<QComboBox>("Cmb_sama")->setCurrentIndex(1);
+    Find<QLineEdit>("txt_S_name")->setText(QStringLiteral("鈴木花子"));
+    Find<QLineEdit>("txt_S_zip")->setText(QStringLiteral("100-0001"));
+    Find<QLineEdit>("txt_S_address_0")->setText(QStringLiteral("東京都千代田区千代田1-1"));
+    Find<QLineEdit>("txt_S_address_1")->setText(QStringLiteral("千代田ハイツ101"));
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    Find<QWidget>("Cmd_print")->setFocus(Qt::TabFocusReason);
+    const QString folder = qEnvironmentVariable("ROVIVA_SCREENSHOTS");
+    QVERIFY(window_->grab().save(folder + QStringLiteral("/main_window.png")));
+    QVERIFY(Find<QWidget>("Picture1")->grab().save(folder + QStringLiteral("/miniature.png")));
+  }
+
+  // Runs last: the translation stays installed for the rest of the process.  // Runs last: the translation stays
+  // installed for the rest of the process.
+  void qtDialogsSpeakJapaneseUnderAnyLocale() {
+    QVERIFY(app::InstallQtTranslations(*QCoreApplication::instance()));
+    QMessageBox box(QMessageBox::Question, QString(), QString(), QMessageBox::Ok | QMessageBox::Cancel);
+    QCOMPARE(box.button(QMessageBox::Cancel)->text(), QStringLiteral("キャンセル"));
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    QVERIFY2(dialog.labelText(QFileDialog::FileName).contains(QStringLiteral("ファイル")),
+             qPrintable(dialog.labelText(QFileDialog::FileName)));
+    QVERIFY2(dialog.labelText(QFileDialog::Reject).contains(QStringLiteral("キャンセル")),
+             qPrintable(dialog.labelText(QFileDialog::Reject)));
+    if (!qEnvironmentVariableIsSet("ROVIVA_SCREENSHOTS")) return;
+    // The open dialog of the address list's read button, as the program shows it.
+    app::SetFileChooser({});
+    QTemporaryDir folder;
+    for (const char* name : {"住所録.csv", "年賀状2026.csv", "メモ.txt"})
+      QFile(folder.filePath(QString::fromUtf8(name))).open(QIODevice::WriteOnly);
+    QTimer::singleShot(300, [] {
+      if (QWidget* d = QApplication::activeModalWidget()) {
+        d->grab().save(qEnvironmentVariable("ROVIVA_SCREENSHOTS") + QStringLiteral("/file_dialog.png"));
+        d->close();
+      }
+    });
+    app::ChooseFileArgs a;
+    a.initialFolder = folder.path();
+    a.filter = QStringLiteral("CSVファイル (*.csv)|*.csv|テキスト (*.csv;*.txt)|*.csv;*.txt|全て (*.*)|*.*||");
+    app::ChooseFile(a);
   }
 };
 

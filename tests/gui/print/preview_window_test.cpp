@@ -167,6 +167,21 @@ class PreviewWindowTest : public QObject {
     QVERIFY(dark > 20);
   }
 
+  void aNewPreviewOpensAtTheCardsTop() {
+    auto* v = Find<QScrollBar>("VScroll1");
+    v->setValue(60);  // where the last card was left
+    window_->Recording().device().DrawText(U"山", false);
+    window_->SetKind(print::PrintKind::Postcard);
+    int shownAt = -1;
+    QTimer::singleShot(0, window_.get(), [this, v, &shownAt] {
+      shownAt = v->value();
+      window_->findChild<QPushButton*>(QStringLiteral("Cmd_ok"))->click();
+    });
+    window_->ShowJob();
+    QCOMPARE(shownAt, 0);
+    QCOMPARE(window_->MmRect(Find<QWidget>("Pic1")).top(), 0.0);
+  }
+
   // Run in a child process by the test below: ending the program leaves every event loop for good.
   void forceQuitChild() {
     if (!qEnvironmentVariableIsSet("ROVIVA_FORCE_QUIT_CHILD")) QSKIP("runs in a child process");

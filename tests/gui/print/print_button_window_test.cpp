@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -176,6 +177,40 @@ class PrintButtonTest : public QObject {
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) return;
     const QString text = PdfText(chosenPdf_);
     for (const QChar c : QStringLiteral("１７山郎様東三")) QVERIFY2(text.contains(c), qPrintable(text));
+  }
+
+  void aCharacterTheFontLacksIsDrawnFromAFallbackFont() {
+    if (app::CharactersNoFontHas(U"𠮷", U"ＭＳ 明朝") == U"𠮷") QSKIP("no installed font has 𠮷 (fonts-noto-cjk)");
+    print::PostcardInput in = Card();
+    in.name = U"𠮷田花子";
+    in.font = U"ＭＳ 明朝";
+    Modals modals;
+    modals.Expect("rvpri_bx", Pick(QStringLiteral("PDFファイル"), "cmd_run_1"));
+    print::RunPrintButton(in, main_.get());
+    QCOMPARE(messages_.shown, QStringList());
+    if (QStandardPaths::findExecutable(QStringLiteral("pdffonts")).isEmpty()) return;
+    // The PDF embeds a font beside IPAMincho for the one character it lacks (poppler cannot read a
+    // character outside the BMP back out of Qt's PDF, so the font list shows it).
+    QProcess p;
+    p.start(QStringLiteral("pdffonts"), {chosenPdf_});
+    QVERIFY(p.waitForFinished(20000));
+    const QStringList fonts = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n')).mid(2);
+    QVERIFY2(fonts.filter(QStringLiteral("IPAMincho")).size() == 1 &&
+                 fonts.filter(QRegularExpression(QStringLiteral("^(?!IPA)\\S"))).size() == 1,
+             qPrintable(fonts.join(QLatin1Char('\n'))));
+  }
+
+  void aCharacterNoFontHasIsNamedBeforeAnythingIsSent() {
+    print::PostcardInput in = Card();
+    in.name = U"山田\U0010FFFD郎\U0010FFFD";
+    Modals modals;
+    print::RunPrintButton(in, main_.get());
+    QCOMPARE(modals.seen, QStringList());  // not even the printer box
+    QCOMPARE(messages_.shown.size(), 1);
+    QVERIFY2(messages_.shown[0].startsWith(QStringLiteral("「\U0010FFFD」(U+10FFFD)はどのフォントにもないため")),
+             qPrintable(messages_.shown[0]));
+    QCOMPARE(messages_.icons[0], app::MessageIcon::Exclamation);
+    QVERIFY(!QFile::exists(chosenPdf_));
   }
 
   void failuresAreToldAndPrintNothing_data() {

@@ -73,7 +73,9 @@ class PrinterBoxTest : public QObject {
     QTest::newRow("default not listed") << QStringList{"a", "b"} << "c" << QStringList{"a", "b", pdf} << -1;
     QTest::newRow("name must match exactly")
         << QStringList{"laser/duplex"} << "laser" << QStringList{"laser/duplex", pdf} << -1;
-    QTest::newRow("no default") << QStringList{"a"} << "" << QStringList{"a", pdf} << -1;
+    // With no default printer the first one is taken, so "印刷" has a printer to go to.
+    QTest::newRow("no default") << QStringList{"a"} << "" << QStringList{"a", pdf} << 0;
+    QTest::newRow("no default, two printers") << QStringList{"b", "a"} << "" << QStringList{"b", "a", pdf} << 0;
     QTest::newRow("no printers") << QStringList{} << "a" << QStringList{none, pdf} << -1;
   }
   void listBuilding() {
