@@ -2,6 +2,7 @@
 
 #include "paint/qt_text.h"
 
+#include <hb.h>
 #include <QFile>
 #include <QFontMetricsF>
 #include <QGlyphRun>
@@ -37,9 +38,39 @@ QFont DeviceFont(TextView name, double points) {
   return f;
 }
 
+namespace {
+
+// Returns a HarfBuzz face over the tables of the face Qt draws the font name with, or null.
+hb_face_t* QtFace(TextView name) {
+  auto* raw = new QRawFont(QRawFont::fromFont(DeviceFont(name, 12)));
+  if (!raw->isValid()) {
+    delete raw;
+    return nullptr;
+  }
+  auto table = [](hb_face_t*, hb_tag_t tag, void* user) -> hb_blob_t* {
+    const char tagName[4] = {static_cast<char>(tag >> 24), static_cast<char>(tag >> 16), static_cast<char>(tag >> 8),
+                             static_cast<char>(tag)};
+    auto* bytes = new QByteArray(static_cast<QRawFont*>(user)->fontTable(tagName));
+    return hb_blob_create(bytes->constData(), static_cast<unsigned>(bytes->size()), HB_MEMORY_MODE_READONLY, bytes,
+                          [](void* p) { delete static_cast<QByteArray*>(p); });
+  };
+  return hb_face_create_for_tables(table, raw, [](void* p) { delete static_cast<QRawFont*>(p); });
+}
+
+}  // namespace
+
+FontVerticalForms& QtVerticalForms() {
+  // The faces are those Qt draws the fonts with, read through QRawFont's tables: no second search of
+  // the installed fonts, and the glyphs found are those of the face the device draws.
+  static FontVerticalForms forms;
+  static const bool withQtFaces = (forms.SetFaceLoader(QtFace), true);
+  (void)withQtFaces;
+  return forms;
+}
+
 QtDevice::QtDevice(QPainter* painter, QPointF originMm, double dotsPerMm)
     : painter_(painter), origin_(originMm), dotsPerMm_(dotsPerMm) {
-  SetVerticalForms(&SharedVerticalForms());
+  SetVerticalForms(&QtVerticalForms());
 }
 
 void QtDevice::SetFontName(TextView name) {
@@ -109,8 +140,7 @@ void QtDevice::DrawTurned(TextView t) {
 void QtDevice::DrawVertical(TextView character, bool turned) {
   const double em = EmMm(size_);
   const double left = turned ? x_ - em : x_;
-  const VerticalGlyph g =
-      character.empty() ? VerticalGlyph{} : SharedVerticalForms().Glyph(fontName_, character.front());
+  const VerticalGlyph g = character.empty() ? VerticalGlyph{} : QtVerticalForms().Glyph(fontName_, character.front());
   // A device told of forms the fonts here do not have draws the character as it would without them.
   if (!character.empty() && !g.file) {
     if (turned) return DrawTurned(character);

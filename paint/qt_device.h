@@ -33,6 +33,11 @@ inline QPointF CardOriginFor(const layout::Stationery& paper, QPointF painterCor
 // Returns the QFont of a font name and size as the devices draw it.
 QFont DeviceFont(TextView name, double points);
 
+class FontVerticalForms;
+// Returns the vertical forms of the fonts as Qt draws them (one for the process), which every Qt
+// device asks.
+FontVerticalForms& QtVerticalForms();
+
 // Draws on a QPainter; millimetres become device units in one place (ToDevice).
 class QtDevice : public DeviceState {
  public:

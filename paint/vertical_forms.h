@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -12,12 +13,13 @@
 #include "core/print/vertical_forms.h"
 
 typedef struct _FcConfig FcConfig;
+typedef struct hb_face_t hb_face_t;
 
 namespace roviva::print {
 
 // The font file a font name is drawn from and the glyph of a character's vertical form in it.
 struct VerticalGlyph {
-  const std::string* file = nullptr;  // null: the font has no vertical form of the character
+  const std::string* file = nullptr;  // null: the font has no vertical form of the character; names its face
   const std::string* head = nullptr;  // the file's head table, which tells one font file from another
   std::uint32_t glyph = 0;
 };
@@ -34,6 +36,10 @@ class FontVerticalForms : public VerticalForms {
 
   bool Has(text::TextView font, char32_t c) override { return Glyph(font, c).file != nullptr; }
 
+  // Sets where the faces come from: the loader returns the face (owned by the caller of the loader
+  // from then on) the drawing side draws a font name with, or null for the font file fontconfig names.
+  void SetFaceLoader(std::function<hb_face_t*(text::TextView font)> loader) { loader_ = std::move(loader); }
+
   // Returns the vertical form of c in the file the font is drawn from.
   VerticalGlyph Glyph(text::TextView font, char32_t c);
 
@@ -46,6 +52,7 @@ class FontVerticalForms : public VerticalForms {
   Face* FaceOf(text::TextView font);
 
   bool ownFontConfig_ = false;
+  std::function<hb_face_t*(text::TextView font)> loader_;
   FcConfig* config_ = nullptr;
   std::map<text::Text, std::unique_ptr<Face>> faces_;
   std::unordered_map<std::uint64_t, VerticalGlyph> glyphs_;  // key: face number << 32 | character
