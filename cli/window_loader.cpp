@@ -11,6 +11,7 @@
 #include "core/setup/file_places.h"
 #include "core/setup/print_request.h"
 #include "core/setup/window_library.h"
+#include "paint/vertical_forms.h"
 
 namespace roviva::app {
 namespace {
@@ -71,10 +72,14 @@ int StartWindows(int argc, char** argv, const std::string& settingsPath) {
 }
 
 int StartPrintCommand(int argc, char** argv, const CliArgs& a) {
-  // Help, usage errors and the --ops list need no Qt: they are served here, without loading a library.
+  // Help, usage errors and the --ops list need no Qt: they are served here, without loading a library;
+  // the list learns the fonts' vertical forms from HarfBuzz and fontconfig alone.
   PrintRequest r;
   if (auto status = ParsePrintRequest(a, r)) return *status;
-  if (r.output == PrintOutput::Ops) return RunOpsPrint(r, argc, argv);
+  if (r.output == PrintOutput::Ops) {
+    print::FontVerticalForms forms(true);
+    return RunOpsPrint(r, argc, argv, &forms);
+  }
   return RunWindows(argc, argv, argc - static_cast<int>(a.args.size()), a.settingsPath, true);
 }
 

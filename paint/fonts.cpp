@@ -8,6 +8,8 @@
 #include <QTextLayout>
 #include <cstring>
 
+#include "paint/qt_text.h"
+#include "paint/vertical_forms.h"
 #include "paint/qt_device.h"
 
 namespace roviva::app {
@@ -98,24 +100,18 @@ QString JapaneseDefaultFamily(const char* generic) {
   return family;
 }
 
+QStringList StandardSubstitutes(const QString& name) {
+  for (const print::StandardFont& f : print::StandardFonts())
+    if (name == qt::ToQString(f.name)) return {QString::fromLatin1(f.ipa), QString::fromLatin1(f.noto)};
+  return {};
+}
+
 void InstallFontSubstitutions() {
-  struct Mapping {
-    const char16_t* name;
-    const char* ipa;
-    const char* noto;
-    const char* generic;
-  };
-  static const Mapping kMappings[] = {
-      {u"ＭＳ 明朝", "IPAMincho", "Noto Serif CJK JP", "serif"},
-      {u"ＭＳ ゴシック", "IPAGothic", "Noto Sans CJK JP", "sans-serif"},
-      {u"ＭＳ Ｐ明朝", "IPAPMincho", "Noto Serif CJK JP", "serif"},
-      {u"ＭＳ Ｐゴシック", "IPAPGothic", "Noto Sans CJK JP", "sans-serif"},
-  };
   // fontconfig's default is asked for only when neither named font is installed: Qt takes the first
   // installed substitute, and each fontconfig match is a costly part of a short run's start.
   QString serif, sans;
   bool asked = false;
-  for (const Mapping& m : kMappings) {
+  for (const print::StandardFont& m : print::StandardFonts()) {
     QStringList substitutes{QString::fromLatin1(m.ipa), QString::fromLatin1(m.noto)};
     if (!asked && !QFontDatabase::hasFamily(substitutes[0]) && !QFontDatabase::hasFamily(substitutes[1])) {
       serif = JapaneseDefaultFamily("serif");
@@ -124,7 +120,7 @@ void InstallFontSubstitutions() {
     }
     const QString& fallback = std::strcmp(m.generic, "serif") == 0 ? serif : sans;
     if (!fallback.isEmpty() && !substitutes.contains(fallback)) substitutes << fallback;
-    QFont::insertSubstitutions(QString::fromUtf16(m.name), substitutes);
+    QFont::insertSubstitutions(qt::ToQString(m.name), substitutes);
   }
 }
 

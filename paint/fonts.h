@@ -13,6 +13,9 @@ namespace roviva::app {
 // The four standard font names, in the order of the font list.
 QStringList StandardFontNames();
 
+// Returns the installed fonts a standard name stands for, best first (the IPA font, Noto CJK); empty
+// for any other name.
+QStringList StandardSubstitutes(const QString& name);
 // Returns the installed families for the font list after the standard names: those that cover
 // Japanese first, then the others, each once and without its foundry tag ("C059 [urw]" is "C059"),
 // without vertical-writing variants ("@…") and without the standard names.

@@ -11,6 +11,7 @@
 #include "paint/print_command.h"
 #include "paint/qt_device.h"
 #include "paint/qt_text.h"
+#include "paint/vertical_forms.h"
 
 namespace roviva::app {
 namespace {
@@ -28,18 +29,22 @@ QString Q(TextView t) {
 // The command line's job into a file or onto a printer.
 class QtCommandJobUi : public CommandJobUi {
  public:
-  explicit QtCommandJobUi(const PrintRequest& r) : r_(r) {}
+  explicit QtCommandJobUi(const PrintRequest& r) : r_(r) {
+    // The recording says which characters paper shows in their vertical form.
+    ops_.SetVerticalForms(&print::SharedVerticalForms());
+  }
 
   print::Device* PrinterDevice() override {
     QString why;
     const QString target = QString::fromStdString(r_.target);
+    const layout::Stationery& paper = RequestPaper(r_);
     switch (r_.output) {
       case PrintOutput::Pdf:
-        printer_ = print::CardPrinter::OpenPdf(target, &why);
+        printer_ = print::CardPrinter::OpenPdf(target, &why, paper);
         if (printer_) return &printer_->device();
         break;
       case PrintOutput::Printer:
-        printer_ = print::CardPrinter::OpenPrinter(target, &why);
+        printer_ = print::CardPrinter::OpenPrinter(target, &why, paper);
         if (printer_) return &printer_->device();
         break;
       case PrintOutput::Png: {
@@ -50,7 +55,7 @@ class QtCommandJobUi : public CommandJobUi {
           why = QStringLiteral("PNGファイル「%1」に書き込めません。").arg(target);
           break;
         }
-        image_ = std::make_unique<print::CardImage>(r_.dpi);
+        image_ = std::make_unique<print::CardImage>(r_.dpi, paper);
         // Each page ends in its own file, as it is done.
         image_->SetNewPageHandler([this] {
           QString failed;

@@ -2,12 +2,15 @@
 
 #include "paint/qt_text.h"
 
+#include <hb.h>
 #include <QFile>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPageLayout>
 #include <QPageSize>
 
 #include "core/print/conversions.h"
+#include "paint/vertical_forms.h"
 
 namespace roviva::print {
 namespace {
@@ -35,8 +38,40 @@ QFont DeviceFont(TextView name, double points) {
   return f;
 }
 
+namespace {
+
+// Returns a HarfBuzz face over the tables of the face Qt draws the font name with, or null.
+hb_face_t* QtFace(TextView name) {
+  auto* raw = new QRawFont(QRawFont::fromFont(DeviceFont(name, 12)));
+  if (!raw->isValid()) {
+    delete raw;
+    return nullptr;
+  }
+  auto table = [](hb_face_t*, hb_tag_t tag, void* user) -> hb_blob_t* {
+    const char tagName[4] = {static_cast<char>(tag >> 24), static_cast<char>(tag >> 16), static_cast<char>(tag >> 8),
+                             static_cast<char>(tag)};
+    auto* bytes = new QByteArray(static_cast<QRawFont*>(user)->fontTable(tagName));
+    return hb_blob_create(bytes->constData(), static_cast<unsigned>(bytes->size()), HB_MEMORY_MODE_READONLY, bytes,
+                          [](void* p) { delete static_cast<QByteArray*>(p); });
+  };
+  return hb_face_create_for_tables(table, raw, [](void* p) { delete static_cast<QRawFont*>(p); });
+}
+
+}  // namespace
+
+FontVerticalForms& QtVerticalForms() {
+  // The faces are those Qt draws the fonts with, read through QRawFont's tables: no second search of
+  // the installed fonts, and the glyphs found are those of the face the device draws.
+  static FontVerticalForms forms;
+  static const bool withQtFaces = (forms.SetFaceLoader(QtFace), true);
+  (void)withQtFaces;
+  return forms;
+}
+
 QtDevice::QtDevice(QPainter* painter, QPointF originMm, double dotsPerMm)
-    : painter_(painter), origin_(originMm), dotsPerMm_(dotsPerMm) {}
+    : painter_(painter), origin_(originMm), dotsPerMm_(dotsPerMm) {
+  SetVerticalForms(&QtVerticalForms());
+}
 
 void QtDevice::SetFontName(TextView name) {
   fontName_ = Text(name);
@@ -99,6 +134,59 @@ void QtDevice::DrawTurned(TextView t) {
   painter_->translate(ToDevice(x_, y_));
   painter_->rotate(90);  // clockwise on a surface whose y grows downwards
   painter_->drawText(QPointF(0, em * ascentShare_ * dotsPerMm_), qt::ToQString(t));
+  painter_->restore();
+}
+
+void QtDevice::DrawVertical(TextView character, bool turned) {
+  const double em = EmMm(size_);
+  const double left = turned ? x_ - em : x_;
+  const VerticalGlyph g = character.empty() ? VerticalGlyph{} : QtVerticalForms().Glyph(fontName_, character.front());
+  // A device told of forms the fonts here do not have draws the character as it would without them.
+  if (!character.empty() && !g.file) {
+    if (turned) return DrawTurned(character);
+    return DrawText(character, true);
+  }
+  if (g.file && Ready()) {
+    QRawFont& raw = rawFonts_[*g.file];
+    const double pixels = std::max(em * dotsPerMm_, 0.01);
+    if (!raw.isValid()) {
+      // Take the face Qt draws the other characters with when it is this very file: a PDF then embeds
+      // the font once, not twice.
+      UpdateFont();
+      QRawFont same = QRawFont::fromFont(font_);
+      const QByteArray head = same.isValid() ? same.fontTable("head") : QByteArray();
+      raw = !head.isEmpty() && std::string_view(head.constData(), static_cast<std::size_t>(head.size())) == *g.head
+                ? same
+                : QRawFont(QString::fromStdString(*g.file), pixels);
+    }
+    if (raw.isValid() && raw.pixelSize() != pixels) raw.setPixelSize(pixels);
+    if (raw.isValid()) {
+      // The vertical forms are drawn in the character's em square as the horizontal one is: the
+      // baseline where the font's ascent puts it.
+      const double full = raw.ascent() + raw.descent();
+      const double share = full > 0 ? raw.ascent() / full : ascentShare_;
+      QGlyphRun run;
+      run.setRawFont(raw);
+      run.setGlyphIndexes({g.glyph});
+      run.setPositions({QPointF(0, 0)});
+      painter_->setPen(QColor(RedOf(rgb_), GreenOf(rgb_), BlueOf(rgb_)));
+      painter_->drawGlyphRun(ToDevice(left, y_ + em * share), run);
+    }
+  }
+  if (!turned) {
+    x_ = 0;
+    y_ += em;
+  }
+}
+
+void QtDevice::DrawLine(double x1, double y1, double x2, double y2, double widthMm) {
+  if (!Ready()) return;
+  painter_->save();
+  QPen pen(QColor(RedOf(rgb_), GreenOf(rgb_), BlueOf(rgb_)));
+  pen.setWidthF(std::max(widthMm, 0.0) * dotsPerMm_);
+  pen.setCapStyle(Qt::FlatCap);
+  painter_->setPen(pen);
+  painter_->drawLine(ToDevice(x1, y1), ToDevice(x2, y2));
   painter_->restore();
 }
 

@@ -11,9 +11,12 @@
 #include <QPdfWriter>
 #include <QPicture>
 #include <QPointF>
+#include <QRawFont>
 #include <QString>
 #include <functional>
+#include <map>
 #include <memory>
+#include <string>
 
 #include "core/layout/stationery.h"
 #include "core/print/device.h"
@@ -32,6 +35,11 @@ inline QPointF CardOriginFor(const layout::Stationery& paper, QPointF painterCor
 // Returns the QFont of a font name and size as the devices draw it.
 QFont DeviceFont(TextView name, double points);
 
+class FontVerticalForms;
+// Returns the vertical forms of the fonts as Qt draws them (one for the process), which every Qt
+// device asks.
+FontVerticalForms& QtVerticalForms();
+
 // Draws on a QPainter; millimetres become device units in one place (ToDevice).
 class QtDevice : public DeviceState {
  public:
@@ -43,6 +51,8 @@ class QtDevice : public DeviceState {
   void SetFontSize(double points) override;
   void DrawText(TextView t, bool lineEnd) override;
   void DrawTurned(TextView t) override;
+  void DrawVertical(TextView character, bool turned) override;
+  void DrawLine(double x1, double y1, double x2, double y2, double widthMm) override;
   void Clear() override;
   void NewPage() override;
 
@@ -70,6 +80,7 @@ class QtDevice : public DeviceState {
   std::function<bool()> begin_;
   std::function<bool()> newPage_;
   std::function<void()> clear_;
+  std::map<std::string, QRawFont> rawFonts_;  // the vertical forms' fonts, by file
 };
 
 // Returns the page size of the stationery, portrait.

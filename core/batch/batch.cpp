@@ -141,7 +141,7 @@ Outcome DrawCards(print::Job& job, const layout::Layout& layout, std::size_t cou
       d->SetFontName(font);
       d->SetFontSize(size);
       d->SetForeColor(rgb);
-      for (Text& note : layout::DrawPostcard(*d, layout, in))
+      for (Text& note : layout::DrawPostcard(*d, layout, in, layout::StationeryOf(layout.section())))
         if (std::find(out.notes.begin(), out.notes.end(), note) == out.notes.end())
           out.notes.push_back(std::move(note));
     }

@@ -37,6 +37,7 @@ TextView ItemName(Item item) {
 Layout Layout::FromValues(TextView section, const SectionValues& values) {
   Layout l;
   l.section_ = Text(section);
+  l.twoDigitsAcross_ = text::Trim(Raw(values, Text(settings::kTwoDigitsAcross))) == U"1";
   const double offsetX = std::nearbyint(Finite(app::NumberValue(Raw(values, Text(settings::kOffsetX)))));
   const double offsetY = std::nearbyint(Finite(app::NumberValue(Raw(values, Text(settings::kOffsetY)))));
   for (std::size_t i = 0; i < kItemCount; ++i) {
@@ -71,6 +72,7 @@ std::vector<Text> LayoutKeys() {
   for (TextView item : kItemNames)
     for (TextView suffix : {settings::kXSuffix, settings::kYSuffix, settings::kSizeSuffix})
       keys.push_back(Text(item) + Text(suffix));
+  keys.push_back(Text(settings::kTwoDigitsAcross));
   return keys;
 }
 

@@ -48,6 +48,9 @@ class Layout {
 
   const Text& section() const { return section_; }
   const Placement& at(Item item) const { return items_[static_cast<std::size_t>(item)].placement; }
+  // Returns true when two-digit numbers of the address lines are set across in one cell (off unless
+  // the section's TATECHUYOKO is "1").
+  bool twoDigitsAcross() const { return twoDigitsAcross_; }
   // Returns a note (Japanese, one line) for every value of the item that could not be used.
   const std::vector<Text>& Notes(Item item) const { return items_[static_cast<std::size_t>(item)].notes; }
 
@@ -58,9 +61,10 @@ class Layout {
   };
   Text section_;
   std::array<Entry, kItemCount> items_;
+  bool twoDigitsAcross_ = false;
 };
 
-// Returns the keys a layout reads: YOKO, TATE, then X, Y and size of every item.
+// Returns the keys a layout reads: YOKO, TATE, then X, Y and size of every item, then TATECHUYOKO.
 std::vector<Text> LayoutKeys();
 
 // Returns the default values of a layout section (RVPOST_CARD, RVPOST_L4, RVPOST_L3).

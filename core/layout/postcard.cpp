@@ -1,7 +1,10 @@
 #include "core/layout/postcard.h"
 
+#include <charconv>
 #include <cmath>
+#include <string>
 
+#include "core/layout/column_fit.h"
 #include "core/layout/joint_names.h"
 #include "core/print/conversion_tables.h"
 #include "core/print/conversions.h"
@@ -15,6 +18,9 @@ using print::PrintText;
 using print::PrintVertical;
 using print::SetForeColor;
 namespace tables = print::tables;
+using print::ColumnFit;
+using print::FitHow;
+using text::T;
 
 constexpr char32_t kZipFont[] = U"ＭＳ ゴシック";
 
@@ -68,11 +74,67 @@ void PrintZipBoxes(Device& d, TextView zip, const Placement& p, const Stationery
   }
 }
 
+// Returns a number with one decimal, without the locale.
+Text OneDecimal(double v) {
+  char buf[32];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 1);
+  return text::FromUtf8(std::string_view(buf, static_cast<std::size_t>(r.ptr - buf)));
+}
+
+// Draws an item's column from the current place, fitted to end kBottomClearanceMm above the paper's
+// bottom edge; a column that fits is drawn as it always was. Says in notes how an item was fitted.
+void PrintColumnItem(Device& d, Item item, const Text& t, const Placement& p, const Stationery& paper,
+                     bool twoDigitsAcross, std::vector<FittedItem>* notes) {
+  const double bottom = PaperBottomMm(paper);
+  const bool addressLine =
+      item == Item::Address1 || item == Item::Address2 || item == Item::SenderAddress1 || item == Item::SenderAddress2;
+  const bool across = twoDigitsAcross && addressLine;
+  // A column that starts below the paper shows nothing wherever its characters go.
+  if (t.empty() || !(p.y < bottom)) {
+    PrintVertical(d, t, 0, across);
+    return;
+  }
+  const ColumnFit fit = print::FitColumn(t, p.size, bottom - print::kBottomClearanceMm - p.y, addressLine, across);
+  if (fit.how == FitHow::AsIs) {
+    PrintVertical(d, t, 0, across);
+    return;
+  }
+  const Text what = Text(ItemName(item)) + T("は用紙の下端に収まるよう、");
+  switch (fit.how) {
+    case FitHow::Pitch:
+      notes->push_back({item, what + T("字間を詰めて（1 字 ") + OneDecimal(fit.pitchMm) + T(" mm）印刷しました。")});
+      break;
+    case FitHow::Size:
+      notes->push_back(
+          {item, what + T("字間を詰め、文字を ") + OneDecimal(fit.size) + T(" ポイントに小さくして印刷しました。")});
+      break;
+    case FitHow::Columns:
+      notes->push_back({item, what + T("字間を詰め、文字を ") + OneDecimal(fit.size) + T(" ポイントに小さくし、") +
+                                  text::FromUtf8(std::to_string(fit.columns.size())) + T(" 列に分けて印刷しました。")});
+      break;
+    case FitHow::NoRoom:
+      notes->push_back({item, Text(ItemName(item)) + T("は用紙の下端に近すぎるため、印刷できませんでした。")});
+      return;
+    case FitHow::AsIs:
+      break;
+  }
+  const double step = print::kColumnStepEm * print::EmMm(fit.size);
+  for (std::size_t k = 0; k < fit.columns.size(); ++k) {
+    const print::ColumnPart& part = fit.columns[k];
+    d.SetX(p.x - static_cast<double>(k) * step);
+    d.SetY(p.y);
+    d.SetFontSize(fit.size);
+    PrintVertical(d, TextView(t).substr(part.begin, part.end - part.begin), fit.pitchMm, across);
+  }
+}
+
 }  // namespace
 
-std::vector<Text> DrawPostcard(Device& d, const Layout& layout, const PostcardInput& in, const Stationery& paper) {
+std::vector<Text> DrawPostcard(Device& d, const Layout& layout, const PostcardInput& in, const Stationery& paper,
+                               std::vector<FittedItem>* fittedItems) {
   using text::Trim;
   Card card(d, layout);
+  std::vector<FittedItem> fitted;
 
   const Text zip = Trim(in.zip);
   card.Noted(Item::Zip, !zip.empty());
@@ -81,22 +143,21 @@ std::vector<Text> DrawPostcard(Device& d, const Layout& layout, const PostcardIn
   d.SetFontName(in.font);
   SetForeColor(d, in.colors[0]);
   const Text address1 = print::TailNumeralsToKanji(Trim(in.address[0]));
-  card.Place(Item::Address1, !address1.empty());
-  PrintVertical(d, address1);
+  PrintColumnItem(d, Item::Address1, address1, card.Place(Item::Address1, !address1.empty()), paper,
+                  layout.twoDigitsAcross(), &fitted);
 
   const Text address2 = print::ToFullWidth(Trim(in.address[1]));
-  card.Place(Item::Address2, !address2.empty());
-  PrintVertical(d, address2);
+  PrintColumnItem(d, Item::Address2, address2, card.Place(Item::Address2, !address2.empty()), paper,
+                  layout.twoDigitsAcross(), &fitted);
 
   SetForeColor(d, in.colors[1]);
   const Text office = Trim(in.office);
-  card.Place(Item::Office, !office.empty());
-  PrintVertical(d, office);
+  PrintColumnItem(d, Item::Office, office, card.Place(Item::Office, !office.empty()), paper, layout.twoDigitsAcross(),
+                  &fitted);
 
   SetForeColor(d, in.colors[2]);
   const Text name = Trim(in.name + U" " + in.honorific);
-  card.Place(Item::Name, !name.empty());
-  PrintVertical(d, name);
+  PrintColumnItem(d, Item::Name, name, card.Place(Item::Name, !name.empty()), paper, layout.twoDigitsAcross(), &fitted);
   card.Noted(Item::Name2, DrawJointNames(d, layout, JointColumns(layout, in.name, in.honorific, in.joint)));
 
   if (in.sender) {
@@ -108,17 +169,20 @@ std::vector<Text> DrawPostcard(Device& d, const Layout& layout, const PostcardIn
     if (!senderZip.empty()) PrintText(d, senderZip);
 
     const Text senderAddress1 = print::TailNumeralsToKanji(Trim(in.senderAddress[0]));
-    card.Place(Item::SenderAddress1, !senderAddress1.empty());
-    PrintVertical(d, senderAddress1);
+    PrintColumnItem(d, Item::SenderAddress1, senderAddress1, card.Place(Item::SenderAddress1, !senderAddress1.empty()),
+                    paper, layout.twoDigitsAcross(), &fitted);
 
     const Text senderAddress2 = print::ToFullWidth(print::TailNumeralsToKanji(Trim(in.senderAddress[1])));
-    card.Place(Item::SenderAddress2, !senderAddress2.empty());
-    PrintVertical(d, senderAddress2);
+    PrintColumnItem(d, Item::SenderAddress2, senderAddress2, card.Place(Item::SenderAddress2, !senderAddress2.empty()),
+                    paper, layout.twoDigitsAcross(), &fitted);
 
-    card.Place(Item::SenderName, !in.senderName.empty());
-    PrintVertical(d, in.senderName);
+    PrintColumnItem(d, Item::SenderName, in.senderName, card.Place(Item::SenderName, !in.senderName.empty()), paper,
+                    layout.twoDigitsAcross(), &fitted);
   }
-  return card.TakeNotes();
+  std::vector<Text> notes = card.TakeNotes();
+  for (const FittedItem& f : fitted) notes.push_back(f.note);
+  if (fittedItems) *fittedItems = std::move(fitted);
+  return notes;
 }
 
 }  // namespace roviva::layout

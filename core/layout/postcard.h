@@ -10,10 +10,23 @@
 
 namespace roviva::layout {
 
+// Returns where the paper's bottom edge lies from the layout's origin (the origin lies fileOriginMm
+// down on a file, and on the printers the default TATE of -3 was made for).
+constexpr double PaperBottomMm(const Stationery& paper) {
+  return paper.heightMm - paper.fileOriginMm;
+}
+
 // Draws one card from the layout with the given contents on the device; returns the layout's notes
-// for the items that drew something, in drawing order.
+// for the items that drew something, in drawing order, and a note for every column that was fitted
+// above the paper's bottom edge.
+// A column that paper shows fitted above its bottom edge, and the note that says how.
+struct FittedItem {
+  Item item;
+  Text note;
+};
+
 std::vector<Text> DrawPostcard(print::Device& d, const Layout& layout, const PostcardInput& input,
-                               const Stationery& paper = kPostcard);
+                               const Stationery& paper = kPostcard, std::vector<FittedItem>* fitted = nullptr);
 
 }  // namespace roviva::layout
 

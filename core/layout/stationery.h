@@ -4,6 +4,9 @@
 
 #include <array>
 
+#include "core/settings/keys.h"
+#include "core/text/text.h"
+
 namespace roviva::layout {
 
 struct Stationery {
@@ -20,5 +23,17 @@ struct Stationery {
 
 // The Japanese postcard, 100 × 148 mm, portrait.
 inline constexpr Stationery kPostcard{100, 148, 3, {1, 8, 15, 23, 30, 37, 44}, 7};
+// The envelopes 長形4号 (90 × 205 mm) and 長形3号 (120 × 235 mm), portrait; their code boxes are spaced
+// as a postcard's.
+inline constexpr Stationery kEnvelopeL4{90, 205, 3, {1, 8, 15, 23, 30, 37, 44}, 7};
+inline constexpr Stationery kEnvelopeL3{120, 235, 3, {1, 8, 15, 23, 30, 37, 44}, 7};
+
+// Returns the paper a layout section is printed on: RVPOST_L4 and RVPOST_L3 their envelopes, any
+// other section the postcard.
+constexpr const Stationery& StationeryOf(text::TextView section) {
+  if (section == settings::kL4Layout) return kEnvelopeL4;
+  if (section == settings::kL3Layout) return kEnvelopeL3;
+  return kPostcard;
+}
 
 }  // namespace roviva::layout

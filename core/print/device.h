@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "core/print/vertical_forms.h"
 #include "core/text/text.h"
 
 namespace roviva::print {
@@ -40,6 +41,17 @@ class Device {
   // position stays where it was.
   virtual void DrawTurned(TextView t) = 0;
 
+  // Returns true when the current font has a vertical form of the column character c.
+  virtual bool HasVerticalForm(char32_t c) const = 0;
+
+  // Draws one column character in the font's vertical form, in the em square a column gives it: for a
+  // turned character that square's right edge is at x and the position stays (as DrawTurned), for an
+  // upright one its left edge is at x and the position goes to the next line (as DrawText with line end).
+  virtual void DrawVertical(TextView character, bool turned) = 0;
+
+  // Draws a straight line in the text colour between two points (millimetres), widthMm wide.
+  virtual void DrawLine(double x1, double y1, double x2, double y2, double widthMm) = 0;
+
   // Wipes what was drawn and puts the position at 0, 0.
   virtual void Clear() = 0;
 
@@ -60,12 +72,19 @@ class DeviceState : public Device {
   void SetFontSize(double points) override { size_ = points; }
   std::int32_t ForeColor() const override { return rgb_; }
   void SetForeColor(std::int32_t rgb) override { rgb_ = rgb; }
+  bool HasVerticalForm(char32_t c) const override {
+    return forms_ && TakesVerticalForm(c) && forms_->Has(fontName_, c);
+  }
+
+  // Sets what tells the device which characters have a vertical form; null (the start): none has.
+  void SetVerticalForms(VerticalForms* forms) { forms_ = forms; }
 
  protected:
   double x_ = 0, y_ = 0;
   Text fontName_;
   double size_ = 12;
   std::int32_t rgb_ = 0;
+  VerticalForms* forms_ = nullptr;
 };
 
 // Millimetres per point: 1 mm is 2.835 points.

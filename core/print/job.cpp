@@ -12,6 +12,11 @@ void MarkingDevice::DrawTurned(TextView t) {
   d_->DrawTurned(t);
 }
 
+void MarkingDevice::DrawVertical(TextView character, bool turned) {
+  if (!character.empty()) textPrinted_ = true;
+  d_->DrawVertical(character, turned);
+}
+
 Job::Job(JobUi& ui, PrintKind kind) : ui_(&ui), kind_(kind) {}
 
 Job::~Job() {

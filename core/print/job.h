@@ -56,6 +56,11 @@ class MarkingDevice : public Device {
   void SetForeColor(std::int32_t rgb) override { d_->SetForeColor(rgb); }
   void DrawText(TextView t, bool lineEnd) override;
   void DrawTurned(TextView t) override;
+  bool HasVerticalForm(char32_t c) const override { return d_->HasVerticalForm(c); }
+  void DrawVertical(TextView character, bool turned) override;
+  void DrawLine(double x1, double y1, double x2, double y2, double widthMm) override {
+    d_->DrawLine(x1, y1, x2, y2, widthMm);
+  }
   void Clear() override { d_->Clear(); }
   void NewPage() override { d_->NewPage(); }
 

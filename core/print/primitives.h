@@ -27,6 +27,14 @@ void PrintRotated(Device& d, TextView character);
 // and dashes are turned, half-width digits, signs and katakana made full-width, each character one em.
 void PrintVertical(Device& d, TextView t);
 
+// Draws the text as one column whose characters step pitchMm down from one to the next (0: one em);
+// with twoDigitsAcross a number of exactly two digits takes one cell, its digits side by side (縦中横).
+void PrintVertical(Device& d, TextView t, double pitchMm, bool twoDigitsAcross = false);
+
+// Returns the length of the two-digit number (ASCII or full-width digits) that starts at i and is
+// neither preceded nor followed by a digit: 2, or 0 when there is none.
+std::size_t TwoDigitNumberAt(TextView t, std::size_t i);
+
 // Returns the column form of a character and whether it is drawn turned.
 char32_t ColumnForm(char32_t c);
 bool IsTurned(char32_t c);

@@ -17,9 +17,22 @@ void RecordingDevice::DrawTurned(TextView t) {
   if (!t.empty()) texts_.push_back({Text(t), x_, y_, fontName_, size_, rgb_, true, pages_});
 }
 
+void RecordingDevice::DrawVertical(TextView character, bool turned) {
+  if (!character.empty()) texts_.push_back({Text(character), x_, y_, fontName_, size_, rgb_, turned, pages_, true});
+  if (!turned) {
+    x_ = 0;
+    y_ += EmMm(size_);
+  }
+}
+
+void RecordingDevice::DrawLine(double x1, double y1, double x2, double y2, double widthMm) {
+  lines_.push_back({x1, y1, x2, y2, widthMm, rgb_});
+}
+
 void RecordingDevice::Clear() {
   texts_.clear();
   pages_ = 1;
+  lines_.clear();
   x_ = y_ = 0;
 }
 

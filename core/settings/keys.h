@@ -45,6 +45,8 @@ inline constexpr TextView kSenderShown = U"SASIDASI";  // "0": the sender box st
 // Keys of a layout section: the two offsets, and item + one of the suffixes for every item.
 inline constexpr TextView kOffsetX = U"YOKO";
 inline constexpr TextView kOffsetY = U"TATE";
+// "1": two-digit numbers of the address lines are set across in one cell of their column (縦中横).
+inline constexpr TextView kTwoDigitsAcross = U"TATECHUYOKO";
 inline constexpr TextView kXSuffix = U"_X";
 inline constexpr TextView kYSuffix = U"_Y";
 inline constexpr TextView kSizeSuffix = U"_S";

@@ -7,8 +7,10 @@
 #include <map>
 
 #include "core/batch/batch.h"
+#include "core/layout/calibration.h"
 #include "core/layout/layout.h"
 #include "core/layout/postcard.h"
+#include "core/layout/stationery.h"
 #include "core/print/conversions.h"
 #include "core/settings/keys.h"
 #include "core/settings/program.h"
@@ -29,8 +31,8 @@ const char kPrintUsage[] =
     "file, so a fresh folder prints with the default layout.\n"
     "\n"
     "OUTPUT, exactly one of:\n"
-    "  --pdf FILE          write the cards as one PDF, a page the size of the card (100 x 148 mm)\n"
-    "                      for every card\n"
+    "  --pdf FILE          write the cards as one PDF, a page the size of the paper for every card\n"
+    "                      (a postcard: 100 x 148 mm)\n"
     "  --png FILE          write the card as a PNG image; --dpi N sets its resolution (50 to 1200,\n"
     "                      default 300). With more than one page FILE must hold %d, which becomes\n"
     "                      the page number (1 the first)\n"
@@ -41,7 +43,8 @@ const char kPrintUsage[] =
     "  --ops               write one JSON object a line for every drawn text:\n"
     "                      {\"text\",\"x\",\"y\",\"font\",\"size\",\"rgb\":\"#rrggbb\",\"rotated\",\"page\"},\n"
     "                      x and y the position in millimetres when the text was drawn, page the\n"
-    "                      page it is on (1 the first card)\n"
+    "                      page it is on (1 the first card), and \"glyph\":\"vertical\" for a character\n"
+    "                      drawn in the font's vertical form\n"
     "On a PDF or PNG the layout's origin lies 3 mm in from the top and the left of the card, the\n"
     "printable-area offset that the default YOKO and TATE of -3 absorb.\n"
     "\n"
@@ -56,7 +59,10 @@ const char kPrintUsage[] =
     "  --sender-zip TEXT --sender-address1 TEXT --sender-address2 TEXT --sender-name TEXT\n"
     "                      default: the stored sender of section RVPOST\n"
     "  --copies N          print every card N times (1 to 999, default 1)\n"
-    "  --section NAME      layout section, default RVPOST_CARD\n"
+    "  --calibration       print the calibration card (code-box outlines and two millimetre scales,\n"
+    "                      placed with YOKO and TATE of the section) on postcard paper instead\n"
+    "  --section NAME      layout section, default RVPOST_CARD; RVPOST_L4 and RVPOST_L3 print on the\n"
+    "                      envelopes 長形4号 (90 x 205 mm) and 長形3号 (120 x 235 mm)\n"
     "  --settings PATH     another settings file\n"
     "Options take their value as the next argument or after '='.\n"
     "\n"
@@ -169,6 +175,10 @@ std::optional<int> ParsePrintRequest(const CliArgs& a, PrintRequest& r) {
     }
     if (arg == "--sender" || arg == "--no-sender") {
       r.sender = arg == "--sender";
+      continue;
+    }
+    if (arg == "--calibration") {
+      r.calibration = true;
       continue;
     }
     if (arg == "--all" || arg == "--marked") {
@@ -290,13 +300,27 @@ std::string OpsLine(const print::DrawnText& d) {
   char rgb[16];
   std::snprintf(rgb, sizeof rgb, "#%02x%02x%02x", print::RedOf(d.rgb), print::GreenOf(d.rgb), print::BlueOf(d.rgb));
   out += ",\"size\":" + JsonNumber(d.size) + ",\"rgb\":\"" + rgb + "\",\"rotated\":" + (d.turned ? "true" : "false");
-  out += ",\"page\":" + std::to_string(d.page) + "}\n";
+  out += ",\"page\":" + std::to_string(d.page);
+  if (d.vertical) out += ",\"glyph\":\"vertical\"";
+  out += "}\n";
   return out;
+}
+
+std::string OpsLine(const print::DrawnLine& l) {
+  char rgb[16];
+  std::snprintf(rgb, sizeof rgb, "#%02x%02x%02x", print::RedOf(l.rgb), print::GreenOf(l.rgb), print::BlueOf(l.rgb));
+  return "{\"line\":[" + JsonNumber(l.x1) + "," + JsonNumber(l.y1) + "," + JsonNumber(l.x2) + "," + JsonNumber(l.y2) +
+         "],\"width\":" + JsonNumber(l.width) + ",\"rgb\":\"" + rgb + "\"}\n";
+}
+
+const layout::Stationery& RequestPaper(const PrintRequest& r) {
+  return r.calibration ? layout::kPostcard : layout::StationeryOf(text::FromUtf8(r.section));
 }
 
 bool OpsJobUi::EndPrinterDocument() {
   std::string out;
   for (const print::DrawnText& d : recording_.Texts()) out += OpsLine(d);
+  for (const print::DrawnLine& l : recording_.Lines()) out += OpsLine(l);
   const bool ok = std::fwrite(out.data(), 1, out.size(), stdout) == out.size() && std::fflush(stdout) == 0;
   if (!ok) error = "cannot write standard output";
   return ok;
@@ -397,6 +421,14 @@ int RunPrintJob(const PrintRequest& r, CommandJobUi& ui) {
   print::Job job(ui, print::PrintKind::Postcard);
   job.Choose();
   if (!job.Start()) return PrintFailure(ui.error);
+  if (r.calibration) {
+    layout::DrawCalibrationCard(*job.device(), layout::ReadOffsets(ProgramSettings(), text::FromUtf8(r.section)));
+    job.End();
+    return job.Finish() ? 0 : PrintFailure(ui.error);
+  }
+  // A printer measured with the calibration card brings its own offsets into the section.
+  if (r.output == PrintOutput::Printer && !r.target.empty())
+    layout::ApplyPrinterCalibration(ProgramSettings(), text::FromUtf8(r.target), text::FromUtf8(r.section));
   const layout::Layout layout = layout::Layout::Read(ProgramSettings(), text::FromUtf8(r.section));
   batch::Outcome drawn;
   {
@@ -417,9 +449,10 @@ int RunPrintJob(const PrintRequest& r, CommandJobUi& ui) {
   return 0;
 }
 
-int RunOpsPrint(PrintRequest& r, int argc, char** argv) {
+int RunOpsPrint(PrintRequest& r, int argc, char** argv, print::VerticalForms* forms) {
   if (auto status = PreparePrint(r, argc, argv)) return *status;
   OpsJobUi ui;
+  ui.SetVerticalForms(forms);
   return RunPrintJob(r, ui);
 }
 

@@ -8,6 +8,7 @@
 
 #include "core/layout/postcard_input.h"
 #include "core/print/job.h"
+#include "core/layout/stationery.h"
 #include "core/print/recording_device.h"
 #include "core/setup/command_line.h"
 
@@ -39,6 +40,7 @@ struct PrintRequest {
   BookPick pick = BookPick::None;
   std::vector<std::size_t> rows;  // BookPick::Rows, from 1
   text::Text find;                // BookPick::Find
+  bool calibration = false;  // the calibration card instead of the postcard
 };
 
 // Returns the file of a page: every "%d" of the pattern becomes the page number.
@@ -73,6 +75,8 @@ class OpsJobUi : public CommandJobUi {
  public:
   print::Device* PrinterDevice() override { return &recording_; }
   bool EndPrinterDocument() override;
+  // Sets what tells the recording which characters paper draws in their vertical form.
+  void SetVerticalForms(print::VerticalForms* forms) { recording_.SetVerticalForms(forms); }
 
  private:
   print::RecordingDevice recording_;
@@ -80,6 +84,11 @@ class OpsJobUi : public CommandJobUi {
 
 // Returns the --ops line of one drawn text.
 std::string OpsLine(const print::DrawnText& d);
+// Returns the --ops line of one drawn line.
+std::string OpsLine(const print::DrawnLine& l);
+
+// Returns the paper the request prints on: the calibration card's postcard, else its section's paper.
+const layout::Stationery& RequestPaper(const PrintRequest& r);
 
 // Prints the request's card, or the cards of its batch, through ui from the layout section of the
 // program's settings file; returns the exit status (notes about the layout and the people left out go
@@ -87,7 +96,8 @@ std::string OpsLine(const print::DrawnText& d);
 // and sends nothing.
 int RunPrintJob(const PrintRequest& r, CommandJobUi& ui);
 
-// Runs `roviva print --ops` whole: parsed request, prepared settings, the recorded card.
-int RunOpsPrint(PrintRequest& r, int argc, char** argv);
+// Runs `roviva print --ops` whole: parsed request, prepared settings, the recorded card, which marks
+// the characters that forms says paper draws in their vertical form (null: none).
+int RunOpsPrint(PrintRequest& r, int argc, char** argv, print::VerticalForms* forms);
 
 }  // namespace roviva::app

@@ -30,8 +30,11 @@
 #include "core/analyser/analyser.h"
 #include "core/batch/batch.h"
 #include "core/layout/joint_names.h"
+#include "core/layout/postcard.h"
+#include "core/layout/stationery.h"
 #include "core/postcode/normalise.h"
 #include "core/print/conversions.h"
+#include "core/print/recording_device.h"
 #include "core/settings/keys.h"
 #include "core/settings/program.h"
 #include "core/settings/settings_file.h"
@@ -104,7 +107,8 @@ struct CardType {
   const char16_t* entry;
   TextView section;
 };
-constexpr CardType kCardTypes[] = {{u"はがき 縦", settings::kCardLayout}};
+constexpr CardType kCardTypes[] = {
+    {u"はがき 縦", settings::kCardLayout}, {u"長形4号 縦", settings::kL4Layout}, {u"長形3号 縦", settings::kL3Layout}};
 
 Text Trimmed(const QLineEdit* box) {
   return text::Trim(T(box->text()));
@@ -171,6 +175,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui_(std::make_uni
     zip->setInputMethodHints(Qt::ImhPreferNumbers | Qt::ImhLatinOnly);
   }
 
+  cardPicture_ = ui_->Picture1->geometry();
   for (MiniatureLabel* l : labels_) {
     const QPoint inside = l->pos() - ui_->Picture1->contentsRect().topLeft();
     l->SetUnitPos(PixelsToUnits(QPointF(inside)));
@@ -200,14 +205,22 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::ConnectHandlers() {
   for (const Mirror& m : mirrors_) {
-    connect(m.box, &QLineEdit::textChanged, this, [m](const QString& t) { m.label->setCaption(Q(m.convert(T(t)))); });
+    connect(m.box, &QLineEdit::textChanged, this, [this, m](const QString& t) {
+      m.label->setCaption(Q(m.convert(T(t))));
+      MarkFittedItems();
+    });
   }
+  connect(ui_->Cmb_sama, &QComboBox::currentTextChanged, this, [this] { MarkFittedItems(); });
+  connect(ui_->Chk_sasidasi, &QCheckBox::toggled, this, [this] { MarkFittedItems(); });
   for (int i = 0; i < 4; ++i) connect(colors_[i], &QComboBox::currentIndexChanged, this, [this, i] { ApplyColor(i); });
   connect(ui_->cmb_font_0, &QComboBox::currentIndexChanged, this, [this] { ApplyFont(); });
   connect(ui_->cmb_type, &QComboBox::currentIndexChanged, this, [this](int index) {
     if (index < 0 || index >= static_cast<int>(std::size(kCardTypes))) return;
     Program().layoutSection = text::ToUtf8(kCardTypes[index].section);
+    ShowPaper();
     PlaceLabelsFromLayout();
+    ShowTwoDigitsAcross();
+    MarkFittedItems();
   });
   connect(ui_->Chk_sasidasi, &QCheckBox::toggled, this, [this](bool on) { ApplySender(on); });
   connect(ui_->cmd_zip, &QPushButton::clicked, this, [this] { LookupOnRequest(); });
@@ -220,6 +233,10 @@ void MainWindow::ConnectHandlers() {
   connect(ui_->mnu_CSVread, &QAction::triggered, this, [this] { addressfiles::ShowAddressListWindow(this, this); });
   connect(ui_->mnu_txt2csv, &QAction::triggered, this, [this] { addressfiles::ShowConverterWindow(this); });
   connect(ui_->mnu_register, &QAction::triggered, this, [this] { RegisterRecipient(); });
+  connect(ui_->mnu_calibration, &QAction::triggered, this, [this] { print::RunCalibration(this); });
+  connect(ui_->mnu_tatechuyoko, &QAction::toggled, this, [](bool on) {
+    ProgramSettings().Write(text::FromUtf8(Program().layoutSection), settings::kTwoDigitsAcross, on ? U"1" : U"0");
+  });
 }
 
 bool MainWindow::Start(const StartOptions& options) {
@@ -267,7 +284,11 @@ bool MainWindow::Start(const StartOptions& options) {
   for (const CardType& t : kCardTypes) ui_->cmb_type->addItem(QString::fromUtf16(t.entry));
   ui_->cmb_type->setCurrentIndex(0);
   RestoreChoices(choices);
+  Program().layoutSection = text::ToUtf8(kCardTypes[std::max(ui_->cmb_type->currentIndex(), 0)].section);
+  ShowPaper();
   PlaceLabelsFromLayout();
+  ShowTwoDigitsAcross();
+  MarkFittedItems();
   show();
   if (p.firstStartState > 0) {
     QCoreApplication::processEvents();
@@ -278,6 +299,46 @@ bool MainWindow::Start(const StartOptions& options) {
   setEnabled(true);
   ui_->Txt_Zip->setFocus(Qt::OtherFocusReason);
   return true;
+}
+
+void MainWindow::ShowPaper() {
+  const layout::Stationery& paper = layout::StationeryOf(text::FromUtf8(Program().layoutSection));
+  QWidget* picture = ui_->Picture1;
+  MiniatureScale& scale = TheMiniatureScale();
+  if (&paper == &layout::kPostcard) {
+    // The card as designed, with its own scale across and down.
+    picture->setGeometry(cardPicture_);
+    scale = MiniatureScale{};
+  } else {
+    // An envelope fills the picture's height at one scale both ways; the picture narrows or widens.
+    const int frame = (cardPicture_.height() - picture->contentsRect().height()) / 2;
+    const double pixelsPerMm = (cardPicture_.height() - 2 * frame) / paper.heightMm;
+    picture->setGeometry(cardPicture_.x(), cardPicture_.y(), qRound(paper.widthMm * pixelsPerMm) + 2 * frame,
+                         cardPicture_.height());
+    scale.twipsPerUnitX = scale.twipsPerUnitY = pixelsPerMm * kTwipsPerPixel;
+  }
+  for (MiniatureLabel* l : labels_) l->SetUnitPos(l->unitPos());
+}
+
+void MainWindow::MarkFittedItems() {
+  // The card drawn as the print button would, on a recording: its fitted columns are those paper fits.
+  const Text section = text::FromUtf8(Program().layoutSection);
+  print::RecordingDevice card;
+  std::vector<layout::FittedItem> fitted;
+  layout::DrawPostcard(card, layout::Layout::Read(ProgramSettings(), section), PostcardContents(),
+                       layout::StationeryOf(section), &fitted);
+  for (MiniatureLabel* l : labels_) {
+    QString how;
+    for (const layout::FittedItem& f : fitted)
+      if (l->tag() == Q(layout::ItemName(f.item))) how = Q(f.note);
+    l->SetFitted(how);
+  }
+}
+
+void MainWindow::ShowTwoDigitsAcross() {
+  const QSignalBlocker quiet(ui_->mnu_tatechuyoko);
+  ui_->mnu_tatechuyoko->setChecked(
+      text::Trim(ProgramSettings().Read(text::FromUtf8(Program().layoutSection), settings::kTwoDigitsAcross)) == U"1");
 }
 
 void MainWindow::MakeProgramFolderCurrent() {

@@ -4,6 +4,7 @@
 #include <QMainWindow>
 #include <QPointF>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <array>
 #include <memory>
@@ -82,6 +83,12 @@ class MainWindow : public QMainWindow, public RecipientTarget {
  private:
   struct Mirror;
   void ConnectHandlers();
+  // Gives the miniature the proportions of the paper the layout section prints on.
+  void ShowPaper();
+  // Marks the miniature's labels of the items that paper shows fitted above the bottom edge.
+  void MarkFittedItems();
+  // Ticks the 縦中横 menu item as the printed layout section has it.
+  void ShowTwoDigitsAcross();
   void MakeProgramFolderCurrent();
   bool TakeInstanceLock();
   void MoveToStoredPosition();
@@ -117,6 +124,7 @@ class MainWindow : public QMainWindow, public RecipientTarget {
   std::array<MiniatureLabel*, 9> labels_{};
   std::array<MiniatureLabel*, 3> jointLabels_{};  // the joint names on the miniature
   std::vector<Mirror> mirrors_;
+  QRect cardPicture_;  // the miniature's picture as designed, for the postcard
   QRubberBand* dragOutline_ = nullptr;
   QPointer<MiniatureLabel> dragged_;
   QPointF grab_;                           // the pressed point inside the dragged label, in miniature units

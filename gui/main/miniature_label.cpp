@@ -3,18 +3,29 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QFrame>
+#include <QPainter>
 #include <algorithm>
 
+#include "core/print/primitives.h"
 #include "core/setup/startup.h"
+#include "paint/qt_device.h"
+#include "paint/qt_text.h"
 
 namespace roviva::app {
 
+MiniatureScale& TheMiniatureScale() {
+  static MiniatureScale scale;
+  return scale;
+}
+
 QPointF PixelsToUnits(QPointF px) {
-  return {px.x() * kTwipsPerPixel / kTwipsPerUnitX, px.y() * kTwipsPerPixel / kTwipsPerUnitY};
+  const MiniatureScale& s = TheMiniatureScale();
+  return {px.x() * kTwipsPerPixel / s.twipsPerUnitX, px.y() * kTwipsPerPixel / s.twipsPerUnitY};
 }
 
 QPointF UnitsToPixels(QPointF units) {
-  return {units.x() * kTwipsPerUnitX / kTwipsPerPixel, units.y() * kTwipsPerUnitY / kTwipsPerPixel};
+  const MiniatureScale& s = TheMiniatureScale();
+  return {units.x() * s.twipsPerUnitX / kTwipsPerPixel, units.y() * s.twipsPerUnitY / kTwipsPerPixel};
 }
 
 MiniatureLabel::MiniatureLabel(QWidget* parent) : QLabel(parent) {
@@ -69,9 +80,39 @@ void MiniatureLabel::SetBackground(const QColor& c) {
   Restyle();
 }
 
+void MiniatureLabel::SetFitted(const QString& how) {
+  if (how == fitted_) return;
+  fitted_ = how;
+  setToolTip(how);
+  Restyle();
+}
+
 void MiniatureLabel::Restyle() {
-  setStyleSheet(QStringLiteral("QLabel { border: 1px solid black; padding: 0px; color: %1; background-color: %2; }")
-                    .arg(text_.name(), back_.name()));
+  // A fitted item has a red border: paper shows it otherwise than the layout sets it.
+  setStyleSheet(
+      QStringLiteral("QLabel { border: 1px solid %3; padding: 0px; color: %1; background-color: %2; }")
+          .arg(text_.name(), back_.name(), fitted_.isEmpty() ? QStringLiteral("black") : QStringLiteral("red")));
+}
+
+void MiniatureLabel::paintEvent(QPaintEvent* e) {
+  if (!IsNarrow() || caption_.isEmpty()) {
+    QLabel::paintEvent(e);
+    return;
+  }
+  // The frame and background as the style sheet has them, then the column through the card's own
+  // column writer on a device of one unit a pixel, so the miniature shows the forms paper shows.
+  QFrame::paintEvent(e);
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::TextAntialiasing);
+  painter.setClipRect(contentsRect());
+  print::QtDevice device(&painter, QPointF(0, 0), 1.0);
+  device.SetFontName(qt::FromQString(font().family()));
+  // One em of the label's font in pixels, as points of a device whose millimetre is one pixel.
+  device.SetFontSize(QFontInfo(font()).pixelSize() * print::kPointsPerMm);
+  device.SetForeColor(text_.red() + 256 * text_.green() + 65536 * text_.blue());
+  device.SetX(contentsRect().left());
+  device.SetY(contentsRect().top());
+  print::PrintVertical(device, qt::FromQString(caption_));
 }
 
 void MiniatureLabel::SetUnitPos(QPointF p) {

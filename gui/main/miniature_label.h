@@ -37,6 +37,11 @@ class MiniatureLabel : public QLabel {
 
   // Sets the colour of the caption (the border stays black).
   void SetTextColor(const QColor& c);
+  // Marks the label as an item that paper shows fitted (closer, smaller or in more columns), with the
+  // reason as its tool tip; an empty reason takes the mark away.
+  void SetFitted(const QString& how);
+  bool fitted() const { return !fitted_.isEmpty(); }
+
   // Sets the background colour.
   void SetBackground(const QColor& c);
   QColor textColor() const { return text_; }
@@ -49,6 +54,8 @@ class MiniatureLabel : public QLabel {
 
  protected:
   void changeEvent(QEvent* e) override;
+  // Draws a narrow label's caption as the card's column draws it: vertical forms, turned brackets.
+  void paintEvent(QPaintEvent* e) override;
 
  private:
   void Refresh();
@@ -57,6 +64,7 @@ class MiniatureLabel : public QLabel {
   QString caption_;
   QColor text_ = Qt::black;
   QColor back_ = Qt::white;
+  QString fitted_;
   QPointF unitPos_;
   QSize designSize_;
 };
@@ -64,6 +72,13 @@ class MiniatureLabel : public QLabel {
 // Twips of one miniature unit across and down: the card's 148 mm fill the picture's height.
 inline constexpr double kTwipsPerUnitX = 38.85;
 inline constexpr double kTwipsPerUnitY = 36.588;
+
+// Twips of one miniature unit across and down as the miniature now shows its paper.
+struct MiniatureScale {
+  double twipsPerUnitX = kTwipsPerUnitX, twipsPerUnitY = kTwipsPerUnitY;
+};
+// Returns the scale every conversion below uses (the postcard's until the window sets another).
+MiniatureScale& TheMiniatureScale();
 
 // Returns a point in pixels of the picture's inside as miniature units, and back.
 QPointF PixelsToUnits(QPointF px);

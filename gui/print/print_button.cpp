@@ -3,14 +3,18 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QInputDialog>
 #include <QList>
 #include <QPointer>
 #include <QProgressDialog>
+#include <QPrinterInfo>
 #include <QStringList>
 #include <memory>
 #include <unordered_set>
 
+#include "core/layout/calibration.h"
 #include "core/layout/postcard.h"
+#include "core/layout/stationery.h"
 #include "core/print/job.h"
 #include "core/settings/keys.h"
 #include "core/settings/program.h"
@@ -20,14 +24,27 @@
 #include "gui/print/printer_box.h"
 #include "paint/fonts.h"
 #include "paint/qt_device.h"
+#include "paint/qt_text.h"
 
 namespace roviva::print {
 namespace {
 
 // The windows' side of one job.
+// Returns the paper of the layout section the window prints.
+const layout::Stationery& Paper() {
+  return layout::StationeryOf(text::FromUtf8(app::Program().layoutSection));
+}
+
+// Returns the name of the printer the box chose (the default printer when it named none).
+QString ChosenPrinterName() {
+  const QString& name = app::PrinterBoxState().printerName;
+  return name.isEmpty() ? QPrinterInfo::defaultPrinterName() : name;
+}
+
 class WindowJobUi : public JobUi {
  public:
-  explicit WindowJobUi(QWidget* mainWindow) : main_(mainWindow) {}
+  explicit WindowJobUi(QWidget* mainWindow, const layout::Stationery& paper = Paper())
+      : main_(mainWindow), paper_(paper) {}
   ~WindowJobUi() override { EndBusy(); }
 
   PrinterChoice ShowPrinterBox() override { return app::ThePrinterBox(main_).Choose(); }
@@ -44,9 +61,9 @@ class WindowJobUi : public JobUi {
                                             .filter = QStringLiteral("PDFファイル (*.pdf)|*.pdf||"),
                                             .defaultExtension = QStringLiteral("pdf")});
       if (path.isEmpty()) return nullptr;  // the user cancelled the file name
-      printer_ = CardPrinter::OpenPdf(path, &error);
+      printer_ = CardPrinter::OpenPdf(path, &error, paper_);
     } else {
-      printer_ = CardPrinter::OpenPrinter(choice.printerName, &error);
+      printer_ = CardPrinter::OpenPrinter(choice.printerName, &error, paper_);
     }
     if (!printer_) {
       app::Messages().Show(error, app::MessageIcon::Exclamation);
@@ -75,6 +92,12 @@ class WindowJobUi : public JobUi {
   void ShowPreview(PrintKind kind, int) override { ThePreviewWindow(main_).ShowJob(kind); }
   QWidget* window() const { return main_; }
 
+  // Returns true when the box chose a printer, not the preview or a PDF file.
+  bool OnPaper() const {
+    const app::PrinterBoxValues& choice = app::PrinterBoxState();
+    return choice.printerChoice == PrinterChoice::Paper && !choice.pdfChosen;
+  }
+
   bool EndPrinterDocument() override {
     if (!printer_) return false;
     QString error;
@@ -86,6 +109,7 @@ class WindowJobUi : public JobUi {
 
  private:
   QWidget* main_;
+  const layout::Stationery& paper_;
   std::unique_ptr<CardPrinter> printer_;
   bool busy_ = false;
   bool pdfChosen_ = false;
@@ -182,8 +206,11 @@ void RunPrintButton(const PostcardInput& input, QWidget* mainWindow, int copies)
     if (!job.Choose()) return;
     const ContentsDisabled busy(mainWindow);
     if (job.Start()) {
-      const layout::Layout layout =
-          layout::Layout::Read(app::ProgramSettings(), text::FromUtf8(app::Program().layoutSection));
+      const Text section = text::FromUtf8(app::Program().layoutSection);
+      // A printer measured with the calibration card brings its own offsets into the section.
+      if (ui.OnPaper())
+        layout::ApplyPrinterCalibration(app::ProgramSettings(), qt::FromQString(ChosenPrinterName()), section);
+      const layout::Layout layout = layout::Layout::Read(app::ProgramSettings(), section);
       notes = batch::DrawCards(
                   job, layout, 1, [&](std::size_t) { return input; }, copies)
                   .notes;
@@ -259,8 +286,11 @@ BatchReport RunBatchPrint(const addressfiles::AddressBook& book, const batch::Se
     if (job.Start()) {
       report.end = BatchEnd::Failed;
       report.pdf = ui.pdfChosen() && job.target() == OutputTarget::Printer;
-      const layout::Layout layout =
-          layout::Layout::Read(app::ProgramSettings(), text::FromUtf8(app::Program().layoutSection));
+      const Text section = text::FromUtf8(app::Program().layoutSection);
+      // A printer measured with the calibration card brings its own offsets into the section.
+      if (ui.OnPaper())
+        layout::ApplyPrinterCalibration(app::ProgramSettings(), qt::FromQString(ChosenPrinterName()), section);
+      const layout::Layout layout = layout::Layout::Read(app::ProgramSettings(), section);
       QProgressDialog progress(QStringLiteral("はがきを印刷しています…"), QStringLiteral("キャンセル"), 0,
                                static_cast<int>(report.total), window);
       progress.setObjectName(QStringLiteral("batch_progress"));
@@ -302,6 +332,61 @@ BatchReport RunBatchPrint(const addressfiles::AddressBook& book, const batch::Se
     app::Messages().Show(BatchSummary(report, chosen),
                          report.end == BatchEnd::Done ? app::MessageIcon::Information : app::MessageIcon::Exclamation);
   return report;
+}
+
+CalibrationQuestion& CalibrationAsker() {
+  static CalibrationQuestion ask = [](QWidget* parent) -> std::optional<std::pair<double, double>> {
+    bool ok = false;
+    const double x = QInputDialog::getDouble(
+        parent, QStringLiteral("印刷位置の調整"),
+        QStringLiteral("上の目盛りの長い線（10）は、用紙の左端から何 mm のところに印刷されましたか。"), 10, 0, 50, 1,
+        &ok);
+    if (!ok) return std::nullopt;
+    const double y = QInputDialog::getDouble(
+        parent, QStringLiteral("印刷位置の調整"),
+        QStringLiteral("左の目盛りの長い線（10）は、用紙の上端から何 mm のところに印刷されましたか。"), 10, 0, 50, 1,
+        &ok);
+    if (!ok) return std::nullopt;
+    return std::pair{x, y};
+  };
+  return ask;
+}
+
+void RunCalibration(QWidget* mainWindow) {
+  WindowJobUi ui(mainWindow, layout::kPostcard);
+  const Text section = text::FromUtf8(app::Program().layoutSection);
+  const layout::Offsets printed = layout::ReadOffsets(app::ProgramSettings(), section);
+  bool sent = false;
+  {
+    Job job(ui, PrintKind::Postcard);
+    if (!job.Choose()) return;
+    const ContentsDisabled busy(mainWindow);
+    if (job.Start()) {
+      layout::DrawCalibrationCard(*job.device(), printed);
+      job.End();
+      sent = job.Finish();
+    }
+    ui.EndBusy();
+  }
+  // Only a card on paper shows where the printer puts the page.
+  if (!sent || !ui.OnPaper()) return;
+  const auto measured = CalibrationAsker()(mainWindow);
+  if (!measured) return;
+  const auto offsets = layout::CalibratedOffsets(printed, measured->first, measured->second);
+  if (!offsets) {
+    app::Messages().Show(QStringLiteral("0 から 50 mm までの長さを入力してください。"), app::MessageIcon::Exclamation);
+    return;
+  }
+  const QString printer = ChosenPrinterName();
+  if (!layout::StoreCalibration(app::ProgramSettings(), qt::FromQString(printer), section, *offsets)) {
+    app::Messages().Show(QStringLiteral("設定ファイルに書き込めませんでした。"), app::MessageIcon::Exclamation);
+    return;
+  }
+  app::Messages().Show(QStringLiteral("［%1］の YOKO を %2、TATE を %3 にしました（プリンター「%4」）。")
+                           .arg(qt::ToQString(section))
+                           .arg(layout::ReadOffsets(app::ProgramSettings(), section).x)
+                           .arg(layout::ReadOffsets(app::ProgramSettings(), section).y)
+                           .arg(printer));
 }
 
 }  // namespace roviva::print

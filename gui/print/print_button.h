@@ -4,6 +4,9 @@
 
 #include <QString>
 #include <cstddef>
+#include <functional>
+#include <optional>
+#include <utility>
 
 #include "core/batch/batch.h"
 #include "core/layout/postcard_input.h"
@@ -39,5 +42,15 @@ QString BatchSummary(const BatchReport& report, const batch::Selection& chosen);
 // printer gets nothing. Shows the summary unless the printer box was cancelled; returns the report.
 BatchReport RunBatchPrint(const addressfiles::AddressBook& book, const batch::Selection& chosen,
                           const PostcardInput& base, int copies, QWidget* window);
+
+// Prints the calibration card on the chosen printer (on postcard paper) and, once it went to paper,
+// asks where its two marks fell; sets YOKO and TATE of the current layout section from the answer and
+// keeps them for that printer.
+void RunCalibration(QWidget* mainWindow);
+
+// Asks the user the measured distances (mm) of the top mark from the card's left edge and of the left
+// mark from its top edge; nothing when cancelled. Tests replace it.
+using CalibrationQuestion = std::function<std::optional<std::pair<double, double>>(QWidget* parent)>;
+CalibrationQuestion& CalibrationAsker();
 
 }  // namespace roviva::print

@@ -62,6 +62,18 @@ with tempfile.TemporaryDirectory() as tmp:
     check(all(re.fullmatch(r"#[0-9a-f]{6}", d["rgb"]) for d in drawn), "rgb members")
     print("ok --ops of a fresh folder")
 
+    # A long second address line with small kana and punctuation: drawn in the font's vertical forms and
+    # fitted above the card's bottom edge, and the command says so.
+    line = "ジャッキーハイツ（本館）、「東」。101号室ビルディング"
+    drawn, p = ops(ini, "--address2", line, "--no-sender", "--honorific", "")
+    vertical = "".join(d["text"] for d in drawn if d.get("glyph") == "vertical")
+    check(vertical == "ャッー（）、「」。ィ", f"vertical forms {vertical}")
+    check(all(d.get("glyph", "vertical") == "vertical" for d in drawn), "glyph member")
+    check(all(d["y"] + d["size"] / 2.835 <= 145 - 3 + 1e-6 for d in drawn), f"fitted {drawn[-1]}")
+    check(len(drawn) == len(line), f"every character drawn: {len(drawn)}")
+    check("ADDRESS2" in p.stderr.decode(), f"fitting told: {p.stderr.decode(errors='replace')}")
+    print("ok vertical forms and a fitted column")
+
     drawn, _ = ops(ini, "--name", "様子", "--no-sender", "--colors", "4,0,1,0", "--font", "ＭＳ 明朝")
     check(len(drawn) == 5 and drawn[0]["rgb"] == "#0000ff" and drawn[0]["font"] == "ＭＳ 明朝", f"colours {drawn}")
     print("ok colours, font and --no-sender")
@@ -79,6 +91,24 @@ with tempfile.TemporaryDirectory() as tmp:
     column = [w for w in got if w[0] in "山田太郎"]
     check(len(column) == 4 and all(abs(w[1] - 48) < 0.5 for w in column), f"PDF name column {column}")
     print("ok --pdf")
+
+    # The envelope sections print on their envelopes: 長形4号 90 x 205 mm, 長形3号 120 x 235 mm.
+    for section, points in (("RVPOST_L4", ("255.12 x 581.1", "255 x 581")), ("RVPOST_L3", ("340.16 x 666.14", "340 x 666"))):
+        p = run(ini, "--section", section, "--pdf", pdf, *CARD)
+        info = subprocess.run(["pdfinfo", pdf], capture_output=True).stdout.decode()
+        check(p.returncode == 0 and any(f"{size} pts" in info for size in points), f"{section} page size {info}")
+    print("ok envelopes")
+
+    # The calibration card, on postcard paper whatever the section; its outlines and scales as lines.
+    p = run(ini, "--calibration", "--section", "RVPOST_L4", "--pdf", pdf)
+    info = subprocess.run(["pdfinfo", pdf], capture_output=True).stdout.decode()
+    check(p.returncode == 0 and any(s in info for s in ("283.46 x 419.53", "283 x 419", "284 x 419")), f"calibration {info}")
+    check("印刷位置の調整" in subprocess.run(["pdftotext", pdf, "-"], capture_output=True).stdout.decode(), "title")
+    p = run(ini, "--calibration", "--ops")
+    lines = [json.loads(line) for line in p.stdout.decode().splitlines() if line.startswith('{"line"')]
+    # RVPOST_CARD's offsets of -3: the first box's top edge from 44.3 - 3 to 50 - 3 at 12 - 3 mm.
+    check(p.returncode == 0 and any(l["line"] == [41.3, 9, 47, 9] for l in lines), f"calibration lines {lines[:2]}")
+    print("ok calibration card")
 
     png = os.path.join(tmp, "card.png")
     p = run(ini, "--png", png, "--dpi", "100", *CARD)
@@ -127,8 +157,11 @@ with tempfile.TemporaryDirectory() as tmp:
         f.write(data)
     drawn, p = ops(broken, "--name", "x" * 10000, "--address1", "住所", "--office", "社", "--honorific", "")
     check(len([d for d in drawn if d["text"] == "x"]) == 10000, f"long name drawn {len(drawn)}")
-    check(all(d["size"] == 12 for d in drawn if d["text"] == "x"), "no usable size is 12 points")
-    check(any(d["size"] == 400 for d in drawn), "a huge size is capped")
+    # The 12 points of an unusable size, made 60 % of that to fit the 10,000 characters above the bottom.
+    check(all(abs(d["size"] - 12 * 0.6) < 1e-9 for d in drawn if d["text"] == "x"), "no usable size is 12 points")
+    check(all(d["y"] + d["size"] / 2.835 <= 145 - 3 + 1e-6 for d in drawn if d["text"] == "x"), "long name fitted")
+    # Capped at 400 points, then made 60 % of that so that the address fits above the bottom edge.
+    check(any(abs(d["size"] - 400 * 0.6) < 1e-9 for d in drawn), "a huge size is capped")
     check(any(d["x"] == 1000 for d in drawn), "a far position is brought near")
     notes = p.stderr.decode()
     check(all(k in notes for k in ("NAME_S", "ADDRESS1_S", "OFFICE_X")), f"notes {notes}")

@@ -11,7 +11,10 @@
 #include <QtTest>
 #include <optional>
 
+#include "core/print/job.h"
+#include "core/print/primitives.h"
 #include "paint/fonts.h"
+#include "paint/vertical_forms.h"
 
 using namespace roviva;
 
@@ -83,6 +86,100 @@ class QtDeviceTest : public QObject {
     QVERIFY2(ink->left >= x0 - slack && ink->right <= x0 + em + slack, qPrintable(QString::number(ink->left)));
     QVERIFY2(ink->top >= y0 - slack && ink->bottom <= y0 + em + slack, qPrintable(QString::number(ink->top)));
     if (character == QStringLiteral("（")) QVERIFY(ink->centreY > y0 + em / 2);
+  }
+
+  // A column character drawn in the font's vertical form puts its ink where a Japanese book has it: small
+  // kana and the comma and full stop in the upper right quarter of their cell; brackets lie across the
+  // cell, an opening one in its lower half, a closing one in its upper half; the long-vowel mark, the
+  // wave dash, the dots and the equals sign run along the column. A character without a vertical form
+  // stays as it was. The position moves one em in every case.
+  void columnCharactersUseVerticalForms_data() {
+    QTest::addColumn<QString>("character");
+    QTest::addColumn<QString>("where");
+    const struct {
+      const char16_t* characters;
+      const char* where;
+    } kCases[] = {
+        {u"ぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮヵヶ、。", "upper right"},
+        {u"（「『【〔［｛〈《", "opening"},
+        {u"）」』】〕］｝〉》", "closing"},
+        {u"ー～…‥＝", "along"},
+        {u"田東", "plain"},
+    };
+    for (const auto& c : kCases)
+      for (const QChar ch : QString::fromUtf16(c.characters))
+        QTest::newRow(qPrintable(QString(ch))) << QString(ch) << QString::fromLatin1(c.where);
+  }
+  void columnCharactersUseVerticalForms() {
+    QFETCH(QString, character);
+    QFETCH(QString, where);
+    print::CardImage card(kDpi);
+    print::Device& d = card.device();
+    const double em = print::EmMm(36), x0 = 30, y0 = 40;
+    d.SetFontName(U"ＭＳ ゴシック");
+    d.SetFontSize(36);
+    d.SetX(x0);
+    d.SetY(y0);
+    const std::u32string c = character.toStdU32String();
+    print::PrintVertical(d, c);
+    QVERIFY(std::abs(card.device().Y() - (y0 + em)) < 1e-9);
+    QCOMPARE(card.device().HasVerticalForm(c[0]), where != QLatin1String("plain"));
+    const auto ink = InkOf(card.image());
+    QVERIFY(ink);
+    const QString at = QStringLiteral("ink %1..%2 x %3..%4, centre %5, %6 in the cell %7, %8 of %9")
+                           .arg(ink->left)
+                           .arg(ink->right)
+                           .arg(ink->top)
+                           .arg(ink->bottom)
+                           .arg(ink->centreX)
+                           .arg(ink->centreY)
+                           .arg(x0)
+                           .arg(y0)
+                           .arg(em);
+    const double slack = 0.5;
+    QVERIFY2(ink->left >= x0 - slack && ink->right <= x0 + em + slack, qPrintable(at));
+    QVERIFY2(ink->top >= y0 - slack && ink->bottom <= y0 + em + slack, qPrintable(at));
+    const double cx = (ink->centreX - x0) / em, cy = (ink->centreY - y0) / em;
+    const double wide = ink->right - ink->left, tall = ink->bottom - ink->top;
+    if (where == QLatin1String("upper right")) {
+      QVERIFY2(cx > 0.5 && cy < 0.5, qPrintable(at));
+    } else if (where == QLatin1String("opening") || where == QLatin1String("closing")) {
+      QVERIFY2(wide > tall && std::abs(cx - 0.5) < 0.2, qPrintable(at));
+      QVERIFY2(where == QLatin1String("opening") ? cy > 0.5 : cy < 0.5, qPrintable(at));
+    } else if (where == QLatin1String("along")) {
+      QVERIFY2(tall > wide && std::abs(cx - 0.5) < 0.2, qPrintable(at));
+    }
+  }
+
+  // The preview's picture shows a vertical form where the image has it.
+  void canvasDrawsVerticalFormsAsTheImage() {
+    print::CardImage card(kDpi);
+    print::PictureCanvas canvas;
+    for (print::Device* d : {&card.device(), &canvas.device()}) {
+      d->SetFontName(U"ＭＳ ゴシック");
+      d->SetFontSize(36);
+      d->SetX(30);
+      d->SetY(40);
+      QVERIFY(d->HasVerticalForm(U'っ'));
+      d->DrawVertical(U"っ", false);
+    }
+    QImage image(1000, 1480, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    canvas.Picture().play(&p);
+    p.end();
+    const auto shown = InkOf(image.scaled(qRound(image.width() * kDotsPerMm / print::kCanvasDotsPerMm),
+                                          qRound(image.height() * kDotsPerMm / print::kCanvasDotsPerMm)));
+    const auto paper = InkOf(card.image());
+    QVERIFY(shown && paper);
+    const double origin = layout::kPostcard.fileOriginMm;
+    QVERIFY2(std::abs(shown->centreX + origin - paper->centreX) < 0.3 &&
+                 std::abs(shown->centreY + origin - paper->centreY) < 0.3,
+             qPrintable(QStringLiteral("%1 %2 / %3 %4")
+                            .arg(shown->centreX + origin)
+                            .arg(shown->centreY + origin)
+                            .arg(paper->centreX)
+                            .arg(paper->centreY)));
   }
 
   void textWithoutLineEndMovesAlongIt() {

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "core/layout/column_fit.h"
 #include "core/layout/postcard_defaults.h"
 #include "core/print/conversions.h"
 #include "core/print/job.h"
@@ -147,11 +148,13 @@ TEST_F(Postcard, UnusableLayoutValuesAreReplacedAndNoted) {
     Text key, value;
     double x, y, size;
     bool noted;
+    bool fitted = false;  // the column was also fitted above the bottom edge, with a note of its own
   } cases[] = {
       {U"NAME_S", U"", 45, 37, kFallbackFontSize, true},
       {U"NAME_S", U"大", 45, 37, kFallbackFontSize, true},
       {U"NAME_S", U"-4", 45, 37, kFallbackFontSize, true},
-      {U"NAME_S", U"5000", 45, 37, kLargestFontSize, true},
+      // Four 400-point characters do not fit on the card: they are drawn at 60 % of the 400 points.
+      {U"NAME_S", U"5000", 45, 37, kLargestFontSize * kLeastSizeShare, true, true},
       {U"NAME_S", U"20.5pt", 45, 37, 20.5, false},  // the leading number counts
       {U"NAME_X", U"", -3, 37, 24, false},          // a missing position reads as 0: the offset
       {U"NAME_X", U"-80", -83, 37, 24, false},
@@ -171,7 +174,7 @@ TEST_F(Postcard, UnusableLayoutValuesAreReplacedAndNoted) {
     EXPECT_EQ(drawn[0].x, c.x);
     EXPECT_EQ(drawn[0].y, c.y);
     EXPECT_EQ(drawn[0].size, c.size);
-    EXPECT_EQ(notes_.size(), c.noted ? 1u : 0u);
+    EXPECT_EQ(notes_.size(), (c.noted ? 1u : 0u) + (c.fitted ? 1u : 0u));
     if (c.noted) {
       EXPECT_NE(notes_[0].find(c.key), Text::npos);
     }
@@ -184,11 +187,87 @@ TEST_F(Postcard, NotesOnlyForItemsThatDraw) {
   EXPECT_TRUE(notes_.empty());
 }
 
+TEST_F(Postcard, LongAddressLinesAreFittedAboveTheBottom) {
+  // ADDRESS1 of the defaults: x 82, y 22 and 18 points; 120 mm down to 3 mm above the card's bottom.
+  const double em = EmMm(18), room = layout::PaperBottomMm(layout::kPostcard) - kBottomClearanceMm - 22;
+  struct Case {
+    std::size_t length;
+    double size, pitch;
+    std::vector<double> columnXs;
+    bool noted;
+  } cases[] = {
+      {18, 18, em, {82}, false},
+      {20, 18, (room - em) / 19, {82}, true},
+      {25, 18 * room / (24 * 0.8 + 1) / em, 0.8 * room / (24 * 0.8 + 1), {82}, true},
+      // 39 characters of the smallest size fit in one column; the rest go on 1.25 of its ems to the left.
+      {60, 18 * 0.6, 0.8 * 0.6 * em, {82, 77}, true},
+      {100, 18 * 0.6, 0.8 * 0.6 * em, {82, 77, 72}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.length);
+    Text line;
+    for (std::size_t i = 0; i < c.length; ++i) line += U"東京都港区芝"[i % 6];
+    input_.address[0] = line;
+    Print();
+    const auto drawn = OfSize(c.size);
+    ASSERT_EQ(drawn.size(), c.length);
+    EXPECT_EQ(Joined(drawn), line);
+    std::vector<double> xs;
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+      if (xs.empty() || xs.back() != drawn[i].x) {
+        xs.push_back(drawn[i].x);
+        EXPECT_EQ(drawn[i].y, 22);  // every column starts at the item's top
+      } else {
+        EXPECT_NEAR(drawn[i].y - drawn[i - 1].y, c.pitch, 1e-9);
+      }
+      EXPECT_LE(drawn[i].y + EmMm(drawn[i].size), layout::PaperBottomMm(layout::kPostcard) - kBottomClearanceMm + 1e-9);
+    }
+    EXPECT_EQ(xs, c.columnXs);
+    ASSERT_EQ(notes_.size(), c.noted ? 1u : 0u);
+    if (c.noted) {
+      EXPECT_EQ(notes_[0].rfind(U"ADDRESS1", 0), 0u);
+    }
+  }
+}
+
+// TATECHUYOKO=1 sets the two-digit numbers of the address lines across, and only theirs; off by default.
+TEST_F(Postcard, TwoDigitNumbersAcrossOnlyWhenAsked) {
+  input_.address = {U"東京都港区芝1-21", U"ABCビル12F"};
+  input_.name = U"12";
+  input_.honorific.clear();
+  struct Case {
+    Text setting;
+    Text address2, name;
+  } cases[] = {
+      {U"", U"ＡＢＣビル１２Ｆ", U"１２"}, {U"0", U"ＡＢＣビル１２Ｆ", U"１２"}, {U"1", U"ＡＢＣビル12Ｆ", U"１２"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(text::ToUtf8(c.setting));
+    Set(U"TATECHUYOKO", c.setting);
+    Print();
+    EXPECT_EQ(Joined(OfSize(18)).substr(Joined(OfSize(18)).size() - c.address2.size()), c.address2);
+    EXPECT_EQ(Joined(OfSize(24)), c.name);
+  }
+  // The pair is one drawn text in one cell: the next character one em below it.
+  const auto address2 = OfSize(18);
+  const auto pair = std::find_if(address2.begin(), address2.end(), [](const DrawnText& d) { return d.text == U"12"; });
+  ASSERT_NE(pair, address2.end());
+  EXPECT_NEAR((pair + 1)->y - pair->y, EmMm(18), 1e-9);
+  // Address line 1's trailing number became kanji numerals: nothing there to set across.
+  EXPECT_EQ(Joined(OfSize(18)).substr(0, 9), U"東京都港区芝一｜二");
+}
+
 TEST_F(Postcard, LongNameIsDrawnWhole) {
   input_.name = Text(10000, U'長');
   input_.honorific.clear();
   EXPECT_EQ(Print().size(), 10000u);
-  EXPECT_NEAR(device_.Texts().back().y, 37 + 9999 * 24 / 2.835, 1e-6);
+  // In columns of the smallest size, each ending above the bottom edge.
+  for (const DrawnText& d : device_.Texts()) {
+    EXPECT_NEAR(d.size, 24 * kLeastSizeShare, 1e-9);
+    ASSERT_LE(d.y + EmMm(d.size), layout::PaperBottomMm(layout::kPostcard) - kBottomClearanceMm + 1e-9);
+  }
+  EXPECT_LT(device_.Texts().back().x, 45);
+  ASSERT_EQ(notes_.size(), 1u);
+  EXPECT_NE(notes_[0].find(U"NAME"), Text::npos);
 }
 
 TEST_F(Postcard, LayoutIsReadFromTheSettingsFileAsWritten) {

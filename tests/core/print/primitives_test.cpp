@@ -91,6 +91,85 @@ TEST_F(Primitives, ColumnRoundsHalvesToEven) {
   }
 }
 
+// Two-digit numbers set across take one cell, their digits half-width; other runs of digits stay one a cell.
+TEST_F(Primitives, TwoDigitNumbersAcrossTakeOneCell) {
+  const double em = 12 / 2.835;
+  struct Case {
+    Text in;
+    std::vector<Drawn> drawn;
+  } cases[] = {
+      {U"12F", {{U"12", 10, 0, false}, {U"F", 10, em, false}}},
+      {U"２１号", {{U"21", 10, 0, false}, {U"号", 10, em, false}}},
+      {U"西5条12",
+       {{U"西", 10, 0, false}, {U"５", 10, em, false}, {U"条", 10, 2 * em, false}, {U"12", 10, 3 * em, false}}},
+      // Three digits are no pair, nor is one digit.
+      {U"101", {{U"１", 10, 0, false}, {U"０", 10, em, false}, {U"１", 10, 2 * em, false}}},
+      {U"(12)", {{U"（", 10 + em, 0, true}, {U"12", 10, em, false}, {U"）", 10 + em, 2 * em, true}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(text::ToUtf8(c.in));
+    device_.Clear();
+    marked_.SetX(10.2);
+    PrintVertical(marked_, c.in, 0, true);
+    ExpectDrawn(c.drawn);
+    EXPECT_NEAR(device_.Y(), c.drawn.size() * em, 1e-9);
+  }
+  struct At {
+    Text t;
+    std::size_t i, length;
+  } at[] = {{U"12", 0, 2},   {U"a12b", 1, 2}, {U"a12b", 2, 0}, {U"123", 0, 0}, {U"123", 1, 0},
+            {U"１２", 0, 2}, {U"1２", 0, 2},  {U"1", 0, 0},    {U"", 0, 0}};
+  for (const At& a : at) EXPECT_EQ(TwoDigitNumberAt(a.t, a.i), a.length) << text::ToUtf8(a.t) << a.i;
+}
+
+// A font that has vertical forms of the small kana and the brackets only, in one font.
+class SomeForms : public VerticalForms {
+ public:
+  bool Has(TextView font, char32_t c) override {
+    ++asked;
+    return font == U"縦" && (c == U'ッ' || c == U'（' || c == U'｜' || c == U'ｯ' || c == U'A');
+  }
+  int asked = 0;
+};
+
+TEST_F(Primitives, VerticalFormsKeepThePositions) {
+  const double em = 12 / 2.835;
+  SomeForms forms;
+  device_.SetVerticalForms(&forms);
+  marked_.SetFontName(U"縦");
+  marked_.SetX(10);
+  PrintVertical(marked_, U"(ｯ田A｜");
+  // Half-width characters and the bar between house numbers are never asked for; ｯ becomes ッ first.
+  const auto& got = device_.Texts();
+  struct Case {
+    Text text;
+    double x, y;
+    bool turned, vertical;
+  } expected[] = {{U"（", 10 + em, 0, true, true},
+                  {U"ッ", 10, em, false, true},
+                  {U"田", 10, 2 * em, false, false},
+                  {U"A", 10, 3 * em, false, false},
+                  {U"｜", 10, 4 * em, false, false}};
+  ASSERT_EQ(got.size(), std::size(expected));
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(got[i].text, expected[i].text);
+    EXPECT_NEAR(got[i].x, expected[i].x, 1e-9);
+    EXPECT_NEAR(got[i].y, expected[i].y, 1e-9);
+    EXPECT_EQ(got[i].turned, expected[i].turned);
+    EXPECT_EQ(got[i].vertical, expected[i].vertical);
+  }
+  EXPECT_NEAR(device_.Y(), 5 * em, 1e-9);
+  EXPECT_EQ(forms.asked, 3);
+  EXPECT_TRUE(marked_.TextPrinted());
+  // Another font without forms draws as before.
+  device_.Clear();
+  marked_.SetFontName(U"横");
+  PrintVertical(marked_, U"ッ");
+  EXPECT_FALSE(device_.Texts().at(0).vertical);
+  device_.SetVerticalForms(nullptr);
+}
+
 TEST_F(Primitives, PrimitivesFollowOutputToCanvas) {
   // A job on the screen hands out the canvas: the drawing lands there, not on the printer.
   FakeJobUi ui;

@@ -131,6 +131,98 @@ class MainWindowTest : public QObject {
     QCOMPARE(Find<QLineEdit>("txt_maisu")->text(), QStringLiteral("1"));
   }
 
+  // The paper list chooses the layout section the window prints and drags into; the choice is kept
+  // for the next start.
+  void paperChoiceSelectsTheSectionAndIsKept() {
+    QVERIFY(Open());
+    QComboBox* type = Find<QComboBox>("cmb_type");
+    QCOMPARE(type->currentIndex(), 0);
+    // The miniature takes the paper's proportions: the envelopes at one scale both ways.
+    QWidget* picture = Find<QWidget>("Picture1");
+    const QRect card = picture->geometry();
+    auto ratio = [picture] { return double(picture->contentsRect().width()) / picture->contentsRect().height(); };
+    type->setCurrentIndex(1);
+    QVERIFY2(std::abs(ratio() - 90.0 / 205) < 0.01, qPrintable(QString::number(ratio())));
+    QVERIFY(std::abs(app::PixelsToUnits(QPointF(0, picture->contentsRect().height())).y() - 205) < 0.5);
+    type->setCurrentIndex(2);
+    QVERIFY2(std::abs(ratio() - 120.0 / 235) < 0.01, qPrintable(QString::number(ratio())));
+    type->setCurrentIndex(0);
+    QCOMPARE(picture->geometry(), card);
+    QCOMPARE(app::Program().layoutSection, std::string("RVPOST_CARD"));
+    type->setCurrentIndex(1);
+    QCOMPARE(app::Program().layoutSection, std::string("RVPOST_L4"));
+    window_->close();
+    QCOMPARE(Setting(U"", U"LAYOUT"), QStringLiteral("RVPOST_L4"));
+    window_.reset();
+    QVERIFY(Open());
+    QCOMPARE(Find<QComboBox>("cmb_type")->currentIndex(), 1);
+    QCOMPARE(app::Program().layoutSection, std::string("RVPOST_L4"));
+    Find<QComboBox>("cmb_type")->setCurrentIndex(2);
+    QCOMPARE(app::Program().layoutSection, std::string("RVPOST_L3"));
+    // The 縦中横 item is a setting of the chosen section, off until ticked.
+    auto* across = window_->findChild<QAction*>(QStringLiteral("mnu_tatechuyoko"));
+    QVERIFY(across && across->isCheckable() && !across->isChecked());
+    across->trigger();
+    QCOMPARE(Setting(U"RVPOST_L3", U"TATECHUYOKO"), QStringLiteral("1"));
+    Find<QComboBox>("cmb_type")->setCurrentIndex(0);
+    QVERIFY(!across->isChecked());
+    Find<QComboBox>("cmb_type")->setCurrentIndex(2);
+    QVERIFY(across->isChecked());
+  }
+
+  // A narrow label of the miniature draws its caption as paper does: the small ャ in its vertical form,
+  // high and to the right of its cell; a kanji fills its cell's middle.
+  void miniatureShowsVerticalForms_data() {
+    QTest::addColumn<QString>("character");
+    QTest::addColumn<bool>("upperRight");
+    QTest::newRow("small kana") << QStringLiteral("ャ") << true;
+    QTest::newRow("full stop") << QStringLiteral("。") << true;
+    QTest::newRow("kanji") << QStringLiteral("田") << false;
+  }
+  void miniatureShowsVerticalForms() {
+    QFETCH(QString, character);
+    QFETCH(bool, upperRight);
+    QVERIFY(Open());
+    Find<QLineEdit>("Txt_Address_1")->setText(character);
+    auto* label = Find<MiniatureLabel>("lbl_address_1");
+    QVERIFY(label->IsNarrow());
+    const QImage image = label->grab().toImage();
+    const QRect inside = label->contentsRect().adjusted(1, 1, -1, -1);
+    const double em = QFontInfo(label->font()).pixelSize();
+    double sx = 0, sy = 0, n = 0;
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+      for (int x = inside.left(); x <= inside.right(); ++x)
+        if (qGray(image.pixel(x, y)) < 128) sx += x, sy += y, ++n;
+    QVERIFY(n > 0);
+    const double cx = (sx / n - label->contentsRect().left()) / em, cy = (sy / n - label->contentsRect().top()) / em;
+    const QString at = QStringLiteral("%1, %2 of an em").arg(cx).arg(cy);
+    QVERIFY2(cy < 1.0, qPrintable(at));  // in the first cell
+    if (upperRight) {
+      QVERIFY2(cx > 0.5 && cy < 0.5, qPrintable(at));
+    } else {
+      QVERIFY2(std::abs(cx - 0.5) < 0.2 && std::abs(cy - 0.5) < 0.2, qPrintable(at));
+    }
+  }
+
+  // A line too long for the card marks its label, with how paper fits it; a short one takes the mark away.
+  void miniatureMarksFittedItems() {
+    QVERIFY(Open());
+    auto* label = Find<MiniatureLabel>("lbl_address_1");
+    QVERIFY(!label->fitted());
+    Find<QLineEdit>("Txt_Address_1")->setText(QString(30, QChar(0x6771)));
+    QVERIFY(label->fitted());
+    QVERIFY(label->toolTip().startsWith(QStringLiteral("ADDRESS2は用紙の下端に収まるよう")));
+    QVERIFY(!Find<MiniatureLabel>("lbl_address_0")->fitted());
+    Find<QLineEdit>("Txt_Address_1")->setText(QStringLiteral("東"));
+    QVERIFY(!label->fitted());
+    QVERIFY(label->toolTip().isEmpty());
+    // On the longer envelope the same line fits.
+    Find<QLineEdit>("Txt_Address_1")->setText(QString(20, QChar(0x6771)));
+    QVERIFY(label->fitted());
+    Find<QComboBox>("cmb_type")->setCurrentIndex(2);
+    QVERIFY(!label->fitted());
+  }
+
   void listsAreFilledAtStart() {
     QVERIFY(Open());
     auto items = [](QComboBox* c) {
@@ -140,7 +232,7 @@ class MainWindowTest : public QObject {
     };
     QCOMPARE(items(Find<QComboBox>("Cmb_sama")), QStringList({"御中", "様", "殿", "先生"}));
     QCOMPARE(items(Find<QComboBox>("Cmb_Color_3")), QStringList({"黒", "青", "緑", "空", "赤", "紫", "黄"}));
-    QCOMPARE(items(Find<QComboBox>("cmb_type")), QStringList({"はがき 縦"}));
+    QCOMPARE(items(Find<QComboBox>("cmb_type")), QStringList({"はがき 縦", "長形4号 縦", "長形3号 縦"}));
     const QStringList fonts = items(Find<QComboBox>("cmb_font_0"));
     QCOMPARE(fonts.mid(0, 5), app::StandardFontNames() << "-------------------");
     for (const QString& f : fonts.mid(5)) {

@@ -113,6 +113,22 @@ class PreviewWindowTest : public QObject {
     QVERIFY(qAbs(g.left() - 11.1) < 0.3 && qAbs(g.top() - 10.3) < 0.3 && qAbs(g.width() - 18.5) < 0.3);
   }
 
+  // The outline is the paper of the section the window prints: an envelope's for RVPOST_L4 and RVPOST_L3.
+  void outlineIsTheSectionsPaper() {
+    const struct {
+      const char* section;
+      double width, height;
+    } kPapers[] = {{"RVPOST_L4", 90, 205}, {"RVPOST_L3", 120, 235}, {"RVPOST_CARD", 100, 148}};
+    for (const auto& p : kPapers) {
+      app::Program().layoutSection = p.section;
+      Show(kPostcard, 0);
+      const QRectF r = window_->MmRect(Find<QWidget>("Shape1"));
+      QVERIFY2(qAbs(r.width() - p.width) < 0.3 && qAbs(r.height() - (p.height - 1)) < 0.3,
+               qPrintable(QStringLiteral("%1: %2 x %3").arg(QLatin1String(p.section)).arg(r.width()).arg(r.height())));
+      QTest::mouseClick(Find<QPushButton>("Cmd_ok"), Qt::LeftButton);
+    }
+  }
+
   void okHidesAndForceQuitAsksFirst() {
     Show(kPostcard, 0);
     messages_.reply = false;

@@ -490,6 +490,51 @@ class PrintButtonTest : public QObject {
     for (const QChar c : QStringLiteral("花子一郎様１２")) QVERIFY2(page.contains(c), qPrintable(page));
   }
 
+  // The calibration card to a PDF shows the card and asks nothing: a file says nothing of a printer.
+  void calibrationToAFileAsksNothing() {
+    int asked = 0;
+    print::CalibrationAsker() = [&asked](QWidget*) -> std::optional<std::pair<double, double>> {
+      ++asked;
+      return std::pair{12.0, 12.0};
+    };
+    Modals modals;
+    modals.Expect("rvpri_bx", Pick(QStringLiteral("PDFファイル"), "cmd_run_1"));
+    print::RunCalibration(main_.get());
+    QCOMPARE(asked, 0);
+    QVERIFY(QFile::exists(chosenPdf_));
+    if (!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+      QVERIFY(PdfText(chosenPdf_).contains(QStringLiteral("印刷位置の調整")));
+    QCOMPARE(QString::fromStdU32String(app::ReadSetting(U"RVPOST_CARD", U"YOKO")), QStringLiteral("-3"));
+  }
+
+  // Under a scheduler of its own: the calibration card goes to the chosen queue, the measured marks set
+  // YOKO and TATE, and a later card on that printer brings them back into the section.
+  void calibrationIsKeptForThePrinter() {
+    const QString out = qEnvironmentVariable("ROVIVA_PRIVATE_CUPS");
+    if (out.isEmpty()) QSKIP("needs the private scheduler");
+    app::SetPrinterServices({});
+    print::CalibrationAsker() = [](QWidget*) -> std::optional<std::pair<double, double>> {
+      return std::pair{12.0, 9.0};  // the top mark 2 mm too far right, the left mark 1 mm too high
+    };
+    Modals modals;
+    modals.Expect("rvpri_bx", Pick(QStringLiteral("roviva_two"), "cmd_run_1"));
+    print::RunCalibration(main_.get());
+    QCOMPARE(modals.seen, QStringList{"rvpri_bx"});
+    QFile job(out + QStringLiteral("/roviva_two"));
+    QTRY_VERIFY_WITH_TIMEOUT(job.size() > 0, 20000);
+    auto offset = [](const char32_t* key) { return app::NumberValue(app::ReadSetting(U"RVPOST_CARD", key)); };
+    QCOMPARE(offset(U"YOKO"), -5.0);
+    QCOMPARE(offset(U"TATE"), -2.0);
+    QCOMPARE(messages_.shown.size(), 1);
+    QVERIFY(messages_.shown[0].contains(QStringLiteral("roviva_two")));
+    // The section changed by hand; a card on the measured printer puts its offsets back.
+    QVERIFY(app::WriteSetting(U"RVPOST_CARD", U"YOKO", U"0"));
+    modals.Expect("rvpri_bx", Pick(QStringLiteral("roviva_two"), "cmd_run_1"));
+    print::RunPrintButton(Card(), main_.get());
+    QCOMPARE(modals.seen, (QStringList{"rvpri_bx", "rvpri_bx"}));
+    QCOMPARE(offset(U"YOKO"), -5.0);
+  }
+
   // Under a scheduler of its own (tests/support/private_cups.sh): "印刷" sends the card to the chosen queue.
   void paperJobReachesTheChosenQueue() {
     const QString out = qEnvironmentVariable("ROVIVA_PRIVATE_CUPS");

@@ -1,0 +1,61 @@
+// The calibration card: where a printer really puts the page, read off by the user and turned into
+// the YOKO and TATE offsets of a layout section, kept for each printer.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "core/print/device.h"
+#include "core/settings/settings_file.h"
+#include "core/text/text.h"
+
+namespace roviva::layout {
+
+using text::Text;
+using text::TextView;
+
+// The code boxes as the postal standard places them on a postcard: left edges from the card's left
+// edge, top from its top edge, width and height, in millimetres.
+inline constexpr double kCodeBoxLeftsMm[] = {44.3, 51.3, 58.3, 65.9, 72.7, 79.5, 86.3};
+inline constexpr double kCodeBoxTopMm = 12.0;
+inline constexpr double kCodeBoxWidthMm = 5.7;
+inline constexpr double kCodeBoxHeightMm = 8.0;
+// Where the two marks are meant to land: the top scale's mark this far from the card's left edge,
+// the left scale's this far from its top edge.
+inline constexpr double kCalibrationMarkMm = 10;
+
+// The whole-millimetre offsets a layout applies, read from the section's YOKO and TATE.
+struct Offsets {
+  double x = 0, y = 0;
+};
+
+// Returns the section's offsets as the layout applies them (rounded to whole millimetres).
+Offsets ReadOffsets(const app::SettingsFile& file, TextView section);
+
+// Draws the calibration card with the offsets: the seven code boxes' outlines, the top scale with its
+// mark at kCalibrationMarkMm from the card's left edge and the left scale with its mark as far from
+// the top edge, and what to measure. With the right offsets everything lands where it is meant to.
+void DrawCalibrationCard(print::Device& d, const Offsets& offsets);
+
+// Returns the offsets that move the marks to where they are meant to be, from the offsets the card was
+// printed with and the measured distances of the marks from the card's left and top edges; nothing when
+// a distance is not a number from 0 to 50 mm.
+std::optional<Offsets> CalibratedOffsets(const Offsets& printed, double measuredXmm, double measuredYmm);
+
+// Returns the key under which a printer's offsets for a layout section are kept in kCalibrationSection;
+// the printer's name is spelt with letters, digits, '-', '_' and '.' only (others as %XX of UTF-8),
+// so no name can break the settings file's lines.
+Text CalibrationKey(TextView printer, TextView section, TextView offsetKey);
+
+// The section that keeps the offsets measured for each printer.
+inline constexpr TextView kCalibrationSection = U"RVPOST_PRINTERS";
+
+// Writes the offsets into the section's YOKO and TATE and keeps them for the printer; returns false when
+// the settings file could not be written.
+bool StoreCalibration(const app::SettingsFile& file, TextView printer, TextView section, const Offsets& offsets);
+
+// Writes the offsets kept for the printer into the section's YOKO and TATE when there are any and they
+// differ from the section's; returns true when it wrote.
+bool ApplyPrinterCalibration(const app::SettingsFile& file, TextView printer, TextView section);
+
+}  // namespace roviva::layout
