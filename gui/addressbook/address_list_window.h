@@ -100,7 +100,6 @@ class AddressListWindow : public RunningDialog {
   // returns how many.
   int AddSuggestionEntries(QMenu& menu, std::size_t person);
 
-
   // Asks which people get a card (selected, shown or print-marked rows; the mourning ones are left
   // out) and prints their cards in one job with the main window's font, colours, sender and copies;
   // false when nothing was printed because the user cancelled the question.
