@@ -446,6 +446,31 @@ void TakeFirstBareLine(std::vector<Text>& lines, bool (*isValue)(TextView), Text
   }
 }
 
+bool IsKanaOrBlank(char32_t c) {
+  return c == U' ' || (c >= 0x3041 && c <= 0x3096) || (c >= 0x30A1 && c <= 0x30FC) || (c >= 0xFF66 && c <= 0xFF9F);
+}
+
+bool IsLatinOrBlank(char32_t c) {
+  return c == U' ' || c == U'.' || c == U'-' || c == U'\'' || (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
+}
+
+// A signature often follows the name with its reading or its Latin spelling in brackets ("鈴木 一郎
+// (すずき いちろう)", "鈴木 一郎 (Suzuki Ichiro)"); neither belongs on the card after the name. The
+// reading becomes the kana when none was found. Any other bracket ("(代表)") stays.
+void SplitNameReading(Text& name, Text& kana) {
+  const TextView t = text::TrimView(name);
+  if (t.empty() || t.back() != U')') return;
+  const std::size_t open = t.rfind(U'(');
+  if (open == npos) return;
+  const TextView before = text::TrimView(t.substr(0, open));
+  const TextView inner = text::TrimView(t.substr(open + 1, t.size() - open - 2));
+  if (before.empty() || inner.empty()) return;
+  const bool reading = std::all_of(inner.begin(), inner.end(), IsKanaOrBlank);
+  if (!reading && !std::all_of(inner.begin(), inner.end(), IsLatinOrBlank)) return;
+  if (reading && text::TrimView(kana).empty()) kana = Text(inner);
+  name = Text(before);
+}
+
 // Guesses for the fields still empty, from what the line pass left in the lines.
 void ApplyFallbacks(std::vector<Text>& lines, std::array<Text, kSlotCount>& slots) {
   Text& address1 = slots[kAddress1];
@@ -511,6 +536,8 @@ void ApplyFallbacks(std::vector<Text>& lines, std::array<Text, kSlotCount>& slot
     name = std::move(*only);
     only->clear();
   }
+
+  SplitNameReading(name, slots[kKana]);
 
   Text& office = slots[kOffice];
   if (office.starts_with(kCompanyPrefix)) office = text::Trim(TextView(office).substr(kCompanyPrefix.size()));
