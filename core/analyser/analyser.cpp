@@ -459,6 +459,19 @@ bool IsLatinOrBlank(char32_t c) {
 // reading becomes the kana when none was found. Any other bracket ("(代表)") stays.
 void SplitNameReading(Text& name, Text& kana) {
   const TextView t = text::TrimView(name);
+  // The Latin spelling after a slash ("山田 太郎 / Taro Yamada") or before it goes the same way.
+  if (const std::size_t slash = t.find(U'/'); slash != npos && t.find(U'/', slash + 1) == npos) {
+    const TextView left = text::TrimView(t.substr(0, slash)), right = text::TrimView(t.substr(slash + 1));
+    const auto latin = [](TextView v) { return !v.empty() && std::all_of(v.begin(), v.end(), IsLatinOrBlank); };
+    if (latin(right) && !left.empty() && !latin(left)) {
+      name = Text(left);
+      return;
+    }
+    if (latin(left) && !right.empty() && !latin(right)) {
+      name = Text(right);
+      return;
+    }
+  }
   if (t.empty() || t.back() != U')') return;
   const std::size_t open = t.rfind(U'(');
   if (open == npos) return;

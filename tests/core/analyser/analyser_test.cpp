@@ -341,6 +341,9 @@ TEST(AnalyzeAddressText, AReadingInBracketsAfterTheNameIsNoPartOfIt) {
       // A kana found under its label wins over the bracket.
       {"フリガナ：スズキ\r\n鈴木 一郎 (すずき)", "KANA", "スズキ"},
       {"フリガナ：スズキ\r\n鈴木 一郎 (すずき)", "NAME", "鈴木 一郎"},
+      {"山田 太郎 / Taro Yamada\r\n東京都千代田区千代田1-1", "NAME", "山田 太郎"},
+      {"氏名：Taro Yamada／山田 太郎", "NAME", "山田 太郎"},
+      {"NAME: Taro Yamada / T. Yamada", "NAME", "Taro Yamada / T. Yamada"},
       // Other brackets stay.
       {"氏名：山田太郎(代表)", "NAME", "山田太郎(代表)"},
       {"氏名：(すずき)", "NAME", "(すずき)"},
