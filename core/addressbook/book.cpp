@@ -486,9 +486,20 @@ BookStatus AddressBook::Changed(BookStatus written) {
   return written;
 }
 
+bool AddressBook::ReadsBack(TextView row, std::string* error) const {
+  // A row the reader would set aside as a bad line would make the person vanish from the book.
+  FieldArray fields = MakeFieldArray(kListFieldBound);
+  const CsvLineInfo info = SplitCsvFields(row, fields);
+  if (text::ToUtf8(row).size() <= kBookLineLimit && info.fieldCount < kBookFieldLimit && !info.unclosedQuote)
+    return true;
+  if (error) *error = text::ToUtf8(kRowWouldNotRead);
+  return false;
+}
+
 BookStatus AddressBook::Add(const Contact& c, std::size_t* index, std::string* error) {
   if (ReplacedOnDisk()) return BookStatus::Replaced;
   edits_.push_back(ComposeRow(c, nullptr));
+  if (!ReadsBack(edits_.back(), error)) return Changed(BookStatus::WriteFailed);
   rows_.push_back({0, 0, static_cast<std::int32_t>(edits_.size() - 1), Kind::Person});
   people_.push_back(static_cast<std::uint32_t>(rows_.size() - 1));
   std::string key;
@@ -518,6 +529,7 @@ BookStatus AddressBook::Set(std::size_t i, const Contact& c, std::string* error)
   Row& r = rows_[people_[i]];
   const Row old = r;
   Text row = ComposeRow(c, &old);
+  if (!ReadsBack(row, error)) return Changed(BookStatus::WriteFailed);
   if (r.edit >= 0) {
     edits_[static_cast<std::size_t>(r.edit)] = std::move(row);
   } else {

@@ -41,6 +41,10 @@ struct BadLine {
 Text BadLinesMessage(const std::vector<BadLine>& bad);
 
 // Why a change that needs UTF-8 cannot be written into a code page 932 file holding unreadable bytes.
+// Why a change is refused whose line would not read back as a person (too long, or too many columns).
+inline constexpr TextView kRowWouldNotRead =
+    U"この変更を書き込むと、行が長すぎるか項目が多すぎて読み込めなくなるため、書き込みませんでした。";
+
 inline constexpr TextView kCannotTurnUtf8 =
     U"コードページ932(Shift-JIS)で書けない文字がありますが、住所録に読めない文字の行があるため、UTF-"
     U"8で書き出せません。";
@@ -124,6 +128,8 @@ class AddressBook {
   Text ComposeRow(const Contact& c, const Row* old);
   BookStatus Write(std::string* error);
   BookStatus Changed(BookStatus written);
+  // True when a composed row would read back as a person; else false with *error set.
+  bool ReadsBack(TextView row, std::string* error) const;
 
   std::string path_;
   std::string data_;  // the file's bytes (UTF-16 files: as UTF-8)

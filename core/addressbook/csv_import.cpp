@@ -803,6 +803,29 @@ Text ConvertImportFields(const HeadingAnalysis& h, FieldArray& fields, std::size
   return out;
 }
 
+bool OpenImportTarget(WorkFileWriter& out, BookMode mode, const std::string& workFile, FileUser& user) {
+  std::string error;
+  if (out.Open(&error) && out.WriteLine(AddressBookHeading) &&
+      (mode != BookMode::Append || out.CopyPeopleOfTarget(&error)))
+    return true;
+  user.Tell(WorkFileWriteFailure(workFile, error), NoticeIcon::Exclamation);
+  return false;
+}
+
+ImportResult CommitImport(WorkFileWriter& out, bool bookColumns, const std::string& workFile, FileUser& user,
+                          ImportResult result) {
+  std::string error;
+  // The heading names the book's own columns only when some person has one.
+  if ((bookColumns && !out.ReplaceFirstLine(WorkFileHeading(true))) || !out.Commit(&error)) {
+    user.Tell(WorkFileWriteFailure(workFile, error), NoticeIcon::Exclamation);
+    return result;
+  }
+  result.status = ImportStatus::Written;
+  result.utf8 = out.utf8();
+  if (result.utf8) user.Tell(kWorkFileUtf8Notice, NoticeIcon::Information);
+  return result;
+}
+
 ImportResult ImportCsvAddressBook(const std::string& source, const std::string& workFile, FileUser& user,
                                   BookMode mode) {
   ImportResult result;
@@ -835,12 +858,7 @@ ImportResult ImportCsvAddressBook(const std::string& source, const std::string& 
     return result;
   }
 
-  std::string error;
-  if (!out.Open(&error) || !out.WriteLine(AddressBookHeading) ||
-      (mode == BookMode::Append && !out.CopyPeopleOfTarget(&error))) {
-    user.Tell(WorkFileWriteFailure(workFile, error), NoticeIcon::Exclamation);
-    return result;
-  }
+  if (!OpenImportTarget(out, mode, workFile, user)) return result;
   Records records(lines, user);
   FieldArray fields = MakeFieldArray(kImportFieldBound);
   CsvLineInfo info;
@@ -855,15 +873,7 @@ ImportResult ImportCsvAddressBook(const std::string& source, const std::string& 
   if (!(asBytes ? batched.Run(records, h, result.rows, book)
                 : ImportRows(records, h, FindBookColumns(headings), out, result.rows, book)))
     return result;
-  // The heading names the book's own columns only when some person has one.
-  if ((book && !out.ReplaceFirstLine(WorkFileHeading(true))) || !out.Commit(&error)) {
-    user.Tell(WorkFileWriteFailure(workFile, error), NoticeIcon::Exclamation);
-    return result;
-  }
-  result.status = ImportStatus::Written;
-  result.utf8 = out.utf8();
-  if (result.utf8) user.Tell(kWorkFileUtf8Notice, NoticeIcon::Information);
-  return result;
+  return CommitImport(out, book, workFile, user, result);
 }
 
 }  // namespace roviva::addressfiles

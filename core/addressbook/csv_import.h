@@ -79,6 +79,15 @@ Text ConvertImportRow(const HeadingAnalysis& h, text::TextView row, FieldArray& 
 // characters), as ConvertImportRow does.
 Text ConvertImportFields(const HeadingAnalysis& h, FieldArray& fields, std::size_t count, bool* book = nullptr);
 
+// Opens the new work file of an import and writes its heading (and, to append, the people it holds);
+// false, the user told, when it cannot.
+bool OpenImportTarget(WorkFileWriter& out, BookMode mode, const std::string& workFile, FileUser& user);
+
+// Finishes an import: names the book's own columns in the heading when some person has one, replaces
+// the work file and tells the user a UTF-8 file; returns the result, Written only when it was replaced.
+ImportResult CommitImport(WorkFileWriter& out, bool bookColumns, const std::string& workFile, FileUser& user,
+                          ImportResult result);
+
 // Imports source into the work file at workFile, telling the user each skipped line and every
 // failure; the work file is replaced only when the whole source was read and written.
 ImportResult ImportCsvAddressBook(const std::string& source, const std::string& workFile, FileUser& user,

@@ -712,12 +712,7 @@ ImportResult ImportVCardFile(const std::string& source, const std::string& workF
   // picture is passed over as it would be whole.
   reader.SetLineLimit(kMaxVCardProperty + 1);
   WorkFileWriter out(workFile);
-  std::string error;
-  if (!out.Open(&error) || !out.WriteLine(AddressBookHeading) ||
-      (mode == BookMode::Append && !out.CopyPeopleOfTarget(&error))) {
-    user.Tell(WorkFileWriteFailure(workFile, error), NoticeIcon::Exclamation);
-    return result;
-  }
+  if (!OpenImportTarget(out, mode, workFile, user)) return result;
   const text::Encoding enc = reader.encoding();
   const bool wide = enc == text::Encoding::Utf16LeBom || enc == text::Encoding::Utf16BeBom;
   const bool utf8 = wide || enc == text::Encoding::Utf8 || enc == text::Encoding::Utf8Bom;
@@ -808,14 +803,7 @@ ImportResult ImportVCardFile(const std::string& source, const std::string& workF
     result.status = cards == 0 ? ImportStatus::NoHeading : ImportStatus::Failed;
     return result;
   }
-  if ((book && !out.ReplaceFirstLine(WorkFileHeading(true))) || !out.Commit(&error)) {
-    user.Tell(WorkFileWriteFailure(workFile, error), NoticeIcon::Exclamation);
-    return result;
-  }
-  result.status = ImportStatus::Written;
-  result.utf8 = out.utf8();
-  if (result.utf8) user.Tell(kWorkFileUtf8Notice, NoticeIcon::Information);
-  return result;
+  return CommitImport(out, book, workFile, user, result);
 }
 
 }  // namespace roviva::addressfiles
