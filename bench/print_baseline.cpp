@@ -1,5 +1,6 @@
 // The least a program can do to write a card's characters to a PDF with QPainter: the baseline of
-// bench/print.sh. Reads "x<TAB>y<TAB>size<TAB>turned<TAB>text" lines (millimetres, points, 0 or 1).
+// bench/print.sh and bench/batch.sh. Reads "x<TAB>y<TAB>size<TAB>turned<TAB>text[<TAB>page]" lines
+// (millimetres, points, 0 or 1, the page from 1); a new page starts where the page number changes.
 #include <QFile>
 #include <QFont>
 #include <QGuiApplication>
@@ -24,9 +25,14 @@ int main(int argc, char** argv) {
   QPainter p(&pdf);
   const double dots = 1200 / 25.4;
   QTextStream lines(&in);
+  QString page = QStringLiteral("1");
   while (!lines.atEnd()) {
     const QStringList f = lines.readLine().split(QLatin1Char('\t'));
-    if (f.size() != 5) continue;
+    if (f.size() != 5 && f.size() != 6) continue;
+    if (f.size() == 6 && f[5] != page) {
+      pdf.newPage();
+      page = f[5];
+    }
     QFont font(QStringLiteral("IPAGothic"));
     font.setPointSizeF(f[2].toDouble());
     p.setFont(font);

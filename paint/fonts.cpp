@@ -61,6 +61,7 @@ std::u32string CardCharactersNoFontHas(const print::PostcardInput& in) {
   // The postal codes and the sender are drawn in ＭＳ ゴシック whatever the font list says.
   const std::u32string gothic = U"ＭＳ ゴシック";
   std::u32string inFont = in.address[0] + in.address[1] + in.office + in.name + in.honorific;
+  for (const addressfiles::JointName& j : in.joint) inFont += j.name + j.honorific;
   std::u32string inGothic = in.zip;
   if (in.sender) inGothic += in.senderZip + in.senderAddress[0] + in.senderAddress[1] + in.senderName;
   std::u32string missing = CharactersNoFontHas(inFont, in.font);

@@ -45,12 +45,20 @@ class QtCommandJobUi : public CommandJobUi {
       case PrintOutput::Png: {
         // Find out now that the file cannot be written, before anything is drawn; the same writer
         // takes the image, so a pipe is opened once.
-        png_ = std::make_unique<text::AtomicFileWriter>(r_.target);
+        png_ = std::make_unique<text::AtomicFileWriter>(PagePath(r_.target, 1));
         if (!png_->Open()) {
           why = QStringLiteral("PNGファイル「%1」に書き込めません。").arg(target);
           break;
         }
         image_ = std::make_unique<print::CardImage>(r_.dpi);
+        // Each page ends in its own file, as it is done.
+        image_->SetNewPageHandler([this] {
+          QString failed;
+          if (!SavePage(&failed) && pageError_.isEmpty()) pageError_ = failed;
+          image_->StartOver();
+          ++page_;
+          return pageError_.isEmpty();
+        });
         return &image_->device();
       }
       case PrintOutput::Ops:
@@ -65,7 +73,10 @@ class QtCommandJobUi : public CommandJobUi {
     QString why;
     bool ok = true;
     if (printer_) ok = printer_->Finish(&why);
-    if (image_) ok = image_->SavePng(*png_, QString::fromStdString(r_.target), &why);
+    if (image_) {
+      ok = pageError_.isEmpty() && SavePage(&why);
+      if (!pageError_.isEmpty()) why = pageError_;
+    }
     if (r_.output == PrintOutput::Ops) {
       ok = ops_.EndPrinterDocument();
       if (!ok) why = QString::fromStdString(ops_.error);
@@ -75,7 +86,15 @@ class QtCommandJobUi : public CommandJobUi {
   }
 
  private:
+  // Writes the current page: the first into the writer opened before drawing, the others anew.
+  bool SavePage(QString* why) {
+    const QString path = QString::fromStdString(PagePath(r_.target, page_));
+    return page_ == 1 ? image_->SavePng(*png_, path, why) : image_->SavePng(path, why);
+  }
+
   const PrintRequest& r_;
+  int page_ = 1;
+  QString pageError_;
   std::unique_ptr<print::CardPrinter> printer_;
   std::unique_ptr<text::AtomicFileWriter> png_;
   std::unique_ptr<print::CardImage> image_;

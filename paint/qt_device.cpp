@@ -122,20 +122,52 @@ bool CardPrinter::Finish(QString* error) {
 
 namespace {
 
-// A card written whole into a PDF file when it is finished.
+// Hands what the PDF writer writes straight to the temporary file, so a batch of many pages is
+// written as it goes instead of being held in memory.
+// The writer writes in small pieces; they are gathered into blocks before they reach the file.
+class AtomicFileDevice : public QIODevice {
+ public:
+  explicit AtomicFileDevice(text::AtomicFileWriter& file) : file_(file) { block_.reserve(kBlock); }
+  bool isSequential() const override { return true; }
+
+  // Writes what is gathered; false once a write failed.
+  bool Flush() {
+    if (!block_.empty()) ok_ = file_.Write(block_) && ok_;
+    block_.clear();
+    return ok_;
+  }
+
+ protected:
+  qint64 readData(char*, qint64) override { return -1; }
+  qint64 writeData(const char* data, qint64 size) override {
+    block_.append(data, static_cast<std::size_t>(size));
+    if (block_.size() >= kBlock && !Flush()) return -1;
+    return size;
+  }
+
+ private:
+  static constexpr std::size_t kBlock = 1 << 16;
+  text::AtomicFileWriter& file_;
+  std::string block_;
+  bool ok_ = true;
+};
+
+// Cards written into a temporary file beside the PDF, which replaces the PDF whole when finished.
 class PdfCard : public CardPrinter {
  public:
   static std::unique_ptr<CardPrinter> Open(const QString& path, QString* error, const layout::Stationery& paper) {
     std::unique_ptr<PdfCard> p(new PdfCard);
     p->what_ = path;
-    // The temporary file beside the target is made now, so a folder that cannot be written is found
-    // before anything is drawn; the card goes to memory and replaces the file whole on Finish.
+    // The temporary file is made now, so a folder that cannot be written is found before anything
+    // is drawn.
     p->file_ = std::make_unique<text::AtomicFileWriter>(QFile::encodeName(path).toStdString());
-    if (path.isEmpty() || !p->file_->Open() || !p->buffer_.open(QIODevice::WriteOnly)) {
+    if (path.isEmpty() || !p->file_->Open()) {
       *error = QStringLiteral("PDFファイル「%1」に書き込めません。").arg(path);
       return nullptr;
     }
-    p->pdf_ = std::make_unique<QPdfWriter>(&p->buffer_);
+    p->out_ = std::make_unique<AtomicFileDevice>(*p->file_);
+    p->out_->open(QIODevice::WriteOnly);
+    p->pdf_ = std::make_unique<QPdfWriter>(p->out_.get());
     p->pdf_->setResolution(1200);
     p->pdf_->setPageLayout(CardPageLayout(paper));
     p->pdf_->setTitle(QStringLiteral("roviva"));
@@ -149,17 +181,16 @@ class PdfCard : public CardPrinter {
     p->device_->SetNewPageHandler([pdf] { return pdf->newPage(); });
     return p;
   }
-  // A PDF that would replace a file and was not finished leaves the file as it was.
+  // A PDF that was not finished leaves the file it would replace as it was: the temporary file goes.
   ~PdfCard() override {
     if (painter_.isActive()) painter_.end();
+    file_->Abandon();
   }
 
  private:
   bool End(QString* error) override {
     const bool ended = painter_.end();
-    const QByteArray& bytes = buffer_.data();
-    if (!ended || !file_->Write(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))) ||
-        !file_->Commit()) {
+    if (!ended || !out_->Flush() || !file_->Commit()) {
       *error = QStringLiteral("PDFファイル「%1」を書き込めませんでした。").arg(what_);
       return false;
     }
@@ -167,7 +198,7 @@ class PdfCard : public CardPrinter {
   }
 
   std::unique_ptr<text::AtomicFileWriter> file_;
-  QBuffer buffer_;
+  std::unique_ptr<AtomicFileDevice> out_;
   std::unique_ptr<QPdfWriter> pdf_;
 };
 
@@ -184,12 +215,22 @@ CardImage::CardImage(int dotsPerInch, const layout::Stationery& paper) {
   image_.setDotsPerMeterX(qRound(dotsPerMm * 1000));
   image_.setDotsPerMeterY(qRound(dotsPerMm * 1000));
   image_.fill(Qt::white);
-  painter_.begin(&image_);
-  painter_.setRenderHint(QPainter::Antialiasing);
-  painter_.setRenderHint(QPainter::TextAntialiasing);
+  Begin();
   device_ = std::make_unique<QtDevice>(&painter_, QPointF(paper.fileOriginMm, paper.fileOriginMm), dotsPerMm);
   QImage* image = &image_;
   device_->SetClearHandler([image] { image->fill(Qt::white); });
+}
+
+void CardImage::StartOver() {
+  if (painter_.isActive()) painter_.end();
+  image_.fill(Qt::white);
+  Begin();
+}
+
+void CardImage::Begin() {
+  painter_.begin(&image_);
+  painter_.setRenderHint(QPainter::Antialiasing);
+  painter_.setRenderHint(QPainter::TextAntialiasing);
 }
 
 bool CardImage::SavePng(const QString& path, QString* error) {
@@ -219,6 +260,12 @@ PictureCanvas::PictureCanvas() {
   painter_.begin(&picture_);
   device_ = std::make_unique<QtDevice>(&painter_, QPointF(0, 0), kCanvasDotsPerMm);
   device_->SetClearHandler([this] { Restart(); });
+  device_->SetNewPageHandler([this] {
+    painter_.end();
+    done_.push_back(picture_);
+    picture_ = QPicture();
+    return painter_.begin(&picture_);
+  });
 }
 
 PictureCanvas::~PictureCanvas() {
@@ -227,6 +274,7 @@ PictureCanvas::~PictureCanvas() {
 
 void PictureCanvas::Restart() {
   if (painter_.isActive()) painter_.end();
+  done_.clear();
   picture_ = QPicture();
   painter_.begin(&picture_);
 }
@@ -239,6 +287,12 @@ QPicture PictureCanvas::Picture() {
   painter_.begin(&picture_);
   painter_.drawPicture(0, 0, copy);
   return copy;
+}
+
+QList<QPicture> PictureCanvas::Pages() {
+  QList<QPicture> pages = done_;
+  pages.push_back(Picture());
+  return pages;
 }
 
 }  // namespace roviva::print

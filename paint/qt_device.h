@@ -3,7 +3,9 @@
 
 #include <QBuffer>
 #include <QFont>
+#include <QIODevice>
 #include <QImage>
+#include <QList>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -116,11 +118,16 @@ class CardImage {
   Device& device() { return *device_; }
   // Ends drawing and writes the image as PNG; returns false with a Japanese reason when it failed.
   bool SavePng(const QString& path, QString* error);
+  // Starts a white page to draw on, after the last one was saved.
+  void StartOver();
+  // Sets what the device's NewPage calls (without it NewPage only moves the position).
+  void SetNewPageHandler(std::function<bool()> handler) { device_->SetNewPageHandler(std::move(handler)); }
   // Does what SavePng does into a writer opened before drawing began, and commits it.
   bool SavePng(text::AtomicFileWriter& file, const QString& path, QString* error);
   const QImage& image() const { return image_; }
 
  private:
+  void Begin();
   QImage image_;
   QPainter painter_;
   std::unique_ptr<QtDevice> device_;
@@ -130,17 +137,21 @@ class CardImage {
 inline constexpr double kCanvasDotsPerMm = 10;
 
 // The preview canvas: drawing is recorded at kCanvasDotsPerMm units a millimetre, origin at 0, 0, into a
-// picture that the preview window replays at any scale.
+// picture a page that the preview window replays at any scale.
 class PictureCanvas {
  public:
   PictureCanvas();
   ~PictureCanvas();
   Device& device() { return *device_; }
-  // Returns what was drawn since the last Clear; drawing goes on after the call.
+  // Returns what was drawn on the current page since the last Clear or NewPage; drawing goes on after
+  // the call.
   QPicture Picture();
+  // Returns every page since the last Clear, one picture a page, the current one last.
+  QList<QPicture> Pages();
 
  private:
   void Restart();
+  QList<QPicture> done_;  // the pages ended by NewPage
   QPicture picture_;
   QPainter painter_;
   std::unique_ptr<QtDevice> device_;

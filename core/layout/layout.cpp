@@ -11,9 +11,9 @@ namespace {
 using text::T;
 
 constexpr TextView kItemNames[kItemCount] = {
-    settings::kZipItem,        settings::kAddress1Item,  settings::kAddress2Item,       settings::kOfficeItem,
-    settings::kNameItem,       settings::kSenderZipItem, settings::kSenderAddress1Item, settings::kSenderAddress2Item,
-    settings::kSenderName1Item};
+    settings::kZipItem,         settings::kAddress1Item,  settings::kAddress2Item,       settings::kOfficeItem,
+    settings::kNameItem,        settings::kSenderZipItem, settings::kSenderAddress1Item, settings::kSenderAddress2Item,
+    settings::kSenderName1Item, settings::kName2Item};
 
 double Finite(double v) {
   return std::isfinite(v) ? v : 0;

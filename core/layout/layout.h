@@ -21,9 +21,9 @@ inline constexpr double kLargestFontSize = 400;
 // Positions are kept within this many millimetres of the card so no device sees absurd coordinates.
 inline constexpr double kLargestPositionMm = 1000;
 
-// The items the card draws, in drawing order.
-enum class Item { Zip, Address1, Address2, Office, Name, SenderZip, SenderAddress1, SenderAddress2, SenderName };
-inline constexpr std::size_t kItemCount = 9;
+// The items the card draws; Name2 places the joint names, drawn right after the name.
+enum class Item { Zip, Address1, Address2, Office, Name, SenderZip, SenderAddress1, SenderAddress2, SenderName, Name2 };
+inline constexpr std::size_t kItemCount = 10;
 
 // Returns the item's name in the section (ZIP, S_NAME1, …).
 TextView ItemName(Item item);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/layout/joint_names.h"
 #include "core/print/conversion_tables.h"
 #include "core/print/conversions.h"
 #include "core/print/primitives.h"
@@ -96,6 +97,7 @@ std::vector<Text> DrawPostcard(Device& d, const Layout& layout, const PostcardIn
   const Text name = Trim(in.name + U" " + in.honorific);
   card.Place(Item::Name, !name.empty());
   PrintVertical(d, name);
+  card.Noted(Item::Name2, DrawJointNames(d, layout, JointColumns(layout, in.name, in.honorific, in.joint)));
 
   if (in.sender) {
     d.SetFontName(kZipFont);

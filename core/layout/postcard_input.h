@@ -17,7 +17,7 @@ struct PostcardInput {
   Text office;                  // Txt_office
   Text name;                    // Txt_Name
   Text honorific = U"御中";     // Cmb_sama text
-  // Names printed beside the main one, with their honorifics; not drawn yet.
+  // Names printed beside the main one, with their honorifics (empty: the main one's).
   std::array<addressfiles::JointName, addressfiles::kJointNames> joint;
   Text font = U"ＭＳ ゴシック";       // cmb_font element 0, selected entry
   std::array<int, 4> colors{};        // list positions of Cmb_Color elements 0 to 3

@@ -3,7 +3,7 @@
 namespace roviva::print {
 
 void RecordingDevice::DrawText(TextView t, bool lineEnd) {
-  if (!t.empty()) texts_.push_back({Text(t), x_, y_, fontName_, size_, rgb_, false});
+  if (!t.empty()) texts_.push_back({Text(t), x_, y_, fontName_, size_, rgb_, false, pages_});
   if (lineEnd) {
     x_ = 0;
     y_ += EmMm(size_);
@@ -14,11 +14,12 @@ void RecordingDevice::DrawText(TextView t, bool lineEnd) {
 }
 
 void RecordingDevice::DrawTurned(TextView t) {
-  if (!t.empty()) texts_.push_back({Text(t), x_, y_, fontName_, size_, rgb_, true});
+  if (!t.empty()) texts_.push_back({Text(t), x_, y_, fontName_, size_, rgb_, true, pages_});
 }
 
 void RecordingDevice::Clear() {
   texts_.clear();
+  pages_ = 1;
   x_ = y_ = 0;
 }
 

@@ -48,7 +48,7 @@ inline constexpr TextView kOffsetY = U"TATE";
 inline constexpr TextView kXSuffix = U"_X";
 inline constexpr TextView kYSuffix = U"_Y";
 inline constexpr TextView kSizeSuffix = U"_S";
-// The items of a layout section; NAME2 and S_NAME2 are stored only, nothing is drawn for them.
+// The items of a layout section; NAME2 places the joint names, S_NAME2 is stored only.
 inline constexpr TextView kZipItem = U"ZIP";
 inline constexpr TextView kAddress1Item = U"ADDRESS1";
 inline constexpr TextView kAddress2Item = U"ADDRESS2";

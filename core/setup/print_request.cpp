@@ -1,10 +1,12 @@
 #include "core/setup/print_request.h"
 
 #include <charconv>
+#include <csignal>
 #include <cstdio>
 #include <functional>
 #include <map>
 
+#include "core/batch/batch.h"
 #include "core/layout/layout.h"
 #include "core/layout/postcard.h"
 #include "core/print/conversions.h"
@@ -18,43 +20,62 @@
 namespace roviva::app {
 
 const char kPrintUsage[] =
-    "usage: roviva print OUTPUT [FIELDS] [--section NAME] [--settings PATH]\n"
+    "usage: roviva print OUTPUT [FIELDS] [--copies N] [--section NAME] [--settings PATH]\n"
+    "       roviva print --book FILE (--all | --marked | --rows LIST | --find TEXT) OUTPUT [options]\n"
     "\n"
     "Prints the address side of one postcard from the layout section of the settings file, as the\n"
-    "print button does. Before reading the layout it runs the first-start and version check on the\n"
-    "settings file, so a fresh folder prints with the default layout.\n"
+    "print button does, or with --book one card for each person chosen from an address book, all in\n"
+    "one job. Before reading the layout it runs the first-start and version check on the settings\n"
+    "file, so a fresh folder prints with the default layout.\n"
     "\n"
     "OUTPUT, exactly one of:\n"
-    "  --pdf FILE          write the card as a PDF the size of the card (100 x 148 mm)\n"
+    "  --pdf FILE          write the cards as one PDF, a page the size of the card (100 x 148 mm)\n"
+    "                      for every card\n"
     "  --png FILE          write the card as a PNG image; --dpi N sets its resolution (50 to 1200,\n"
-    "                      default 300)\n"
-    "                      FILE \"-\" is standard output; a device or a FIFO is written into, never\n"
-    "                      replaced; a symbolic link is followed and kept\n"
-    "  --printer NAME      print on the named printer (an empty NAME: the default printer)\n"
+    "                      default 300). With more than one page FILE must hold %d, which becomes\n"
+    "                      the page number (1 the first)\n"
+    "                      FILE \"-\" is standard output (one page only); a device or a FIFO is\n"
+    "                      written into, never replaced; a symbolic link is followed and kept\n"
+    "  --printer NAME      print on the named printer (an empty NAME: the default printer), every\n"
+    "                      card a page of one job\n"
     "  --ops               write one JSON object a line for every drawn text:\n"
-    "                      {\"text\",\"x\",\"y\",\"font\",\"size\",\"rgb\":\"#rrggbb\",\"rotated\"},\n"
-    "                      x and y the position in millimetres when the text was drawn\n"
+    "                      {\"text\",\"x\",\"y\",\"font\",\"size\",\"rgb\":\"#rrggbb\",\"rotated\",\"page\"},\n"
+    "                      x and y the position in millimetres when the text was drawn, page the\n"
+    "                      page it is on (1 the first card)\n"
     "On a PDF or PNG the layout's origin lies 3 mm in from the top and the left of the card, the\n"
     "printable-area offset that the default YOKO and TATE of -3 absorb.\n"
     "\n"
     "FIELDS (text as UTF-8):\n"
     "  --zip TEXT --address1 TEXT --address2 TEXT --office TEXT --name TEXT\n"
     "  --honorific TEXT    default 御中\n"
+    "  --joint NAME        a joint name printed beside the name with the same honorific; up to three\n"
     "  --font NAME         default ＭＳ ゴシック\n"
     "  --colors A,B,C,D    colour codes of the four colour lists (list positions 0 to 6), default 0,0,0,0\n"
     "  --sender, --no-sender\n"
     "                      print the sender or not; default: printed unless SASIDASI of RVPOST is \"0\"\n"
     "  --sender-zip TEXT --sender-address1 TEXT --sender-address2 TEXT --sender-name TEXT\n"
     "                      default: the stored sender of section RVPOST\n"
+    "  --copies N          print every card N times (1 to 999, default 1)\n"
     "  --section NAME      layout section, default RVPOST_CARD\n"
     "  --settings PATH     another settings file\n"
     "Options take their value as the next argument or after '='.\n"
     "\n"
+    "With --book FILE the recipient of each card is a person of the address book FILE (as\n"
+    "`roviva book` reads it), with their honorific (様, or 御中 for a company, when none is stored) and\n"
+    "joint names; the sender, colour, font and section options apply to every card. The people:\n"
+    "  --all               everybody\n"
+    "  --marked            everybody whose print mark is on\n"
+    "  --rows LIST         the rows of LIST, such as 1,3-7 (rows as `roviva book list` numbers them)\n"
+    "  --find TEXT         everybody `roviva book list --find TEXT` lists\n"
+    "A person whose mourning mark (喪中) is on never gets a card; standard error names every person\n"
+    "left out and why.\n"
+    "\n"
     "An item whose size is missing or not a number is drawn at 12 points; such layout values are\n"
     "reported on standard error.\n"
     "\n"
-    "Exit status: 0 printed, 1 nothing printed (a printer that is not there, a file that cannot be\n"
-    "written, every field empty), 2 a usage error.\n";
+    "Exit status: 0 every card printed, 1 nothing printed (a printer that is not there or refused the\n"
+    "job, a file that cannot be written, nobody chosen, every field empty, an interrupted batch), 2 a\n"
+    "usage error.\n";
 
 namespace {
 
@@ -99,7 +120,11 @@ std::optional<int> ParsePrintRequest(const CliArgs& a, PrintRequest& r) {
   layout::PostcardInput& in = r.input;
   r.section = text::ToUtf8(settings::kCardLayout);
   r.settings = a.settingsPath;
-  std::optional<std::string> dpi;
+  std::optional<std::string> dpi, copies, rows;
+  std::vector<Text> joints;
+  bool bookGiven = false;
+  std::vector<std::string> picks;   // the options that choose the people of a book
+  std::vector<std::string> fields;  // the recipient options given
 
   // Options that take a value, and where it goes.
   const std::map<std::string, std::function<void(const std::string&)>> valued{
@@ -117,6 +142,15 @@ std::optional<int> ParsePrintRequest(const CliArgs& a, PrintRequest& r) {
       {"--section", [&](const std::string& v) { r.section = v; }},
       {"--settings", [&](const std::string& v) { r.settings = v; }},
       {"--dpi", [&](const std::string& v) { dpi = v; }},
+      {"--copies", [&](const std::string& v) { copies = v; }},
+      {"--joint", [&](const std::string& v) { joints.push_back(Arg(v)); }},
+      {"--book",
+       [&](const std::string& v) {
+         r.book = v;
+         bookGiven = true;
+       }},
+      {"--rows", [&](const std::string& v) { rows = v; }},
+      {"--find", [&](const std::string& v) { r.find = Arg(v); }},
   };
   std::optional<std::string> colors;
 
@@ -135,6 +169,11 @@ std::optional<int> ParsePrintRequest(const CliArgs& a, PrintRequest& r) {
     }
     if (arg == "--sender" || arg == "--no-sender") {
       r.sender = arg == "--sender";
+      continue;
+    }
+    if (arg == "--all" || arg == "--marked") {
+      picks.push_back(arg);
+      r.pick = arg == "--all" ? BookPick::All : BookPick::Marked;
       continue;
     }
     if (arg == "--ops") {
@@ -163,6 +202,13 @@ std::optional<int> ParsePrintRequest(const CliArgs& a, PrintRequest& r) {
     } else if (arg == "--colors") {
       colors = *value;
     } else {
+      if (arg == "--rows" || arg == "--find") {
+        picks.push_back(arg);
+        r.pick = arg == "--rows" ? BookPick::Rows : BookPick::Find;
+      }
+      if (arg == "--zip" || arg == "--address1" || arg == "--address2" || arg == "--office" || arg == "--name" ||
+          arg == "--honorific" || arg == "--joint")
+        fields.push_back(arg);
       valued.at(arg)(*value);
     }
   }
@@ -180,6 +226,28 @@ std::optional<int> ParsePrintRequest(const CliArgs& a, PrintRequest& r) {
     r.dpi = *v;
   }
   if (r.section.empty()) return UsageError("--section needs a section name");
+  if (copies) {
+    const auto v = WholeNumber<int>(*copies);
+    if (!v || *v < 1 || *v > batch::kMostCopies) return UsageError("--copies needs a whole number from 1 to 999");
+    r.copies = *v;
+  }
+  if (joints.size() > in.joint.size()) return UsageError("give at most three --joint names");
+  for (std::size_t j = 0; j < joints.size(); ++j) in.joint[j].name = joints[j];
+  if (bookGiven && r.book.empty()) return UsageError("--book needs a file name");
+  if (!r.book.empty() || !picks.empty()) {
+    if (r.book.empty()) return UsageError(picks.front() + " goes with --book FILE");
+    if (picks.size() != 1) return UsageError("with --book give exactly one of --all, --marked, --rows and --find");
+    if (!fields.empty()) return UsageError(fields.front() + " does not go with --book: the people come from the book");
+    if (rows) {
+      std::string why;
+      const auto parsed = batch::ParseRowList(*rows, &why);
+      if (!parsed) return UsageError("--rows: " + why);
+      r.rows = *parsed;
+    }
+  }
+  const bool manyPages = !r.book.empty() || r.copies > 1;
+  if (r.output == PrintOutput::Png && manyPages && r.target.find("%d") == std::string::npos)
+    return UsageError("--png needs %d in its file name for more than one page, such as card%d.png");
   return std::nullopt;
 }
 
@@ -222,7 +290,7 @@ std::string OpsLine(const print::DrawnText& d) {
   char rgb[16];
   std::snprintf(rgb, sizeof rgb, "#%02x%02x%02x", print::RedOf(d.rgb), print::GreenOf(d.rgb), print::BlueOf(d.rgb));
   out += ",\"size\":" + JsonNumber(d.size) + ",\"rgb\":\"" + rgb + "\",\"rotated\":" + (d.turned ? "true" : "false");
-  out += "}\n";
+  out += ",\"page\":" + std::to_string(d.page) + "}\n";
   return out;
 }
 
@@ -234,16 +302,117 @@ bool OpsJobUi::EndPrinterDocument() {
   return ok;
 }
 
+std::string PagePath(const std::string& pattern, int page) {
+  std::string out;
+  const std::string number = std::to_string(page);
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern.compare(i, 2, "%d") == 0) {
+      out += number;
+      ++i;
+    } else {
+      out += pattern[i];
+    }
+  }
+  return out;
+}
+
+namespace {
+
+volatile std::sig_atomic_t interrupted = 0;
+
+void OnInterrupt(int) {
+  interrupted = 1;
+}
+
+// Catches an interrupt or termination for the time of a batch, so it stops at the next card.
+class InterruptCatcher {
+ public:
+  InterruptCatcher() {
+    interrupted = 0;
+    previousInt_ = std::signal(SIGINT, OnInterrupt);
+    previousTerm_ = std::signal(SIGTERM, OnInterrupt);
+  }
+  ~InterruptCatcher() {
+    std::signal(SIGINT, previousInt_);
+    std::signal(SIGTERM, previousTerm_);
+  }
+  InterruptCatcher(const InterruptCatcher&) = delete;
+  InterruptCatcher& operator=(const InterruptCatcher&) = delete;
+
+ private:
+  void (*previousInt_)(int);
+  void (*previousTerm_)(int);
+};
+
+void Note(const std::string& line) {
+  std::fprintf(stderr, "roviva print: %s\n", line.c_str());
+}
+
+// Reads the book and chooses its people; returns an exit status when the command ends here.
+std::optional<int> ChoosePeople(const PrintRequest& r, addressfiles::AddressBook& book, batch::Selection& chosen) {
+  std::string error;
+  const addressfiles::BookStatus opened = book.Open(r.book, &error);
+  if (opened == addressfiles::BookStatus::Missing) return PrintFailure("there is no address book '" + r.book + "'");
+  if (opened != addressfiles::BookStatus::Done)
+    return PrintFailure("cannot read the address book '" + r.book + "'" + (error.empty() ? "" : ": " + error));
+  if (!book.badLines().empty())
+    for (const Text& line : text::SplitText(addressfiles::BadLinesMessage(book.badLines())))
+      if (!line.empty()) Note(text::ToUtf8(line));
+  switch (r.pick) {
+    case BookPick::All:
+    case BookPick::None:
+      chosen = batch::SelectAll(book);
+      break;
+    case BookPick::Marked:
+      chosen = batch::SelectMarked(book);
+      break;
+    case BookPick::Rows:
+      chosen = batch::SelectRows(book, r.rows);
+      break;
+    case BookPick::Find:
+      chosen = batch::SelectFound(book, r.find);
+      break;
+  }
+  for (const batch::LeftOut& l : chosen.leftOut) {
+    std::string line = "left out row " + std::to_string(l.row);
+    if (!l.name.empty()) line += " " + text::ToUtf8(l.name);
+    line += l.reason == batch::LeftOutReason::Mourning
+                ? ": mourning (喪中)"
+                : ": no such row (the book holds " + std::to_string(book.size()) + ")";
+    Note(line);
+  }
+  if (chosen.people.empty()) return PrintFailure("nothing to print: nobody of the book was chosen");
+  return std::nullopt;
+}
+
+}  // namespace
+
 int RunPrintJob(const PrintRequest& r, CommandJobUi& ui) {
+  addressfiles::AddressBook book;
+  batch::Selection chosen;
+  const bool isBatch = !r.book.empty();
+  if (isBatch)
+    if (auto status = ChoosePeople(r, book, chosen)) return *status;
+
   print::Job job(ui, print::PrintKind::Postcard);
   job.Choose();
   if (!job.Start()) return PrintFailure(ui.error);
   const layout::Layout layout = layout::Layout::Read(ProgramSettings(), text::FromUtf8(r.section));
-  const std::vector<Text> notes = layout::DrawPostcard(*job.device(), layout, r.input);
+  batch::Outcome drawn;
+  {
+    const InterruptCatcher catcher;
+    const batch::Progress progress = [](std::size_t, std::size_t) { return interrupted == 0; };
+    drawn = isBatch ? batch::DrawBatch(job, layout, book, chosen.people, r.input, r.copies, progress)
+                    : batch::DrawCards(
+                          job, layout, 1, [&](std::size_t) { return r.input; }, r.copies, progress);
+  }
+  if (drawn.cancelled)
+    return PrintFailure("interrupted after " + std::to_string(drawn.cards) + " of " +
+                        std::to_string(isBatch ? chosen.people.size() : 1) + " cards: nothing was printed");
   job.End();
   const bool drew = job.TextPrinted();
   if (!job.Finish()) return PrintFailure(ui.error);
-  for (const Text& note : notes) std::fprintf(stderr, "roviva print: %s\n", text::ToUtf8(note).c_str());
+  for (const Text& note : drawn.notes) Note(text::ToUtf8(note));
   if (!drew) return PrintFailure("nothing to print: every field is empty");
   return 0;
 }

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/layout/postcard_input.h"
 #include "core/print/job.h"
@@ -18,6 +19,9 @@ extern const char kPrintUsage[];
 // Where the card goes.
 enum class PrintOutput { None, Pdf, Png, Printer, Ops };
 
+// Which people of an address book get a card.
+enum class BookPick { None, All, Marked, Rows, Find };
+
 // What the command line asks for.
 struct PrintRequest {
   PrintOutput output = PrintOutput::None;
@@ -29,7 +33,16 @@ struct PrintRequest {
   std::optional<text::Text> senderZip, senderAddress1, senderAddress2, senderName;
   std::string section;
   std::string settings;  // empty: the file beside the executable
+  int copies = 1;        // pages of each card
+  // A batch: the address book and the people of it; the recipient options are then not taken.
+  std::string book;
+  BookPick pick = BookPick::None;
+  std::vector<std::size_t> rows;  // BookPick::Rows, from 1
+  text::Text find;                // BookPick::Find
 };
+
+// Returns the file of a page: every "%d" of the pattern becomes the page number.
+std::string PagePath(const std::string& pattern, int page);
 
 // Parses the print command's arguments; returns an exit status when the command ends here (help,
 // a usage error), else nothing and the request filled.
@@ -68,8 +81,10 @@ class OpsJobUi : public CommandJobUi {
 // Returns the --ops line of one drawn text.
 std::string OpsLine(const print::DrawnText& d);
 
-// Prints the request's card through ui from the layout section of the program's settings file;
-// returns the exit status (notes about the layout go to standard error).
+// Prints the request's card, or the cards of its batch, through ui from the layout section of the
+// program's settings file; returns the exit status (notes about the layout and the people left out go
+// to standard error). An interrupt or termination signal during a batch stops it at the next card
+// and sends nothing.
 int RunPrintJob(const PrintRequest& r, CommandJobUi& ui);
 
 // Runs `roviva print --ops` whole: parsed request, prepared settings, the recorded card.

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -36,6 +37,11 @@ inline constexpr TextView kBookReplaced = U"住所録のファイルが他で書
 // The message for a change that could not be written (the error follows on the next line).
 inline constexpr TextView kBookNotWritten = U"住所録に書き込めませんでした。変更は保存されていません。";
 
+// The message for a 枚 box that holds no number of copies.
+inline constexpr TextView kCopiesNotANumber = U"枚数には 1 から 999 までの数を入れてください。";
+
+class BatchPickDialog;
+
 // Returns the question asked before a person is deleted.
 QString DeleteQuestion(const Contact& c);
 
@@ -67,7 +73,14 @@ class AddressListWindow : public RunningDialog {
   // Writes the work file out in a format (ExportFormat) into a file the user chooses.
   void ExportAddressBook(int format);
 
-  // The people the next step (printing many cards) works on, as places in book():
+  // Asks which people get a card (selected, shown or print-marked rows; the mourning ones are left
+  // out) and prints their cards in one job with the main window's font, colours, sender and copies;
+  // false when nothing was printed because the user cancelled the question.
+  bool PrintMany();
+  // Sets what runs on the question before it is shown (tests answer it there).
+  void SetPickHook(std::function<void(BatchPickDialog&)> hook) { pickHook_ = std::move(hook); }
+
+  // The people printing many cards works on, as places in book():
   // the rows selected, top to bottom;
   std::vector<std::uint32_t> SelectedPeople() const;
   // every row shown after the search;
@@ -80,7 +93,7 @@ class AddressListWindow : public RunningDialog {
   QTableView* list() const;
   // Returns the table's model.
   BookTableModel* model() const { return model_; }
-  // Returns the empty place on the top row kept for a print button.
+  // Returns the place on the top row that holds the print button 印刷….
   QWidget* printSlot() const;
 
  protected:
@@ -100,6 +113,7 @@ class AddressListWindow : public RunningDialog {
   BookTableModel* model_ = nullptr;
   QWidget* printSlot_ = nullptr;
   QString rememberedName_;  // the title of the import's file dialog
+  std::function<void(BatchPickDialog&)> pickHook_;
 };
 
 }  // namespace roviva::addressfiles

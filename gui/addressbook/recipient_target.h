@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "core/addressbook/contact.h"
+#include "core/layout/postcard_input.h"
 
 namespace roviva::app {
 
@@ -31,6 +32,11 @@ class RecipientTarget {
   virtual ~RecipientTarget() = default;
   // Puts a person into the recipient boxes as typing would.
   virtual void SetRecipient(const Recipient& r) = 0;
+  // Returns the card the window would print, whose font, colours and sender every card of a batch
+  // takes.
+  virtual layout::PostcardInput CardContents() const { return {}; }
+  // Returns how many copies of each card the window prints, 0 when its box holds no number of copies.
+  virtual int CardCopies() const { return 1; }
 };
 
 }  // namespace roviva::app

@@ -16,6 +16,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPageLayout>
+#include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QRubberBand>
@@ -27,6 +28,8 @@
 #include "core/addressbook/book.h"
 #include "core/addressbook/work_file.h"
 #include "core/analyser/analyser.h"
+#include "core/batch/batch.h"
+#include "core/layout/joint_names.h"
 #include "core/postcode/normalise.h"
 #include "core/print/conversions.h"
 #include "core/settings/keys.h"
@@ -38,6 +41,7 @@
 #include "core/setup/window_choices.h"
 #include "core/text/file_text.h"
 #include "core/text/lines.h"
+#include "gui/addressbook/address_list_window.h"
 #include "gui/addressbook/file_user_window.h"
 #include "gui/addressbook/postal_code_filter.h"
 #include "gui/addressbook/windows.h"
@@ -174,6 +178,15 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui_(std::make_uni
     l->installEventFilter(this);
     l->setCursor(Qt::SizeAllCursor);
   }
+  // The joint names beside the name, a column each, right to left from where the layout's NAME2 slot
+  // lies by default (13 mm left of the name).
+  for (std::size_t j = 0; j < jointLabels_.size(); ++j) {
+    auto* l = new MiniatureLabel(ui_->Picture1);
+    l->setObjectName(QStringLiteral("Lbl_joint_%1").arg(j));
+    l->resize(ui_->Lbl_name->size());
+    l->hide();
+    jointLabels_[j] = l;
+  }
   dragOutline_ = new QRubberBand(QRubberBand::Rectangle, ui_->Picture1);
   dragOutline_->setObjectName(QStringLiteral("dragOutline"));
   for (const Mirror& m : mirrors_) m.box->installEventFilter(this);
@@ -199,7 +212,9 @@ void MainWindow::ConnectHandlers() {
   connect(ui_->Chk_sasidasi, &QCheckBox::toggled, this, [this](bool on) { ApplySender(on); });
   connect(ui_->cmd_zip, &QPushButton::clicked, this, [this] { LookupOnRequest(); });
   connect(ui_->cmd_clipboard, &QPushButton::clicked, this, [this] { AnalyseClipboard(); });
-  connect(ui_->Cmd_print, &QPushButton::clicked, this, [this] { print::RunPrintButton(PostcardContents(), this); });
+  connect(ui_->Cmd_print, &QPushButton::clicked, this, [this] { PrintCard(); });
+  connect(ui_->txt_joint, &QPlainTextEdit::textChanged, this, [this] { ShowJointNames(); });
+  connect(ui_->Txt_Name, &QLineEdit::textChanged, this, [this] { ShowJointNames(); });
   connect(ui_->mnu_version, &QAction::triggered, this, [this] { Messages().Show(VersionMessage()); });
   connect(ui_->mnu_help, &QAction::triggered, this, [] { Messages().Show(HelpMessage()); });
   connect(ui_->mnu_CSVread, &QAction::triggered, this, [this] { addressfiles::ShowAddressListWindow(this, this); });
@@ -352,6 +367,58 @@ void MainWindow::FillLists() {
     c->addItems(colorNames);
     c->setCurrentIndex(0);
   }
+}
+
+void MainWindow::ShowJointNames() {
+  const QStringList names = JointNames();
+  // The given names start at the height of the main name's given name.
+  const auto given = static_cast<int>(layout::GivenNameStart(T(ui_->Txt_Name->text().trimmed())));
+  const int line = QFontMetrics(ui_->Lbl_name->font()).lineSpacing();
+  // 13 mm to the first joint name, then 1.1 em of the default 24 points apart, as the card has them.
+  const double pxPerMm = kTwipsPerUnitX / kTwipsPerPixel;
+  const int first = qRound(13 * pxPerMm);
+  const int step = qRound(1.1 * print::EmMm(24) * pxPerMm);
+  for (std::size_t j = 0; j < jointLabels_.size(); ++j) {
+    MiniatureLabel* l = jointLabels_[j];
+    if (static_cast<qsizetype>(j) >= names.size()) {
+      l->hide();
+      continue;
+    }
+    const QString name = names[static_cast<qsizetype>(j)];
+    const auto ownGiven = static_cast<int>(layout::GivenNameStart(T(name)));
+    const QPoint at = ui_->Lbl_name->pos();
+    // A column as wide as the step, in a font that fits it, down to the miniature's bottom at most.
+    QFont f = ui_->Lbl_name->font();
+    f.setPixelSize(std::max(step - 9, 6));
+    l->setFont(f);
+    const int top = at.y() + line * given - QFontMetrics(f).lineSpacing() * ownGiven;
+    l->move(at.x() - first - step * static_cast<int>(j), top);
+    l->resize(step - 1, std::max(std::min(ui_->Lbl_name->height(), ui_->Picture1->height() - top - 4), line));
+    l->setCaption(Q(print::ToFullWidth(T(name))));
+    l->SetTextColor(ColorOfCode(std::max(colors_[2]->currentIndex(), 0)));
+    l->show();
+    l->raise();
+  }
+}
+
+int MainWindow::CardCopies() const {
+  // Full-width digits count as digits: the box takes whatever the input method gives.
+  QString digits;
+  for (const QChar c : ui_->txt_maisu->text().trimmed())
+    digits += c.unicode() >= 0xFF10 && c.unicode() <= 0xFF19 ? QChar(c.unicode() - 0xFF10 + u'0') : c;
+  bool ok = false;
+  const int n = digits.toInt(&ok);
+  return ok && n >= 1 && n <= batch::kMostCopies ? n : 0;
+}
+
+void MainWindow::PrintCard() {
+  const int copies = CardCopies();
+  if (copies < 1) {
+    Messages().Show(Q(addressfiles::kCopiesNotANumber), MessageIcon::Exclamation);
+    ui_->txt_maisu->setFocus();
+    return;
+  }
+  print::RunPrintButton(PostcardContents(), this, copies);
 }
 
 void MainWindow::RestoreChoices(const WindowChoices& c) {
@@ -734,6 +801,16 @@ print::PostcardInput MainWindow::PostcardContents() const {
   const addressfiles::Contact recipient = RecipientContact();
   // The honorific is the list's text as it stands: an emptied list prints the name alone.
   in.SetRecipient(recipient, recipient.honorific);
+  // Joint names taken from the book keep their honorific (none stored: 様); typed ones take the main one.
+  const QStringList joint = JointNames();
+  for (std::size_t j = 0; j < in.joint.size(); ++j) {
+    const auto k = static_cast<qsizetype>(j);
+    in.joint[j] = {};
+    if (k >= joint.size()) continue;
+    in.joint[j].name = T(joint[k]);
+    if (k < jointHonorifics_.size())
+      in.joint[j].honorific = jointHonorifics_[k].isEmpty() ? U"様" : T(jointHonorifics_[k]);
+  }
   in.font = T(ui_->cmb_font_0->currentText());
   for (std::size_t i = 0; i < colors_.size(); ++i) in.colors[i] = colors_[i]->currentIndex();
   in.sender = ui_->Chk_sasidasi->isChecked();

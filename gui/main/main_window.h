@@ -53,8 +53,13 @@ class MainWindow : public QMainWindow, public RecipientTarget {
   // Returns the recipient boxes as a person, the honorific list's text as its honorific.
   addressfiles::Contact RecipientContact() const;
 
-  // Returns the boxes and lists the postcard is printed from.
+  // Returns the boxes and lists the postcard is printed from, the joint names included.
   print::PostcardInput PostcardContents() const;
+  print::PostcardInput CardContents() const override { return PostcardContents(); }
+  // Returns the number in the 枚 box (1 to 999), 0 when it holds none.
+  int CardCopies() const override;
+  // Prints the card as many times as the 枚 box says, after telling the user when it holds no number.
+  void PrintCard();
 
   // Puts a person into the recipient boxes as typing would, so the miniature follows.
   void SetRecipient(const Recipient& r) override;
@@ -84,6 +89,7 @@ class MainWindow : public QMainWindow, public RecipientTarget {
   void RestoreChoices(const WindowChoices& choices);
   WindowChoices CurrentChoices() const;
   void ApplySender(bool visible);
+  void ShowJointNames();
   void ApplyColor(int element);
   void ApplyFont();
   void AnalyseClipboard();
@@ -108,6 +114,7 @@ class MainWindow : public QMainWindow, public RecipientTarget {
   std::unique_ptr<QLockFile> lock_;
   std::array<QComboBox*, 4> colors_{};
   std::array<MiniatureLabel*, 9> labels_{};
+  std::array<MiniatureLabel*, 3> jointLabels_{};  // the joint names on the miniature
   std::vector<Mirror> mirrors_;
   QRubberBand* dragOutline_ = nullptr;
   QPointer<MiniatureLabel> dragged_;

@@ -18,7 +18,9 @@ CupsLibrary* Load() {
   const bool ok = Resolve(handle, "cupsGetDests2", lib.getDests2) && Resolve(handle, "cupsGetDest", lib.getDest) &&
                   Resolve(handle, "cupsSetDests2", lib.setDests2) && Resolve(handle, "cupsFreeDests", lib.freeDests) &&
                   Resolve(handle, "cupsLastError", lib.lastError) &&
-                  Resolve(handle, "cupsLastErrorString", lib.lastErrorString);
+                  Resolve(handle, "cupsLastErrorString", lib.lastErrorString) &&
+                  Resolve(handle, "cupsGetJobs2", lib.getJobs2) && Resolve(handle, "cupsFreeJobs", lib.freeJobs) &&
+                  Resolve(handle, "cupsCancelJob2", lib.cancelJob2);
   return ok ? &lib : nullptr;
 }
 

@@ -14,6 +14,10 @@ struct CupsLibrary {
   decltype(&cupsFreeDests) freeDests = nullptr;
   decltype(&cupsLastError) lastError = nullptr;
   decltype(&cupsLastErrorString) lastErrorString = nullptr;
+  // The job calls, declared by hand: libcups marks them deprecated in favour of calls it lacks.
+  int (*getJobs2)(http_t*, cups_job_t**, const char*, int, int) = nullptr;
+  void (*freeJobs)(int, cups_job_t*) = nullptr;
+  ipp_status_t (*cancelJob2)(http_t*, const char*, int, int) = nullptr;
 };
 
 // Returns libcups, loading it the first time; null when it cannot be loaded.

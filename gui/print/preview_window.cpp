@@ -2,11 +2,13 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <algorithm>
 #include <cmath>
 
 #include "core/settings/program.h"
@@ -107,6 +109,28 @@ PreviewWindow::PreviewWindow(QWidget* parent)
     accept();
   });
   connect(ui_->cmd_end, &QPushButton::clicked, this, [this] { ForceQuit(); });
+
+  // Between the guide switch and OK: the page turner of a job of many cards.
+  previous_ = new QPushButton(QStringLiteral("前へ"), this);
+  previous_->setObjectName(QStringLiteral("cmd_previous"));
+  previous_->setGeometry(150, 518, 50, 27);
+  pageLabel_ = new QLabel(this);
+  pageLabel_->setObjectName(QStringLiteral("lbl_page"));
+  pageLabel_->setGeometry(202, 518, 86, 27);
+  pageLabel_->setAlignment(Qt::AlignCenter);
+  QPalette white = pageLabel_->palette();
+  white.setColor(QPalette::WindowText, Qt::white);
+  pageLabel_->setPalette(white);
+  next_ = new QPushButton(QStringLiteral("次へ"), this);
+  next_->setObjectName(QStringLiteral("cmd_next"));
+  next_->setGeometry(290, 518, 50, 27);
+  for (QWidget* w : {static_cast<QWidget*>(previous_), static_cast<QWidget*>(pageLabel_), static_cast<QWidget*>(next_)})
+    w->hide();
+  connect(previous_, &QPushButton::clicked, this, [this] { ShowPage(page_ - 1); });
+  connect(next_, &QPushButton::clicked, this, [this] { ShowPage(page_ + 1); });
+  setTabOrder(ui_->Chk_waku, previous_);
+  setTabOrder(previous_, next_);
+  setTabOrder(next_, ui_->Cmd_ok);
 }
 
 PreviewWindow::~PreviewWindow() = default;
@@ -121,11 +145,36 @@ PictureCanvas& PreviewWindow::Recording() {
 
 void PreviewWindow::ShowJob(PrintKind kind) {
   kind_ = kind;
-  ui_->Pic1->SetPicture(recording_->Picture(), kCanvasDotsPerMm);
+  pages_ = recording_->Pages();
+  const bool many = pages_.size() > 1;
+  previous_->setVisible(many);
+  pageLabel_->setVisible(many);
+  next_->setVisible(many);
+  ShowPage(1);
   // A new card is looked at from its top, wherever the last one was scrolled to.
   ui_->VScroll1->setValue(0);
   ui_->HScroll1->setValue(0);
   exec();
+  pages_.clear();  // a batch's pictures are not kept once the window closes
+}
+
+void PreviewWindow::ShowPage(int k) {
+  if (pages_.isEmpty()) return;
+  page_ = std::clamp(k, 1, PageCount());
+  ui_->Pic1->SetPicture(pages_[page_ - 1], kCanvasDotsPerMm);
+  pageLabel_->setText(QStringLiteral("%1 / %2").arg(page_).arg(PageCount()));
+  previous_->setEnabled(page_ > 1);
+  next_->setEnabled(page_ < PageCount());
+}
+
+QWidget* PreviewWindow::PageLabel() const {
+  return pageLabel_;
+}
+QWidget* PreviewWindow::PreviousButton() const {
+  return previous_;
+}
+QWidget* PreviewWindow::NextButton() const {
+  return next_;
 }
 
 // The switch decides nothing for the kinds the program prints: a postcard always shows its outline.

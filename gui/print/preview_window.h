@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QList>
 #include <QPicture>
 #include <QRectF>
 #include <QWidget>
@@ -9,6 +10,9 @@
 #include <memory>
 
 #include "core/print/job.h"
+
+class QLabel;
+class QPushButton;
 
 namespace Ui {
 class PreviewWindowForm;
@@ -58,8 +62,18 @@ class PreviewWindow : public QDialog {
   // Sets the kind of job whose outline the guides draw.
   void SetKind(PrintKind kind) { kind_ = kind; }
 
-  // Shows what a job of the kind recorded, modally; returns when the user closed the window.
+  // Shows what a job of the kind recorded, modally, from its first page; returns when the user closed
+  // the window.
   void ShowJob(PrintKind kind = PrintKind::Postcard);
+
+  // Shows page k (1 the first) of the job's pages; the buttons 前へ and 次へ turn them.
+  void ShowPage(int k);
+  int Page() const { return page_; }
+  int PageCount() const { return static_cast<int>(pages_.size()); }
+  // Returns the page label ("k / N") and the two buttons, shown for a job of more than one page.
+  QWidget* PageLabel() const;
+  QWidget* PreviousButton() const;
+  QWidget* NextButton() const;
 
   // Places and shows or hides the card outline and the guide rectangles for the finished job.
   void DrawGuides(bool outline);
@@ -77,6 +91,11 @@ class PreviewWindow : public QDialog {
   std::unique_ptr<Ui::PreviewWindowForm> ui_;
   std::unique_ptr<PictureCanvas> recording_;
   PrintKind kind_ = PrintKind::None;
+  QList<QPicture> pages_;
+  int page_ = 1;
+  QPushButton* previous_ = nullptr;
+  QPushButton* next_ = nullptr;
+  QLabel* pageLabel_ = nullptr;
 };
 
 // Returns the program's preview window, loading it hidden over the main window the first time.

@@ -5,8 +5,10 @@
 #include <QDir>
 #include <QList>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QStringList>
 #include <memory>
+#include <unordered_set>
 
 #include "core/layout/postcard.h"
 #include "core/print/job.h"
@@ -33,6 +35,7 @@ class WindowJobUi : public JobUi {
   Device* PrinterDevice() override {
     const app::PrinterBoxValues& choice = app::PrinterBoxState();
     QString error;
+    pdfChosen_ = choice.pdfChosen;
     if (choice.pdfChosen) {
       const QString path = app::ChooseFile({.openNotSave = false,
                                             .initialFolder = QDir::currentPath(),
@@ -52,6 +55,10 @@ class WindowJobUi : public JobUi {
     return &printer_->device();
   }
 
+  // Drops the printer's document unsent (a printer job is then never handed over, a PDF not written).
+  void Discard() { printer_.reset(); }
+  bool pdfChosen() const { return pdfChosen_; }
+
   Device* CanvasDevice() override { return &ThePreviewWindow(main_).Recording().device(); }
 
   void BeginBusy() override {
@@ -66,6 +73,7 @@ class WindowJobUi : public JobUi {
   }
 
   void ShowPreview(PrintKind kind, int) override { ThePreviewWindow(main_).ShowJob(kind); }
+  QWidget* window() const { return main_; }
 
   bool EndPrinterDocument() override {
     if (!printer_) return false;
@@ -80,6 +88,7 @@ class WindowJobUi : public JobUi {
   QWidget* main_;
   std::unique_ptr<CardPrinter> printer_;
   bool busy_ = false;
+  bool pdfChosen_ = false;
 };
 
 // Disables what a window holds for the time of a job, not the window itself: disabling a window also
@@ -106,9 +115,61 @@ class ContentsDisabled {
   QList<QPointer<QWidget>> disabled_;
 };
 
+// Returns the message naming the characters of the batch's cards that no installed font can draw and
+// the people whose cards hold them, empty when every card can be drawn.
+QString CharactersNoFontHasMessage(const addressfiles::AddressBook& book, const batch::Selection& chosen,
+                                   const PostcardInput& base) {
+  // Each character is asked about once however many cards hold it.
+  std::unordered_set<char32_t> seenFont, seenGothic;
+  std::u32string inFont, inGothic;
+  auto add = [](std::u32string_view t, std::unordered_set<char32_t>& seen, std::u32string& out) {
+    for (const char32_t c : t)
+      if (seen.insert(c).second) out += c;
+  };
+  for (const std::uint32_t person : chosen.people) {
+    const PostcardInput in = batch::CardOf(base, book.Person(person));
+    add(in.address[0] + in.address[1] + in.office + in.name + in.honorific, seenFont, inFont);
+    for (const addressfiles::JointName& j : in.joint) add(j.name + j.honorific, seenFont, inFont);
+    add(in.zip, seenGothic, inGothic);
+  }
+  PostcardInput rest = base;  // the sender, the same on every card
+  rest.address = {};
+  rest.office = rest.name = rest.honorific = rest.zip = Text();
+  rest.joint = {};
+  std::u32string missing = app::CardCharactersNoFontHas(rest);
+  for (const std::u32string& m :
+       {app::CharactersNoFontHas(inFont, base.font), app::CharactersNoFontHas(inGothic, U"ＭＳ ゴシック")})
+    for (const char32_t c : m)
+      if (missing.find(c) == std::u32string::npos) missing += c;
+  if (missing.empty()) return {};
+  QStringList lines{app::NoFontHasMessage(missing)};
+  std::size_t named = 0;
+  for (const std::uint32_t person : chosen.people) {
+    const addressfiles::Contact c = book.Person(person);
+    Text all = c.name() + c.office() + c.zip() + c.address1() + c.address2() + c.honorific;
+    for (const addressfiles::JointName& j : c.joint) all += j.name + j.honorific;
+    if (all.find_first_of(missing) == Text::npos) continue;
+    if (++named > 5) {
+      lines << QStringLiteral("ほか");
+      break;
+    }
+    lines << QStringLiteral("%1 行目 %2")
+                 .arg(person + 1)
+                 .arg(QString::fromStdU32String(c.name().empty() ? c.office() : c.name()));
+  }
+  return lines.join(QStringLiteral("\r\n"));
+}
+
+void ShowNotes(const std::vector<Text>& notes) {
+  if (notes.empty()) return;
+  QStringList lines;
+  for (const Text& n : notes) lines << QString::fromStdU32String(n);
+  app::Messages().Show(lines.join(QStringLiteral("\r\n")), app::MessageIcon::Exclamation);
+}
+
 }  // namespace
 
-void RunPrintButton(const PostcardInput& input, QWidget* mainWindow) {
+void RunPrintButton(const PostcardInput& input, QWidget* mainWindow, int copies) {
   // A character no font has would print as an empty box: say which one before anything is sent.
   if (const std::u32string missing = app::CardCharactersNoFontHas(input); !missing.empty()) {
     app::Messages().Show(app::NoFontHasMessage(missing), app::MessageIcon::Exclamation);
@@ -121,17 +182,126 @@ void RunPrintButton(const PostcardInput& input, QWidget* mainWindow) {
     if (!job.Choose()) return;
     const ContentsDisabled busy(mainWindow);
     if (job.Start()) {
-      const layout::Layout layout = layout::Layout::Read(app::ProgramSettings(), settings::kCardLayout);
-      notes = layout::DrawPostcard(*job.device(), layout, input);
+      const layout::Layout layout =
+          layout::Layout::Read(app::ProgramSettings(), text::FromUtf8(app::Program().layoutSection));
+      notes = batch::DrawCards(
+                  job, layout, 1, [&](std::size_t) { return input; }, copies)
+                  .notes;
       job.End();
       job.Finish();
     }
     ui.EndBusy();
   }
-  if (notes.empty()) return;
+  ShowNotes(notes);
+}
+
+QString BatchSummary(const BatchReport& r, const batch::Selection& chosen) {
   QStringList lines;
-  for (const Text& n : notes) lines << QString::fromStdU32String(n);
-  app::Messages().Show(lines.join(QStringLiteral("\r\n")), app::MessageIcon::Exclamation);
+  const bool screen = r.target == OutputTarget::Canvas;
+  switch (r.end) {
+    case BatchEnd::Chosen:
+      break;
+    case BatchEnd::Done: {
+      // With copies the sheets and the people differ: both are told.
+      const std::size_t cards = screen ? r.cards : r.sent;
+      const QString count = r.pages > cards ? QStringLiteral("はがき %1 枚（%2 人分）").arg(r.pages).arg(cards)
+                                            : QStringLiteral("はがき %1 枚").arg(cards);
+      if (screen)
+        lines << count + QStringLiteral("を印刷イメージで表示しました。");
+      else if (r.pdf)
+        lines << count + QStringLiteral("をPDFファイルに書き込みました。");
+      else
+        lines << count + QStringLiteral("をプリンターに送りました。");
+      break;
+    }
+    case BatchEnd::Cancelled:
+      lines << QStringLiteral("%1 枚目までで取り消しました。").arg(r.cards);
+      if (!screen)
+        lines << (r.pdf ? QStringLiteral("PDFファイルは書き込んでいません。")
+                        : QStringLiteral("プリンターに送ったはがきはありません（0 枚）。"));
+      break;
+    case BatchEnd::Failed:
+      lines << (r.pdf ? QStringLiteral("PDFファイルを書き込めませんでした。書き込んだはがきはありません。")
+                      : QStringLiteral("プリンターに送れませんでした。印刷できたはがきはありません（0 枚）。"));
+      break;
+  }
+  if (!chosen.leftOut.empty()) {
+    lines << QStringLiteral("次の %1 人は印刷していません：").arg(chosen.leftOut.size());
+    for (const batch::LeftOut& l : chosen.leftOut) lines << QString::fromStdU32String(batch::LeftOutLine(l));
+  }
+  return lines.join(QStringLiteral("\r\n"));
+}
+
+BatchReport RunBatchPrint(const addressfiles::AddressBook& book, const batch::Selection& chosen,
+                          const PostcardInput& base, int copies, QWidget* window) {
+  BatchReport report;
+  report.total = chosen.people.size();
+  if (chosen.people.empty()) {
+    QStringList lines{QStringLiteral("印刷する人がいません。")};
+    const QString rest = BatchSummary(report, chosen);
+    if (!rest.isEmpty()) lines << rest;
+    app::Messages().Show(lines.join(QStringLiteral("\r\n")), app::MessageIcon::Exclamation);
+    return report;
+  }
+  // A character no font has would print as an empty box: say which and whose before anything is sent.
+  if (const QString missing = CharactersNoFontHasMessage(book, chosen, base); !missing.isEmpty()) {
+    app::Messages().Show(missing, app::MessageIcon::Exclamation);
+    return report;
+  }
+  WindowJobUi ui(window);
+  std::vector<Text> notes;
+  {
+    Job job(ui, PrintKind::Postcard);
+    if (!job.Choose()) return report;
+    report.target = job.target();
+    const ContentsDisabled busy(window);
+    // A job that cannot start has told the user why (or the user cancelled the file name).
+    if (job.Start()) {
+      report.end = BatchEnd::Failed;
+      report.pdf = ui.pdfChosen() && job.target() == OutputTarget::Printer;
+      const layout::Layout layout =
+          layout::Layout::Read(app::ProgramSettings(), text::FromUtf8(app::Program().layoutSection));
+      QProgressDialog progress(QStringLiteral("はがきを印刷しています…"), QStringLiteral("キャンセル"), 0,
+                               static_cast<int>(report.total), window);
+      progress.setObjectName(QStringLiteral("batch_progress"));
+      progress.setWindowTitle(QString::fromStdString(app::Program().name));
+      progress.setWindowModality(Qt::WindowModal);
+      progress.setMinimumDuration(0);
+      progress.setAutoClose(false);
+      progress.setAutoReset(false);
+      progress.setValue(0);
+      const batch::Outcome drawn =
+          batch::DrawBatch(job, layout, book, chosen.people, base, copies, [&](std::size_t done, std::size_t total) {
+            progress.setValue(static_cast<int>(done));
+            progress.setLabelText(QStringLiteral("はがきを印刷しています… %1 / %2").arg(done).arg(total));
+            QCoreApplication::processEvents();
+            return !progress.wasCanceled();
+          });
+      progress.close();
+      notes = drawn.notes;
+      report.cards = drawn.cards;
+      if (drawn.cancelled) {
+        report.end = BatchEnd::Cancelled;
+        ui.Discard();
+      } else {
+        report.pages = static_cast<std::size_t>(job.Pages());
+        job.End();
+        if (job.Finish()) {
+          report.end = BatchEnd::Done;
+          report.sent = job.target() == OutputTarget::Printer ? drawn.cards : 0;
+        }
+      }
+    }
+    ui.EndBusy();
+  }
+  ShowNotes(notes);
+  // The preview itself shows a batch that went to the screen; the summary then only names who was left out.
+  const bool quiet = report.end == BatchEnd::Chosen ||
+                     (report.end == BatchEnd::Done && report.target == OutputTarget::Canvas && chosen.leftOut.empty());
+  if (!quiet)
+    app::Messages().Show(BatchSummary(report, chosen),
+                         report.end == BatchEnd::Done ? app::MessageIcon::Information : app::MessageIcon::Exclamation);
+  return report;
 }
 
 }  // namespace roviva::print

@@ -1,13 +1,43 @@
-// The print button of the main window: printer choice, the postcard job and the preview.
+// The print button of the main window and the printing of many cards: printer choice, one job, the
+// progress of a batch and the preview.
 #pragma once
 
+#include <QString>
+#include <cstddef>
+
+#include "core/batch/batch.h"
 #include "core/layout/postcard_input.h"
 
 class QWidget;
 
 namespace roviva::print {
 
-// Runs one print of the postcard from the main window's contents; returns when the job is done.
-void RunPrintButton(const PostcardInput& input, QWidget* mainWindow);
+// Runs one print of the postcard from the main window's contents, copies pages of it; returns when
+// the job is done.
+void RunPrintButton(const PostcardInput& input, QWidget* mainWindow, int copies = 1);
+
+// How a batch ended.
+enum class BatchEnd { Chosen, Done, Cancelled, Failed };
+
+// What a batch did, for its summary.
+struct BatchReport {
+  BatchEnd end = BatchEnd::Chosen;  // Chosen: the printer box was cancelled, nothing happened
+  OutputTarget target = OutputTarget::Printer;
+  bool pdf = false;       // the paper side went into a PDF file
+  std::size_t cards = 0;  // cards drawn
+  std::size_t total = 0;  // cards asked for
+  std::size_t sent = 0;   // cards that reached the printer or the file
+  std::size_t pages = 0;  // the pages of the batch, copies included
+};
+
+// Returns the summary shown after a batch, lines joined by CR LF: how many cards went out and who
+// was left out and why.
+QString BatchSummary(const BatchReport& report, const batch::Selection& chosen);
+
+// Prints one card for each chosen person of the book in one job (CardOf base), copies pages each,
+// with a progress window whose キャンセル stops at the next card: a PDF is then not written, a
+// printer gets nothing. Shows the summary unless the printer box was cancelled; returns the report.
+BatchReport RunBatchPrint(const addressfiles::AddressBook& book, const batch::Selection& chosen,
+                          const PostcardInput& base, int copies, QWidget* window);
 
 }  // namespace roviva::print

@@ -3,6 +3,7 @@
 #include <QPageSize>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <algorithm>
 
 #include "gui/platform/cups_library.h"
 #include "paint/qt_device.h"
@@ -46,11 +47,17 @@ class PrinterCard : public CardPrinter {
       return !self->beginFailed_;
     });
     p->device_->SetNewPageHandler([self] { return !self->painter_.isActive() || self->printer_->newPage(); });
+    p->lastJobBefore_ = LastJob(p->what_, false);
     return p;
   }
-  // A document that was not finished is not sent where the printer can drop it.
+  // A document that was not finished is not printed: Qt hands it to CUPS when its painter ends,
+  // even after abort, so the job it became is cancelled there at once.
   ~PrinterCard() override {
-    if (!finished_ && painter_.isActive()) printer_->abort();
+    if (!finished_ && painter_.isActive()) {
+      printer_->abort();
+      painter_.end();
+      CancelNewJobs();
+    }
     if (painter_.isActive()) painter_.end();
   }
 
@@ -74,8 +81,34 @@ class PrinterCard : public CardPrinter {
     return true;
   }
 
+  // Returns the highest job number of the queue (of this user's jobs not yet done, when mine), 0
+  // when there is none or libcups is missing.
+  static int LastJob(const QString& queue, bool mineActive) {
+    const app::CupsLibrary* cups = app::Cups();
+    if (!cups) return 0;
+    cups_job_t* jobs = nullptr;
+    const QByteArray name = queue.toLocal8Bit();
+    const int n = cups->getJobs2(CUPS_HTTP_DEFAULT, &jobs, name.constData(), mineActive ? 1 : 0,
+                                 mineActive ? CUPS_WHICHJOBS_ACTIVE : CUPS_WHICHJOBS_ALL);
+    int last = 0;
+    for (int i = 0; i < n; ++i)
+      if (!mineActive || QByteArray(jobs[i].title) == "roviva") last = std::max(last, jobs[i].id);
+    if (n > 0) cups->freeJobs(n, jobs);
+    return last;
+  }
+
+  // Cancels and purges this user's roviva jobs on the queue that came after the document was opened.
+  void CancelNewJobs() {
+    const app::CupsLibrary* cups = app::Cups();
+    if (!cups) return;
+    const QByteArray name = what_.toLocal8Bit();
+    for (int job; (job = LastJob(what_, true)) > lastJobBefore_;)
+      if (cups->cancelJob2(CUPS_HTTP_DEFAULT, name.constData(), job, 1) > IPP_STATUS_OK_EVENTS_COMPLETE) break;
+  }
+
   std::unique_ptr<QPrinter> printer_;
   bool beginFailed_ = false;
+  int lastJobBefore_ = 0;
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -23,6 +24,7 @@
 #include "core/settings/program.h"
 #include "core/settings/settings_file.h"
 #include "core/text/file_text.h"
+#include "gui/addressbook/batch_pick_dialog.h"
 #include "gui/addressbook/book_model.h"
 #include "gui/addressbook/book_question.h"
 #include "gui/addressbook/person_form.h"
@@ -105,6 +107,79 @@ class AddressListWindowTest : public QObject {
     window_.reset();
     main_.reset();
     folder_.reset();
+  }
+
+  // 印刷… asks which people: the selected rows first when more than one is selected, else the marked
+  // ones; each group counts its cards and the mourning people it leaves out; OK needs a card.
+  void printAsksWhichPeopleWithTheirCounts() {
+    QString all = Q(addressfiles::AddressBookHeading) +
+                  QStringLiteral(",敬称,連名1,連名1敬称,連名2,連名2敬称,連名3,連名3敬称,印刷,喪中\r\n");
+    // name, print mark, mourning mark
+    const std::tuple<const char*, const char*, const char*> people[] = {{"山田太郎", "", ""},
+                                                                        {"佐藤花子", "0", ""},
+                                                                        {"鈴木一郎", "", "1"},
+                                                                        {"山本二郎", "0", "1"},
+                                                                        {"田中三郎", "", ""}};
+    for (const auto& [name, print, mourning] : people) {
+      QStringList f(38);
+      f[2] = QString::fromUtf8(name);
+      f[36] = QString::fromLatin1(print);
+      f[37] = QString::fromLatin1(mourning);
+      all += QLatin1Char('"') + f.join(QStringLiteral("\",\"")) + QStringLiteral("\"\r\n");
+    }
+    folder_->Write(addressfiles::kWorkFileName, QByteArray::fromStdString(text::EncodeForFile(all.toStdU32String())));
+    Open();
+    auto* print = Find<QPushButton>(window_.get(), "cmd_print");
+    QCOMPARE(print->text(), QStringLiteral("印刷…"));
+    QCOMPARE(print->parentWidget(), window_->printSlot());
+    struct Seen {
+      int picked;
+      QString selected, shown, marked, count;
+      bool ok;
+    };
+    QList<Seen> seen;
+    window_->SetPickHook([&](addressfiles::BatchPickDialog& d) {
+      using addressfiles::BatchPick;
+      auto look = [&] {
+        seen.push_back({static_cast<int>(d.picked()), d.button(BatchPick::Selected)->text(),
+                        d.button(BatchPick::Shown)->text(), d.button(BatchPick::Marked)->text(), d.CountText(),
+                        d.okButton()->isEnabled()});
+      };
+      look();
+      d.button(BatchPick::Shown)->click();
+      look();
+      QTimer::singleShot(0, &d, [&d] {
+        if (qEnvironmentVariableIsSet("ROVIVA_SCREENSHOTS"))
+          d.grab().save(qEnvironmentVariable("ROVIVA_SCREENSHOTS") + QStringLiteral("/batch_pick.png"));
+        d.reject();
+      });
+    });
+    Find<QLineEdit>(window_.get(), "txt_find")->setText(QStringLiteral("山"));  // 山田, 山本
+    window_->list()->selectAll();
+    QVERIFY(!window_->PrintMany());
+    QCOMPARE(seen.size(), 2);
+    QCOMPARE(seen[0].picked, 0);
+    QCOMPARE(seen[0].selected, QStringLiteral("選択した行の人（2 人）"));
+    QCOMPARE(seen[0].marked, QStringLiteral("印刷マークの付いた人（3 人）"));
+    QCOMPARE(seen[0].count, QStringLiteral("はがき 1 人分（喪中の 1 人は印刷しません）"));
+    QCOMPARE(seen[1].shown, QStringLiteral("表示している全員（2 人）"));
+    QVERIFY(seen[0].ok && seen[1].ok);
+
+    // One row selected: the marked people come first; only mourning people selected: OK cannot be pressed.
+    seen.clear();
+    Find<QLineEdit>(window_.get(), "txt_find")->setText(QStringLiteral("山本"));
+    window_->list()->selectAll();
+    window_->SetPickHook([&](addressfiles::BatchPickDialog& d) {
+      seen.push_back({static_cast<int>(d.picked()), {}, {}, {}, d.CountText(), d.okButton()->isEnabled()});
+      d.Pick(addressfiles::BatchPick::Selected);
+      seen.push_back({static_cast<int>(d.picked()), {}, {}, {}, d.CountText(), d.okButton()->isEnabled()});
+      QTimer::singleShot(0, &d, &QDialog::reject);
+    });
+    QVERIFY(!window_->PrintMany());
+    QCOMPARE(seen[0].picked, 2);
+    QCOMPARE(seen[0].count, QStringLiteral("はがき 2 人分（喪中の 1 人は印刷しません）"));
+    QCOMPARE(seen[1].count, QStringLiteral("はがき 0 人分（喪中の 1 人は印刷しません）"));
+    QVERIFY(seen[0].ok && !seen[1].ok);
   }
 
   void showsTheWorkFileWithNamesAndCompaniesInColumns() {

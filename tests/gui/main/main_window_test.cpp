@@ -167,6 +167,33 @@ class MainWindowTest : public QObject {
     QCOMPARE(Find<MiniatureLabel>("Lbl_S_zip")->caption(), QStringLiteral("100-0001"));
   }
 
+  // The joint names stand left of the name, a column each, their given names at the height of the
+  // name's given name; the card is printed with them.
+  void jointNamesShowOnTheMiniatureAndTheCard() {
+    QVERIFY(Open());
+    Find<QLineEdit>("Txt_Name")->setText(QStringLiteral("山本 花子"));
+    Find<QPlainTextEdit>("txt_joint")->setPlainText(QStringLiteral("太郎\n\n山本 一郎\n"));
+    auto* name = Find<MiniatureLabel>("Lbl_name");
+    auto* first = Find<MiniatureLabel>("Lbl_joint_0");
+    auto* second = Find<MiniatureLabel>("Lbl_joint_1");
+    QVERIFY(first->isVisible() && second->isVisible() && !Find<MiniatureLabel>("Lbl_joint_2")->isVisible());
+    QCOMPARE(first->caption(), QStringLiteral("太郎"));
+    QCOMPARE(second->caption(), QStringLiteral("山本　一郎"));
+    const int line = QFontMetrics(name->font()).lineSpacing();
+    QVERIFY(first->x() < name->x() && second->x() < first->x());
+    QCOMPARE(first->y(), name->y() + 3 * line);
+    QCOMPARE(second->y(), name->y() + 3 * line - 3 * QFontMetrics(second->font()).lineSpacing());
+    QVERIFY(second->x() + second->width() <= first->x());  // side by side, not over each other
+    if (qEnvironmentVariableIsSet("ROVIVA_SCREENSHOTS"))
+      window_->grab().save(qEnvironmentVariable("ROVIVA_SCREENSHOTS") + QStringLiteral("/main_window_joint.png"));
+    const print::PostcardInput in = window_->PostcardContents();
+    QCOMPARE(in.joint[0].name, U"太郎");
+    QCOMPARE(in.joint[1].name, U"山本 一郎");
+    QCOMPARE(in.joint[0].honorific, U"");  // typed: printed with the name's honorific
+    Find<QPlainTextEdit>("txt_joint")->clear();
+    QVERIFY(!first->isVisible());
+  }
+
   void aLetterInThePostalCodeBoxIsRefused() {
     QVERIFY(Open());
     QLineEdit* zip = Find<QLineEdit>("Txt_Zip");

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QLabel>
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
@@ -149,6 +150,67 @@ class PreviewWindowTest : public QObject {
     for (int y = qRound(20 * print::kPreviewPixelsPerMm); y < at; ++y)
       for (int x = qRound(21 * print::kPreviewPixelsPerMm); x < at; ++x) dark += qGray(page.pixel(x, y)) < 128;
     QVERIFY(dark > 20);
+  }
+
+  // A job of three pages: 前へ and 次へ turn them, "k / N" says where; each page shows its own drawing.
+  void turnsThePagesOfABatch() {
+    print::Device& canvas = window_->Recording().device();
+    canvas.Clear();
+    canvas.SetFontName(U"ＭＳ ゴシック");
+    canvas.SetFontSize(40);
+    for (int page = 0; page < 3; ++page) {
+      if (page > 0) canvas.NewPage();
+      canvas.SetX(40 + 30 * page);  // each page's character stands somewhere else, clear of the guides
+      canvas.SetY(20);
+      canvas.DrawText(U"山", false);
+    }
+    // Returns the dark pixels of the canvas in the 10 mm square right of x mm, 20 mm down.
+    auto darkAt = [this](int xMm) {
+      const QImage page = window_->Canvas().grab().toImage();
+      int dark = 0;
+      for (int y = qRound(20 * print::kPreviewPixelsPerMm); y < qRound(30 * print::kPreviewPixelsPerMm); ++y)
+        for (int x = qRound((xMm + 1) * print::kPreviewPixelsPerMm);
+             x < qRound((xMm + 10) * print::kPreviewPixelsPerMm); ++x)
+          dark += qGray(page.pixel(x, y)) < 128;
+      return dark;
+    };
+    QStringList labels;
+    QList<bool> onlyItsOwn;
+    QTimer::singleShot(0, window_.get(), [&, this] {
+      auto* previous = Find<QPushButton>("cmd_previous");
+      auto* next = Find<QPushButton>("cmd_next");
+      auto* label = Find<QLabel>("lbl_page");
+      QVERIFY(previous->isVisible() && next->isVisible() && label->isVisible());
+      QVERIFY(!previous->isEnabled());
+      auto look = [&](int page) {
+        labels << label->text();
+        onlyItsOwn << (darkAt(40 + 30 * page) > 20 && darkAt(40 + 30 * ((page + 1) % 3)) == 0);
+      };
+      look(0);
+      next->click();
+      look(1);
+      next->click();
+      look(2);
+      QVERIFY(!next->isEnabled());
+      next->click();  // nothing past the last page
+      previous->click();
+      look(1);
+      Find<QPushButton>("Cmd_ok")->click();
+    });
+    window_->ShowJob();
+    QCOMPARE(labels, QStringList({QStringLiteral("1 / 3"), QStringLiteral("2 / 3"), QStringLiteral("3 / 3"),
+                                  QStringLiteral("2 / 3")}));
+    QCOMPARE(onlyItsOwn, QList<bool>({true, true, true, true}));
+    // A job of one page shows no page turner.
+    canvas.Clear();
+    canvas.DrawText(U"山", false);
+    bool turnerShown = true;
+    QTimer::singleShot(0, window_.get(), [&, this] {
+      turnerShown = Find<QPushButton>("cmd_next")->isVisible() || Find<QLabel>("lbl_page")->isVisible();
+      Find<QPushButton>("Cmd_ok")->click();
+    });
+    window_->ShowJob();
+    QVERIFY(!turnerShown);
   }
 
   void aNewPreviewOpensAtTheCardsTop() {

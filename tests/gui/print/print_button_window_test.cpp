@@ -1,7 +1,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -12,9 +14,13 @@
 #include <functional>
 #include <memory>
 
+#include "core/addressbook/book.h"
+#include "core/batch/batch.h"
 #include "core/settings/program.h"
 #include "core/settings/settings_file.h"
 #include "core/setup/startup.h"
+#include "gui/addressbook/address_list_window.h"
+#include "gui/addressbook/batch_pick_dialog.h"
 #include "gui/main/main_window.h"
 #include "gui/platform/default_printer.h"
 #include "gui/platform/file_dialog.h"
@@ -39,6 +45,8 @@ class Modals : public QObject {
     timer_.start(5);
   }
   void Expect(const char* name, Act act) { steps_.push_back({QString::fromLatin1(name), std::move(act)}); }
+  // Leaves a window of the name alone whenever it shows (a progress window that may come and go unseen).
+  void LeaveAlone(const char* name) { leftAlone_ << QString::fromLatin1(name); }
   QStringList seen;
 
  private:
@@ -46,6 +54,7 @@ class Modals : public QObject {
     QWidget* w = QApplication::activeModalWidget();
     if (!w || !w->isVisible() || w == last_) return;
     last_ = w;
+    if (leftAlone_.contains(w->objectName())) return;
     seen << w->objectName();
     if (!steps_.isEmpty() && steps_.front().first == w->objectName()) {
       steps_.takeFirst().second(w);
@@ -56,6 +65,7 @@ class Modals : public QObject {
   }
   QTimer timer_;
   QList<QPair<QString, Act>> steps_;
+  QStringList leftAlone_;
   QPointer<QWidget> last_;
 };
 
@@ -213,6 +223,32 @@ class PrintButtonTest : public QObject {
     QVERIFY(!QFile::exists(chosenPdf_));
   }
 
+  // The same for a joint name, and for a batch: the characters and the people whose cards hold them.
+  void aCharacterNoFontHasInAJointNameOrABatchIsNamed() {
+    print::PostcardInput in = Card();
+    in.joint[0].name = U"花\U0010FFFD";
+    Modals modals;
+    print::RunPrintButton(in, main_.get());
+    QCOMPARE(modals.seen, QStringList());
+    QCOMPARE(messages_.shown.size(), 1);
+    QVERIFY(messages_.shown[0].startsWith(QStringLiteral("「\U0010FFFD」(U+10FFFD)")));
+
+    addressfiles::AddressBook book;
+    MakeBook(book, 4);
+    addressfiles::Contact c = book.Person(3);
+    c.joint[1] = {U"\U0010FFFD子", U""};
+    QCOMPARE(book.Set(3, c), addressfiles::BookStatus::Done);
+    messages_ = {};
+    const print::BatchReport r = print::RunBatchPrint(book, batch::SelectAll(book), Card(), 1, main_.get());
+    QCOMPARE(static_cast<int>(r.end), static_cast<int>(print::BatchEnd::Chosen));
+    QCOMPARE(modals.seen, QStringList());
+    QCOMPARE(messages_.shown.size(), 1);
+    QVERIFY2(messages_.shown[0].startsWith(QStringLiteral("「\U0010FFFD」(U+10FFFD)はどのフォントにもないため")),
+             qPrintable(messages_.shown[0]));
+    QVERIFY2(messages_.shown[0].endsWith(QStringLiteral("\r\n4 行目 山田 太郎4")), qPrintable(messages_.shown[0]));
+    QVERIFY(!QFile::exists(chosenPdf_));
+  }
+
   void failuresAreToldAndPrintNothing_data() {
     QTest::addColumn<QString>("entry");
     QTest::addColumn<QString>("pdf");
@@ -300,6 +336,158 @@ class PrintButtonTest : public QObject {
     QCOMPARE(messages_.shown, QStringList());
     QVERIFY(!QFile::exists(chosenPdf_));
     QVERIFY(main_->isEnabled());
+  }
+
+  // A book of n people in the test's folder; every fifth from the second is in mourning.
+  void MakeBook(addressfiles::AddressBook& book, int n) {
+    QCOMPARE(book.Open(Path("roviva.csv").toStdString()), addressfiles::BookStatus::Missing);
+    for (int i = 0; i < n; ++i) {
+      addressfiles::Contact c;
+      c.name() = U"山田 太郎" + text::FromUtf8(std::to_string(i + 1));
+      c.zip() = U"1234567";
+      c.address1() = U"東京都港区1-2-3";
+      c.mourning = i % 5 == 1;
+      if (i == 2) c.joint = {{{U"花子", U""}, {U"一郎", U"くん"}, {}}};
+      QCOMPARE(book.Add(c), addressfiles::BookStatus::Done);
+    }
+  }
+
+  static int PdfPages(const QString& path) {
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {path});
+    if (!p.waitForFinished(20000)) return -1;
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(QString::fromUtf8(p.readAllStandardOutput()));
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+  }
+
+  // The chosen people into one PDF, each card twice; the summary counts them and names who was left out.
+  void aBatchGoesIntoOnePdf() {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty()) QSKIP("needs pdfinfo");
+    addressfiles::AddressBook book;
+    MakeBook(book, 4);
+    const batch::Selection chosen = batch::SelectAll(book);
+    Modals modals;
+    modals.Expect("rvpri_bx", Pick(QStringLiteral("PDFファイル"), "cmd_run_1"));
+    modals.LeaveAlone("batch_progress");  // closing it would cancel
+    const print::BatchReport r = print::RunBatchPrint(book, chosen, Card(), 2, main_.get());
+    QCOMPARE(static_cast<int>(r.end), static_cast<int>(print::BatchEnd::Done));
+    QCOMPARE(r.cards, std::size_t{3});
+    QCOMPARE(PdfPages(chosenPdf_), 6);
+    QCOMPARE(messages_.shown, QStringList{QStringLiteral("はがき 6 枚（3 人分）をPDFファイルに書き込みました。\r\n"
+                                                         "次の 1 人は印刷していません：\r\n"
+                                                         "2 行目 山田 太郎2（喪中）")});
+    QVERIFY(Child<QPushButton>(main_.get(), "contents")->isEnabled());
+    QVERIFY(!QGuiApplication::overrideCursor());
+  }
+
+  // キャンセル in the progress window stops at the next card: no PDF, and the summary says so.
+  void cancellingABatchWritesNothing() {
+    addressfiles::AddressBook book;
+    MakeBook(book, 300);
+    Modals modals;
+    modals.Expect("rvpri_bx", Pick(QStringLiteral("PDFファイル"), "cmd_run_1"));
+    modals.Expect("batch_progress", [](QWidget* w) { Child<QPushButton>(w, "")->click(); });
+    const print::BatchReport r = print::RunBatchPrint(book, batch::SelectAll(book), Card(), 1, main_.get());
+    QCOMPARE(static_cast<int>(r.end), static_cast<int>(print::BatchEnd::Cancelled));
+    QVERIFY(r.cards < r.total);
+    QVERIFY(!QFile::exists(chosenPdf_));
+    QVERIFY(QDir(dir_->path()).entryList({QStringLiteral("card.pdf.tmp*")}, QDir::Files).isEmpty());
+    QCOMPARE(messages_.shown.size(), 1);
+    QVERIFY2(messages_.shown[0].startsWith(
+                 QStringLiteral("%1 枚目までで取り消しました。\r\nPDFファイルは書き込んでいません。").arg(r.cards)),
+             qPrintable(messages_.shown[0]));
+  }
+
+  // On the screen the preview shows the batch page by page.
+  void aBatchOnTheScreenTurnsPages() {
+    addressfiles::AddressBook book;
+    MakeBook(book, 3);
+    QString label;
+    Modals modals;
+    modals.Expect("rvpri_bx", Pick(QStringLiteral("gone"), "cmd_run_2"));
+    modals.LeaveAlone("batch_progress");
+    modals.Expect("RVprintV", [&](QWidget* preview) {
+      Child<QPushButton>(preview, "cmd_next")->click();
+      label = Child<QLabel>(preview, "lbl_page")->text();
+      if (qEnvironmentVariableIsSet("ROVIVA_SCREENSHOTS"))
+        preview->grab().save(qEnvironmentVariable("ROVIVA_SCREENSHOTS") + QStringLiteral("/preview_batch.png"));
+      Child<QPushButton>(preview, "Cmd_ok")->click();
+    });
+    print::RunBatchPrint(book, batch::SelectAll(book), Card(), 1, main_.get());
+    QCOMPARE(label, QStringLiteral("2 / 2"));
+    QCOMPARE(messages_.shown.size(), 1);  // the mourning person is named
+    QVERIFY(messages_.shown[0].contains(QStringLiteral("山田 太郎2（喪中）")));
+  }
+
+  // The 枚 box: that many copies; a box without a number is told and prints nothing.
+  void theCopiesBoxPrintsThatMany() {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty()) QSKIP("needs pdfinfo");
+    app::MainWindow window;
+    QVERIFY(window.Start({Path("roviva"), QString()}));
+    QTest::keyClicks(window.findChild<QLineEdit*>(QStringLiteral("Txt_Name")), "yamada");
+    auto* copies = window.findChild<QLineEdit*>(QStringLiteral("txt_maisu"));
+    copies->setText(QStringLiteral("３"));
+    Modals modals;
+    modals.Expect("rvpri_bx", Pick(QStringLiteral("PDFファイル"), "cmd_run_1"));
+    window.PrintCard();
+    QCOMPARE(PdfPages(chosenPdf_), 3);
+    QFile::remove(chosenPdf_);
+    for (const char* bad : {"", "0", "x", "1000"}) {
+      copies->setText(QString::fromLatin1(bad));
+      messages_ = {};
+      window.PrintCard();
+      QCOMPARE(messages_.shown, QStringList{QStringLiteral("枚数には 1 から 999 までの数を入れてください。")});
+      QVERIFY(!QFile::exists(chosenPdf_));
+    }
+  }
+
+  // A season as a new user has it: 120 people, 3 in mourning, 10 without the print mark, a family
+  // with two joint names; 印刷… in the book for the marked people into one PDF.
+  void aSeasonsCardsFromTheBookWindow() {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty()) QSKIP("needs pdfinfo");
+    const QString old = QDir::currentPath();
+    QDir::setCurrent(dir_->path());
+    {
+      addressfiles::AddressBook book;
+      QCOMPARE(book.Open(Path("roviva.csv").toStdString()), addressfiles::BookStatus::Missing);
+      for (int i = 1; i <= 120; ++i) {
+        addressfiles::Contact c;
+        c.name() = U"山田 太郎" + text::FromUtf8(std::to_string(i));
+        c.zip() = U"1234567";
+        c.address1() = U"東京都港区1-2-3";
+        c.mourning = i == 7 || i == 30 || i == 88;
+        c.print = !(i % 12 == 2);
+        if (i == 12) c.joint = {{{U"花子", U""}, {U"一郎", U""}, {}}};
+        QCOMPARE(book.Add(c), addressfiles::BookStatus::Done);
+      }
+    }
+    app::MainWindow window;
+    QVERIFY(window.Start({Path("roviva"), QString()}));
+    addressfiles::AddressListWindow list(&window, &window);
+    list.SetPickHook([](addressfiles::BatchPickDialog& d) {
+      d.Pick(addressfiles::BatchPick::Marked);
+      QTimer::singleShot(0, &d, &QDialog::accept);
+    });
+    Modals modals;
+    modals.LeaveAlone("batch_progress");
+    modals.Expect("rvpri_bx", Pick(QStringLiteral("PDFファイル"), "cmd_run_1"));
+    QVERIFY(list.PrintMany());
+    QDir::setCurrent(old);
+    QCOMPARE(PdfPages(chosenPdf_), 107);  // 120 less 10 unmarked less 3 in mourning
+    QCOMPARE(messages_.shown.size(), 1);
+    QCOMPARE(messages_.shown[0], QStringLiteral("はがき 107 枚をPDFファイルに書き込みました。\r\n"
+                                                "次の 3 人は印刷していません：\r\n"
+                                                "7 行目 山田 太郎7（喪中）\r\n"
+                                                "30 行目 山田 太郎30（喪中）\r\n"
+                                                "88 行目 山田 太郎88（喪中）"));
+    // The family's card (the tenth marked person) holds both joint names with their 様.
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QStringLiteral("10"), QStringLiteral("-l"),
+                                          QStringLiteral("10"), chosenPdf_, QStringLiteral("-")});
+    QVERIFY(p.waitForFinished(20000));
+    const QString page = QString::fromUtf8(p.readAllStandardOutput());
+    for (const QChar c : QStringLiteral("花子一郎様１２")) QVERIFY2(page.contains(c), qPrintable(page));
   }
 
   // Under a scheduler of its own (tests/support/private_cups.sh): "印刷" sends the card to the chosen queue.

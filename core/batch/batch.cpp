@@ -1,0 +1,165 @@
+#include "core/batch/batch.h"
+
+#include <algorithm>
+#include <charconv>
+#include <set>
+
+#include "core/layout/postcard.h"
+
+namespace roviva::batch {
+
+using addressfiles::AddressBook;
+using addressfiles::Contact;
+
+Text ReasonText(LeftOutReason r) {
+  switch (r) {
+    case LeftOutReason::Mourning:
+      return U"喪中";
+    case LeftOutReason::NoSuchRow:
+      return U"住所録にない行";
+  }
+  return {};
+}
+
+Text LeftOutLine(const LeftOut& l) {
+  Text line = text::FromUtf8(std::to_string(l.row)) + U" 行目";
+  if (!l.name.empty()) line += U" " + l.name;
+  return line + U"（" + ReasonText(l.reason) + U"）";
+}
+
+Selection WithoutMourning(const AddressBook& book, const std::vector<std::uint32_t>& chosen) {
+  Selection s;
+  s.people.reserve(chosen.size());
+  for (const std::uint32_t i : chosen) {
+    const Contact c = book.Person(i);
+    if (c.mourning)
+      s.leftOut.push_back({i + std::size_t{1}, c.name().empty() ? c.office() : c.name(), LeftOutReason::Mourning});
+    else
+      s.people.push_back(i);
+  }
+  return s;
+}
+
+Selection SelectAll(const AddressBook& book) {
+  std::vector<std::uint32_t> all(book.size());
+  for (std::size_t i = 0; i < all.size(); ++i) all[i] = static_cast<std::uint32_t>(i);
+  return WithoutMourning(book, all);
+}
+
+Selection SelectMarked(const AddressBook& book) {
+  return WithoutMourning(book, addressfiles::PeopleMarkedForPrint(book));
+}
+
+Selection SelectFound(const AddressBook& book, TextView query) {
+  const std::vector<char> hit = book.Matches(query);
+  std::vector<std::uint32_t> found;
+  for (std::size_t i = 0; i < hit.size(); ++i)
+    if (hit[i]) found.push_back(static_cast<std::uint32_t>(i));
+  return WithoutMourning(book, found);
+}
+
+Selection SelectRows(const AddressBook& book, const std::vector<std::size_t>& rows) {
+  std::vector<std::uint32_t> inBook;
+  std::vector<LeftOut> past;
+  for (const std::size_t row : rows) {
+    if (row >= 1 && row <= book.size())
+      inBook.push_back(static_cast<std::uint32_t>(row - 1));
+    else
+      past.push_back({row, {}, LeftOutReason::NoSuchRow});
+  }
+  Selection s = WithoutMourning(book, inBook);
+  s.leftOut.insert(s.leftOut.end(), past.begin(), past.end());
+  return s;
+}
+
+std::optional<std::vector<std::size_t>> ParseRowList(std::string_view list, std::string* error) {
+  auto fail = [&](const std::string& why) -> std::optional<std::vector<std::size_t>> {
+    if (error) *error = why;
+    return std::nullopt;
+  };
+  auto trim = [](std::string_view s) {
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    return s;
+  };
+  // Rows beyond this are certainly past any book; the bound keeps a range from filling memory.
+  constexpr std::size_t kLargestRow = 10'000'000;
+  auto number = [&](std::string_view s) -> std::optional<std::size_t> {
+    s = trim(s);
+    std::size_t v = 0;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (s.empty() || ec != std::errc() || end != s.data() + s.size() || v < 1 || v > kLargestRow) return std::nullopt;
+    return v;
+  };
+  std::vector<std::size_t> rows;
+  std::set<std::size_t> seen;
+  if (trim(list).empty()) return fail("the row list is empty");
+  while (true) {
+    const std::size_t comma = list.find(',');
+    const std::string_view item = list.substr(0, comma);
+    const std::size_t dash = item.find('-');
+    const auto first = number(item.substr(0, dash));
+    const auto last = dash == std::string_view::npos ? first : number(item.substr(dash + 1));
+    if (!first || !last)
+      return fail("'" + std::string(trim(item)) + "' is not a row number from 1 or a range such as 3-7");
+    if (*last < *first) return fail("the range '" + std::string(trim(item)) + "' runs backwards");
+    for (std::size_t r = *first; r <= *last; ++r)
+      if (seen.insert(r).second) rows.push_back(r);
+    if (comma == std::string_view::npos) break;
+    list.remove_prefix(comma + 1);
+  }
+  return rows;
+}
+
+layout::PostcardInput CardOf(const layout::PostcardInput& base, const Contact& c) {
+  layout::PostcardInput in = base;
+  in.SetRecipient(c, addressfiles::EffectiveHonorific(c));
+  // The book prints a joint name without an honorific of its own with 様.
+  for (addressfiles::JointName& j : in.joint)
+    if (!j.name.empty() && j.honorific.empty()) j.honorific = U"様";
+  return in;
+}
+
+Outcome DrawCards(print::Job& job, const layout::Layout& layout, std::size_t count,
+                  const std::function<layout::PostcardInput(std::size_t)>& cardAt, int copies,
+                  const Progress& progress) {
+  Outcome out;
+  print::Device* d = job.device();
+  if (!d) return out;
+  copies = std::clamp(copies, 1, kMostCopies);
+  // What a fresh device starts with; a card leaves the font and colour of its last item behind.
+  const Text font = d->FontName();
+  const double size = d->FontSize();
+  const std::int32_t rgb = d->ForeColor();
+  bool firstPage = true;
+  for (std::size_t i = 0; i < count; ++i) {
+    const layout::PostcardInput in = cardAt(i);
+    for (int copy = 0; copy < copies; ++copy) {
+      if (!firstPage) job.NewPage();
+      firstPage = false;
+      d = job.device();
+      d->SetFontName(font);
+      d->SetFontSize(size);
+      d->SetForeColor(rgb);
+      for (Text& note : layout::DrawPostcard(*d, layout, in))
+        if (std::find(out.notes.begin(), out.notes.end(), note) == out.notes.end())
+          out.notes.push_back(std::move(note));
+    }
+    ++out.cards;
+    if (progress && !progress(out.cards, count)) {
+      out.cancelled = out.cards < count;
+      break;
+    }
+  }
+  return out;
+}
+
+Outcome DrawBatch(print::Job& job, const layout::Layout& layout, const AddressBook& book,
+                  const std::vector<std::uint32_t>& people, const layout::PostcardInput& base, int copies,
+                  const Progress& progress) {
+  return DrawCards(
+      job, layout, people.size(), [&](std::size_t i) { return CardOf(base, book.Person(people[i])); }, copies,
+      progress);
+}
+
+}  // namespace roviva::batch

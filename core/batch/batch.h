@@ -1,0 +1,87 @@
+// Many cards in one job: which people of the address book get a card, and the loop that draws them,
+// one page a card, on any device.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/addressbook/book.h"
+#include "core/layout/layout.h"
+#include "core/layout/postcard_input.h"
+#include "core/print/job.h"
+
+namespace roviva::batch {
+
+using text::Text;
+using text::TextView;
+
+// Why a person asked for gets no card.
+enum class LeftOutReason { Mourning, NoSuchRow };
+
+// A person left out: their row as `roviva book list` numbers them (1 the first person).
+struct LeftOut {
+  std::size_t row = 0;
+  Text name;
+  LeftOutReason reason = LeftOutReason::Mourning;
+};
+
+// Returns the reason in Japanese, as the summaries show it.
+Text ReasonText(LeftOutReason r);
+// Returns one line naming the person and the reason ("3 行目 山田 太郎（喪中）").
+Text LeftOutLine(const LeftOut& l);
+
+// The people who get a card, as places in the book, in printing order, and those left out.
+struct Selection {
+  std::vector<std::uint32_t> people;
+  std::vector<LeftOut> leftOut;
+};
+
+// Returns the chosen people less those whose mourning mark is on: they never get a card.
+Selection WithoutMourning(const addressfiles::AddressBook& book, const std::vector<std::uint32_t>& chosen);
+
+// Every person of the book.
+Selection SelectAll(const addressfiles::AddressBook& book);
+// Every person whose print mark is on.
+Selection SelectMarked(const addressfiles::AddressBook& book);
+// The people a search finds, as `roviva book list --find` does.
+Selection SelectFound(const addressfiles::AddressBook& book, TextView query);
+// The people of the rows (1 the first person) in the order given; rows past the book are left out.
+Selection SelectRows(const addressfiles::AddressBook& book, const std::vector<std::size_t>& rows);
+
+// Parses a row list such as "1,3-7": rows from 1, ranges rising, blanks around the numbers allowed,
+// a row given twice printed once. Returns nothing with the reason in *error when it is not one.
+std::optional<std::vector<std::size_t>> ParseRowList(std::string_view list, std::string* error);
+
+// Returns the card of a person: the recipient, the printed honorific and the joint names from them;
+// the font, colours and sender from base.
+layout::PostcardInput CardOf(const layout::PostcardInput& base, const addressfiles::Contact& c);
+
+// The most copies of one card.
+inline constexpr int kMostCopies = 999;
+
+// Told after each card with the cards done and the total; returning false stops the batch there.
+using Progress = std::function<bool(std::size_t done, std::size_t total)>;
+
+struct Outcome {
+  std::size_t cards = 0;  // cards drawn, each with all its copies
+  bool cancelled = false;
+  std::vector<Text> notes;  // the layout's notes, each once
+};
+
+// Draws count cards on the started job, each copies times on pages of its own, a new page between
+// pages. Every card starts from the font, size and colour the device had when the batch began, so
+// page k shows what card k would show printed alone.
+Outcome DrawCards(print::Job& job, const layout::Layout& layout, std::size_t count,
+                  const std::function<layout::PostcardInput(std::size_t)>& cardAt, int copies,
+                  const Progress& progress = {});
+
+// Draws the cards of the people of the book (CardOf base and each person).
+Outcome DrawBatch(print::Job& job, const layout::Layout& layout, const addressfiles::AddressBook& book,
+                  const std::vector<std::uint32_t>& people, const layout::PostcardInput& base, int copies,
+                  const Progress& progress = {});
+
+}  // namespace roviva::batch

@@ -1,0 +1,277 @@
+#include "core/batch/batch.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "core/layout/joint_names.h"
+#include "core/layout/postcard.h"
+#include "core/print/recording_device.h"
+#include "tests/support/fake_job_ui.h"
+
+namespace roviva::batch {
+namespace {
+
+namespace fs = std::filesystem;
+using addressfiles::AddressBook;
+using addressfiles::Contact;
+using print::DrawnText;
+using print::FakeJobUi;
+using print::Job;
+using print::PrintKind;
+using print::RecordingDevice;
+
+struct Person {
+  const char32_t* name;
+  const char32_t* office;
+  const char32_t* honorific;
+  std::array<addressfiles::JointName, 3> joint;
+  bool mourning = false;
+  bool print = true;
+};
+
+Contact ContactOf(const Person& p, int n) {
+  Contact c;
+  c.name() = p.name;
+  c.office() = p.office;
+  c.honorific = p.honorific;
+  c.joint = p.joint;
+  c.mourning = p.mourning;
+  c.print = p.print;
+  c.zip() = text::FromUtf8(std::to_string(1000000 + 1111 * n));
+  c.address1() = U"東京都港区芝公園" + text::FromUtf8(std::to_string(n)) + U"-2-3";
+  c.address2() = U"ハイツ101";
+  return c;
+}
+
+// A book of people in a scratch folder, and the card's other contents.
+class Batch : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("roviva_batch_" + std::to_string(::getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir_);
+    ASSERT_EQ(book_.Open((dir_ / "roviva.csv").string()), addressfiles::BookStatus::Missing);
+    base_.font = U"ＭＳ 明朝";
+    base_.colors = {1, 2, 4, 3};
+    base_.senderZip = U"987-6543";
+    base_.senderAddress = {U"大阪府大阪市北区梅田3-1-1", U"南ビル5-6"};
+    base_.senderName = U"鈴木一郎";
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  void Add(const std::vector<Person>& people) {
+    int n = 0;
+    for (const Person& p : people) ASSERT_EQ(book_.Add(ContactOf(p, ++n)), addressfiles::BookStatus::Done);
+  }
+
+  // Returns the texts of a page of a recording.
+  static std::vector<DrawnText> Page(const std::vector<DrawnText>& all, int page) {
+    std::vector<DrawnText> r;
+    for (const DrawnText& d : all)
+      if (d.page == page) r.push_back(d);
+    return r;
+  }
+
+  fs::path dir_;
+  AddressBook book_;
+  layout::PostcardInput base_;
+  layout::Layout layout_ = layout::Layout::FromValues(U"RVPOST_CARD", layout::DefaultLayoutValues(U"RVPOST_CARD"));
+};
+
+void ExpectSame(const std::vector<DrawnText>& got, const std::vector<DrawnText>& want, const std::string& what) {
+  ASSERT_EQ(got.size(), want.size()) << what;
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    SCOPED_TRACE(what + ", text " + std::to_string(i) + " " + text::ToUtf8(want[i].text));
+    EXPECT_EQ(got[i].text, want[i].text);
+    EXPECT_DOUBLE_EQ(got[i].x, want[i].x);
+    EXPECT_DOUBLE_EQ(got[i].y, want[i].y);
+    EXPECT_EQ(got[i].font, want[i].font);
+    EXPECT_DOUBLE_EQ(got[i].size, want[i].size);
+    EXPECT_EQ(got[i].rgb, want[i].rgb);
+    EXPECT_EQ(got[i].turned, want[i].turned);
+  }
+}
+
+TEST_F(Batch, PageKIsTheCardPersonKGetsAlone) {
+  Add({{U"山田 太郎", U"", U"", {{{U"花子", U""}, {U"一郎", U"くん"}, {}}}},
+       {U"", U"株式会社ABC", U"", {}},
+       {U"佐藤 次郎", U"", U"", {}, true},  // mourning: no page
+       {U"鈴木 三郎", U"南商事", U"先生", {{{}, {U"鈴木 花", U""}, {U"ゆき", U"ちゃん"}}}},
+       {U"田中一郎", U"", U"殿", {{{U"美和", U"様"}, {}, {}}}, false, false}});
+  const Selection chosen = SelectAll(book_);
+  ASSERT_EQ(chosen.people, (std::vector<std::uint32_t>{0, 1, 3, 4}));
+  ASSERT_EQ(chosen.leftOut.size(), 1u);
+  EXPECT_EQ(chosen.leftOut[0].row, 3u);
+  EXPECT_EQ(LeftOutLine(chosen.leftOut[0]), U"3 行目 佐藤 次郎（喪中）");
+
+  FakeJobUi ui;
+  Job job(ui, PrintKind::Postcard);
+  ASSERT_TRUE(job.Choose());
+  ASSERT_TRUE(job.Start());
+  const Outcome out = DrawBatch(job, layout_, book_, chosen.people, base_, 1);
+  job.End();
+  ASSERT_TRUE(job.Finish());
+  EXPECT_EQ(out.cards, 4u);
+  EXPECT_FALSE(out.cancelled);
+  EXPECT_EQ(job.Pages(), 4);
+  EXPECT_EQ(ui.printer.Pages(), 4);
+  EXPECT_EQ(ui.documentsEnded, 1);
+
+  for (std::size_t k = 0; k < chosen.people.size(); ++k) {
+    RecordingDevice alone;
+    layout::DrawPostcard(alone, layout_, CardOf(base_, book_.Person(chosen.people[k])));
+    ExpectSame(Page(ui.printer.Texts(), static_cast<int>(k + 1)), alone.Texts(), "page " + std::to_string(k + 1));
+  }
+  // The company is printed with 御中 and the joint names with their own honorific, else 様.
+  auto joined = [&](int page) {
+    Text t;
+    for (const DrawnText& d : Page(ui.printer.Texts(), page))
+      if (d.size == 24) t += d.text;
+    return t;
+  };
+  EXPECT_EQ(joined(1), U"山田 太郎 様花子様一郎くん");
+  EXPECT_EQ(joined(2), U"御中");
+  EXPECT_EQ(joined(3), U"鈴木 三郎 先生鈴木 花様ゆきちゃん");
+}
+
+TEST_F(Batch, CopiesAndCancelling) {
+  Add({{U"山田 太郎", U"", U"", {}}, {U"佐藤 花子", U"", U"", {}}, {U"鈴木 一郎", U"", U"", {}}});
+  struct Case {
+    int copies;
+    std::size_t stopAfter;  // 0: never
+    std::size_t cards;
+    int pages;
+    bool cancelled;
+  };
+  for (const Case& c : {Case{1, 0, 3, 3, false}, Case{3, 0, 3, 9, false}, Case{2, 2, 2, 4, true},
+                        Case{1, 3, 3, 3, false}, Case{0, 0, 3, 3, false}}) {
+    SCOPED_TRACE("copies " + std::to_string(c.copies) + ", stop after " + std::to_string(c.stopAfter));
+    FakeJobUi ui;
+    Job job(ui, PrintKind::Postcard);
+    ASSERT_TRUE(job.Choose());
+    ASSERT_TRUE(job.Start());
+    std::vector<std::size_t> told;
+    const Outcome out = DrawBatch(job, layout_, book_, SelectAll(book_).people, base_, c.copies,
+                                  [&](std::size_t done, std::size_t total) {
+                                    EXPECT_EQ(total, 3u);
+                                    told.push_back(done);
+                                    return done != c.stopAfter;
+                                  });
+    EXPECT_EQ(out.cards, c.cards);
+    EXPECT_EQ(out.cancelled, c.cancelled);
+    EXPECT_EQ(job.Pages(), c.pages);
+    EXPECT_EQ(told.size(), c.cards);
+    // Every copy of a card is the same page.
+    const int copies = std::max(c.copies, 1);
+    for (int p = 2; p <= c.pages; ++p)
+      if ((p - 1) % copies != 0) ExpectSame(Page(ui.printer.Texts(), p), Page(ui.printer.Texts(), p - 1), "copy");
+  }
+}
+
+TEST_F(Batch, TheGroupsLeaveOutTheMourning) {
+  Add({{U"山田 太郎", U"", U"", {}},
+       {U"佐藤 花子", U"", U"", {}, true},
+       {U"鈴木 一郎", U"", U"", {}, false, false},
+       {U"山田 花子", U"", U"", {}, true, false},
+       {U"", U"山田商事", U"", {}}});
+  auto people = [](const Selection& s) { return s.people; };
+  auto rows = [](const Selection& s) {
+    std::vector<std::size_t> r;
+    for (const LeftOut& l : s.leftOut) r.push_back(l.row);
+    return r;
+  };
+  using V = std::vector<std::uint32_t>;
+  using R = std::vector<std::size_t>;
+  EXPECT_EQ(people(SelectAll(book_)), (V{0, 2, 4}));
+  EXPECT_EQ(rows(SelectAll(book_)), (R{2, 4}));
+  EXPECT_EQ(people(SelectMarked(book_)), (V{0, 4}));
+  EXPECT_EQ(rows(SelectMarked(book_)), (R{2}));
+  EXPECT_EQ(people(SelectFound(book_, U"やまだ")), V{});  // no kana stored
+  EXPECT_EQ(people(SelectFound(book_, U"山田")), (V{0, 4}));
+  EXPECT_EQ(rows(SelectFound(book_, U"山田")), (R{4}));
+  const Selection r = SelectRows(book_, {5, 2, 1, 9});
+  EXPECT_EQ(people(r), (V{4, 0}));
+  EXPECT_EQ(rows(r), (R{2, 9}));
+  EXPECT_EQ(r.leftOut[1].reason, LeftOutReason::NoSuchRow);
+  EXPECT_EQ(LeftOutLine(r.leftOut[1]), U"9 行目（住所録にない行）");
+}
+
+TEST(RowList, ParsesListsAndRefusesTheRest) {
+  struct Case {
+    const char* list;
+    std::vector<std::size_t> rows;  // empty: refused
+  };
+  const Case cases[] = {
+      {"1", {1}},
+      {"1,3-7", {1, 3, 4, 5, 6, 7}},
+      {" 2 , 4 - 5 ", {2, 4, 5}},
+      {"5,1-3,2", {5, 1, 2, 3}},
+      {"3-3", {3}},
+      {"", {}},
+      {"0", {}},
+      {"7-3", {}},
+      {"1,,2", {}},
+      {"1-", {}},
+      {"a", {}},
+      {"-2", {}},
+      {"1.5", {}},
+      {"99999999999", {}},
+      {"1-99999999", {}},
+  };
+  for (const Case& c : cases) {
+    std::string why;
+    const auto rows = ParseRowList(c.list, &why);
+    if (c.rows.empty()) {
+      EXPECT_FALSE(rows) << c.list;
+      EXPECT_FALSE(why.empty()) << c.list;
+    } else {
+      ASSERT_TRUE(rows) << c.list << ": " << why;
+      EXPECT_EQ(*rows, c.rows) << c.list;
+    }
+  }
+}
+
+// Where the joint names go: the given names at the height of the main given name, the honorifics at
+// the main honorific's height, the columns right to left from the NAME2 slot.
+TEST(JointNames, AlignWithTheMainName) {
+  layout::SectionValues v = layout::DefaultLayoutValues(U"RVPOST_CARD");
+  const layout::Layout l = layout::Layout::FromValues(U"RVPOST_CARD", v);
+  const double em = print::EmMm(24);  // NAME_S and NAME2_S
+  const double top = 37;              // NAME_Y 40 and TATE -3
+  struct Case {
+    const char32_t* main;
+    const char32_t* honorific;
+    std::array<addressfiles::JointName, 3> joint;
+    std::vector<double> nameY, honorificY;  // in ems below the top of the name column
+    std::vector<std::u32string> honorifics;
+  };
+  const Case cases[] = {
+      {U"山田 太郎", U"様", {{{U"花子", U""}, {U"山田 一郎", U"殿"}, {}}}, {3, 0}, {6, 6}, {U"様", U"殿"}},
+      {U"山田　太郎", U"様", {{{U"  花子 ", U""}, {}, {}}}, {3}, {6}, {U"様"}},  // full-width blank
+      {U"田中一郎", U"様", {{{U"花子", U""}, {}, {}}}, {0}, {5}, {U"様"}},       // no blank: the top
+      {U"山田 太", U"様", {{{U"ひかりこ", U""}, {}, {}}}, {3}, {8}, {U"様"}},    // a long name pushes its honorific
+      {U"山田 太郎", U"", {{{U"花子", U"様"}, {}, {}}}, {3}, {6}, {U"様"}},      // no main honorific
+      {U"山田 太郎", U"様", {{{}, {}, {U"花子", U""}}}, {3}, {6}, {U"様"}},      // gaps close up
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(text::ToUtf8(c.main));
+    const auto columns = layout::JointColumns(l, c.main, c.honorific, c.joint);
+    ASSERT_EQ(columns.size(), c.nameY.size());
+    for (std::size_t k = 0; k < columns.size(); ++k) {
+      EXPECT_NEAR(columns[k].x, 32 - 1.1 * em * static_cast<double>(k), 1e-9);  // NAME2_X 35, YOKO -3
+      EXPECT_NEAR(columns[k].nameY, top + em * c.nameY[k], 1e-9);
+      EXPECT_NEAR(columns[k].honorificY, top + em * c.honorificY[k], 1e-9);
+      EXPECT_EQ(columns[k].honorific, c.honorifics[k]);
+    }
+  }
+  // Without a main name the columns start at the slot's own height.
+  const auto alone = layout::JointColumns(l, U"", U"様", {{{U"花子", U""}, {}, {}}});
+  ASSERT_EQ(alone.size(), 1u);
+  EXPECT_DOUBLE_EQ(alone[0].nameY, 63);  // NAME2_Y 66, TATE -3
+  EXPECT_NEAR(alone[0].honorificY, 63 + 3 * em, 1e-9);
+}
+
+}  // namespace
+}  // namespace roviva::batch

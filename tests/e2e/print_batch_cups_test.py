@@ -1,0 +1,133 @@
+#!/usr/bin/env python3
+"""A batch of cards through the private CUPS scheduler of tests/support/private_cups.sh (which runs
+this script): one job whose document has one page a card; a batch interrupted half-way leaves no job;
+a queue removed while the batch is drawn is an error, never "done". Exits 77 (skipped) outside the
+scheduler or without pdfinfo."""
+import glob
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+roviva = sys.argv[1]
+failures = []
+HEADING = ("カナ名,分類,氏名,愛称,電話,自宅電話,各種フラグ,会社名,会社ＴＥＬ,〒,住所１,住所２,mail,備考,備考2,会社ＦＡＸ,"
+           "予備,番号,備考3,URL,会社役職,会社〒,会社住所１,会社住所２,会社内線,会社ＰＣ,会社ＩＰ,会社ＭＡＣ,会社座席,"
+           "喪中")
+
+
+def catches_interrupt(pid):
+    """True once the process catches SIGINT, which roviva does while it draws a batch."""
+    try:
+        with open(f"/proc/{pid}/status") as f:
+            for line in f:
+                if line.startswith("SigCgt:"):
+                    return bool(int(line.split()[1], 16) & (1 << (signal.SIGINT - 1)))
+    except OSError:
+        pass
+    return False
+
+
+def interrupt_when_drawing(child, timeout=120):
+    deadline = time.time() + timeout
+    while time.time() < deadline and child.poll() is None and not catches_interrupt(child.pid):
+        time.sleep(0.01)
+    time.sleep(0.2)
+    child.send_signal(signal.SIGINT)
+
+
+def check(ok, what):
+    if not ok:
+        failures.append(what)
+        print("FAIL:", what)
+
+
+def write_book(path, n, mourning=()):
+    lines = [HEADING]
+    for i in range(1, n + 1):
+        f = [""] * 30
+        f[2], f[9], f[10] = f"山田 太郎{i}", "1234567", "東京都港区芝公園1-2-3"
+        f[29] = "1" if i in mourning else ""
+        lines.append(",".join('"' + v + '"' for v in f))
+    with open(path, "wb") as fh:
+        fh.write(("\r\n".join(lines) + "\r\n").encode("cp932"))
+
+
+root = os.environ.get("ROVIVA_PRIVATE_CUPS_ROOT")
+if not root or not os.environ.get("CUPS_SERVER"):
+    print("SKIP: run inside tests/support/private_cups.sh")
+    sys.exit(77)
+if not shutil.which("pdfinfo"):
+    print("SKIP: pdfinfo is not installed (apt-get install poppler-utils)")
+    sys.exit(77)
+env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+tmp = tempfile.mkdtemp(prefix="roviva_batch_cups_")
+spool = os.path.join(root, "spool")
+
+
+def documents():
+    return sorted(glob.glob(os.path.join(spool, "d*-001")))
+
+
+def queued():
+    return subprocess.run(["lpstat", "-o"], env=env, capture_output=True).stdout.decode().strip()
+
+
+try:
+    ini = os.path.join(tmp, "roviva.ini")
+    book = os.path.join(tmp, "book.csv")
+    write_book(book, 12, mourning={5})
+
+    before = documents()
+    p = subprocess.run([roviva, "print", "--settings", ini, "--book", book, "--all", "--printer", "roviva_one"],
+                       env=env, capture_output=True, timeout=120)
+    check(p.returncode == 0, f"print --book --printer: exit {p.returncode} {p.stderr!r}")
+    check(b"row 5" in p.stderr, "the mourning person is not named")
+    for _ in range(100):
+        if len(documents()) > len(before) and os.path.getsize(os.path.join(root, "out", "roviva_one")) > 0 \
+                and not queued():
+            break
+        time.sleep(0.1)
+    new = [d for d in documents() if d not in before]
+    check(len(new) == 1, f"one job wanted, the scheduler got {len(new)}")
+    if new:
+        info = subprocess.run(["pdfinfo", new[0]], capture_output=True).stdout.decode()
+        pages = re.search(r"Pages:\s+(\d+)", info)
+        check(pages and pages.group(1) == "11", f"the job's document: {info}")
+        print(f"ok one job, its document {pages.group(1) if pages else '?'} pages for 11 cards")
+
+    # Interrupted half-way: nothing reaches the scheduler.
+    big = os.path.join(tmp, "big.csv")
+    write_book(big, 6000)
+    before = documents()
+    child = subprocess.Popen([roviva, "print", "--settings", ini, "--book", big, "--all", "--printer", "roviva_one"],
+                             env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    interrupt_when_drawing(child)
+    _, err = child.communicate(timeout=120)
+    check(child.returncode == 1 and b"interrupted after" in err, f"interrupted: exit {child.returncode} {err!r}")
+    time.sleep(0.5)
+    check(documents() == before and not queued(), f"an interrupted batch left a job: {queued()!r} {before} {documents()}")
+    print("ok an interrupted batch leaves no job:", err.decode().strip().splitlines()[-1])
+
+    # The queue goes away while the cards are drawn: reported, exit 1.
+    child = subprocess.Popen([roviva, "print", "--settings", ini, "--book", big, "--all", "--printer", "roviva_two"],
+                             env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    deadline = time.time() + 120
+    while time.time() < deadline and child.poll() is None and not catches_interrupt(child.pid):
+        time.sleep(0.01)
+    time.sleep(0.2)
+    subprocess.run(["lpadmin", "-x", "roviva_two"], env=env, check=True, capture_output=True)
+    _, err = child.communicate(timeout=300)
+    check(child.returncode == 1 and b"roviva_two" in err, f"vanished queue: exit {child.returncode} {err!r}")
+    print("ok a queue removed during the batch is an error:", err.decode(errors="replace").strip().splitlines()[-1])
+finally:
+    shutil.rmtree(tmp, ignore_errors=True)
+
+if failures:
+    print(f"{len(failures)} failure(s)")
+    sys.exit(1)
+print("all batch CUPS checks passed")

@@ -1,0 +1,170 @@
+#!/usr/bin/env python3
+"""roviva print --book: the people chosen by --all, --marked, --rows and --find, one page a card in
+one PDF, the --ops pages, copies, PNG pages, the people left out on standard error, exit statuses, and
+an interrupted batch that writes nothing."""
+import json
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+roviva = sys.argv[1]
+failures = []
+HEADING = ("カナ名,分類,氏名,愛称,電話,自宅電話,各種フラグ,会社名,会社ＴＥＬ,〒,住所１,住所２,mail,備考,備考2,会社ＦＡＸ,"
+           "予備,番号,備考3,URL,会社役職,会社〒,会社住所１,会社住所２,会社内線,会社ＰＣ,会社ＩＰ,会社ＭＡＣ,会社座席,"
+           "敬称,連名1,連名1敬称,連名2,連名2敬称,連名3,連名3敬称,印刷,喪中")
+
+
+def catches_interrupt(pid):
+    """True once the process catches SIGINT, which roviva does while it draws a batch."""
+    try:
+        with open(f"/proc/{pid}/status") as f:
+            for line in f:
+                if line.startswith("SigCgt:"):
+                    return bool(int(line.split()[1], 16) & (1 << (signal.SIGINT - 1)))
+    except OSError:
+        pass
+    return False
+
+
+def interrupt_when_drawing(child, timeout=120):
+    deadline = time.time() + timeout
+    while time.time() < deadline and child.poll() is None and not catches_interrupt(child.pid):
+        time.sleep(0.01)
+    time.sleep(0.2)
+    child.send_signal(signal.SIGINT)
+
+
+def check(ok, what):
+    if not ok:
+        failures.append(what)
+        print("FAIL:", what)
+
+
+def write_book(path, people):
+    """people: dicts with name, kana, zip, address1, office, honorific, joint (list), print, mourning."""
+    lines = [HEADING]
+    for p in people:
+        f = [""] * 38
+        f[0], f[2], f[7], f[9], f[10] = p.get("kana", ""), p["name"], p.get("office", ""), p.get("zip", ""), \
+            p.get("address1", "")
+        f[29] = p.get("honorific", "")
+        for j, n in enumerate(p.get("joint", [])):
+            f[30 + 2 * j] = n
+        f[36] = "" if p.get("print", True) else "0"
+        f[37] = "1" if p.get("mourning") else ""
+        lines.append(",".join('"' + v + '"' for v in f))
+    with open(path, "wb") as fh:
+        fh.write(("\r\n".join(lines) + "\r\n").encode("cp932"))
+
+
+def pages(pdf):
+    info = subprocess.run(["pdfinfo", pdf], capture_output=True).stdout.decode()
+    m = re.search(r"Pages:\s+(\d+)", info)
+    return int(m.group(1)) if m else -1
+
+
+env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+tmp = tempfile.mkdtemp(prefix="roviva_batch_e2e_")
+try:
+    ini = os.path.join(tmp, "roviva.ini")
+    book = os.path.join(tmp, "book.csv")
+    people = [{"name": f"山田 太郎{i}", "kana": f"やまだ{i}", "zip": "1234567", "address1": f"東京都港区芝公園{i}-2-3"}
+              for i in range(1, 9)]
+    people[1]["mourning"] = True
+    people[2]["print"] = False
+    people[3]["joint"] = ["花子", "一郎"]
+    people[4].update(name="", office="株式会社ABC")
+    people[5]["name"] = "佐藤 次郎"
+    write_book(book, people)
+
+    def run(*args, **kw):
+        return subprocess.run([roviva, "print", "--settings", ini, *args], env=env, capture_output=True,
+                              timeout=kw.get("timeout", 120), cwd=tmp)
+
+    # The groups, with the mourning person left out and named on standard error.
+    for pick, want in [(["--all"], 7), (["--marked"], 6), (["--rows", "1-3,6"], 3), (["--find", "佐藤"], 1),
+                       (["--find", "やまだ"], 7)]:
+        out = os.path.join(tmp, "cards.pdf")
+        p = run("--book", book, *pick, "--pdf", out)
+        check(p.returncode == 0 and pages(out) == want, f"{pick}: exit {p.returncode}, {pages(out)} pages, want {want}")
+        named = b"row 2" in p.stderr and "山田 太郎2".encode() in p.stderr and "喪中".encode() in p.stderr
+        check(named == (pick[0] != "--find" or pick[1] == "やまだ"), f"{pick}: left out on stderr: {p.stderr!r}")
+    print("ok the groups print one page a card, the mourning person named")
+
+    # --ops: every line names its page; page k is the single card of person k.
+    p = run("--book", book, "--rows", "4,6", "--ops", "--no-sender")
+    lines = [json.loads(l) for l in p.stdout.decode().splitlines()]
+    check(p.returncode == 0 and {l["page"] for l in lines} == {1, 2}, f"--ops pages: {p.returncode}")
+    single = run("--ops", "--no-sender", "--zip", "1234567", "--address1", "東京都港区芝公園4-2-3", "--name",
+                 "山田 太郎4", "--honorific", "様", "--joint", "花子", "--joint", "一郎")
+    check([l for l in lines if l["page"] == 1] == [json.loads(l) for l in single.stdout.decode().splitlines()],
+          "page 1 of --rows 4 is not the single card with the same joint names")
+    names = "".join(l["text"] for l in lines if l["page"] == 1 and l["size"] == 24)
+    check(names == "山田 太郎４ 様花子様一郎様", f"joint names on page 1: {names}")
+    check("".join(l["text"] for l in lines if l["page"] == 2 and l["size"] == 24) == "佐藤 次郎 様", "page 2")
+    print("ok --ops names the page; a book card equals the card of the same person given by hand")
+
+    # Copies: each card that many times, the single card too.
+    p = run("--book", book, "--rows", "1,4", "--copies", "3", "--ops")
+    got = [json.loads(l)["page"] for l in p.stdout.decode().splitlines()]
+    check(p.returncode == 0 and max(got) == 6, f"--copies 3 of two cards: pages {max(got) if got else None}")
+    out = os.path.join(tmp, "copies.pdf")
+    p = run("--pdf", out, "--name", "山田太郎", "--copies", "2")
+    check(p.returncode == 0 and pages(out) == 2, f"single card --copies 2: {pages(out)} pages")
+    # PNG pages.
+    p = run("--book", book, "--rows", "1,4,6", "--png", os.path.join(tmp, "card%d.png"), "--dpi", "50")
+    check(p.returncode == 0 and all(os.path.getsize(os.path.join(tmp, f"card{i}.png")) > 0 for i in (1, 2, 3))
+          and not os.path.exists(os.path.join(tmp, "card4.png")), f"--png card%d.png: {p.returncode} {p.stderr!r}")
+    print("ok copies and PNG pages")
+
+    # Exit statuses and messages.
+    for args, status, what in [
+        (["--book", book, "--rows", "2", "--pdf", "x.pdf"], 1, b"nothing to print"),
+        (["--book", book, "--rows", "40-41", "--ops"], 1, b"no such row"),
+        (["--book", os.path.join(tmp, "none.csv"), "--all", "--ops"], 1, b"no address book"),
+        (["--book", book, "--ops"], 2, b"exactly one of"),
+        (["--book", book, "--all", "--marked", "--ops"], 2, b"exactly one of"),
+        (["--all", "--ops"], 2, b"--book"),
+        (["--book", book, "--all", "--name", "x", "--ops"], 2, b"--name"),
+        (["--book", book, "--rows", "3-1", "--ops"], 2, b"backwards"),
+        (["--book", book, "--rows", "x", "--ops"], 2, b"row number"),
+        (["--book", book, "--all", "--png", "one.png"], 2, b"%d"),
+        (["--copies", "0", "--ops"], 2, b"--copies"),
+        (["--copies", "1000", "--ops"], 2, b"--copies"),
+        (["--joint", "a", "--joint", "b", "--joint", "c", "--joint", "d", "--ops"], 2, b"three"),
+    ]:
+        p = run(*args)
+        check(p.returncode == status and what in p.stderr, f"{args}: exit {p.returncode} {p.stderr[-200:]!r}")
+    check(not os.path.exists(os.path.join(tmp, "x.pdf")), "a batch of nobody wrote a PDF")
+    # Some rows past the book: the others print, the missing ones are named.
+    p = run("--book", book, "--rows", "1,99", "--ops")
+    check(p.returncode == 0 and b"row 99: no such row" in p.stderr, f"--rows 1,99: {p.returncode} {p.stderr!r}")
+    print("ok exit statuses and messages")
+
+    # An interrupted batch writes nothing: the PDF that was there stays as it was.
+    big = os.path.join(tmp, "big.csv")
+    write_book(big, [{"name": f"山田 太郎{i}", "zip": "1234567", "address1": "東京都港区芝公園1-2-3"} for i in range(20000)])
+    out = os.path.join(tmp, "kept.pdf")
+    with open(out, "wb") as fh:
+        fh.write(b"old")
+    child = subprocess.Popen([roviva, "print", "--settings", ini, "--book", big, "--all", "--pdf", out], env=env,
+                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, cwd=tmp)
+    interrupt_when_drawing(child)
+    _, err = child.communicate(timeout=120)
+    check(child.returncode == 1 and b"interrupted after" in err, f"interrupted: exit {child.returncode} {err!r}")
+    with open(out, "rb") as fh:
+        check(fh.read() == b"old", "an interrupted batch replaced the PDF")
+    check(not [f for f in os.listdir(tmp) if f.startswith("kept.pdf.tmp")], "an interrupted batch left its temporary file")
+    print("ok an interrupted batch leaves the old PDF and no temporary file:", err.decode().strip().splitlines()[-1])
+finally:
+    shutil.rmtree(tmp, ignore_errors=True)
+
+if failures:
+    print(f"{len(failures)} failure(s)")
+    sys.exit(1)
+print("all batch print checks passed")
