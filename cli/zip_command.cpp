@@ -100,7 +100,14 @@ int RunZipCommand(const CliArgs& a) {
     std::fputs("roviva zip: cannot write the result\n", stderr);
     return 2;
   }
-  return found.empty() ? 1 : 0;
+  if (found.empty()) {
+    // Standard output stays empty for scripts; a person at the prompt is told why nothing came.
+    const std::string what =
+        byCode ? "postal code " + postcode::FormatCode(*postcode::ParseCode(query)) : "address '" + query + "'";
+    std::fprintf(stderr, "roviva zip: the dictionary has no %s\n", what.c_str());
+    return 1;
+  }
+  return 0;
 }
 
 }  // namespace roviva::app

@@ -8,9 +8,9 @@
 #include <QTextLayout>
 #include <cstring>
 
+#include "paint/qt_device.h"
 #include "paint/qt_text.h"
 #include "paint/vertical_forms.h"
-#include "paint/qt_device.h"
 
 namespace roviva::app {
 

@@ -446,6 +446,44 @@ void TakeFirstBareLine(std::vector<Text>& lines, bool (*isValue)(TextView), Text
   }
 }
 
+bool IsKanaOrBlank(char32_t c) {
+  return c == U' ' || (c >= 0x3041 && c <= 0x3096) || (c >= 0x30A1 && c <= 0x30FC) || (c >= 0xFF66 && c <= 0xFF9F);
+}
+
+bool IsLatinOrBlank(char32_t c) {
+  return c == U' ' || c == U'.' || c == U'-' || c == U'\'' || (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
+}
+
+// A signature often follows the name with its reading or its Latin spelling in brackets ("鈴木 一郎
+// (すずき いちろう)", "鈴木 一郎 (Suzuki Ichiro)"); neither belongs on the card after the name. The
+// reading becomes the kana when none was found. Any other bracket ("(代表)") stays.
+void SplitNameReading(Text& name, Text& kana) {
+  const TextView t = text::TrimView(name);
+  // The Latin spelling after a slash ("山田 太郎 / Taro Yamada") or before it goes the same way.
+  if (const std::size_t slash = t.find(U'/'); slash != npos && t.find(U'/', slash + 1) == npos) {
+    const TextView left = text::TrimView(t.substr(0, slash)), right = text::TrimView(t.substr(slash + 1));
+    const auto latin = [](TextView v) { return !v.empty() && std::all_of(v.begin(), v.end(), IsLatinOrBlank); };
+    if (latin(right) && !left.empty() && !latin(left)) {
+      name = Text(left);
+      return;
+    }
+    if (latin(left) && !right.empty() && !latin(right)) {
+      name = Text(right);
+      return;
+    }
+  }
+  if (t.empty() || t.back() != U')') return;
+  const std::size_t open = t.rfind(U'(');
+  if (open == npos) return;
+  const TextView before = text::TrimView(t.substr(0, open));
+  const TextView inner = text::TrimView(t.substr(open + 1, t.size() - open - 2));
+  if (before.empty() || inner.empty()) return;
+  const bool reading = std::all_of(inner.begin(), inner.end(), IsKanaOrBlank);
+  if (!reading && !std::all_of(inner.begin(), inner.end(), IsLatinOrBlank)) return;
+  if (reading && text::TrimView(kana).empty()) kana = Text(inner);
+  name = Text(before);
+}
+
 // Guesses for the fields still empty, from what the line pass left in the lines.
 void ApplyFallbacks(std::vector<Text>& lines, std::array<Text, kSlotCount>& slots) {
   Text& address1 = slots[kAddress1];
@@ -511,6 +549,8 @@ void ApplyFallbacks(std::vector<Text>& lines, std::array<Text, kSlotCount>& slot
     name = std::move(*only);
     only->clear();
   }
+
+  SplitNameReading(name, slots[kKana]);
 
   Text& office = slots[kOffice];
   if (office.starts_with(kCompanyPrefix)) office = text::Trim(TextView(office).substr(kCompanyPrefix.size()));

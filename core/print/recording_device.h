@@ -15,7 +15,7 @@ struct DrawnText {
   double size = 0;
   std::int32_t rgb = 0;
   bool turned = false;
-  int page = 1;            // the page it was drawn on, 1 the first since the last Clear
+  int page = 1;           // the page it was drawn on, 1 the first since the last Clear
   bool vertical = false;  // drawn in the font's vertical form
 };
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "core/layout/postcard_input.h"
-#include "core/print/job.h"
 #include "core/layout/stationery.h"
+#include "core/print/job.h"
 #include "core/print/recording_device.h"
 #include "core/setup/command_line.h"
 
@@ -40,7 +40,7 @@ struct PrintRequest {
   BookPick pick = BookPick::None;
   std::vector<std::size_t> rows;  // BookPick::Rows, from 1
   text::Text find;                // BookPick::Find
-  bool calibration = false;  // the calibration card instead of the postcard
+  bool calibration = false;       // the calibration card instead of the postcard
 };
 
 // Returns the file of a page: every "%d" of the pattern becomes the page number.

@@ -239,6 +239,22 @@ void MainWindow::ConnectHandlers() {
   });
 }
 
+namespace {
+
+// Returns the nearest place to at where a window of the given size lies wholly on a screen (the one
+// holding at, else the primary one), as far as it fits.
+QPoint OnScreen(QPoint at, QSize size) {
+  const QScreen* screen = QGuiApplication::screenAt(at);
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  if (!screen) return at;
+  const QRect area = screen->availableGeometry();
+  at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - size.width())));
+  at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - size.height())));
+  return at;
+}
+
+}  // namespace
+
 bool MainWindow::Start(const StartOptions& options) {
   setEnabled(false);
   ProgramValues& p = Program();
@@ -290,6 +306,8 @@ bool MainWindow::Start(const StartOptions& options) {
   ShowTwoDigitsAcross();
   MarkFittedItems();
   show();
+  // Shown, the window knows its frame, which may take it past the screen's edge.
+  move(OnScreen(pos(), frameGeometry().size()));
   if (p.firstStartState > 0) {
     QCoreApplication::processEvents();
     Messages().Show(VersionMessage());
@@ -377,7 +395,9 @@ void MainWindow::MoveToStoredPosition() {
     const double v = NumberValue(file.Read(settings::kGeneral, key));
     return static_cast<int>(std::clamp(v, -1e8, 1e8)) / kTwipsPerPixel;
   };
-  move(twips(settings::kWindowX), twips(settings::kWindowY));
+  // A place stored on a larger or a detached screen, or at another display scale, would leave the
+  // window (which cannot shrink) with 印刷 out of reach.
+  move(OnScreen(QPoint(twips(settings::kWindowX), twips(settings::kWindowY)), frameGeometry().size()));
 }
 
 void MainWindow::MeasurePrinterMargin() {

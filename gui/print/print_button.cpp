@@ -6,8 +6,8 @@
 #include <QInputDialog>
 #include <QList>
 #include <QPointer>
-#include <QProgressDialog>
 #include <QPrinterInfo>
+#include <QProgressDialog>
 #include <QStringList>
 #include <memory>
 #include <unordered_set>

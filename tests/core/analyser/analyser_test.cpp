@@ -328,6 +328,29 @@ TEST(AnalyzeAddressText, FamilyNamesWithARegionMarkerAreNames) {
   EXPECT_CASES(cases);
 }
 
+TEST(AnalyzeAddressText, AReadingInBracketsAfterTheNameIsNoPartOfIt) {
+  constexpr char kRomanised[] =
+      "株式会社サンプル 営業部\r\n鈴木 一郎 (Suzuki Ichiro)\r\n〒530-0001 大阪府大阪市北区梅田1-1-3";
+  const Case cases[] = {
+      {kRomanised, "NAME", "鈴木 一郎"},
+      {kRomanised, "KANA", ""},
+      {kRomanised, "ADDRESS1", "大阪府大阪市北区梅田1-1-3"},
+      {"鈴木 一郎（すずき いちろう）\r\n大阪府大阪市北区梅田1-1-3", "NAME", "鈴木 一郎"},
+      {"鈴木 一郎（すずき いちろう）\r\n大阪府大阪市北区梅田1-1-3", "KANA", "すずき いちろう"},
+      {"鈴木一郎(ｽｽﾞｷ ｲﾁﾛｳ)", "KANA", "ｽｽﾞｷ ｲﾁﾛｳ"},
+      // A kana found under its label wins over the bracket.
+      {"フリガナ：スズキ\r\n鈴木 一郎 (すずき)", "KANA", "スズキ"},
+      {"フリガナ：スズキ\r\n鈴木 一郎 (すずき)", "NAME", "鈴木 一郎"},
+      {"山田 太郎 / Taro Yamada\r\n東京都千代田区千代田1-1", "NAME", "山田 太郎"},
+      {"氏名：Taro Yamada／山田 太郎", "NAME", "山田 太郎"},
+      {"NAME: Taro Yamada / T. Yamada", "NAME", "Taro Yamada / T. Yamada"},
+      // Other brackets stay.
+      {"氏名：山田太郎(代表)", "NAME", "山田太郎(代表)"},
+      {"氏名：(すずき)", "NAME", "(すずき)"},
+  };
+  EXPECT_CASES(cases);
+}
+
 TEST(AnalyzeAddressText, BarePhoneAndPostalCodes) {
   const Case cases[] = {
       {"123-4567", "TEL", "123-4567"},

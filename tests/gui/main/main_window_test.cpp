@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTextLayout>
 #include <QTimer>
@@ -459,6 +460,35 @@ class MainWindowTest : public QObject {
     window_->move(5, 5);
     window_->close();
     QCOMPARE(Setting(U"", U"X"), QString::number(150 * 15));
+  }
+
+  void aStoredPlaceOffTheScreenOpensOnIt() {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case {
+      int x, y;
+    };
+    for (const Case c : {Case{4000, 3000}, Case{-5000, -200}, Case{area.right() - 10, 20}}) {
+      app::WriteSettingsTo(Ini().toStdString(), {{U"roviva", U"VERSION", U"1.01.00"},
+                                                 {U"roviva", U"X", text::FromUtf8(std::to_string(c.x * 15))},
+                                                 {U"roviva", U"Y", text::FromUtf8(std::to_string(c.y * 15))}});
+      QVERIFY(Open());
+      const QRect at = window_->frameGeometry();
+      QVERIFY2(area.contains(at), qPrintable(QStringLiteral("%1,%2 -> %3,%4 %5x%6 in %7x%8")
+                                                 .arg(c.x)
+                                                 .arg(c.y)
+                                                 .arg(at.x())
+                                                 .arg(at.y())
+                                                 .arg(at.width())
+                                                 .arg(at.height())
+                                                 .arg(area.width())
+                                                 .arg(area.height())));
+      window_->close();
+    }
+    // A place on the screen is kept as it was.
+    app::WriteSettingsTo(Ini().toStdString(),
+                         {{U"roviva", U"VERSION", U"1.01.00"}, {U"roviva", U"X", U"1500"}, {U"roviva", U"Y", U"750"}});
+    QVERIFY(Open());
+    QCOMPARE(window_->pos(), QPoint(100, 50));
   }
 
   void closingStoresTheChoicesAndTheNextStartRestoresThem() {
