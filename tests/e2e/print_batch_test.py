@@ -12,31 +12,13 @@ import sys
 import tempfile
 import time
 
+from interrupting import interrupt_when_drawing
+
 roviva = sys.argv[1]
 failures = []
 HEADING = ("カナ名,分類,氏名,愛称,電話,自宅電話,各種フラグ,会社名,会社ＴＥＬ,〒,住所１,住所２,mail,備考,備考2,会社ＦＡＸ,"
            "予備,番号,備考3,URL,会社役職,会社〒,会社住所１,会社住所２,会社内線,会社ＰＣ,会社ＩＰ,会社ＭＡＣ,会社座席,"
            "敬称,連名1,連名1敬称,連名2,連名2敬称,連名3,連名3敬称,印刷,喪中")
-
-
-def catches_interrupt(pid):
-    """True once the process catches SIGINT, which roviva does while it draws a batch."""
-    try:
-        with open(f"/proc/{pid}/status") as f:
-            for line in f:
-                if line.startswith("SigCgt:"):
-                    return bool(int(line.split()[1], 16) & (1 << (signal.SIGINT - 1)))
-    except OSError:
-        pass
-    return False
-
-
-def interrupt_when_drawing(child, timeout=120):
-    deadline = time.time() + timeout
-    while time.time() < deadline and child.poll() is None and not catches_interrupt(child.pid):
-        time.sleep(0.01)
-    time.sleep(0.2)
-    child.send_signal(signal.SIGINT)
 
 
 def check(ok, what):
