@@ -14,16 +14,37 @@
 namespace roviva::print {
 namespace {
 
-#define ROVIVA_FONT_FUNCTIONS(X)                                                                                       \
-  X(FcConfigDestroy)                                                                                                   \
-  X(FcConfigSubstitute)                                                                                                \
-  X(FcDefaultSubstitute) X(FcFontMatch) X(FcInitLoadConfigAndFonts) X(FcPatternAddString) X(FcPatternCreate)           \
-      X(FcPatternDestroy) X(FcPatternGetInteger) X(FcPatternGetString) X(hb_blob_create_from_file_or_fail)             \
-          X(hb_blob_destroy) X(hb_blob_get_data) X(hb_buffer_add_utf32) X(hb_buffer_create) X(hb_buffer_destroy)       \
-              X(hb_buffer_get_glyph_infos) X(hb_buffer_guess_segment_properties) X(hb_buffer_set_language)             \
-                  X(hb_face_create) X(hb_face_destroy) X(hb_face_reference_table) X(hb_font_create) X(hb_font_destroy) \
-                      X(hb_font_get_nominal_glyph) X(hb_language_from_string) X(hb_ot_layout_table_get_feature_tags)   \
-                          X(hb_shape)
+// clang-format off
+#define ROVIVA_FONT_FUNCTIONS(X) \
+  X(FcConfigDestroy) \
+  X(FcConfigSubstitute) \
+  X(FcDefaultSubstitute) \
+  X(FcFontMatch) \
+  X(FcInitLoadConfigAndFonts) \
+  X(FcPatternAddString) \
+  X(FcPatternCreate) \
+  X(FcPatternDestroy) \
+  X(FcPatternGetInteger) \
+  X(FcPatternGetString) \
+  X(hb_blob_create_from_file_or_fail) \
+  X(hb_blob_destroy) \
+  X(hb_blob_get_data) \
+  X(hb_buffer_add_utf32) \
+  X(hb_buffer_create) \
+  X(hb_buffer_destroy) \
+  X(hb_buffer_get_glyph_infos) \
+  X(hb_buffer_guess_segment_properties) \
+  X(hb_buffer_set_language) \
+  X(hb_face_create) \
+  X(hb_face_destroy) \
+  X(hb_face_reference_table) \
+  X(hb_font_create) \
+  X(hb_font_destroy) \
+  X(hb_font_get_nominal_glyph) \
+  X(hb_language_from_string) \
+  X(hb_ot_layout_table_get_feature_tags) \
+  X(hb_shape)
+// clang-format on
 
 // The font libraries, opened when first needed: the executable, whose other commands never look at a
 // font, then starts without loading them.
