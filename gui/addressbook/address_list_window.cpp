@@ -332,14 +332,19 @@ void AddressListWindow::AddPerson() {
   }
 }
 
-void AddressListWindow::EditPerson() {
-  if (running()) return;
+long long AddressListWindow::PersonToChange() {
+  if (running()) return -1;
   const long long person = CurrentPerson();
   if (person < 0) {
     Tell(kChoosePerson);
-    return;
+    return -1;
   }
-  if (ReloadIfReplaced()) return;
+  return ReloadIfReplaced() ? -1 : person;
+}
+
+void AddressListWindow::EditPerson() {
+  const long long person = PersonToChange();
+  if (person < 0) return;
   PersonForm form(model_->book().Person(static_cast<std::size_t>(person)), this);
   if (form.exec() != QDialog::Accepted) return;
   std::string error;
@@ -350,13 +355,8 @@ void AddressListWindow::EditPerson() {
 }
 
 void AddressListWindow::DeletePerson() {
-  if (running()) return;
-  const long long person = CurrentPerson();
-  if (person < 0) {
-    Tell(kChoosePerson);
-    return;
-  }
-  if (ReloadIfReplaced()) return;
+  const long long person = PersonToChange();
+  if (person < 0) return;
   const int row = ui_->List1->currentIndex().row();
   if (!app::Messages().AskOkCancel(DeleteQuestion(model_->book().Person(static_cast<std::size_t>(person))), true,
                                    app::MessageIcon::Question))
@@ -369,13 +369,8 @@ void AddressListWindow::DeletePerson() {
 }
 
 void AddressListWindow::DuplicatePerson() {
-  if (running()) return;
-  const long long person = CurrentPerson();
-  if (person < 0) {
-    Tell(kChoosePerson);
-    return;
-  }
-  if (ReloadIfReplaced()) return;
+  const long long person = PersonToChange();
+  if (person < 0) return;
   std::string error;
   const bool interrupted = PauseCheck();
   const bool written = Written(model_->book().Duplicate(static_cast<std::size_t>(person), &error), error);

@@ -130,6 +130,8 @@ class AddressListWindow : public RunningDialog {
 
  private:
   long long CurrentPerson() const;
+  // Returns the chosen person a change is about, or -1 (the user told, or the list read again).
+  long long PersonToChange();
   bool ReloadIfReplaced();
   bool Written(BookStatus s, const std::string& error);
   void SelectPerson(std::size_t person);
