@@ -1,5 +1,7 @@
 #include "gui/addressbook/book_model.h"
 
+#include "paint/qt_text.h"
+
 #include <QApplication>
 #include <QBrush>
 #include <QColor>
@@ -12,7 +14,7 @@ namespace {
 constexpr std::size_t kCachedPeople = 2048;
 
 QString Q(TextView t) {
-  return QString::fromStdU32String(std::u32string(t));
+  return qt::ToQString(t);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "gui/addressbook/file_user_window.h"
 
+#include "paint/qt_text.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
@@ -26,7 +28,7 @@ void WindowFileUser::Tell(text::TextView message, NoticeIcon icon) {
   app::MessageIcon shown = app::MessageIcon::None;
   if (icon == NoticeIcon::Information) shown = app::MessageIcon::Information;
   if (icon == NoticeIcon::Exclamation) shown = app::MessageIcon::Exclamation;
-  app::Messages().Show(QString::fromStdU32String(std::u32string(message)), shown);
+  app::Messages().Show(qt::ToQString(message), shown);
 }
 
 void WindowFileUser::Pause() {

@@ -1,5 +1,7 @@
 #include "gui/addressbook/person_form.h"
 
+#include "paint/qt_text.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -20,7 +22,7 @@ namespace roviva::addressfiles {
 namespace {
 
 QString Q(TextView t) {
-  return QString::fromStdU32String(std::u32string(t));
+  return qt::ToQString(t);
 }
 
 // The honorifics offered; the box takes any other too, and empty means the default.
