@@ -408,6 +408,35 @@ Error MarksReplaced(std::string_view path) {
                                  U"がほかのプログラムに書き換えられたため、誰にも「送」を付けていません。");
 }
 
+Error PdfUnwritable(std::string_view path) {
+  return Make(Code::Unwritable, U"PDFファイル" + Quoted(path) + U"に書き込めません。");
+}
+
+Error PdfNotWritten(std::string_view path) {
+  return Make(Code::Unwritable, U"PDFファイル" + Quoted(path) + U"を書き込めませんでした。");
+}
+
+Error PngUnwritable(std::string_view path) {
+  return Make(Code::Unwritable, U"PNGファイル" + Quoted(path) + U"に書き込めません。");
+}
+
+Error PrinterMissing(std::string_view name) {
+  return Make(Code::NotFound, name.empty() ? Text(U"プリンターが見つかりません。")
+                                           : U"プリンター" + Quoted(name) + U"が見つかりません。");
+}
+
+Error PrinterUnstartable(std::string_view name) {
+  return Make(Code::Failed, U"プリンター" + Quoted(name) + U"で印刷を始められません。");
+}
+
+Error PrinterRefused(std::string_view name, std::string_view why) {
+  return Make(Code::Failed, U"プリンター" + Quoted(name) + U"へ送れませんでした。" + Why(why), why);
+}
+
+Error PrinterNotHere(std::string_view name) {
+  return Make(Code::Failed, U"プリンター" + Quoted(name) + U"へは、この部分からは印刷できません。");
+}
+
 Error PngPatternMissing() {
   return Make(Code::Usage, U"2 ページ以上の --png には、card%d.png のようにファイル名に %d を入れてください。");
 }

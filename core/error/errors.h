@@ -192,6 +192,20 @@ Error MarkSentNeedsPrint();
 Error MarksUnwritten(std::string_view path, std::string_view why);
 // Returns the error of the marks of a batch that printed, the book being replaced meanwhile.
 Error MarksReplaced(std::string_view path);
+// Returns the error of a PDF file that cannot be opened for writing.
+Error PdfUnwritable(std::string_view path);
+// Returns the error of a PDF file whose writing failed at its end; the old file is as it was.
+Error PdfNotWritten(std::string_view path);
+// Returns the error of a PNG file that cannot be written.
+Error PngUnwritable(std::string_view path);
+// Returns the error of a printer that is not there (an empty name: no default printer).
+Error PrinterMissing(std::string_view name);
+// Returns the error of a printer on which a document cannot be started.
+Error PrinterUnstartable(std::string_view name);
+// Returns the error of a document the printer's queue did not take, with the queue's reason if any.
+Error PrinterRefused(std::string_view name, std::string_view why);
+// Returns the error of a printer asked of the card library, which draws into files only.
+Error PrinterNotHere(std::string_view name);
 // Returns the error of a --png of several pages without %d in its name.
 Error PngPatternMissing();
 // Returns the error of a batch in which nobody was chosen (a NotFound).
