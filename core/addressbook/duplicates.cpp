@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -70,10 +72,15 @@ bool SameFile(const std::string& a, const std::string& b) {
   return std::filesystem::equivalent(a, b, ec) && !ec;
 }
 
-std::string ReadPath() {
-  static std::atomic<unsigned> next{0};
-  const std::filesystem::path dir = std::filesystem::temp_directory_path();
-  return (dir / ("roviva-append-" + std::to_string(::getpid()) + "-" + std::to_string(next++) + ".csv")).string();
+// Makes the folder the source is read into among the system's temporary files: one of its own, so the
+// lock file and any other file made beside the one read go with it. Empty, errno set, when it cannot.
+std::string MakeReadFolder(std::string* tried) {
+  std::error_code ec;
+  const std::filesystem::path dir = std::filesystem::temp_directory_path(ec);
+  *tried = ((ec ? std::filesystem::path("/tmp") : dir) / ("roviva-append-" + std::to_string(::getpid()) + "-XXXXXX"))
+               .string();
+  std::string folder = *tried;
+  return ::mkdtemp(folder.data()) ? folder : std::string();
 }
 
 }  // namespace
@@ -118,17 +125,21 @@ CheckedAppend::CheckedAppend(std::string source, std::string workFile, ImportOpt
     : source_(std::move(source)), workFile_(std::move(workFile)), options_(options), kind_(kind) {}
 
 CheckedAppend::~CheckedAppend() {
-  if (!read_.empty()) {
-    // The file of its own goes, and so does the lock file its writing left beside it.
+  if (!folder_.empty()) {
     std::error_code ignored;
-    std::filesystem::remove(read_, ignored);
-    std::filesystem::remove(read_ + ".lock", ignored);
+    std::filesystem::remove_all(folder_, ignored);
   }
 }
 
 ImportResult CheckedAppend::Read(FileUser& user) {
   if (kind_ == AppendSource::AddressBook && SameFile(source_, workFile_)) return Imported{.end = ImportEnd::IsWorkFile};
-  read_ = ReadPath();
+  std::string tried;
+  if (folder_.empty()) folder_ = MakeReadFolder(&tried);
+  if (folder_.empty()) {
+    user.Tell(error::WorkFileUnwritable(tried, std::strerror(errno)).message, NoticeIcon::Exclamation);
+    return error::ImportStopped(error::Code::Failed, source_);
+  }
+  read_ = folder_ + "/roviva.csv";
   ReadingUser reading(user);
   ImportResult result = Imported{};
   if (kind_ == AppendSource::PlainText) {

@@ -36,9 +36,10 @@ Text AlreadyInBookLine(const Contact& c);
 // separated by blank lines as the converter converts it.
 enum class AppendSource { AddressBook, PlainText };
 
-// An append that first reads the source into a file of its own, beside the system's temporary
-// files, so the people the book holds already can be named before the book is written; then the book
-// is written once (its backup kept as by any import), with them left out or not.
+// An append that first reads the source into a file of its own, in a folder of its own among the
+// system's temporary files (removed whole with the append), so the people the book holds already can
+// be named before the book is written; then the book is written once (its backup kept as by any
+// import), with them left out or not.
 class CheckedAppend {
  public:
   CheckedAppend(std::string source, std::string workFile, ImportOptions options = {},
@@ -60,7 +61,7 @@ class CheckedAppend {
   ImportResult Append(bool leaveOutAlreadyThere, FileUser& user);
 
  private:
-  std::string source_, workFile_, read_;
+  std::string source_, workFile_, folder_, read_;
   ImportOptions options_;
   AppendSource kind_;
   AddressBook incoming_;

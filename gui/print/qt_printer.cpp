@@ -1,6 +1,7 @@
 // A card on a printer of the system: QPrinter, which needs Qt's widget and print-support libraries.
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPrintEngine>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <algorithm>
@@ -11,6 +12,10 @@
 
 namespace roviva::print {
 namespace {
+
+// The CUPS job options of Qt's CUPS engine: Qt's own key (unchanged since Qt 4), read when the engine
+// hands the document over, so options set while painting still reach the job.
+constexpr auto kCupsOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
 
 // A card sent to a CUPS queue through QPrinter.
 class PrinterCard : public CardPrinter {
@@ -49,9 +54,10 @@ class PrinterCard : public CardPrinter {
     return p;
   }
   // A document that was not finished is not printed: Qt hands it to CUPS when its painter ends,
-  // even after abort, so the job it became is cancelled there at once.
+  // even after abort, so it goes there held, where it cannot start printing, and is cancelled at once.
   ~PrinterCard() override {
     if (!finished_ && painter_.isActive()) {
+      HoldJob();
       printer_->abort();
       painter_.end();
       CancelNewJobs();
@@ -89,6 +95,17 @@ class PrinterCard : public CardPrinter {
       if (!mineActive || QByteArray(jobs[i].title) == "roviva") last = std::max(last, jobs[i].id);
     if (n > 0) cups->freeJobs(n, jobs);
     return last;
+  }
+
+  // Asks CUPS to hold the job the document becomes until it is released, which it never is: a job
+  // handed over printable may be printed before the cancel reaches the scheduler.
+  void HoldJob() {
+    QPrintEngine* engine = printer_->printEngine();
+    QStringList options = engine->property(kCupsOptions).toStringList();
+    for (qsizetype i = options.size() - options.size() % 2 - 2; i >= 0; i -= 2)
+      if (options[i] == QLatin1String("job-hold-until")) options.remove(i, 2);
+    options << QStringLiteral("job-hold-until") << QStringLiteral("indefinite");
+    engine->setProperty(kCupsOptions, options);
   }
 
   // Cancels and purges this user's roviva jobs on the queue that came after the document was opened.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -200,6 +201,45 @@ TEST(Duplicates, AnAppendLosesNoPersonTheBookCannotRead) {
   ASSERT_EQ(again.badLines().size(), 1u);
   EXPECT_EQ(again.badLines()[0].line, 3u);
   EXPECT_EQ(again.badLines()[0].reason, BadLineReason::TooLong);
+}
+
+// The file the source is read into goes with the append, its lock file and all, whether the people
+// were appended, only read, or the source could not be read: nothing stays among the temporary files.
+TEST(Duplicates, AnAppendLeavesNothingAmongTheTemporaryFiles) {
+  testing::ScratchDir dir{"duplicates_temporary"};
+  const std::string path = dir.Path("roviva.csv");
+  AddressBook book;
+  ASSERT_EQ(error::FailureOf(book.Open(path)), error::Code::Missing);
+  ASSERT_TRUE(book.Add(Person("山田太郎", "100-0001", "東京都千代田区千代田1-1")));
+  const std::string source = dir.Write("contacts.csv", "氏名,郵便番号,住所1\r\n伊藤一郎,,仙台市1\r\n");
+  const std::filesystem::path temporary = dir.Path("tmp");
+  std::filesystem::create_directory(temporary);
+  const char* was = std::getenv("TMPDIR");
+  const std::string saved = was ? was : "";
+  ::setenv("TMPDIR", temporary.c_str(), 1);
+  struct Case {
+    const char* what;
+    std::string source;
+    bool append;
+  } cases[] = {{"appended", source, true}, {"only read", source, false}, {"no source", dir.Path("none.csv"), false}};
+  testing::RecordingUser user;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    {
+      CheckedAppend append(c.source, path);
+      EXPECT_EQ(append.Read(user).ok(), c.source == source);
+      EXPECT_FALSE(std::filesystem::is_empty(temporary));  // read among the temporary files indeed
+      if (c.append) {
+        EXPECT_TRUE(append.Append(false, user));
+      }
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(temporary));
+  }
+  EXPECT_EQ(testing::PeopleOf(path).size(), 2u);
+  if (was)
+    ::setenv("TMPDIR", saved.c_str(), 1);
+  else
+    ::unsetenv("TMPDIR");
 }
 
 }  // namespace
