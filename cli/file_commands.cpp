@@ -156,14 +156,13 @@ addressfiles::ImportResult AppendChecked(const SourceAndOut& files, addressfiles
                                          const addressfiles::ImportOptions& options, FileUser& user) {
   addressfiles::CheckedAppend append(files.source, files.out, options, kind);
   const addressfiles::ImportResult read = append.Read(user);
-  if (read.status != addressfiles::ImportStatus::Written) return read;
+  if (!read || read->end != addressfiles::ImportEnd::Replaced) return read;
   for (const addressfiles::AlreadyInBook& a : append.already())
     user.Tell(
         error::AlreadyInBookNotice(addressfiles::AlreadyInBookLine(append.incoming().Person(a.person)), a.existing + 1),
         NoticeIcon::None);
   const addressfiles::ImportResult done = append.Append(true, user);
-  if (!append.already().empty() &&
-      (done.status == addressfiles::ImportStatus::Written || done.status == addressfiles::ImportStatus::NothingNew))
+  if (!append.already().empty() && done)
     user.Tell(error::AlreadyInBookLeftOut(append.already().size(), "--keep-duplicates"), NoticeIcon::None);
   return done;
 }
@@ -175,21 +174,11 @@ int RunImportCommand(const CliArgs& a) {
   if (auto status = ParseSourceAndOut(a, "import", kImportUsage, files)) return *status;
   StderrUser user;
   const addressfiles::ImportOptions options = ImportOptionsOf(a.context, files.mode);
-  const addressfiles::ImportStatus status =
-      Checked(files) ? AppendChecked(files, addressfiles::AppendSource::AddressBook, options, user).status
-                     : addressfiles::ImportCsvAddressBook(files.source, files.out, user, options).status;
-  switch (status) {
-    case addressfiles::ImportStatus::Written:
-    case addressfiles::ImportStatus::IsWorkFile:
-    case addressfiles::ImportStatus::NothingNew:
-      return 0;
-    case addressfiles::ImportStatus::NoHeading:
-    case addressfiles::ImportStatus::NoPeople:
-      return 1;
-    case addressfiles::ImportStatus::Failed:
-      break;
-  }
-  return 2;
+  const addressfiles::ImportResult imported =
+      Checked(files) ? AppendChecked(files, addressfiles::AppendSource::AddressBook, options, user)
+                     : addressfiles::ImportCsvAddressBook(files.source, files.out, user, options);
+  // The reasons were told as they were met.
+  return imported ? 0 : ExitStatusOf(imported.error());
 }
 
 int RunTxt2CsvCommand(const CliArgs& a) {
@@ -197,21 +186,15 @@ int RunTxt2CsvCommand(const CliArgs& a) {
   if (auto status = ParseSourceAndOut(a, "txt2csv", kTxt2CsvUsage, files)) return *status;
   StderrUser user;
   if (Checked(files)) {
-    switch (AppendChecked(files, addressfiles::AppendSource::PlainText, {.mode = files.mode}, user).status) {
-      case addressfiles::ImportStatus::Written:
-        break;
-      case addressfiles::ImportStatus::NothingNew:
-        return 0;  // the work file is as it was: nothing was written to be completed
-      case addressfiles::ImportStatus::NoPeople:
-        return 1;
-      default:
-        return 2;
-    }
+    const addressfiles::ImportResult appended =
+        AppendChecked(files, addressfiles::AppendSource::PlainText, {.mode = files.mode}, user);
+    if (!appended) return ExitStatusOf(appended.error());  // told as it was met
+    // The work file is as it was: nothing was written to be completed.
+    if (appended->end == addressfiles::ImportEnd::NothingNew) return 0;
   } else {
     const addressfiles::ConvertResult converted =
         addressfiles::ConvertTextFile(files.source, files.out, user, files.mode);
-    if (converted.noPeople) return 1;
-    if (!converted.ok) return 2;
+    if (!converted) return ExitStatusOf(converted.error());  // told as it was met
   }
   const std::string done = text::ToUtf8(addressfiles::ConversionDoneMessage(text::FromUtf8(files.out))) + "\n";
   // The status tells what happened to the work file, which is written by now; a work file on
@@ -239,12 +222,11 @@ int RunExportCommand(const CliArgs& a) {
   if (!target || target->empty()) return UsageError("export", error::OperandMissing("TARGET"), kExportUsage);
   if (book && book->empty()) return UsageError("export", error::EmptyFileName("--book"), kExportUsage);
   StderrUser user;
-  std::size_t people = 0;
-  if (!addressfiles::ExportBook(book ? *book : WorkFilePath(a.context, false), *f, StandardOutputFor(*target), user,
-                                &people))
-    return 2;
+  const error::Result<std::size_t> people =
+      addressfiles::ExportBook(book ? *book : WorkFilePath(a.context, false), *f, StandardOutputFor(*target), user);
+  if (!people) return ExitStatusOf(people.error());  // told as it was met
   // Standard output carries the people only: the count is a message.
-  Tell("export", error::PeopleExported(people));
+  Tell("export", error::PeopleExported(*people));
   return 0;
 }
 
@@ -257,11 +239,11 @@ int RunListCommand(const CliArgs& a) {
   }
   if (line->operands.size() > 1) return UsageError("list", error::TooManyOperands("FILE"), kListUsage);
   StderrUser user;
-  const addressfiles::AddressListLines list = addressfiles::LoadAddressListLines(
+  const error::Result<addressfiles::AddressListLines> list = addressfiles::LoadAddressListLines(
       line->operands.empty() ? WorkFilePath(a.context, false) : line->operands[0], user);
-  if (!list.ok) return 2;
+  if (!list) return 2;  // told
   std::string out;
-  for (const text::Text& line : list.lines) {
+  for (const text::Text& line : list->lines) {
     out += text::ToUtf8(line);
     out += '\n';
   }

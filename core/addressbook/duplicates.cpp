@@ -17,6 +17,7 @@
 #include "core/addressbook/source_lines.h"
 #include "core/addressbook/text_converter.h"
 #include "core/addressbook/work_file.h"
+#include "core/error/errors.h"
 #include "core/text/line_reader.h"
 
 namespace roviva::addressfiles {
@@ -131,52 +132,46 @@ CheckedAppend::~CheckedAppend() {
 }
 
 ImportResult CheckedAppend::Read(FileUser& user) {
-  ImportResult result;
-  if (kind_ == AppendSource::AddressBook && SameFile(source_, workFile_)) {
-    result.status = ImportStatus::IsWorkFile;
-    return result;
-  }
+  if (kind_ == AppendSource::AddressBook && SameFile(source_, workFile_)) return Imported{.end = ImportEnd::IsWorkFile};
   std::string tried;
   if (folder_.empty()) folder_ = MakeReadFolder(&tried);
   if (folder_.empty()) {
-    user.Tell(WorkFileWriteFailure(tried, std::strerror(errno)), NoticeIcon::Exclamation);
-    return result;
+    user.Tell(error::WorkFileUnwritable(tried, std::strerror(errno)).message, NoticeIcon::Exclamation);
+    return error::ImportStopped(error::Code::Failed, source_);
   }
   read_ = folder_ + "/roviva.csv";
   ReadingUser reading(user);
+  ImportResult result = Imported{};
   if (kind_ == AppendSource::PlainText) {
     // Into a file of its own, which holds nobody before.
     const ConvertResult converted = ConvertTextFile(source_, read_, reading, BookMode::Replace);
-    result.status = converted.ok ? ImportStatus::Written : ImportStatus::Failed;
-    result.rows = converted.people;
+    if (!converted) return error::ImportStopped(error::Code::Failed, source_);
+    result = Imported{.rows = converted->people};
   } else {
     ImportOptions options = options_;
     options.mode = BookMode::Replace;  // into a file of its own
     result = ImportCsvAddressBook(source_, read_, reading, options);
   }
-  if (result.status != ImportStatus::Written) return result;
-  if (incoming_.Open(read_) != BookStatus::Done) {
-    result.status = ImportStatus::Failed;
-    return result;
-  }
+  if (!result || result->end != ImportEnd::Replaced) return result;
+  if (!incoming_.Open(read_)) return error::ImportStopped(error::Code::Failed, source_);
   AddressBook book;
-  if (book.Open(workFile_) == BookStatus::Done) already_ = FindAlreadyInBook(book, incoming_);
+  if (book.Open(workFile_)) already_ = FindAlreadyInBook(book, incoming_);
   return result;
 }
 
 ImportResult CheckedAppend::Append(bool leaveOutAlreadyThere, FileUser& user) {
-  ImportResult result;
+  const error::Error failed = error::ImportStopped(error::Code::Failed, source_);
+  Imported result;
   std::vector<char> leaveOut(incoming_.size(), 0);
   if (leaveOutAlreadyThere)
     for (const AlreadyInBook& a : already_) leaveOut[a.person] = 1;
   // Nobody new: the book stays as it is, and so does its backup.
   if (leaveOutAlreadyThere && !already_.empty() && already_.size() == incoming_.size() &&
       incoming_.badLines().empty()) {
-    result.status = ImportStatus::NothingNew;
-    return result;
+    return Imported{.end = ImportEnd::NothingNew};
   }
   WorkFileWriter out(workFile_);
-  if (!OpenImportTarget(out, BookMode::Append, workFile_, user)) return result;
+  if (!OpenImportTarget(out, BookMode::Append, workFile_, user)) return failed;
   // The people go into the book's own columns and its seasons' wherever it has them, as any import
   // lays them out.
   ImportLayout layout = ImportLayoutOf(out);
@@ -204,12 +199,12 @@ ImportResult CheckedAppend::Append(bool leaveOutAlreadyThere, FileUser& user) {
       ++result.rows;
     }
     if (!written) {
-      user.Tell(WorkFileWriteFailure(workFile_, out.error().empty() ? raw.error() : out.error()),
-                NoticeIcon::Exclamation);
-      return result;
+      const std::string why = !out.error().empty() || raw.status() ? out.error() : raw.status().error().why;
+      user.Tell(error::WorkFileUnwritable(workFile_, why).message, NoticeIcon::Exclamation);
+      return failed;
     }
   }
-  return CommitImport(out, layout, workFile_, user, result);
+  return CommitImport(out, layout, source_, workFile_, user, result);
 }
 
 }  // namespace roviva::addressfiles

@@ -49,14 +49,15 @@ class CheckedAppend {
   CheckedAppend& operator=(const CheckedAppend&) = delete;
 
   // Reads the source as the import (or the converter) does, every message told but the encoding of
-  // the file of its own, and finds the people already in the book; Written when the source was read.
+  // the file of its own, and finds the people already in the book; the import's error when the source
+  // could not be read, and IsWorkFile when it is the work file itself (nothing to append).
   ImportResult Read(FileUser& user);
   // Returns the people read, and those of them the book holds already.
   const AddressBook& incoming() const { return incoming_; }
   const std::vector<AlreadyInBook>& already() const { return already_; }
   // Appends the people read after the book's people, those already there left out when asked;
-  // Written with rows the people appended, NothingNew when every person read was left out (nothing
-  // written), or Failed with the work file as it was (the user told).
+  // returns the rows appended (NothingNew when every person read was left out: nothing written), or
+  // the import's error with the work file as it was (the user told).
   ImportResult Append(bool leaveOutAlreadyThere, FileUser& user);
 
  private:

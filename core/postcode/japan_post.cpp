@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 
+#include "core/error/errors.h"
 #include "core/postcode/decode_lines.h"
 #include "core/postcode/normalise.h"
 #include "core/text/file_io.h"
@@ -330,10 +331,9 @@ PostRead ReadOfficeRecords(std::string_view bytes) {
   return out;
 }
 
-std::optional<std::vector<ArchiveMember>> ReadArchive(std::string_view bytes, std::string* error) {
-  const auto fail = [&](std::string why) -> std::optional<std::vector<ArchiveMember>> {
-    if (error) *error = std::move(why);
-    return std::nullopt;
+error::Result<std::vector<ArchiveMember>> ReadArchive(std::string_view bytes) {
+  const auto fail = [](const std::string& why) -> error::Result<std::vector<ArchiveMember>> {
+    return error::ArchiveUnreadable(why);
   };
   zip_error_t ze;
   zip_error_init(&ze);

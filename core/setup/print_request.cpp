@@ -462,10 +462,7 @@ void Note(text::TextView line) {
 // Reads the book and chooses its people; returns an exit status when the command ends here.
 std::optional<int> ChoosePeople(const PrintRequest& r, batch::Season season, addressfiles::AddressBook& book,
                                 batch::Selection& chosen) {
-  std::string why;
-  const addressfiles::BookStatus opened = book.Open(r.book, &why);
-  if (opened == addressfiles::BookStatus::Missing) return PrintFailure(error::BookMissing(r.book));
-  if (opened != addressfiles::BookStatus::Done) return PrintFailure(error::BookUnreadable(r.book, why));
+  if (const error::Result<void> opened = book.Open(r.book); !opened) return PrintFailure(opened.error());
   if (!book.badLines().empty())
     for (const Text& line : text::SplitText(addressfiles::BadLinesMessage(book.badLines())))
       if (!line.empty()) Note(line);
@@ -583,14 +580,14 @@ int RunPrintJob(const RunContext& context, const PrintRequest& r, CommandJobUi& 
   if (!drew) return PrintFailure(error::NothingToPrint());
   if (isBatch && r.markSent) {
     // The cards went out: everybody printed gets 送 of the season, with one write of the book.
-    std::string why;
-    std::size_t marked = 0;
-    const addressfiles::BookStatus s =
-        batch::MarkSent(book, chosen.people, {*r.markSent, season.current}, &marked, &why);
-    if (s == addressfiles::BookStatus::Replaced || s == addressfiles::BookStatus::PersonGone)
-      return Fail("print", error::MarksReplaced(r.book));
-    if (s != addressfiles::BookStatus::Done) return Fail("print", error::MarksUnwritten(r.book, why));
-    Note(error::MarkedSent(*r.markSent, marked, chosen.people.size()));
+    const error::Result<std::size_t> marked = batch::MarkSent(book, chosen.people, {*r.markSent, season.current});
+    if (!marked) {
+      const error::Error& e = marked.error();
+      if (e.code == error::Code::Changed || e.code == error::Code::Gone)
+        return Fail("print", error::MarksReplaced(r.book));
+      return Fail("print", error::MarksUnwritten(r.book, e.why));
+    }
+    Note(error::MarkedSent(*r.markSent, *marked, chosen.people.size()));
   }
   return 0;
 }

@@ -101,42 +101,41 @@ void ConverterWindow::ConvertFile() {
   WindowFileUser user([this](std::size_t people) { ui_->lbl_ninzu->setText(Q(PersonCountCaption(people))); });
   const ConvertResult result = ConvertTextFile(LocalPath(source), workFile, user, *mode);
   // The count stands for the rows of the file now on disk, none when the old one was kept.
-  ui_->lbl_ninzu->setText(Q(PersonCountCaption(result.ok ? result.people : 0)));
-  if (result.ok) app::Messages().Show(Q(ConversionDoneMessage(output.toStdU32String())));
+  ui_->lbl_ninzu->setText(Q(PersonCountCaption(result ? result->people : 0)));
+  if (result) app::Messages().Show(Q(ConversionDoneMessage(output.toStdU32String())));
 }
 
 void ConverterWindow::AppendFile(const QString& source, const std::string& workFile) {
   CheckedAppend append(LocalPath(source), workFile, {.mode = BookMode::Append}, AppendSource::PlainText);
-  ImportResult read;
   auto counted = [this](std::size_t people) { ui_->lbl_ninzu->setText(Q(PersonCountCaption(people))); };
-  {
+  const ImportResult read = [&] {
     Run run(this);
     BusyWindow busy(this);
     ui_->lbl_ninzu->setText(Q(PersonCountCaption(0)));
     WindowFileUser user(counted);
-    read = append.Read(user);
-  }
-  if (read.status != ImportStatus::Written) {
+    return append.Read(user);
+  }();
+  if (!read || read->end != ImportEnd::Replaced) {
     ui_->lbl_ninzu->setText(Q(PersonCountCaption(0)));
     return;
   }
   // People the book holds already are named, and left out unless the user wants them twice, as the
   // book window's append asks.
   const bool leaveOut = AskToLeaveOutAlreadyInBook(append);
-  ImportResult done;
-  {
+  const ImportResult done = [&] {
     Run run(this);
     BusyWindow busy(this);
     WindowFileUser user;
-    done = append.Append(leaveOut, user);
-  }
+    return append.Append(leaveOut, user);
+  }();
+  const bool written = done && done->end == ImportEnd::Replaced;
   // The count stands for the people appended, none when the book was kept as it was.
-  ui_->lbl_ninzu->setText(Q(PersonCountCaption(done.status == ImportStatus::Written ? done.rows : 0)));
+  ui_->lbl_ninzu->setText(Q(PersonCountCaption(written ? done->rows : 0)));
   const std::size_t already = append.already().size();
-  if (done.status == ImportStatus::NothingNew) {
-    app::Messages().Show(Q(U"変換した" + Decimal(read.rows) +
+  if (done && done->end == ImportEnd::NothingNew) {
+    app::Messages().Show(Q(U"変換した" + Decimal(read->rows) +
                            U"人は全員すでに住所録にいるため、ＣＳＶファイルには誰も追加していません。"));
-  } else if (done.status == ImportStatus::Written) {
+  } else if (written) {
     Text told = ConversionDoneMessage(ui_->txt_csv->text().toStdU32String());
     if (leaveOut) told += Text(text::kCrLf) + AlreadyInBookLeftOutLine(already);
     app::Messages().Show(Q(told));

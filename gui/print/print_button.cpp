@@ -66,25 +66,25 @@ class WindowJobUi : public JobUi {
 
   Device* PrinterDevice() override {
     const app::PrinterBoxValues& choice = app::PrinterBoxState();
-    QString error;
     pdfChosen_ = choice.pdfChosen;
+    QString path;
     if (choice.pdfChosen) {
-      const QString path = app::ChooseFile({.openNotSave = false,
-                                            .initialFolder = QDir::currentPath(),
-                                            .initialName = QStringLiteral("はがき.pdf"),
-                                            .title = QStringLiteral("PDFファイルに保存"),
-                                            .filter = QStringLiteral("PDFファイル (*.pdf)|*.pdf||"),
-                                            .defaultExtension = QStringLiteral("pdf"),
-                                            .currentIsHidden = context_.places.installed});
+      path = app::ChooseFile({.openNotSave = false,
+                              .initialFolder = QDir::currentPath(),
+                              .initialName = QStringLiteral("はがき.pdf"),
+                              .title = QStringLiteral("PDFファイルに保存"),
+                              .filter = QStringLiteral("PDFファイル (*.pdf)|*.pdf||"),
+                              .defaultExtension = QStringLiteral("pdf"),
+                              .currentIsHidden = context_.places.installed});
       if (path.isEmpty()) return nullptr;  // the user cancelled the file name
-      printer_ = CardPrinter::OpenPdf(path, &error, paper_);
-    } else {
-      printer_ = CardPrinter::OpenPrinter(choice.printerName, &error, paper_);
     }
-    if (!printer_) {
-      app::Messages().Show(error, app::MessageIcon::Exclamation);
+    error::Result<std::unique_ptr<CardPrinter>> opened =
+        choice.pdfChosen ? CardPrinter::OpenPdf(path, paper_) : CardPrinter::OpenPrinter(choice.printerName, paper_);
+    if (!opened) {
+      app::ShowError(opened.error());
       return nullptr;
     }
+    printer_ = *std::move(opened);
     return &printer_->device();
   }
 
@@ -126,11 +126,10 @@ class WindowJobUi : public JobUi {
 
   bool EndPrinterDocument() override {
     if (!printer_) return false;
-    QString error;
-    const bool sent = printer_->Finish(&error);
+    const error::Result<void> sent = printer_->Finish();
     printer_.reset();
-    if (!sent) app::Messages().Show(error, app::MessageIcon::Exclamation);
-    return sent;
+    if (!sent) app::ShowError(sent.error());
+    return sent.ok();
   }
 
  private:

@@ -6,6 +6,7 @@
 #include <QPrinterInfo>
 #include <algorithm>
 
+#include "core/error/errors.h"
 #include "gui/platform/cups_library.h"
 #include "paint/qt_device.h"
 
@@ -19,13 +20,9 @@ constexpr auto kCupsOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
 // A card sent to a CUPS queue through QPrinter.
 class PrinterCard : public CardPrinter {
  public:
-  static std::unique_ptr<CardPrinter> Open(const QString& name, QString* error, const layout::Stationery& paper) {
+  static error::Result<std::unique_ptr<CardPrinter>> Open(const QString& name, const layout::Stationery& paper) {
     const QPrinterInfo info = name.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(name);
-    if (info.isNull()) {
-      *error = name.isEmpty() ? QStringLiteral("プリンターが見つかりません。")
-                              : QStringLiteral("プリンター「%1」が見つかりません。").arg(name);
-      return nullptr;
-    }
+    if (info.isNull()) return error::PrinterMissing(name.toStdString());
     auto printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
     // A printer that has the card size feeds a card; the others keep their paper.
     printer->setPageSize(PageSizeOf(paper));
@@ -69,23 +66,19 @@ class PrinterCard : public CardPrinter {
   }
 
  private:
-  bool End(QString* error) override {
-    if (!painter_.isActive() && !beginFailed_) return true;  // nothing was drawn: nothing to send
+  error::Result<void> End() override {
+    if (!painter_.isActive() && !beginFailed_) return error::Ok();  // nothing was drawn: nothing to send
     const bool ended = painter_.end();
-    if (beginFailed_) {
-      *error = QStringLiteral("プリンター「%1」で印刷を始められません。").arg(what_);
-      return false;
-    }
+    if (beginFailed_) return error::PrinterUnstartable(what_.toStdString());
     // Qt hands the document to CUPS while the painter ends and drops CUPS's answer; the answer is kept
     // as the thread's last CUPS status, so a queue that vanished or refuses jobs is found here.
     const app::CupsLibrary* cups = app::Cups();
     const bool refused = cups && cups->lastError() > IPP_STATUS_OK_EVENTS_COMPLETE;
     if (!ended || refused || printer_->printerState() == QPrinter::Error) {
-      *error = QStringLiteral("プリンター「%1」へ送れませんでした。").arg(what_);
-      if (refused) *error += QStringLiteral("（%1）").arg(QString::fromUtf8(cups->lastErrorString()));
-      return false;
+      const char* said = refused ? cups->lastErrorString() : nullptr;  // CUPS may have no words for it
+      return error::PrinterRefused(what_.toStdString(), said ? said : "");
     }
-    return true;
+    return error::Ok();
   }
 
   // Returns the highest job number of the queue (of this user's jobs not yet done, when mine), 0
@@ -131,9 +124,9 @@ class PrinterCard : public CardPrinter {
 
 }  // namespace
 
-std::unique_ptr<CardPrinter> CardPrinter::OpenPrinter(const QString& name, QString* error,
-                                                      const layout::Stationery& paper) {
-  return PrinterCard::Open(name, error, paper);
+error::Result<std::unique_ptr<CardPrinter>> CardPrinter::OpenPrinter(const QString& name,
+                                                                     const layout::Stationery& paper) {
+  return PrinterCard::Open(name, paper);
 }
 
 std::unique_ptr<CardPrinter> CardPrinter::OnPrinter(std::unique_ptr<QPrinter> printer,

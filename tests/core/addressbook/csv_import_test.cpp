@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 
 #include "core/addressbook/work_file.h"
@@ -216,9 +217,9 @@ class ImportFiles : public ::testing::Test {
 
 TEST_F(ImportFiles, ReadsAJapaneseOutlookStyleExportInCodePage932) {
   const ImportResult r = ImportCsvAddressBook(Fixture("outlook_export_cp932.csv"), work, user);
-  EXPECT_EQ(r.status, ImportStatus::Written);
-  EXPECT_EQ(r.rows, 3u);
-  EXPECT_FALSE(r.utf8);
+  EXPECT_TRUE(r);
+  EXPECT_EQ(r->rows, 3u);
+  EXPECT_FALSE(r->utf8);
   // 勤務先 (the company as older Japanese Outlook names it) is no heading the import knows: its values
   // are told, not dropped silently.
   ASSERT_EQ(user.told.size(), 1u);
@@ -262,7 +263,7 @@ TEST_F(ImportFiles, ReadsAJapaneseOutlookStyleExportInCodePage932) {
 
 TEST_F(ImportFiles, ReadsAUtf8ExportWithBomAndATitleLine) {
   const ImportResult r = ImportCsvAddressBook(Fixture("export_utf8_bom.csv"), work, user);
-  EXPECT_EQ(r.status, ImportStatus::Written);
+  EXPECT_TRUE(r);
   ASSERT_EQ(user.told.size(), 1u);
   EXPECT_EQ(user.told[0].first,
             "「1行目」は、見出し行と違うので読み飛ばします\r\n見出し行には、「電話」の項目が必要です。");
@@ -277,7 +278,7 @@ TEST_F(ImportFiles, ReadsAUtf8ExportWithBomAndATitleLine) {
 }
 
 TEST_F(ImportFiles, ReadsATabSeparatedFileWithLfLineEnds) {
-  EXPECT_EQ(ImportCsvAddressBook(Fixture("tab_lf_utf8.txt"), work, user).rows, 2u);
+  EXPECT_EQ(ImportCsvAddressBook(Fixture("tab_lf_utf8.txt"), work, user)->rows, 2u);
   const auto rows = WorkRows();
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0][2], "高橋次郎");
@@ -299,7 +300,7 @@ TEST_F(ImportFiles, WithoutAHeadingLineTellsAndKeepsTheWorkFile) {
   for (const Case& c : cases) {
     user.told.clear();
     const std::string src = dir.Write("src.csv", c.bytes);
-    EXPECT_EQ(ImportCsvAddressBook(src, work, user).status, ImportStatus::NoHeading) << c.bytes;
+    EXPECT_EQ(error::FailureOf(ImportCsvAddressBook(src, work, user)), error::Code::NotFound) << c.bytes;
     ASSERT_EQ(user.told.size(), c.skips + 1) << c.bytes;
     EXPECT_EQ(user.told.back().first,
               "このファイル(" + src +
@@ -314,7 +315,7 @@ TEST_F(ImportFiles, Utf16WithoutAByteOrderMarkIsRead) {
   const Text src = text::T("氏名,電話,住所\r\n山田太郎,03-1111-2222,東京都\r\n");
   for (const text::Encoding e : {text::Encoding::Utf16Be, text::Encoding::Utf16Le}) {
     user.told.clear();
-    ASSERT_EQ(ImportCsvAddressBook(dir.Write("wide.csv", *text::EncodeText(src, e)), work, user).rows, 1u);
+    ASSERT_EQ(ImportCsvAddressBook(dir.Write("wide.csv", *text::EncodeText(src, e)), work, user)->rows, 1u);
     EXPECT_TRUE(user.told.empty());
     EXPECT_EQ(WorkRows()[0][2], "山田太郎");
   }
@@ -322,7 +323,7 @@ TEST_F(ImportFiles, Utf16WithoutAByteOrderMarkIsRead) {
 
 TEST_F(ImportFiles, TheHeadingOnLineThreeIsFound) {
   const std::string src = dir.Write("src.csv", "a\r\nb\r\n氏名,電話\r\nx,1\r\n");
-  EXPECT_EQ(ImportCsvAddressBook(src, work, user).rows, 1u);
+  EXPECT_EQ(ImportCsvAddressBook(src, work, user)->rows, 1u);
   EXPECT_EQ(user.told.size(), 2u);
 }
 
@@ -348,7 +349,7 @@ TEST_F(ImportFiles, BadInputLeavesTheWorkFileAsItWas) {
     user.told.clear();
     std::string src = dir.Path(c.name);
     if (c.name != "missing" && c.name != "folder") src = dir.Write(c.name, c.bytes);
-    EXPECT_EQ(ImportCsvAddressBook(src, work, user).status, ImportStatus::Failed);
+    EXPECT_EQ(error::FailureOf(ImportCsvAddressBook(src, work, user)), error::Code::Failed);
     ASSERT_FALSE(user.told.empty());
     EXPECT_NE(user.told.back().first.find(c.message), std::string::npos) << user.told.back().first;
     EXPECT_NE(user.told.back().first.find("作業ファイルは変更していません。"), std::string::npos);
@@ -363,7 +364,7 @@ TEST_F(ImportFiles, AQuotedValueMaySpanLines) {
                                     "\"山田\",\"03\",\"東京都新宿区\r\n西新宿1-2-3\",\"一行目\n\n\"\"三行目\"\"\"\r\n"
                                     "\"鈴木\",\"04\",\"大阪\",\"\"\r\n");
   const ImportResult r = ImportCsvAddressBook(src, work, user);
-  EXPECT_EQ(r.status, ImportStatus::Written);
+  EXPECT_TRUE(r);
   EXPECT_TRUE(user.told.empty());
   const auto rows = WorkRows();
   ASSERT_EQ(rows.size(), 2u);
@@ -377,7 +378,7 @@ TEST_F(ImportFiles, TenThousandColumnsAreCutAtTheBoundWithANotice) {
   for (int i = 0; i < 10000; ++i) heading += ",備考", row += ",x";
   const std::string src = dir.Write("wide.csv", heading + "\r\n" + row + "\r\n");
   const ImportResult r = ImportCsvAddressBook(src, work, user);
-  EXPECT_EQ(r.status, ImportStatus::Written);
+  EXPECT_TRUE(r);
   ASSERT_EQ(user.told.size(), 1u);
   EXPECT_NE(user.told[0].first.find("200より多い項目"), std::string::npos);
   const auto rows = WorkRows();
@@ -386,7 +387,9 @@ TEST_F(ImportFiles, TenThousandColumnsAreCutAtTheBoundWithANotice) {
 }
 
 TEST_F(ImportFiles, TheWorkFileItselfIsLeftAlone) {
-  EXPECT_EQ(ImportCsvAddressBook(work, work, user).status, ImportStatus::IsWorkFile);
+  const ImportResult itself = ImportCsvAddressBook(work, work, user);
+  ASSERT_TRUE(itself);
+  EXPECT_EQ(itself->end, ImportEnd::IsWorkFile);
   EXPECT_TRUE(user.told.empty());
   EXPECT_EQ(Bytes(work), old);
 }
@@ -397,8 +400,8 @@ TEST_F(ImportFiles, ACharacterOutsideCodePage932TurnsTheWholeFileToUtf8) {
   for (int i = 0; i < 20000; ++i) src += "山田" + std::to_string(i) + ",03\r\n";
   src += "𠮷田,04\r\n";
   const ImportResult r = ImportCsvAddressBook(dir.Write("src.csv", src), work, user);
-  EXPECT_EQ(r.status, ImportStatus::Written);
-  EXPECT_TRUE(r.utf8);
+  EXPECT_TRUE(r);
+  EXPECT_TRUE(r->utf8);
   ASSERT_EQ(user.told.size(), 1u);
   EXPECT_EQ(user.told[0].first,
             "「𠮷田」の「𠮷」(U+20BB7)はShift-JISで書けない文字のため、作業ファイルをUTF-8(BOM付き)で書き出しました。");
@@ -414,10 +417,12 @@ TEST_F(ImportFiles, ACharacterOutsideCodePage932TurnsTheWholeFileToUtf8) {
 
 TEST_F(ImportFiles, AnUnwritableWorkFileIsReported) {
   const std::string src = dir.Write("src.csv", "氏名,電話\r\na,1\r\n");
-  const ImportResult r = ImportCsvAddressBook(src, dir.Path("no/such/folder/roviva.csv"), user);
-  EXPECT_EQ(r.status, ImportStatus::Failed);
+  const std::string work = dir.Path("no/such/folder/roviva.csv");
+  const ImportResult r = ImportCsvAddressBook(src, work, user);
+  EXPECT_EQ(error::FailureOf(r), error::Code::Failed);
   ASSERT_EQ(user.told.size(), 1u);
-  EXPECT_NE(user.told[0].first.find("を書き込めません"), std::string::npos);
+  EXPECT_EQ(user.told[0].first, "作業ファイル(" + work + ")を書き込めません(" + std::strerror(ENOENT) +
+                                    ")。\r\n作業ファイルは変更していません。");
 }
 
 // A code page 932 source is worked on as bytes; it must come out exactly as the same rows read as
@@ -435,9 +440,8 @@ TEST_F(ImportFiles, ACodePage932SourceGivesWhatItsCharactersGive) {
       "b\"\r\n"
       "#\"伊藤\",#\"\",#\"いとう　ぢゅん\",,,,#\"08\",,#\"12345678\",,\r\n");
   const std::string fromText = dir.Path("text.csv"), fromBytes = dir.Path("bytes.csv");
-  ASSERT_EQ(ImportCsvAddressBook(dir.Write("u8.csv", U8(rows)), fromText, user).status, ImportStatus::Written);
-  ASSERT_EQ(ImportCsvAddressBook(dir.Write("sj.csv", *text::EncodeCp932(rows)), fromBytes, user).status,
-            ImportStatus::Written);
+  ASSERT_TRUE(ImportCsvAddressBook(dir.Write("u8.csv", U8(rows)), fromText, user));
+  ASSERT_TRUE(ImportCsvAddressBook(dir.Write("sj.csv", *text::EncodeCp932(rows)), fromBytes, user));
   EXPECT_TRUE(user.told.empty());
   EXPECT_EQ(Bytes(fromBytes), Bytes(fromText));
   const std::vector<Text> lines = LinesOf(fromBytes);
@@ -472,9 +476,8 @@ TEST_F(ImportFiles, EveryCharacterOfAReadingNarrowsAsItsCharacterDoes) {
   reading = T("ｶﾞ ガ カ゛ ABC ＡＢＣ");
   row();
   const std::string fromText = dir.Path("text.csv"), fromBytes = dir.Path("bytes.csv");
-  ASSERT_EQ(ImportCsvAddressBook(dir.Write("u8.csv", U8(rows)), fromText, user).status, ImportStatus::Written);
-  ASSERT_EQ(ImportCsvAddressBook(dir.Write("sj.csv", *text::EncodeCp932(rows)), fromBytes, user).status,
-            ImportStatus::Written);
+  ASSERT_TRUE(ImportCsvAddressBook(dir.Write("u8.csv", U8(rows)), fromText, user));
+  ASSERT_TRUE(ImportCsvAddressBook(dir.Write("sj.csv", *text::EncodeCp932(rows)), fromBytes, user));
   EXPECT_EQ(Bytes(fromBytes), Bytes(fromText));
   EXPECT_EQ(LinesOf(fromBytes).size(), person + 1);
 }
@@ -490,15 +493,14 @@ TEST_F(ImportFiles, ManyRowsKeepTheirOrderAndTheirMessages) {
     rows += "\r\n";
   }
   const std::string fromText = dir.Path("text.csv"), fromBytes = dir.Path("bytes.csv");
-  ASSERT_EQ(ImportCsvAddressBook(dir.Write("u8.csv", rows), fromText, user).status, ImportStatus::Written);
-  ASSERT_EQ(ImportCsvAddressBook(dir.Write("sj.csv", *text::EncodeCp932(text::T(rows))), fromBytes, user).status,
-            ImportStatus::Written);
+  ASSERT_TRUE(ImportCsvAddressBook(dir.Write("u8.csv", rows), fromText, user));
+  ASSERT_TRUE(ImportCsvAddressBook(dir.Write("sj.csv", *text::EncodeCp932(text::T(rows))), fromBytes, user));
   EXPECT_EQ(Bytes(fromBytes), Bytes(fromText));
   EXPECT_EQ(FieldsOf(LinesOf(fromBytes)[2999])[2], "山田2998");
 
   user.told.clear();
   const std::string bad = dir.Write("bad.csv", *text::EncodeCp932(text::T(rows)) + "\xFD\r\n");
-  EXPECT_EQ(ImportCsvAddressBook(bad, work, user).status, ImportStatus::Failed);
+  EXPECT_EQ(error::FailureOf(ImportCsvAddressBook(bad, work, user)), error::Code::Failed);
   ASSERT_EQ(user.told.size(), 2u);
   EXPECT_NE(user.told[0].first.find("3003行目には200より多い項目"), std::string::npos) << user.told[0].first;
   EXPECT_NE(user.told[1].first.find("6002行目：文字コード"), std::string::npos) << user.told[1].first;

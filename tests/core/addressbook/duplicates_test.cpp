@@ -9,6 +9,7 @@
 
 #include "core/addressbook/text_converter.h"
 #include "tests/support/addressbook_test_support.h"
+#include "tests/support/result_test_support.h"
 
 namespace roviva::addressfiles {
 namespace {
@@ -58,10 +59,10 @@ TEST(Duplicates, AnAppendNamesThePeopleAlreadyInTheBookAndCanLeaveThemOut) {
   testing::ScratchDir dir{"duplicates"};
   const std::string path = dir.Path("roviva.csv");
   AddressBook book;
-  ASSERT_EQ(book.Open(path), BookStatus::Missing);
+  ASSERT_EQ(error::FailureOf(book.Open(path)), error::Code::Missing);
   for (const Contact& c : {Person("山田太郎", "100-0001", "東京都千代田区千代田1-1"),
                            Person("鈴木花子", "222-3333", "川崎市多摩区1"), Person("佐藤次郎", "", "札幌市中央区1")})
-    ASSERT_EQ(book.Add(c), BookStatus::Done);
+    ASSERT_TRUE(book.Add(c));
   const std::string before = testing::Bytes(path);
   // The source: a heading the import knows, then 鈴木 (moved, same code), 伊藤 twice, 佐藤 as he was.
   const std::string source = dir.Write("contacts.csv",
@@ -75,7 +76,7 @@ TEST(Duplicates, AnAppendNamesThePeopleAlreadyInTheBookAndCanLeaveThemOut) {
     SCOPED_TRACE(leaveOut);
     dir.Write("roviva.csv", before);
     CheckedAppend append(source, path);
-    ASSERT_EQ(append.Read(user).status, ImportStatus::Written);
+    ASSERT_TRUE(append.Read(user));
     ASSERT_EQ(append.incoming().size(), 4u);
     ASSERT_EQ(append.already().size(), 2u);
     EXPECT_EQ(append.already()[0].person, 0u);
@@ -84,10 +85,10 @@ TEST(Duplicates, AnAppendNamesThePeopleAlreadyInTheBookAndCanLeaveThemOut) {
     EXPECT_EQ(append.already()[1].existing, 2u);
     EXPECT_EQ(testing::Bytes(path), before);  // nothing written yet
     const ImportResult r = append.Append(leaveOut, user);
-    ASSERT_EQ(r.status, ImportStatus::Written);
-    EXPECT_EQ(r.rows, leaveOut ? 2u : 4u);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->rows, leaveOut ? 2u : 4u);
     AddressBook again;
-    ASSERT_EQ(again.Open(path), BookStatus::Done);
+    ASSERT_TRUE(again.Open(path));
     std::vector<Text> names;
     for (std::size_t i = 0; i < again.size(); ++i) names.push_back(again.Person(i).name());
     const std::vector<Text> kept = {T("山田太郎"), T("鈴木花子"), T("佐藤次郎")};
@@ -112,10 +113,10 @@ TEST(Duplicates, ATextAppendChecksToo) {
   testing::ScratchDir dir{"duplicates_text"};
   const std::string path = dir.Path("roviva.csv");
   AddressBook book;
-  ASSERT_EQ(book.Open(path), BookStatus::Missing);
+  ASSERT_EQ(error::FailureOf(book.Open(path)), error::Code::Missing);
   for (const Contact& c :
        {Person("山田太郎", "100-0001", "東京都千代田区千代田1-1"), Person("鈴木花子", "222-3333", "川崎市多摩区1")})
-    ASSERT_EQ(book.Add(c), BookStatus::Done);
+    ASSERT_TRUE(book.Add(c));
   const std::string before = testing::Bytes(path);
   const std::string text = dir.Write("people.txt",
                                      "佐藤次郎\n〒060-0000\n札幌市中央区1\nTEL 011-111-2222\n\n"
@@ -124,13 +125,13 @@ TEST(Duplicates, ATextAppendChecksToo) {
   auto people = [&path] {
     AddressBook b;
     std::vector<Contact> all;
-    if (b.Open(path) == BookStatus::Done)
+    if (b.Open(path))
       for (std::size_t i = 0; i < b.size(); ++i) all.push_back(b.Person(i));
     return all;
   };
   // The people the converter appends when nobody is checked.
   testing::RecordingUser user;
-  ASSERT_TRUE(ConvertTextFile(text, path, user, BookMode::Append).ok);
+  ASSERT_TRUE(ConvertTextFile(text, path, user, BookMode::Append));
   const std::vector<Contact> converted = people();
   ASSERT_EQ(converted.size(), 5u);
   std::vector<Contact> withoutSuzuki = converted;
@@ -140,7 +141,7 @@ TEST(Duplicates, ATextAppendChecksToo) {
     SCOPED_TRACE(leaveOut);
     dir.Write("roviva.csv", before);
     CheckedAppend append(text, path, {.mode = BookMode::Append}, AppendSource::PlainText);
-    ASSERT_EQ(append.Read(user).status, ImportStatus::Written);
+    ASSERT_TRUE(append.Read(user));
     ASSERT_EQ(append.incoming().size(), 3u);
     ASSERT_EQ(append.already().size(), 1u);
     EXPECT_EQ(append.already()[0].person, 1u);
@@ -148,8 +149,8 @@ TEST(Duplicates, ATextAppendChecksToo) {
     EXPECT_EQ(AlreadyInBookLine(append.incoming().Person(1)), T("鈴木花子（〒222-3333 川崎市麻生区2）"));
     EXPECT_EQ(testing::Bytes(path), before);
     const ImportResult r = append.Append(leaveOut, user);
-    ASSERT_EQ(r.status, ImportStatus::Written);
-    EXPECT_EQ(r.rows, leaveOut ? 2u : 3u);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->rows, leaveOut ? 2u : 3u);
     EXPECT_EQ(people(), leaveOut ? withoutSuzuki : converted);
   }
 
@@ -158,14 +159,16 @@ TEST(Duplicates, ATextAppendChecksToo) {
   dir.Write("roviva.csv.bak", "kept");
   const std::string again = dir.Write("again.txt", "鈴木花子\n〒222-3333\n\n山田太郎\n東京都千代田区千代田1-1\n");
   CheckedAppend append(again, path, {.mode = BookMode::Append}, AppendSource::PlainText);
-  ASSERT_EQ(append.Read(user).status, ImportStatus::Written);
+  ASSERT_TRUE(append.Read(user));
   ASSERT_EQ(append.already().size(), 2u);
-  EXPECT_EQ(append.Append(true, user).status, ImportStatus::NothingNew);
+  const ImportResult nothing = append.Append(true, user);
+  ASSERT_TRUE(nothing);
+  EXPECT_EQ(nothing->end, ImportEnd::NothingNew);
   EXPECT_EQ(testing::Bytes(path), before);
   EXPECT_EQ(testing::Bytes(path + ".bak"), "kept");
   EXPECT_TRUE(user.told.empty());
   // Asked for them twice, they are appended.
-  EXPECT_EQ(append.Append(false, user).rows, 2u);
+  EXPECT_EQ(append.Append(false, user)->rows, 2u);
 }
 
 // A person whose row the book cannot read (a reading of 600,000 ガ, twice as long once half-width) is
@@ -174,26 +177,26 @@ TEST(Duplicates, AnAppendLosesNoPersonTheBookCannotRead) {
   testing::ScratchDir dir{"duplicates_long"};
   const std::string path = dir.Path("roviva.csv");
   AddressBook book;
-  ASSERT_EQ(book.Open(path), BookStatus::Missing);
-  ASSERT_EQ(book.Add(Person("山田太郎", "100-0001", "東京都千代田区千代田1-1")), BookStatus::Done);
+  ASSERT_EQ(error::FailureOf(book.Open(path)), error::Code::Missing);
+  ASSERT_TRUE(book.Add(Person("山田太郎", "100-0001", "東京都千代田区千代田1-1")));
   std::string longReading;
   for (int i = 0; i < 600'000; ++i) longReading += "ガ";
   const std::string source =
       dir.Write("contacts.csv", "ﾌﾘｶﾞﾅ,氏名,電話\r\n" + longReading + ",長い人,03\r\nｲﾄｳ,伊藤一郎,022\r\n");
   testing::RecordingUser user;
   CheckedAppend append(source, path);
-  ASSERT_EQ(append.Read(user).status, ImportStatus::Written);
+  ASSERT_TRUE(append.Read(user));
   EXPECT_EQ(append.incoming().size(), 1u);
   const ImportResult r = append.Append(false, user);
-  ASSERT_EQ(r.status, ImportStatus::Written);
-  EXPECT_EQ(r.rows, 2u);
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->rows, 2u);
   const std::vector<Text> lines = testing::LinesOf(path);
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(testing::FieldsOf(lines[2]).at(2), "長い人");
   EXPECT_EQ(testing::FieldsOf(lines[2]).at(0).size(), 1'200'000u * 3);  // ｶﾞ: two characters of three bytes
   EXPECT_EQ(testing::FieldsOf(lines[3]).at(2), "伊藤一郎");
   AddressBook again;
-  ASSERT_EQ(again.Open(path), BookStatus::Done);
+  ASSERT_TRUE(again.Open(path));
   EXPECT_EQ(again.size(), 2u);
   ASSERT_EQ(again.badLines().size(), 1u);
   EXPECT_EQ(again.badLines()[0].line, 3u);
@@ -206,8 +209,8 @@ TEST(Duplicates, AnAppendLeavesNothingAmongTheTemporaryFiles) {
   testing::ScratchDir dir{"duplicates_temporary"};
   const std::string path = dir.Path("roviva.csv");
   AddressBook book;
-  ASSERT_EQ(book.Open(path), BookStatus::Missing);
-  ASSERT_EQ(book.Add(Person("山田太郎", "100-0001", "東京都千代田区千代田1-1")), BookStatus::Done);
+  ASSERT_EQ(error::FailureOf(book.Open(path)), error::Code::Missing);
+  ASSERT_TRUE(book.Add(Person("山田太郎", "100-0001", "東京都千代田区千代田1-1")));
   const std::string source = dir.Write("contacts.csv", "氏名,郵便番号,住所1\r\n伊藤一郎,,仙台市1\r\n");
   const std::filesystem::path temporary = dir.Path("tmp");
   std::filesystem::create_directory(temporary);
@@ -224,10 +227,10 @@ TEST(Duplicates, AnAppendLeavesNothingAmongTheTemporaryFiles) {
     SCOPED_TRACE(c.what);
     {
       CheckedAppend append(c.source, path);
-      EXPECT_EQ(append.Read(user).status == ImportStatus::Written, c.source == source);
+      EXPECT_EQ(append.Read(user).ok(), c.source == source);
       EXPECT_FALSE(std::filesystem::is_empty(temporary));  // read among the temporary files indeed
       if (c.append) {
-        EXPECT_EQ(append.Append(false, user).status, ImportStatus::Written);
+        EXPECT_TRUE(append.Append(false, user));
       }
     }
     EXPECT_TRUE(std::filesystem::is_empty(temporary));

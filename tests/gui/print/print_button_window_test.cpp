@@ -32,6 +32,7 @@
 #include "gui/print/printer_box.h"
 #include "paint/fonts.h"
 #include "tests/support/recording_messages.h"
+#include "tests/support/result_test_support.h"
 
 using namespace roviva;
 
@@ -242,7 +243,7 @@ class PrintButtonTest : public QObject {
     MakeBook(book, 4);
     addressfiles::Contact c = book.Person(3);
     c.joint[1] = {U"\U0010FFFD子", U""};
-    QCOMPARE(book.Set(3, c), addressfiles::BookStatus::Done);
+    QVERIFY(book.Set(3, c));
     messages_ = {};
     const print::BatchReport r = print::RunBatchPrint(context_, book, batch::SelectAll(book), Card(), 1, main_.get());
     QCOMPARE(static_cast<int>(r.end), static_cast<int>(print::BatchEnd::Chosen));
@@ -346,7 +347,7 @@ class PrintButtonTest : public QObject {
 
   // A book of n people in the test's folder; every fifth from the second is in mourning.
   void MakeBook(addressfiles::AddressBook& book, int n) {
-    QCOMPARE(book.Open(Path("roviva.csv").toStdString()), addressfiles::BookStatus::Missing);
+    QCOMPARE(error::FailureOf(book.Open(Path("roviva.csv").toStdString())), error::Code::Missing);
     for (int i = 0; i < n; ++i) {
       addressfiles::Contact c;
       c.name() = U"山田 太郎" + text::FromUtf8(std::to_string(i + 1));
@@ -354,7 +355,7 @@ class PrintButtonTest : public QObject {
       c.address1() = U"東京都港区1-2-3";
       c.mourning = i % 5 == 1;
       if (i == 2) c.joint = {{{U"花子", U""}, {U"一郎", U"くん"}, {}}};
-      QCOMPARE(book.Add(c), addressfiles::BookStatus::Done);
+      QVERIFY(book.Add(c));
     }
   }
 
@@ -542,7 +543,7 @@ class PrintButtonTest : public QObject {
     QDir::setCurrent(dir_->path());
     {
       addressfiles::AddressBook book;
-      QCOMPARE(book.Open(Path("roviva.csv").toStdString()), addressfiles::BookStatus::Missing);
+      QCOMPARE(error::FailureOf(book.Open(Path("roviva.csv").toStdString())), error::Code::Missing);
       for (int i = 1; i <= 120; ++i) {
         addressfiles::Contact c;
         c.name() = U"山田 太郎" + text::FromUtf8(std::to_string(i));
@@ -551,7 +552,7 @@ class PrintButtonTest : public QObject {
         c.mourning = i == 7 || i == 30 || i == 88;
         c.print = !(i % 12 == 2);
         if (i == 12) c.joint = {{{U"花子", U""}, {U"一郎", U""}, {}}};
-        QCOMPARE(book.Add(c), addressfiles::BookStatus::Done);
+        QVERIFY(book.Add(c));
       }
     }
     app::MainWindow window;
@@ -585,7 +586,7 @@ class PrintButtonTest : public QObject {
     QCOMPARE(messages_.shown[1], QStringLiteral("はがきを印刷した 107 人に、%1年の「送」を付けますか？").arg(season));
     {
       addressfiles::AddressBook book;
-      QCOMPARE(book.Open(Path("roviva.csv").toStdString()), addressfiles::BookStatus::Done);
+      QVERIFY(book.Open(Path("roviva.csv").toStdString()));
       std::size_t sent = 0;
       for (std::size_t i = 0; i < book.size(); ++i) {
         const bool printed = !(i == 6 || i == 29 || i == 87) && (i + 1) % 12 != 2;
@@ -633,7 +634,7 @@ class PrintButtonTest : public QObject {
     QCOMPARE(messages_.shown.filter(QStringLiteral("「送」を付けますか")).size(), 1);
     {
       addressfiles::AddressBook book;
-      QCOMPARE(book.Open(Path("roviva.csv").toStdString()), addressfiles::BookStatus::Done);
+      QVERIFY(book.Open(Path("roviva.csv").toStdString()));
       for (const std::size_t i : {6, 29, 87}) QVERIFY(!book.MarksOf(i, season, season).season.sent);
     }
   }
