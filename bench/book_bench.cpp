@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   af::AddressBook book;
-  if (book.Open(argv[2]) != af::BookStatus::Done) {
+  if (!book.Open(argv[2])) {
     std::fprintf(stderr, "book_bench: cannot read %s\n", argv[2]);
     return 2;
   }

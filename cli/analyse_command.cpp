@@ -47,20 +47,15 @@ int RunAnalyseCommand(const CliArgs& a) {
   if (const std::string* t = line->Value("--tag")) tag = *t;
   if (!line->operands.empty()) file = line->operands[0];
 
-  std::string name = "標準入力";
-  std::string error;
-  std::optional<std::string> read;
-  if (file && *file != "-") {
-    name = *file;
-    read = text::ReadFileBytes(*file, &error, text::kMaxTextBytes);
-  } else {
-    // Standard input may be a pipe or a device: it is read to its end, up to the same limit.
-    read = text::ReadStandardInput(text::kMaxTextBytes, &error);
-  }
+  const bool named = file && *file != "-";
+  const std::string name = named ? *file : "標準入力";
+  // Standard input may be a pipe or a device: it is read to its end, up to the same limit.
+  error::Result<std::string> read =
+      named ? text::ReadFileBytes(*file, text::kMaxTextBytes) : text::ReadStandardInput(text::kMaxTextBytes);
   if (!read)
-    return Fail("analyse", error == text::kTooLarge ? error::InputTooLarge(name) : error::FileUnreadable(name, error));
+    return Fail("analyse", read.error().code == error::Code::TooLarge ? error::InputTooLarge(name)
+                                                                      : error::FileUnreadable(name, read.error().why));
   std::string bytes = std::move(*read);
-  read.reset();
 
   text::DecodedFile decoded = text::DecodeFileBytes(bytes);
   if (!decoded.ok) Tell("analyse", error::UndecodableBytes(name));

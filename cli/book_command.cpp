@@ -24,7 +24,6 @@ namespace {
 
 using addressfiles::AddressBook;
 using addressfiles::BookSort;
-using addressfiles::BookStatus;
 using addressfiles::Contact;
 using text::Text;
 
@@ -303,10 +302,10 @@ int RunBookCommand(const CliArgs& a) {
   const bool reading = sub == "list" || sub == "check" || sub == "season";
   const std::string path = bookFile ? *bookFile : WorkFilePath(a.context, !reading);
   AddressBook book;
-  std::string why;
-  const BookStatus opened = book.Open(path, &why);
-  if (opened == BookStatus::Unreadable) return Failed(error::BookUnreadable(path, why));
-  if (opened == BookStatus::Missing && sub != "add") return Failed(error::BookMissing(path));
+  // A missing book is an empty one to add to.
+  if (const error::Result<void> opened = book.Open(path);
+      !opened && (opened.error().code != error::Code::Missing || sub != "add"))
+    return Failed(opened.error());
   if (!book.badLines().empty()) {
     std::string m = U8(addressfiles::BadLinesMessage(book.badLines()));
     for (std::size_t at; (at = m.find("\r\n")) != std::string::npos;) m.replace(at, 2, "\n  ");
@@ -345,33 +344,31 @@ int RunBookCommand(const CliArgs& a) {
     return shown ? 0 : 1;
   }
 
-  auto written = [&](BookStatus s) -> std::optional<int> {
-    if (s == BookStatus::Done) {
-      if (book.turnedUtf8()) Tell("book", addressfiles::WorkFileUtf8Notice(book.utf8Row()));
-      return std::nullopt;
-    }
-    if (s == BookStatus::Replaced) return Failed(error::BookReplaced(path));
-    if (s == BookStatus::PersonGone) return Failed(error::PersonGone(*row, path));
-    return Failed(error::BookUnwritable(path, why));
+  // A change written may have turned the file to UTF-8, which is told.
+  auto written = [&] {
+    if (book.turnedUtf8()) Tell("book", addressfiles::WorkFileUtf8Notice(book.utf8Row()));
   };
 
   if (sub == "add") {
-    std::size_t at = 0;
-    if (auto s = written(book.Add(changes, &at, &why))) return *s;
-    return Emit(PersonJson(at + 1, book.Person(at), current)) ? 0 : 2;
+    const error::Result<std::size_t> at = book.Add(changes);
+    if (!at) return Failed(at.error());
+    written();
+    return Emit(PersonJson(*at + 1, book.Person(*at), current)) ? 0 : 2;
   }
   if (*row > book.size()) return Failed(error::NoSuchPerson(*row, book.size()));
   const std::size_t i = *row - 1;
   Contact c = book.Person(i);
   // A file changed meanwhile gets the change on the same person, wherever they stand now.
   if (sub == "delete") {
-    if (auto s = written(book.Remove(i, &why))) return *s;
+    if (const error::Result<void> removed = book.Remove(i); !removed) return Failed(removed.error());
+    written();
     return Emit(PersonJson(book.lastPlace() + 1, c, current)) ? 0 : 2;
   }
   // Applied again on the person as stored: they were checked on an empty one above.
   for (const std::string& w : words)
     if (const error::Result<void> applied = Apply(w, c, current); !applied) return Usage(applied.error());
-  if (auto s = written(book.Set(i, c, &why))) return *s;
+  if (const error::Result<void> set = book.Set(i, c); !set) return Failed(set.error());
+  written();
   return Emit(PersonJson(book.lastPlace() + 1, book.Person(book.lastPlace()), current)) ? 0 : 2;
 }
 

@@ -7,6 +7,7 @@
 #include "core/addressbook/address_list.h"
 #include "core/addressbook/book_export.h"
 #include "core/addressbook/csv_import.h"
+#include "core/addressbook/duplicates.h"
 #include "core/addressbook/text_converter.h"
 #include "core/addressbook/work_file.h"
 #include "core/error/errors.h"
@@ -22,7 +23,7 @@ using addressfiles::FileUser;
 using addressfiles::NoticeIcon;
 
 constexpr char kImportUsage[] =
-    "usage: roviva import SOURCE [--out FILE] [--append]\n"
+    "usage: roviva import SOURCE [--out FILE] [--append [--keep-duplicates]]\n"
     "\n"
     "Imports a CSV or TAB-separated address book with a heading line, or a vCard file (.vcf), into\n"
     "the work file.\n"
@@ -33,27 +34,33 @@ constexpr char kImportUsage[] =
     "FILE defaults to roviva.csv in the current folder (for an installed roviva, in\n"
     "~/.local/share/roviva/), or \"-\" for standard output; it is replaced only when the whole import\n"
     "succeeds, and never by a SOURCE without people while it holds some. With --append the\n"
-    "people of SOURCE come after those FILE holds. A FILE that holds people is kept as FILE.bak (one\n"
+    "people of SOURCE come after those FILE holds, but for those FILE holds already (the same name\n"
+    "and address, or the same name and postal code): they are named and left out, unless\n"
+    "--keep-duplicates appends them all the same. A FILE that holds people is kept as FILE.bak (one\n"
     "generation) before it is replaced. Messages go to standard error, one a line.\n"
     "\n"
-    "Exit status: 0 when the work file was written (or SOURCE is the work file), 1 when SOURCE has no\n"
+    "Exit status: 0 when the work file was written (or SOURCE is the work file, or every person of an\n"
+    "append was there already, which leaves it as it was), 1 when SOURCE has no\n"
     "heading line (a vCard file: no card) or no person while FILE holds people, 2 on a usage error,\n"
     "a file that cannot be read or written, a vCard file of bad cards only, or too little memory;\n"
     "with any status but 0 the work file is left as it was.\n";
 
 constexpr char kTxt2CsvUsage[] =
-    "usage: roviva txt2csv SOURCE [--out FILE] [--append]\n"
+    "usage: roviva txt2csv SOURCE [--out FILE] [--append [--keep-duplicates]]\n"
     "\n"
     "Converts a text file of people separated by blank lines into the work file, each person through\n"
     "the clipboard analyser. FILE defaults to roviva.csv in the current folder (for an installed\n"
     "roviva, in ~/.local/share/roviva/), or \"-\" for standard output; it is replaced only when the\n"
     "whole conversion succeeds, and never by a SOURCE without people while it holds some. With\n"
-    "--append the people of SOURCE come after those FILE holds. A FILE that holds people is kept as\n"
-    "FILE.bak (one generation) before it is replaced. Prints the completion message (on standard\n"
+    "--append the people of SOURCE come after those FILE holds, but for those FILE holds already (the\n"
+    "same name and address, or the same name and postal code): they are named on standard error and\n"
+    "left out, unless --keep-duplicates appends them all the same. A FILE that holds people is kept\n"
+    "as FILE.bak (one generation) before it is replaced. Prints the completion message (on standard\n"
     "error when FILE is standard output).\n"
     "\n"
     "Exit status: 0 when the work file was written (even if the completion message could not be\n"
-    "printed, which standard error then says), 1 when SOURCE holds nobody while FILE holds people\n"
+    "printed, which standard error then says) or every person of an append was there already (FILE\n"
+    "is left as it was), 1 when SOURCE holds nobody while FILE holds people\n"
     "(FILE is left as it was), 2 when it was not written: a usage error, a file that cannot be read\n"
     "or written, or too little memory.\n";
 
@@ -103,14 +110,15 @@ std::string StandardOutputFor(const std::string& path) {
   return path == "-" ? "/dev/stdout" : path;
 }
 
-// The arguments SOURCE [--out FILE] [--append] of import and txt2csv.
+// The arguments SOURCE [--out FILE] [--append [--keep-duplicates]] of import and txt2csv.
 struct SourceAndOut {
   std::string source;
   std::string out;
   addressfiles::BookMode mode = addressfiles::BookMode::Replace;
+  bool keepDuplicates = false;  // an append takes the people the book holds already too
 };
 
-constexpr OptionSpec kSourceAndOutOptions[] = {{"--out", true}, {"--append"}};
+constexpr OptionSpec kSourceAndOutOptions[] = {{"--out", true}, {"--append"}, {"--keep-duplicates"}};
 constexpr OptionSpec kExportOptions[] = {{"--format", true}, {"--book", true}};
 
 // Parses SOURCE [--out FILE] [--append]; returns an exit status when the command ends here.
@@ -129,9 +137,34 @@ std::optional<int> ParseSourceAndOut(const CliArgs& a, const char* command, cons
   if (line->Has("--append")) r.mode = addressfiles::BookMode::Append;
   if (out && *out == "-" && r.mode == addressfiles::BookMode::Append)
     return UsageError(command, error::AppendToStandardOutput(), usage);
+  r.keepDuplicates = line->Has("--keep-duplicates");
+  if (r.keepDuplicates && r.mode != addressfiles::BookMode::Append)
+    return UsageError(command, error::WithoutAppend("--keep-duplicates"), usage);
   r.source = line->operands[0];
   r.out = out ? StandardOutputFor(*out) : WorkFilePath(a.context, true);
   return std::nullopt;
+}
+
+// Returns true when an append goes through the check for the people the book holds already.
+bool Checked(const SourceAndOut& files) {
+  return files.mode == addressfiles::BookMode::Append && !files.keepDuplicates;
+}
+
+// Appends the people of the source but for those the book holds already, which are named on standard
+// error, each with the row of the book's person they match, and left out.
+addressfiles::ImportResult AppendChecked(const SourceAndOut& files, addressfiles::AppendSource kind,
+                                         const addressfiles::ImportOptions& options, FileUser& user) {
+  addressfiles::CheckedAppend append(files.source, files.out, options, kind);
+  const addressfiles::ImportResult read = append.Read(user);
+  if (!read || read->end != addressfiles::ImportEnd::Replaced) return read;
+  for (const addressfiles::AlreadyInBook& a : append.already())
+    user.Tell(
+        error::AlreadyInBookNotice(addressfiles::AlreadyInBookLine(append.incoming().Person(a.person)), a.existing + 1),
+        NoticeIcon::None);
+  const addressfiles::ImportResult done = append.Append(true, user);
+  if (!append.already().empty() && done)
+    user.Tell(error::AlreadyInBookLeftOut(append.already().size(), "--keep-duplicates"), NoticeIcon::None);
+  return done;
 }
 
 }  // namespace
@@ -140,28 +173,29 @@ int RunImportCommand(const CliArgs& a) {
   SourceAndOut files;
   if (auto status = ParseSourceAndOut(a, "import", kImportUsage, files)) return *status;
   StderrUser user;
-  switch (addressfiles::ImportCsvAddressBook(files.source, files.out, user, ImportOptionsOf(a.context, files.mode))
-              .status) {
-    case addressfiles::ImportStatus::Written:
-    case addressfiles::ImportStatus::IsWorkFile:
-      return 0;
-    case addressfiles::ImportStatus::NoHeading:
-    case addressfiles::ImportStatus::NoPeople:
-      return 1;
-    case addressfiles::ImportStatus::Failed:
-      break;
-  }
-  return 2;
+  const addressfiles::ImportOptions options = ImportOptionsOf(a.context, files.mode);
+  const addressfiles::ImportResult imported =
+      Checked(files) ? AppendChecked(files, addressfiles::AppendSource::AddressBook, options, user)
+                     : addressfiles::ImportCsvAddressBook(files.source, files.out, user, options);
+  // The reasons were told as they were met.
+  return imported ? 0 : ExitStatusOf(imported.error());
 }
 
 int RunTxt2CsvCommand(const CliArgs& a) {
   SourceAndOut files;
   if (auto status = ParseSourceAndOut(a, "txt2csv", kTxt2CsvUsage, files)) return *status;
   StderrUser user;
-  const addressfiles::ConvertResult converted =
-      addressfiles::ConvertTextFile(files.source, files.out, user, files.mode);
-  if (converted.noPeople) return 1;
-  if (!converted.ok) return 2;
+  if (Checked(files)) {
+    const addressfiles::ImportResult appended =
+        AppendChecked(files, addressfiles::AppendSource::PlainText, {.mode = files.mode}, user);
+    if (!appended) return ExitStatusOf(appended.error());  // told as it was met
+    // The work file is as it was: nothing was written to be completed.
+    if (appended->end == addressfiles::ImportEnd::NothingNew) return 0;
+  } else {
+    const addressfiles::ConvertResult converted =
+        addressfiles::ConvertTextFile(files.source, files.out, user, files.mode);
+    if (!converted) return ExitStatusOf(converted.error());  // told as it was met
+  }
   const std::string done = text::ToUtf8(addressfiles::ConversionDoneMessage(text::FromUtf8(files.out))) + "\n";
   // The status tells what happened to the work file, which is written by now; a work file on
   // standard output keeps it to itself.
@@ -188,12 +222,11 @@ int RunExportCommand(const CliArgs& a) {
   if (!target || target->empty()) return UsageError("export", error::OperandMissing("TARGET"), kExportUsage);
   if (book && book->empty()) return UsageError("export", error::EmptyFileName("--book"), kExportUsage);
   StderrUser user;
-  std::size_t people = 0;
-  if (!addressfiles::ExportBook(book ? *book : WorkFilePath(a.context, false), *f, StandardOutputFor(*target), user,
-                                &people))
-    return 2;
+  const error::Result<std::size_t> people =
+      addressfiles::ExportBook(book ? *book : WorkFilePath(a.context, false), *f, StandardOutputFor(*target), user);
+  if (!people) return ExitStatusOf(people.error());  // told as it was met
   // Standard output carries the people only: the count is a message.
-  Tell("export", error::PeopleExported(people));
+  Tell("export", error::PeopleExported(*people));
   return 0;
 }
 
@@ -206,11 +239,11 @@ int RunListCommand(const CliArgs& a) {
   }
   if (line->operands.size() > 1) return UsageError("list", error::TooManyOperands("FILE"), kListUsage);
   StderrUser user;
-  const addressfiles::AddressListLines list = addressfiles::LoadAddressListLines(
+  const error::Result<addressfiles::AddressListLines> list = addressfiles::LoadAddressListLines(
       line->operands.empty() ? WorkFilePath(a.context, false) : line->operands[0], user);
-  if (!list.ok) return 2;
+  if (!list) return 2;  // told
   std::string out;
-  for (const text::Text& line : list.lines) {
+  for (const text::Text& line : list->lines) {
     out += text::ToUtf8(line);
     out += '\n';
   }

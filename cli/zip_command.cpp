@@ -198,8 +198,8 @@ int RunZipCommand(const CliArgs& a) {
   int status = 0;
   if (update) {
     for (const postcode::BroughtIn& b : postcode::BringInPostData(updates, settingsPath)) {
-      Tell("zip", text::FromUtf8(b.message));
-      if (!b.ok) status = 1;
+      Tell("zip", postcode::BroughtInMessage(b));
+      if (!b.data) status = 1;
     }
   }
   postcode::LoadReport report;

@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             "\r\n" + bytes.substr(1);
   std::ofstream(Path(), std::ios::binary | std::ios::trunc) << bytes;
   af::AddressBook book;
-  if (book.Open(Path()) != af::BookStatus::Done) return 0;
+  if (!book.Open(Path())) return 0;
   const std::size_t people = book.size(), bad = book.badLines().size();
   // The fields decoded alone are those of the person decoded whole.
   const auto fieldsAgree = [](const af::AddressBook& b, std::size_t i) {
@@ -75,11 +75,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t utf8Lines = 0;
   for (const af::BadLine& b : book.badLines()) utf8Lines += b.reason == af::BadLineReason::OtherEncoding;
   af::SetSeason(c, {2028, true, (size & 1) != 0, false}, 2027);
-  if (book.Set(0, c) != af::BookStatus::Done) return 0;
+  if (!book.Set(0, c)) return 0;
   const std::size_t at = book.lastPlace();
   Check(fieldsAgree(book, at) && marksAgree(book, at));
   af::AddressBook again;
-  Check(again.Open(Path()) == af::BookStatus::Done);
+  Check(again.Open(Path()).ok());
   // Every line stays a person or a line kept unread; a file that turned UTF-8 reads its UTF-8 lines
   // (as people, unless they are unreadable in another way).
   const std::size_t gained = book.turnedUtf8() ? utf8Lines : 0;

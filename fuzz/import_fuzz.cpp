@@ -40,7 +40,7 @@ const roviva::fuzz::ScratchFolder& Folder() {
 // that names the book's own columns (the import's only) also allows their rows.
 void CheckWorkFile(const std::string& path, std::initializer_list<std::size_t> fields) {
   roviva::text::LineReader r(path);
-  Check(r.ok());
+  Check(r.status().ok());
   Text line;
   Check(r.Next(line));
   const bool book = line == af::WorkFileHeading(true);
@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::ofstream(work, std::ios::binary | std::ios::trunc) << old;
   Quiet user;
   const af::ImportResult r = af::ImportCsvAddressBook(source, work, user);
-  if (r.status == af::ImportStatus::Written)
+  if (r && r->end == af::ImportEnd::Replaced)
     CheckWorkFile(work, {21, af::kWorkFileColumns});  // 29 only for a file of the work file's own headings
   else
     Check(roviva::text::ReadFileBytes(work) == old);
@@ -76,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size <= 4096) {
     std::ofstream(work, std::ios::binary | std::ios::trunc) << old;
     const af::ConvertResult c = af::ConvertTextFile(source, work, user);
-    if (c.ok)
+    if (c)
       CheckWorkFile(work, {26});
     else
       Check(roviva::text::ReadFileBytes(work) == old);

@@ -39,11 +39,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   CheckRecords(pc::ReadTownRecords(bytes));
   CheckRecords(pc::ReadOfficeRecords(bytes));
-  std::string error;
-  if (const auto members = pc::ReadArchive(bytes, &error)) {
+  if (const auto members = pc::ReadArchive(bytes)) {
     for (const pc::ArchiveMember& m : *members) Require(m.bytes.size() <= pc::kMaxMemberBytes);
   } else {
-    Require(!error.empty());
+    Require(!members.error().why.empty());
   }
   for (const std::string_view cut : {std::string_view(bytes), bytes.substr(0, size / 2)})
     Require(pc::WithoutStreet(cut).size() <= cut.size());

@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t nul = bytes.find('\0');
   const std::string_view layout = bytes.substr(0, nul);
   const std::string_view boxes = nul == std::string_view::npos ? std::string_view() : bytes.substr(nul + 1);
-  Check(roviva::text::WriteFileAtomically(SettingsPath(), "[RVPOST_CARD]\r\n" + std::string(layout)));
+  Check(roviva::text::WriteFileAtomically(SettingsPath(), "[RVPOST_CARD]\r\n" + std::string(layout)).ok());
 
   std::vector<Text> lines = roviva::text::SplitText(roviva::text::ToCrLf(roviva::text::FromUtf8(boxes)));
   lines.resize(11);

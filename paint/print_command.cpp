@@ -3,6 +3,7 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,10 +21,6 @@ namespace {
 
 using text::TextView;
 
-std::string Utf8(const QString& s) {
-  return s.toStdString();
-}
-
 QString Q(TextView t) {
   return qt::ToQString(t);
 }
@@ -37,36 +34,31 @@ class QtCommandJobUi : public CommandJobUi {
   }
 
   print::Device* PrinterDevice() override {
-    QString why;
     const QString target = QString::fromStdString(r_.target);
     const layout::Stationery& paper = RequestPaper(r_);
     switch (r_.output) {
       case PrintOutput::Pdf:
-        printer_ = print::CardPrinter::OpenPdf(target, &why, paper);
-        if (printer_) return &printer_->device();
-        break;
-      case PrintOutput::Printer:
-        printer_ = print::CardPrinter::OpenPrinter(target, &why, paper);
-        if (printer_) return &printer_->device();
-        break;
+      case PrintOutput::Printer: {
+        error::Result<std::unique_ptr<print::CardPrinter>> opened =
+            r_.output == PrintOutput::Pdf ? print::CardPrinter::OpenPdf(target, paper)
+                                          : print::CardPrinter::OpenPrinter(target, paper);
+        if (!opened) return Failed(opened.error());
+        printer_ = *std::move(opened);
+        return &printer_->device();
+      }
       case PrintOutput::Png: {
         // Find out now that the file cannot be written, before anything is drawn; the same writer
         // takes the image, so a pipe is opened once.
-        if (!OpenPage(1)) {
-          why = QStringLiteral("PNGファイル「%1」に書き込めません。").arg(target);
-          break;
-        }
+        if (!OpenPage(1)) return Failed(error::PngUnwritable(r_.target));
         image_ = std::make_unique<print::CardImage>(r_.dpi, paper);
         // Each page ends in its own file, as it is done.
         image_->SetNewPageHandler([this] {
-          QString failed;
-          if (!SavePage(&failed) && pageError_.isEmpty()) pageError_ = failed;
+          const error::Result<void> saved = SavePage();
+          if (!saved && !pageError_) pageError_ = saved.error();
           image_->StartOver();
           ++page_;
-          if (pageError_.isEmpty() && !OpenPage(page_))
-            pageError_ = QStringLiteral("PNGファイル「%1」に書き込めません。")
-                             .arg(QString::fromStdString(PagePath(r_.target, page_)));
-          return pageError_.isEmpty();
+          if (!pageError_ && !OpenPage(page_)) pageError_ = error::PngUnwritable(PagePath(r_.target, page_));
+          return !pageError_;
         });
         return &image_->device();
       }
@@ -74,7 +66,6 @@ class QtCommandJobUi : public CommandJobUi {
       case PrintOutput::None:
         return ops_.PrinterDevice();
     }
-    error = Utf8(why);
     return nullptr;
   }
 
@@ -83,47 +74,48 @@ class QtCommandJobUi : public CommandJobUi {
   }
 
   bool EndPrinterDocument() override {
-    QString why;
-    bool ok = true;
-    if (printer_) ok = printer_->Finish(&why);
+    error::Result<void> ended;
+    if (printer_) ended = printer_->Finish();
     if (image_) {
-      ok = pageError_.isEmpty() && SavePage(&why);
-      if (!pageError_.isEmpty()) why = pageError_;
+      ended = pageError_ ? error::Result<void>(*pageError_) : SavePage();
       // Every page is whole by now: they replace the files of an earlier batch only together.
-      for (std::size_t k = 0; ok && k < pages_.size(); ++k) {
-        ok = pages_[k]->Commit();
-        if (!ok)
-          why = QStringLiteral("PNGファイル「%1」に書き込めません。").arg(QString::fromStdString(pages_[k]->target()));
-      }
+      for (std::size_t k = 0; ended && k < pages_.size(); ++k)
+        if (!pages_[k]->Commit()) ended = error::PngUnwritable(pages_[k]->target());
       pages_.clear();
     }
-    if (r_.output == PrintOutput::Ops) {
-      ok = ops_.EndPrinterDocument();
-      if (!ok) why = QString::fromStdString(ops_.error);
+    if (r_.output == PrintOutput::Ops && !ops_.EndPrinterDocument()) {
+      error = ops_.error;
+      return false;
     }
-    if (!ok) error = Utf8(why);
-    return ok;
+    if (!ended) error = text::ToUtf8(ended.error().message);
+    return ended.ok();
   }
 
  private:
+  // Keeps the error as why the job printed nothing; returns no device.
+  print::Device* Failed(const error::Error& e) {
+    error = text::ToUtf8(e.message);
+    return nullptr;
+  }
+
   // Opens the writer of a page: its temporary file waits, closed, until the whole batch is drawn.
   bool OpenPage(int page) {
     pages_.push_back(std::make_unique<text::AtomicFileWriter>(PagePath(r_.target, page)));
-    return pages_.back()->Open();
+    return pages_.back()->Open().ok();
   }
 
   // Writes the current page into its writer.
-  bool SavePage(QString* why) {
-    const QString path = QString::fromStdString(PagePath(r_.target, page_));
+  error::Result<void> SavePage() {
+    const std::string path = PagePath(r_.target, page_);
     text::AtomicFileWriter& file = *pages_.back();
-    if (image_->SavePng(file, path, why) && file.Close()) return true;
-    *why = QStringLiteral("PNGファイル「%1」に書き込めません。").arg(path);
-    return false;
+    if (const error::Result<void> saved = image_->SavePng(file, QString::fromStdString(path)); !saved) return saved;
+    if (!file.Close()) return error::PngUnwritable(path);
+    return error::Ok();
   }
 
   const PrintRequest& r_;
   int page_ = 1;
-  QString pageError_;
+  std::optional<error::Error> pageError_;  // the first page that could not be written
   std::unique_ptr<print::CardPrinter> printer_;
   std::vector<std::unique_ptr<text::AtomicFileWriter>> pages_;  // written, not yet in place
   std::unique_ptr<print::CardImage> image_;

@@ -12,6 +12,7 @@
 #include <QSet>
 #include <QTextLayout>
 
+#include "core/error/errors.h"
 #include "core/print/conversions.h"
 #include "paint/vertical_forms.h"
 
@@ -330,11 +331,11 @@ void QtDevice::NewPage() {
 
 CardPrinter::~CardPrinter() = default;
 
-bool CardPrinter::Finish(QString* error) {
-  if (finished_) return true;
+error::Result<void> CardPrinter::Finish() {
+  if (finished_) return error::Ok();
   finished_ = true;
   if (device_) device_->Flush();
-  return End(error);
+  return End();
 }
 
 namespace {
@@ -372,16 +373,13 @@ class AtomicFileDevice : public QIODevice {
 // Cards written into a temporary file beside the PDF, which replaces the PDF whole when finished.
 class PdfCard : public CardPrinter {
  public:
-  static std::unique_ptr<CardPrinter> Open(const QString& path, QString* error, const layout::Stationery& paper) {
+  static error::Result<std::unique_ptr<CardPrinter>> Open(const QString& path, const layout::Stationery& paper) {
     std::unique_ptr<PdfCard> p(new PdfCard);
     p->what_ = path;
     // The temporary file is made now, so a folder that cannot be written is found before anything
     // is drawn.
     p->file_ = std::make_unique<text::AtomicFileWriter>(QFile::encodeName(path).toStdString());
-    if (path.isEmpty() || !p->file_->Open()) {
-      *error = QStringLiteral("PDFファイル「%1」に書き込めません。").arg(path);
-      return nullptr;
-    }
+    if (path.isEmpty() || !p->file_->Open()) return error::PdfUnwritable(path.toStdString());
     p->out_ = std::make_unique<AtomicFileDevice>(*p->file_);
     p->out_->open(QIODevice::WriteOnly);
     p->pdf_ = std::make_unique<QPdfWriter>(p->out_.get());
@@ -389,15 +387,12 @@ class PdfCard : public CardPrinter {
     p->pdf_->setPageLayout(CardPageLayout(paper));
     p->pdf_->setTitle(QStringLiteral("roviva"));
     p->pdf_->setCreator(QStringLiteral("roviva"));
-    if (!p->painter_.begin(p->pdf_.get())) {
-      *error = QStringLiteral("PDFファイル「%1」に書き込めません。").arg(path);
-      return nullptr;
-    }
+    if (!p->painter_.begin(p->pdf_.get())) return error::PdfUnwritable(path.toStdString());
     p->device_ = std::make_unique<QtDevice>(&p->painter_, QPointF(paper.fileOriginMm, paper.fileOriginMm), 1200 / 25.4);
     QPdfWriter* pdf = p->pdf_.get();
     p->device_->SetNewPageHandler([pdf] { return pdf->newPage(); });
     p->device_->SetGlyphRuns(true);
-    return p;
+    return std::unique_ptr<CardPrinter>(std::move(p));
   }
   // A PDF that was not finished leaves the file it would replace as it was: the temporary file goes.
   ~PdfCard() override {
@@ -406,13 +401,10 @@ class PdfCard : public CardPrinter {
   }
 
  private:
-  bool End(QString* error) override {
+  error::Result<void> End() override {
     const bool ended = painter_.end();
-    if (!ended || !out_->Flush() || !file_->Commit()) {
-      *error = QStringLiteral("PDFファイル「%1」を書き込めませんでした。").arg(what_);
-      return false;
-    }
-    return true;
+    if (!ended || !out_->Flush() || !file_->Commit()) return error::PdfNotWritten(what_.toStdString());
+    return error::Ok();
   }
 
   std::unique_ptr<text::AtomicFileWriter> file_;
@@ -422,9 +414,8 @@ class PdfCard : public CardPrinter {
 
 }  // namespace
 
-std::unique_ptr<CardPrinter> CardPrinter::OpenPdf(const QString& path, QString* error,
-                                                  const layout::Stationery& paper) {
-  return PdfCard::Open(path, error, paper);
+error::Result<std::unique_ptr<CardPrinter>> CardPrinter::OpenPdf(const QString& path, const layout::Stationery& paper) {
+  return PdfCard::Open(path, paper);
 }
 
 CardImage::CardImage(int dotsPerInch, const layout::Stationery& paper) {
@@ -451,15 +442,13 @@ void CardImage::Begin() {
   painter_.setRenderHint(QPainter::TextAntialiasing);
 }
 
-bool CardImage::SavePng(text::AtomicFileWriter& file, const QString& path, QString* error) {
+error::Result<void> CardImage::SavePng(text::AtomicFileWriter& file, const QString& path) {
   if (painter_.isActive()) painter_.end();
   QBuffer png;
   if (!png.open(QIODevice::WriteOnly) || !image_.save(&png, "PNG") ||
-      !file.Write(std::string_view(png.data().constData(), static_cast<std::size_t>(png.size())))) {
-    *error = QStringLiteral("PNGファイル「%1」に書き込めません。").arg(path);
-    return false;
-  }
-  return true;
+      !file.Write(std::string_view(png.data().constData(), static_cast<std::size_t>(png.size()))))
+    return error::PngUnwritable(path.toStdString());
+  return error::Ok();
 }
 
 PictureCanvas::PictureCanvas() {

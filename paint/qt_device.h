@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 
+#include "core/error/result.h"
 #include "core/layout/stationery.h"
 #include "core/print/device.h"
 #include "core/text/file_io.h"
@@ -127,31 +128,31 @@ QPageSize PageSizeOf(const layout::Stationery& paper);
 // NewPage of the device starts the next card's page.
 class CardPrinter {
  public:
-  // Opens the named printer (empty: the default printer); returns null with a Japanese reason in error
-  // when it is not there. The document starts with the first text drawn, so a card that draws nothing
-  // sends nothing. Positions are measured from the paper's corner with the stationery's file origin,
-  // as in a PDF, whatever the printer's printable area.
-  static std::unique_ptr<CardPrinter> OpenPrinter(const QString& name, QString* error,
-                                                  const layout::Stationery& paper = layout::kPostcard);
+  // Opens the named printer (empty: the default printer); error::PrinterMissing when it is not there
+  // (PrinterNotHere from the card library). The document starts with the first text drawn, so a card
+  // that draws nothing sends nothing. Positions are measured from the paper's corner with the
+  // stationery's file origin, as in a PDF, whatever the printer's printable area.
+  static error::Result<std::unique_ptr<CardPrinter>> OpenPrinter(const QString& name,
+                                                                 const layout::Stationery& paper = layout::kPostcard);
   // Prints on a printer already set up (tests hand a PDF printer with a printable area of their own).
   static std::unique_ptr<CardPrinter> OnPrinter(std::unique_ptr<QPrinter> printer,
                                                 const layout::Stationery& paper = layout::kPostcard);
   // Opens a PDF file of pages the size of the stationery, the layout's origin at its file origin;
-  // returns null with a Japanese reason when it cannot be written.
-  static std::unique_ptr<CardPrinter> OpenPdf(const QString& path, QString* error,
-                                              const layout::Stationery& paper = layout::kPostcard);
+  // error::PdfUnwritable when it cannot be written.
+  static error::Result<std::unique_ptr<CardPrinter>> OpenPdf(const QString& path,
+                                                             const layout::Stationery& paper = layout::kPostcard);
   virtual ~CardPrinter();
 
   Device& device() { return *device_; }
 
-  // Ends the document, sending the page (a PDF replaces its file only now, whole); returns false with a
-  // Japanese reason when that failed.
-  bool Finish(QString* error);
+  // Ends the document, sending the page (a PDF replaces its file only now, whole); the error when that
+  // failed (PdfNotWritten, PrinterUnstartable, PrinterRefused).
+  error::Result<void> Finish();
 
  protected:
   CardPrinter() = default;
   // Ends the painter and hands the document on; called once.
-  virtual bool End(QString* error) = 0;
+  virtual error::Result<void> End() = 0;
 
   QString what_;  // the printer's or the file's name, for messages
   QPainter painter_;
@@ -169,8 +170,8 @@ class CardImage {
   // Sets what the device's NewPage calls (without it NewPage only moves the position).
   void SetNewPageHandler(std::function<bool()> handler) { device_->SetNewPageHandler(std::move(handler)); }
   // Ends drawing and writes the image as PNG into a writer opened before drawing began, which the
-  // caller commits; returns false with a Japanese reason when it failed.
-  bool SavePng(text::AtomicFileWriter& file, const QString& path, QString* error);
+  // caller commits; error::PngUnwritable of path when it failed.
+  error::Result<void> SavePng(text::AtomicFileWriter& file, const QString& path);
   const QImage& image() const { return image_; }
 
  private:

@@ -40,16 +40,15 @@ Text ListLineOf(const Contact& person) {
   return out;
 }
 
-AddressListLines LoadAddressListLines(const std::string& workFile, FileUser& user) {
+error::Result<AddressListLines> LoadAddressListLines(const std::string& workFile, FileUser& user) {
   AddressListLines result;
   // The people are those the book shows, read by the book's rules.
   AddressBook book;
-  if (book.Open(workFile) != BookStatus::Done) {
+  if (const error::Result<void> opened = book.Open(workFile); !opened) {
     user.Tell(kWorkFileMissing, NoticeIcon::None);
-    return result;
+    return opened.error();
   }
   if (!book.badLines().empty()) user.Tell(BadLinesMessage(book.badLines()), NoticeIcon::Information);
-  result.ok = true;
   if (!book.hasHeading()) return result;
   result.lines.push_back(ListLineOf(book.Heading()));
   for (std::size_t i = 0; i < book.size(); ++i) {

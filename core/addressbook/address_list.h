@@ -7,6 +7,7 @@
 
 #include "core/addressbook/contact.h"
 #include "core/addressbook/file_user.h"
+#include "core/error/result.h"
 
 namespace roviva::addressfiles {
 
@@ -28,15 +29,15 @@ Text ListLineOf(const Contact& person);
 
 // The list lines of a work file.
 struct AddressListLines {
-  bool ok = false;          // false: the work file is missing or unreadable (the user was told)
   std::vector<Text> lines;  // the heading's line first
   bool overLimit = false;   // the notice line ends the list
 };
 
 // Reads the list lines of the work file as the address book reads it, at most the heading and
 // kListEntryLimit persons, then the notice when more follow; lines the book cannot read are told and
-// left out.
-AddressListLines LoadAddressListLines(const std::string& workFile, FileUser& user);
+// left out. The book's error when the work file is missing or unreadable, the user told
+// kWorkFileMissing.
+error::Result<AddressListLines> LoadAddressListLines(const std::string& workFile, FileUser& user);
 
 // Returns the remarks a person brings into the main window: 愛称 to 会社内線 in column order, without
 // the flags and the columns the card prints (会社名, 〒, 住所１, 住所２), each not blank, each ended by

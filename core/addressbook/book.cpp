@@ -8,6 +8,7 @@
 
 #include "core/addressbook/season.h"
 #include "core/addressbook/work_file.h"
+#include "core/error/errors.h"
 #include "core/text/cp932.h"
 #include "core/text/lines.h"
 
@@ -152,18 +153,18 @@ void AddressBook::Clear() {
   bad_.clear();
 }
 
-BookStatus AddressBook::Open(const std::string& path, std::string* error) {
+error::Result<void> AddressBook::Open(const std::string& path) {
   path_ = path;
   turnedUtf8_ = false;
-  return Read(error);
+  return Read();
 }
 
-BookStatus AddressBook::Read(std::string* error) {
+error::Result<void> AddressBook::Read() {
   Clear();
   stamp_ = text::StampOf(path_);
-  if (!stamp_.exists) return BookStatus::Missing;
-  std::optional<std::string> bytes = text::ReadFileBytes(path_, error);
-  if (!bytes) return BookStatus::Unreadable;
+  if (!stamp_.exists) return error::BookMissing(path_);
+  error::Result<std::string> bytes = text::ReadFileBytes(path_);
+  if (!bytes) return error::BookUnreadable(path_, bytes.error().why);
   data_ = std::move(*bytes);
   encoding_ = text::DetectEncoding(data_);
   std::size_t at = 0;
@@ -302,7 +303,7 @@ BookStatus AddressBook::Read(std::string* error) {
     keyStart_.push_back(keys_.size());
   }
   RebuildPeople();
-  return BookStatus::Done;
+  return error::Ok();
 }
 
 void AddressBook::RebuildPeople() {
@@ -515,22 +516,22 @@ Text AddressBook::ComposeRow(const Contact& c, const Row* old) {
   return row;
 }
 
-BookStatus AddressBook::Changed(BookStatus written) {
-  if (written != BookStatus::Done) {
-    // What the file holds is the truth: the change that could not be written is dropped.
-    std::string ignored;
-    Read(&ignored);
-  }
+error::Result<void> AddressBook::Changed(error::Result<void> written) {
+  // What the file holds is the truth: the change that could not be written is dropped.
+  if (!written) (void)Read();
   return written;
 }
 
-bool AddressBook::ReadsBack(TextView row, std::string* error) const {
+error::Error AddressBook::Unwritable(std::string_view why) const {
+  return error::BookUnwritable(path_, why);
+}
+
+error::Result<void> AddressBook::ReadsBack(TextView row) const {
   // A row the reader would set aside as a bad line would make the person vanish from the book.
   FieldArray fields = MakeFieldArray(kListFieldBound);
   const CsvLineInfo info = SplitCsvFields(row, fields);
-  if (row.size() <= kBookLineLimit && info.fieldCount < kBookFieldLimit && !info.unclosedQuote) return true;
-  if (error) *error = text::ToUtf8(kRowWouldNotRead);
-  return false;
+  if (row.size() <= kBookLineLimit && info.fieldCount < kBookFieldLimit && !info.unclosedQuote) return error::Ok();
+  return Unwritable(text::ToUtf8(kRowWouldNotRead));
 }
 
 std::optional<std::size_t> AddressBook::Find(const Contact& who, std::size_t near) const {
@@ -544,50 +545,49 @@ std::optional<std::size_t> AddressBook::Find(const Contact& who, std::size_t nea
   return best;
 }
 
-BookStatus AddressBook::CatchUp(const text::FileLock& lock, std::size_t* person, std::string* error) {
-  return CatchUp(lock, person ? std::span<std::size_t>(person, 1) : std::span<std::size_t>(), error);
+error::Result<void> AddressBook::CatchUp(const text::FileLock& lock, std::size_t* person) {
+  return CatchUp(lock, person ? std::span<std::size_t>(person, 1) : std::span<std::size_t>());
 }
 
-BookStatus AddressBook::CatchUp(const text::FileLock& lock, std::span<std::size_t> people, std::string* error) {
+error::Result<void> AddressBook::CatchUp(const text::FileLock& lock, std::span<std::size_t> people) {
   reapplied_ = turnedUtf8_ = false;
-  if (!lock.ok()) {
-    if (error) *error = LockFailure(lock);
-    return BookStatus::WriteFailed;
-  }
+  if (!lock.ok()) return Unwritable(LockFailure(lock));
   for (const std::size_t p : people)
-    if (p >= people_.size()) return BookStatus::NoPerson;
-  if (!ReplacedOnDisk()) return BookStatus::Done;
-  // Another program wrote the file since it was read: the change goes onto what it holds now.
+    if (p >= people_.size()) return error::NoSuchPerson(p + 1, people_.size());
+  if (!ReplacedOnDisk()) return error::Ok();
+  // Another program wrote the file since it was read: the change goes onto what it holds now (a
+  // file removed meanwhile is an empty book).
   std::vector<Contact> who;
   for (const std::size_t p : people) who.push_back(Person(p));
-  if (Read(error) == BookStatus::Unreadable) return BookStatus::Unreadable;
+  if (const error::Result<void> read = Read(); !read && read.error().code != error::Code::Missing)
+    return Unwritable(read.error().why);
   reapplied_ = true;
   for (std::size_t k = 0; k < people.size(); ++k) {
     const std::optional<std::size_t> found = Find(who[k], people[k]);
-    if (!found) return BookStatus::PersonGone;
+    if (!found) return error::PersonGone(people[k] + 1, path_);
     people[k] = *found;
   }
-  return BookStatus::Done;
+  return error::Ok();
 }
 
-BookStatus AddressBook::Add(const Contact& c, std::size_t* index, std::string* error) {
+error::Result<std::size_t> AddressBook::Add(const Contact& c) {
   const text::FileLock lock(path_);
-  if (const BookStatus s = CatchUp(lock, nullptr, error); s != BookStatus::Done) return s;
+  if (error::Result<void> caught = CatchUp(lock, nullptr); !caught) return caught.error();
   edits_.push_back(ComposeRow(c, nullptr));
-  if (!ReadsBack(edits_.back(), error)) return Changed(BookStatus::WriteFailed);
+  if (error::Result<void> readable = ReadsBack(edits_.back()); !readable) return Changed(readable).error();
   rows_.push_back({0, 0, static_cast<std::int32_t>(edits_.size() - 1), Kind::Person});
   people_.push_back(static_cast<std::uint32_t>(rows_.size() - 1));
   std::string key;
   AppendKey(c, key);
   PutKey(people_.size() - 1, key, true);
   lastPlace_ = people_.size() - 1;
-  if (index) *index = lastPlace_;
-  return Changed(Write(lock, error));
+  if (error::Result<void> written = Changed(Write(lock)); !written) return written.error();
+  return lastPlace_;
 }
 
-BookStatus AddressBook::Duplicate(std::size_t i, std::string* error) {
+error::Result<void> AddressBook::Duplicate(std::size_t i) {
   const text::FileLock lock(path_);
-  if (const BookStatus s = CatchUp(lock, &i, error); s != BookStatus::Done) return s;
+  if (error::Result<void> caught = CatchUp(lock, &i); !caught) return caught;
   const std::size_t at = people_[i] + 1;
   edits_.push_back(RowText(rows_[people_[i]]));
   rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(at),
@@ -596,7 +596,7 @@ BookStatus AddressBook::Duplicate(std::size_t i, std::string* error) {
   std::string key(Key(i));
   PutKey(i + 1, key, true);
   lastPlace_ = i + 1;
-  return Changed(Write(lock, error));
+  return Changed(Write(lock));
 }
 
 void AddressBook::PutRow(std::size_t i, Text row, const Contact& c) {
@@ -612,49 +612,49 @@ void AddressBook::PutRow(std::size_t i, Text row, const Contact& c) {
   PutKey(i, key, false);
 }
 
-BookStatus AddressBook::Set(std::size_t i, const Contact& c, std::string* error) {
+error::Result<void> AddressBook::Set(std::size_t i, const Contact& c) {
   const text::FileLock lock(path_);
-  if (const BookStatus s = CatchUp(lock, &i, error); s != BookStatus::Done) return s;
+  if (error::Result<void> caught = CatchUp(lock, &i); !caught) return caught;
   const Row old = rows_[people_[i]];
   Text row = ComposeRow(c, &old);
-  if (!ReadsBack(row, error)) return Changed(BookStatus::WriteFailed);
+  if (error::Result<void> readable = ReadsBack(row); !readable) return Changed(readable);
   PutRow(i, std::move(row), c);
   lastPlace_ = i;
-  return Changed(Write(lock, error));
+  return Changed(Write(lock));
 }
 
-BookStatus AddressBook::SetMany(std::span<const std::pair<std::size_t, Contact>> changes, std::string* error) {
+error::Result<void> AddressBook::SetMany(std::span<const std::pair<std::size_t, Contact>> changes) {
   const text::FileLock lock(path_);
   std::vector<std::size_t> places;
   for (const auto& [i, c] : changes) places.push_back(i);
-  if (const BookStatus s = CatchUp(lock, places, error); s != BookStatus::Done) return s;
-  if (changes.empty()) return BookStatus::Done;
+  if (error::Result<void> caught = CatchUp(lock, places); !caught) return caught;
+  if (changes.empty()) return error::Ok();
   for (std::size_t k = 0; k < changes.size(); ++k) {
     const Row old = rows_[people_[places[k]]];
     Text row = ComposeRow(changes[k].second, &old);
-    if (!ReadsBack(row, error)) return Changed(BookStatus::WriteFailed);
+    if (error::Result<void> readable = ReadsBack(row); !readable) return Changed(readable);
     PutRow(places[k], std::move(row), changes[k].second);
   }
   lastPlace_ = places.back();
-  return Changed(Write(lock, error));
+  return Changed(Write(lock));
 }
 
-BookStatus AddressBook::Remove(std::size_t i, std::string* error) {
+error::Result<void> AddressBook::Remove(std::size_t i) {
   const text::FileLock lock(path_);
-  if (const BookStatus s = CatchUp(lock, &i, error); s != BookStatus::Done) return s;
+  if (error::Result<void> caught = CatchUp(lock, &i); !caught) return caught;
   rows_.erase(rows_.begin() + people_[i]);
   RebuildPeople();
   EraseKey(i);
   lastPlace_ = i;
-  return Changed(Write(lock, error));
+  return Changed(Write(lock));
 }
 
-BookStatus AddressBook::RemoveMany(std::vector<std::size_t> people, std::string* error) {
+error::Result<void> AddressBook::RemoveMany(std::vector<std::size_t> people) {
   const text::FileLock lock(path_);
-  if (const BookStatus s = CatchUp(lock, people, error); s != BookStatus::Done) return s;
+  if (error::Result<void> caught = CatchUp(lock, people); !caught) return caught;
   std::sort(people.begin(), people.end());
   people.erase(std::unique(people.begin(), people.end()), people.end());
-  if (people.empty()) return BookStatus::Done;
+  if (people.empty()) return error::Ok();
   // From the last, so that the places of the others stay as given.
   for (auto i = people.rbegin(); i != people.rend(); ++i) {
     rows_.erase(rows_.begin() + people_[*i]);
@@ -662,40 +662,36 @@ BookStatus AddressBook::RemoveMany(std::vector<std::size_t> people, std::string*
   }
   RebuildPeople();
   lastPlace_ = people.front();
-  return Changed(Write(lock, error));
+  return Changed(Write(lock));
 }
 
-BookStatus AddressBook::RestoreBackup(std::string* error) {
+error::Result<void> AddressBook::RestoreBackup() {
   const text::FileLock lock(path_);
   reapplied_ = turnedUtf8_ = false;
-  if (!lock.ok()) {
-    if (error) *error = LockFailure(lock);
-    return BookStatus::WriteFailed;
-  }
+  if (!lock.ok()) return Unwritable(LockFailure(lock));
   // Another program's change stands: undoing over it would lose it.
-  if (ReplacedOnDisk()) return BookStatus::Replaced;
+  if (ReplacedOnDisk()) return error::BookReplaced(path_);
   const std::string backup = path_ + kBackupSuffix;
-  std::string ignored;
-  const std::optional<std::string> before = text::ReadFileBytes(backup, &ignored);
-  if (!before) {
-    if (error) *error = text::ToUtf8(kNothingToUndo);
-    return BookStatus::WriteFailed;
-  }
-  const std::optional<std::string> now = text::ReadFileBytes(path_, error);
-  if (!now || !text::WriteFileAtomically(path_, *before, error)) return BookStatus::WriteFailed;
+  const error::Result<std::string> before = text::ReadFileBytes(backup);
+  if (!before) return Unwritable(text::ToUtf8(kNothingToUndo));
+  const error::Result<std::string> now = text::ReadFileBytes(path_);
+  if (!now) return Unwritable(now.error().why);
+  if (const error::Result<void> undone = text::WriteFileAtomically(path_, *before); !undone)
+    return Unwritable(undone.error().why);
   // The book undone becomes the backup, so that undoing again does the change again; should that
   // fail, the undo stands and the backup is the book as it is now.
-  (void)text::WriteFileAtomically(backup, *now, &ignored);
-  return Read(error) == BookStatus::Done ? BookStatus::Done : BookStatus::WriteFailed;
+  (void)text::WriteFileAtomically(backup, *now);
+  if (const error::Result<void> read = Read(); !read) return Unwritable(read.error().why);
+  return error::Ok();
 }
 
-BookStatus AddressBook::Write(const text::FileLock& lock, std::string* error) {
+error::Result<void> AddressBook::Write(const text::FileLock& lock) {
   // Unchanged lines go out as they were read; lines written anew in the file's encoding, or the whole
   // file in UTF-8 with a BOM once one of them needs it (the work file's writer decides).
   WorkFileWriter out(path_);
   out.ExpectVersion(stamp_);
   const bool wasCp932 = encoding_ == Encoding::Cp932;
-  if (!out.Open(error, encoding_)) return BookStatus::WriteFailed;
+  if (const error::Result<void> opened = out.Open(encoding_); !opened) return Unwritable(opened.error().why);
   const Encoding kept = wasCp932 ? Encoding::Cp932 : Encoding::Utf8;
   auto line = [&](const Row& r) {
     if (r.edit >= 0) return out.WriteLine(edits_[static_cast<std::size_t>(r.edit)]);
@@ -713,22 +709,22 @@ BookStatus AddressBook::Write(const text::FileLock& lock, std::string* error) {
   };
   bool ok = !hasHeading_ || heading();
   for (std::size_t r = 0; ok && r < rows_.size(); ++r) ok = line(rows_[r]);
-  if (!ok) {
-    if (error) *error = out.error();
-    return BookStatus::WriteFailed;
+  if (!ok) return Unwritable(out.error());
+  if (const error::Result<void> committed = out.Commit(&lock); !committed) {
+    const error::Error& e = committed.error();
+    return e.code == error::Code::Changed ? error::BookReplaced(path_, e.why) : Unwritable(e.why);
   }
-  if (!out.Commit(error, &lock)) return out.changed() ? BookStatus::Replaced : BookStatus::WriteFailed;
   stamp_ = text::StampOf(path_);
   if (wasCp932 && out.utf8()) {
     utf8Row_ = out.firstUtf8Line();  // whose it is, for the notice
     // The unchanged lines now have other bytes on disk: read them as they are. Lines that were UTF-8
     // already are people now, so the person changed is found again by their row.
     const std::size_t row = lastPlace_ < people_.size() ? people_[lastPlace_] : rows_.size();
-    Read(error);
+    (void)Read();
     turnedUtf8_ = true;
     lastPlace_ = static_cast<std::size_t>(std::lower_bound(people_.begin(), people_.end(), row) - people_.begin());
   }
-  return BookStatus::Done;
+  return error::Ok();
 }
 
 }  // namespace roviva::addressfiles

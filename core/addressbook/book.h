@@ -15,6 +15,7 @@
 #include "core/addressbook/contact_row.h"
 #include "core/addressbook/search_form.h"
 #include "core/addressbook/work_file.h"
+#include "core/error/result.h"
 #include "core/text/file_io.h"
 #include "core/text/file_text.h"
 
@@ -52,30 +53,28 @@ inline constexpr std::size_t kBookLineLimit = 1'000'000;
 // A line of this many fields or more is not read as a person.
 inline constexpr std::size_t kBookFieldLimit = 300;
 
-// The outcome of opening the book or of one change.
-enum class BookStatus {
-  Done,
-  Missing,      // no work file
-  Unreadable,   // the file could not be read
-  Replaced,     // the file was replaced since it was read: nothing written, the book must be read again
-  WriteFailed,  // the file could not be written: it is as it was, and so is the book (read again)
-  NoPerson,     // no person at that place
-  PersonGone,   // the file changed meanwhile and no longer holds the person: nothing written, the book
-                // is the new file
-};
-
 // The work file's people in file order. Each change is written to the file at once, atomically,
 // under the work file's lock. When another program changed the file since it was read, the book
 // reads it again and makes the change on what it holds now: a person changed, copied or removed is
-// found there by their contents (PersonGone when they are no longer there).
+// found there by their contents (a Gone error when they are no longer there).
+//
+// A change that fails returns the book's error, and nothing is written:
+//   Changed     (error::BookReplaced) the file was replaced since it was read; the book is read again
+//   Gone        (error::PersonGone) the file changed meanwhile and no longer holds the person; the book
+//               is the new file
+//   NotFound    (error::NoSuchPerson) no person at that place
+//   Unwritable  (error::BookUnwritable, with the reason) the file could not be written (or read
+//               again); it is as it was, and so is the book (read again)
 class AddressBook {
  public:
   AddressBook() = default;
   AddressBook(const AddressBook&) = delete;
   AddressBook& operator=(const AddressBook&) = delete;
 
-  // Reads the work file; on Missing the book is an empty one that its first change creates.
-  BookStatus Open(const std::string& path, std::string* error = nullptr);
+  // Reads the work file; a Missing error (error::BookMissing) when there is none, the book then an
+  // empty one that its first change creates; an Unreadable one (error::BookUnreadable, with the
+  // reason) when it cannot be read.
+  error::Result<void> Open(const std::string& path);
   const std::string& path() const { return path_; }
 
   // The number of people.
@@ -117,25 +116,25 @@ class AddressBook {
   // Returns the place of a person equal to who, the one nearest to near, or nothing.
   std::optional<std::size_t> Find(const Contact& who, std::size_t near) const;
 
-  // Appends a person at the end; *index receives the new person's place.
-  BookStatus Add(const Contact& c, std::size_t* index = nullptr, std::string* error = nullptr);
+  // Appends a person at the end; returns the new person's place.
+  error::Result<std::size_t> Add(const Contact& c);
   // Inserts a copy of person i right after it.
-  BookStatus Duplicate(std::size_t i, std::string* error = nullptr);
+  error::Result<void> Duplicate(std::size_t i);
   // Replaces person i.
-  BookStatus Set(std::size_t i, const Contact& c, std::string* error = nullptr);
+  error::Result<void> Set(std::size_t i, const Contact& c);
   // Removes person i.
-  BookStatus Remove(std::size_t i, std::string* error = nullptr);
+  error::Result<void> Remove(std::size_t i);
   // Puts back the book as it was before the last change, from the backup that change kept, and keeps
   // the book it replaces as the backup in turn (so a second call does the change again); the book is
-  // read again. Replaced when the file changed since it was read; WriteFailed with the reason when
-  // there is no backup or the files cannot be written.
-  BookStatus RestoreBackup(std::string* error = nullptr);
+  // read again. Changed when the file changed since it was read; Unwritable with the reason
+  // (kNothingToUndo without a backup) when there is no backup or the files cannot be written.
+  error::Result<void> RestoreBackup();
   // Removes several people (places in the book as it is now) in one write.
-  BookStatus RemoveMany(std::vector<std::size_t> people, std::string* error = nullptr);
+  error::Result<void> RemoveMany(std::vector<std::size_t> people);
   // Replaces several people (place, new person) with one write of the file, each found again as Set
   // finds a person in a file changed meanwhile; nothing is changed when one place holds nobody
-  // (NoPerson), one is no longer there (PersonGone) or a row would not read back.
-  BookStatus SetMany(std::span<const std::pair<std::size_t, Contact>> changes, std::string* error = nullptr);
+  // (NotFound), one is no longer there (Gone) or a row would not read back (Unwritable).
+  error::Result<void> SetMany(std::span<const std::pair<std::size_t, Contact>> changes);
 
   // Returns for every person whether the text occurs in their name, kana, company, address or
   // postal code (a postal code with or without its hyphen); all match an empty text.
@@ -158,7 +157,7 @@ class AddressBook {
     Kind kind = Kind::Person;
   };
 
-  BookStatus Read(std::string* error);
+  error::Result<void> Read();
   void Clear();
   Text RowText(const Row& r) const;
   FieldArray RowFields(const Row& r) const;
@@ -172,12 +171,16 @@ class AddressBook {
   Text ComposeRow(const Contact& c, const Row* old);
   // Puts the new row of person i in place of the old one, with its search form.
   void PutRow(std::size_t i, Text row, const Contact& c);
-  BookStatus CatchUp(const text::FileLock& lock, std::span<std::size_t> people, std::string* error);
-  BookStatus CatchUp(const text::FileLock& lock, std::size_t* person, std::string* error);
-  BookStatus Write(const text::FileLock& lock, std::string* error);
-  BookStatus Changed(BookStatus written);
-  // True when a composed row would read back as a person; else false with *error set.
-  bool ReadsBack(TextView row, std::string* error) const;
+  error::Result<void> CatchUp(const text::FileLock& lock, std::span<std::size_t> people);
+  error::Result<void> CatchUp(const text::FileLock& lock, std::size_t* person);
+  error::Result<void> Write(const text::FileLock& lock);
+  // Returns the outcome of a write, the book read again after a failure.
+  error::Result<void> Changed(error::Result<void> written);
+  // Returns whether a composed row would read back as a person: the Unwritable error of
+  // kRowWouldNotRead when it would not.
+  error::Result<void> ReadsBack(TextView row) const;
+  // Returns the error of a write that failed for the reason given.
+  error::Error Unwritable(std::string_view why) const;
 
   std::string path_;
   std::string data_;  // the file's bytes (UTF-16 files: as UTF-8)

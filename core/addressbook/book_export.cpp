@@ -9,6 +9,7 @@
 #include "core/addressbook/season.h"
 #include "core/addressbook/source_lines.h"
 #include "core/addressbook/vcard_writer.h"
+#include "core/error/errors.h"
 #include "core/text/file_io.h"
 
 namespace roviva::addressfiles {
@@ -149,15 +150,13 @@ std::string BookCsvOf(const std::vector<Contact>& people) {
   return ExportOf(ExportFormat::BookCsv, people);
 }
 
-bool ExportBook(const std::string& workFile, ExportFormat format, const std::string& target, FileUser& user,
-                std::size_t* count) {
+error::Result<std::size_t> ExportBook(const std::string& workFile, ExportFormat format, const std::string& target,
+                                      FileUser& user) {
   // The people the book shows, as it reads them; the target gets them one by one.
   AddressBook book;
-  std::string error;
-  const BookStatus opened = book.Open(workFile, &error);
-  if (opened != BookStatus::Done) {
-    user.Tell(CannotOpenMessage(workFile, error), NoticeIcon::Exclamation);
-    return false;
+  if (const error::Result<void> opened = book.Open(workFile); !opened) {
+    user.Tell(CannotOpenMessage(workFile, opened.error().why), NoticeIcon::Exclamation);
+    return error::ExportStopped(error::Code::Unreadable, target);
   }
   if (!book.badLines().empty()) user.Tell(BadLinesMessage(book.badLines()), NoticeIcon::Information);
   bool bookColumns = false;
@@ -172,7 +171,8 @@ bool ExportBook(const std::string& workFile, ExportFormat format, const std::str
         break;
       }
   text::AtomicFileWriter out(target);
-  bool ok = out.Open(&error);
+  error::Result<void> written = out.Open();
+  bool ok = written.ok();
   std::string buf = ExportHeading(format, bookColumns, seasons);
   for (std::size_t i = 0; ok && i < book.size(); ++i) {
     buf += ExportRecord(format, book.Person(i), bookColumns, seasons);
@@ -182,16 +182,16 @@ bool ExportBook(const std::string& workFile, ExportFormat format, const std::str
     }
   }
   if (ok && !out.Write(buf)) ok = false;
-  if (ok && !out.Commit(&error)) ok = false;
-  if (!ok) {
+  if (ok) written = out.Commit();
+  if (!written || !ok) {
+    std::string error = written ? std::strerror(errno) : written.error().why;
     if (error.empty()) error = std::strerror(errno);
     Text m = U"ファイル(" + text::FromUtf8(target) + U")を書き込めません";
     if (!error.empty()) m += U"(" + text::FromUtf8(error) + U")";
     user.Tell(m + U"。", NoticeIcon::Exclamation);
-    return false;
+    return error::ExportStopped(error::Code::Unwritable, target);
   }
-  if (count) *count = book.size();
-  return true;
+  return book.size();
 }
 
 }  // namespace roviva::addressfiles

@@ -10,6 +10,7 @@
 
 #include "core/addressbook/contact.h"
 #include "core/addressbook/file_user.h"
+#include "core/error/result.h"
 
 namespace roviva::addressfiles {
 
@@ -30,9 +31,10 @@ std::string VCardsOf(const std::vector<Contact>& people);
 std::string BookCsvOf(const std::vector<Contact>& people);
 
 // Writes the people of the work file, as the address book reads them, into target person by person;
-// target is replaced only once it is whole. False (the user was told, target untouched) on a
-// failure. *count is the number of people written.
-bool ExportBook(const std::string& workFile, ExportFormat format, const std::string& target, FileUser& user,
-                std::size_t* count = nullptr);
+// target is replaced only once it is whole. Returns the number of people written, or
+// error::ExportStopped (Unreadable: the work file; Unwritable: target) with target untouched, the
+// user told why.
+error::Result<std::size_t> ExportBook(const std::string& workFile, ExportFormat format, const std::string& target,
+                                      FileUser& user);
 
 }  // namespace roviva::addressfiles

@@ -5,6 +5,7 @@
 #include "core/addressbook/season.h"
 #include "core/addressbook/source_lines.h"
 #include "core/addressbook/work_file.h"
+#include "core/error/errors.h"
 
 namespace roviva::addressfiles {
 
@@ -229,21 +230,22 @@ std::string_view ImportLayout::Relay(std::string_view cp932Row, std::string& scr
   return RelayFields(cp932Row, scratch);
 }
 
-bool WriteWorkFileContacts(const std::string& workFile, const std::vector<Contact>& people, FileUser& user,
-                           bool* utf8) {
+error::Result<WrittenIn> WriteWorkFileContacts(const std::string& workFile, const std::vector<Contact>& people,
+                                               FileUser& user) {
   bool book = false;
   for (const Contact& c : people) book = book || c.HasBookColumns();
   const std::vector<int> seasons = SeasonYears(people);
   WorkFileWriter out(workFile);
-  std::string error;
-  bool ok = out.Open(&error) && out.WriteLine(WorkFileHeading(book, seasons));
+  error::Result<void> written = out.Open();
+  bool ok = written && out.WriteLine(WorkFileHeading(book, seasons));
   for (std::size_t i = 0; ok && i < people.size(); ++i) ok = out.WriteLine(WriteContactRow(people[i], book, seasons));
-  if (!ok || !out.Commit(&error)) {
-    user.Tell(WorkFileWriteFailure(workFile, error), NoticeIcon::Exclamation);
-    return false;
+  if (ok) written = out.Commit();
+  if (!ok || !written) {
+    const error::Error failed = written ? error::WorkFileUnwritable(workFile, "") : written.error();
+    user.Tell(failed.message, NoticeIcon::Exclamation);
+    return failed;
   }
-  if (utf8) *utf8 = out.utf8();
-  return true;
+  return out.utf8() ? WrittenIn::Utf8 : WrittenIn::Cp932;
 }
 
 }  // namespace roviva::addressfiles

@@ -11,6 +11,7 @@
 #include "core/addressbook/contact.h"
 #include "core/addressbook/csv_codec.h"
 #include "core/addressbook/file_user.h"
+#include "core/error/result.h"
 
 namespace roviva::addressfiles {
 
@@ -113,10 +114,14 @@ std::array<Text, kBookColumnHeadings.size()> BookColumnValues(const Contact& c);
 // led by a comma.
 void AppendBookColumns(Text& out, const Contact& c);
 
+// How the work file went out.
+enum class WrittenIn { Cp932, Utf8 };
+
 // Writes people as the whole work file: the heading (naming the book's own columns when someone has
-// one) and a row each, in code page 932 or, when a character needs it, UTF-8 with a BOM (*utf8 tells);
-// the old file is replaced only once the new one is whole. False (the user was told) on a failure.
-bool WriteWorkFileContacts(const std::string& workFile, const std::vector<Contact>& people, FileUser& user,
-                           bool* utf8 = nullptr);
+// one) and a row each, in code page 932 or, when a character needs it, UTF-8 with a BOM; the old file
+// is replaced only once the new one is whole. Returns the encoding it went out in, or the work
+// file's error (the user was told) with the old file as it was.
+error::Result<WrittenIn> WriteWorkFileContacts(const std::string& workFile, const std::vector<Contact>& people,
+                                               FileUser& user);
 
 }  // namespace roviva::addressfiles

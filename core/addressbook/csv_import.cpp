@@ -11,6 +11,7 @@
 #include "core/addressbook/source_lines.h"
 #include "core/addressbook/vcard_reader.h"
 #include "core/addressbook/work_file.h"
+#include "core/error/errors.h"
 #include "core/text/cp932.h"
 
 namespace roviva::addressfiles {
@@ -380,16 +381,13 @@ class BatchedImport {
 ImportResult ImportCsvAddressBook(const std::string& source, const std::string& workFile, FileUser& user,
                                   const ImportOptions& options) {
   const BookMode mode = options.mode;
-  ImportResult result;
-  if (SameFile(source, workFile)) {
-    result.status = ImportStatus::IsWorkFile;
-    return result;
-  }
+  if (SameFile(source, workFile)) return Imported{.end = ImportEnd::IsWorkFile};
   if (LooksLikeVCard(source)) return ImportVCardFile(source, workFile, user, options);
+  const error::Error failed = error::ImportStopped(error::Code::Failed, source);
   WorkFileWriter out(workFile);
   BatchedImport batched(user, out);
   SourceLines lines(source, batched.told());
-  if (!lines.ok()) return result;
+  if (!lines.ok()) return failed;
 
   Text line;
   bool have = lines.Next(line);
@@ -400,21 +398,20 @@ ImportResult ImportCsvAddressBook(const std::string& source, const std::string& 
       break;
     }
     have = lines.Next(line);
-    if (lines.failed()) return result;
+    if (lines.failed()) return failed;
     user.Tell(SkipMessage(attempt), NoticeIcon::None);
   }
-  if (lines.failed()) return result;
+  if (lines.failed()) return failed;
   if (!found) {
     user.Tell(NoHeadingMessage(lines.name()), NoticeIcon::Exclamation);
-    result.status = ImportStatus::NoHeading;
-    return result;
+    return error::ImportStopped(error::Code::NotFound, source);
   }
 
-  if (!OpenImportTarget(out, mode, workFile, user)) return result;
+  if (!OpenImportTarget(out, mode, workFile, user)) return failed;
   Records records(lines, user);
   FieldArray fields = MakeFieldArray(kImportFieldBound);
   CsvLineInfo info;
-  if (!records.Complete(line, line.size(), fields, info)) return result;
+  if (!records.Complete(line, line.size(), fields, info)) return failed;
   HeadingAnalysis h = AnalyseHeadings(line);
   h.addressPartsBlank = options.addressPartsBlank;
   // A code page 932 source is worked on as bytes, which it nearly always is.
@@ -424,13 +421,13 @@ ImportResult ImportCsvAddressBook(const std::string& source, const std::string& 
   SplitCsvFields(line, headings);
   UnreadRows unread;
   ImportLayout layout = ImportLayoutOf(out);
-  if (!(asBytes ? batched.Run(records, h, result.rows, unread, layout)
-                : ImportRows(records, h, FindBookColumns(headings), out, result.rows, unread, layout)))
-    return result;
-  result = CommitImport(out, layout, workFile, user, result);
+  Imported written;
+  if (!(asBytes ? batched.Run(records, h, written.rows, unread, layout)
+                : ImportRows(records, h, FindBookColumns(headings), out, written.rows, unread, layout)))
+    return failed;
+  ImportResult result = CommitImport(out, layout, source, workFile, user, written);
   // Told once the people are in the work file: these values are not, and the user should know.
-  if (result.status == ImportStatus::Written && unread.rows > 0)
-    user.Tell(UnreadMessage(lines.name(), unread, h), NoticeIcon::Exclamation);
+  if (result && unread.rows > 0) user.Tell(UnreadMessage(lines.name(), unread, h), NoticeIcon::Exclamation);
   return result;
 }
 

@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -13,7 +15,9 @@
 #include "core/addressbook/csv_import.h"
 #include "core/addressbook/search_form.h"
 #include "core/addressbook/source_lines.h"
+#include "core/addressbook/text_converter.h"
 #include "core/addressbook/work_file.h"
+#include "core/error/errors.h"
 #include "core/text/line_reader.h"
 
 namespace roviva::addressfiles {
@@ -68,10 +72,15 @@ bool SameFile(const std::string& a, const std::string& b) {
   return std::filesystem::equivalent(a, b, ec) && !ec;
 }
 
-std::string ReadPath() {
-  static std::atomic<unsigned> next{0};
-  const std::filesystem::path dir = std::filesystem::temp_directory_path();
-  return (dir / ("roviva-append-" + std::to_string(::getpid()) + "-" + std::to_string(next++) + ".csv")).string();
+// Makes the folder the source is read into among the system's temporary files: one of its own, so the
+// lock file and any other file made beside the one read go with it. Empty, errno set, when it cannot.
+std::string MakeReadFolder(std::string* tried) {
+  std::error_code ec;
+  const std::filesystem::path dir = std::filesystem::temp_directory_path(ec);
+  *tried = ((ec ? std::filesystem::path("/tmp") : dir) / ("roviva-append-" + std::to_string(::getpid()) + "-XXXXXX"))
+               .string();
+  std::string folder = *tried;
+  return ::mkdtemp(folder.data()) ? folder : std::string();
 }
 
 }  // namespace
@@ -107,44 +116,62 @@ std::vector<AlreadyInBook> FindAlreadyInBook(const AddressBook& book, const Addr
   return found;
 }
 
-CheckedAppend::CheckedAppend(std::string source, std::string workFile, ImportOptions options)
-    : source_(std::move(source)), workFile_(std::move(workFile)), options_(options) {}
+Text AlreadyInBookLine(const Contact& c) {
+  return (c.name().empty() ? c.office() : c.name()) + U"（" + (c.zip().empty() ? Text() : U"〒" + c.zip() + U" ") +
+         c.address1() + c.address2() + U"）";
+}
+
+CheckedAppend::CheckedAppend(std::string source, std::string workFile, ImportOptions options, AppendSource kind)
+    : source_(std::move(source)), workFile_(std::move(workFile)), options_(options), kind_(kind) {}
 
 CheckedAppend::~CheckedAppend() {
-  if (!read_.empty()) {
+  if (!folder_.empty()) {
     std::error_code ignored;
-    std::filesystem::remove(read_, ignored);
+    std::filesystem::remove_all(folder_, ignored);
   }
 }
 
 ImportResult CheckedAppend::Read(FileUser& user) {
-  ImportResult result;
-  if (SameFile(source_, workFile_)) {
-    result.status = ImportStatus::IsWorkFile;
-    return result;
+  if (kind_ == AppendSource::AddressBook && SameFile(source_, workFile_)) return Imported{.end = ImportEnd::IsWorkFile};
+  std::string tried;
+  if (folder_.empty()) folder_ = MakeReadFolder(&tried);
+  if (folder_.empty()) {
+    user.Tell(error::WorkFileUnwritable(tried, std::strerror(errno)).message, NoticeIcon::Exclamation);
+    return error::ImportStopped(error::Code::Failed, source_);
   }
-  read_ = ReadPath();
+  read_ = folder_ + "/roviva.csv";
   ReadingUser reading(user);
-  ImportOptions options = options_;
-  options.mode = BookMode::Replace;  // into a file of its own
-  result = ImportCsvAddressBook(source_, read_, reading, options);
-  if (result.status != ImportStatus::Written) return result;
-  if (incoming_.Open(read_) != BookStatus::Done) {
-    result.status = ImportStatus::Failed;
-    return result;
+  ImportResult result = Imported{};
+  if (kind_ == AppendSource::PlainText) {
+    // Into a file of its own, which holds nobody before.
+    const ConvertResult converted = ConvertTextFile(source_, read_, reading, BookMode::Replace);
+    if (!converted) return error::ImportStopped(error::Code::Failed, source_);
+    result = Imported{.rows = converted->people};
+  } else {
+    ImportOptions options = options_;
+    options.mode = BookMode::Replace;  // into a file of its own
+    result = ImportCsvAddressBook(source_, read_, reading, options);
   }
+  if (!result || result->end != ImportEnd::Replaced) return result;
+  if (!incoming_.Open(read_)) return error::ImportStopped(error::Code::Failed, source_);
   AddressBook book;
-  if (book.Open(workFile_) == BookStatus::Done) already_ = FindAlreadyInBook(book, incoming_);
+  if (book.Open(workFile_)) already_ = FindAlreadyInBook(book, incoming_);
   return result;
 }
 
 ImportResult CheckedAppend::Append(bool leaveOutAlreadyThere, FileUser& user) {
-  ImportResult result;
+  const error::Error failed = error::ImportStopped(error::Code::Failed, source_);
+  Imported result;
   std::vector<char> leaveOut(incoming_.size(), 0);
   if (leaveOutAlreadyThere)
     for (const AlreadyInBook& a : already_) leaveOut[a.person] = 1;
+  // Nobody new: the book stays as it is, and so does its backup.
+  if (leaveOutAlreadyThere && !already_.empty() && already_.size() == incoming_.size() &&
+      incoming_.badLines().empty()) {
+    return Imported{.end = ImportEnd::NothingNew};
+  }
   WorkFileWriter out(workFile_);
-  if (!OpenImportTarget(out, BookMode::Append, workFile_, user)) return result;
+  if (!OpenImportTarget(out, BookMode::Append, workFile_, user)) return failed;
   // The people go into the book's own columns and its seasons' wherever it has them, as any import
   // lays them out.
   ImportLayout layout = ImportLayoutOf(out);
@@ -172,12 +199,12 @@ ImportResult CheckedAppend::Append(bool leaveOutAlreadyThere, FileUser& user) {
       ++result.rows;
     }
     if (!written) {
-      user.Tell(WorkFileWriteFailure(workFile_, out.error().empty() ? raw.error() : out.error()),
-                NoticeIcon::Exclamation);
-      return result;
+      const std::string why = !out.error().empty() || raw.status() ? out.error() : raw.status().error().why;
+      user.Tell(error::WorkFileUnwritable(workFile_, why).message, NoticeIcon::Exclamation);
+      return failed;
     }
   }
-  return CommitImport(out, layout, workFile_, user, result);
+  return CommitImport(out, layout, source_, workFile_, user, result);
 }
 
 }  // namespace roviva::addressfiles

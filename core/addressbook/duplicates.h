@@ -28,29 +28,42 @@ bool SamePerson(const Contact& a, const Contact& b);
 // match (of the same address rather than the same code), in the order of incoming.
 std::vector<AlreadyInBook> FindAlreadyInBook(const AddressBook& book, const AddressBook& incoming);
 
-// An append that first reads the source into a file of its own, beside the system's temporary
-// files, so the people the book holds already can be named before the book is written; then the book
-// is written once (its backup kept as by any import), with them left out or not.
+// Returns how the messages name a person found in the book already: the name (the company where there
+// is none), then the postal code and the address in brackets ("鈴木 花子（〒2223333 川崎市麻生区2）").
+Text AlreadyInBookLine(const Contact& c);
+
+// What an append reads: an address book as the import reads it (CSV or vCard), or a text of people
+// separated by blank lines as the converter converts it.
+enum class AppendSource { AddressBook, PlainText };
+
+// An append that first reads the source into a file of its own, in a folder of its own among the
+// system's temporary files (removed whole with the append), so the people the book holds already can
+// be named before the book is written; then the book is written once (its backup kept as by any
+// import), with them left out or not.
 class CheckedAppend {
  public:
-  CheckedAppend(std::string source, std::string workFile, ImportOptions options = {});
+  CheckedAppend(std::string source, std::string workFile, ImportOptions options = {},
+                AppendSource kind = AppendSource::AddressBook);
   ~CheckedAppend();
   CheckedAppend(const CheckedAppend&) = delete;
   CheckedAppend& operator=(const CheckedAppend&) = delete;
 
-  // Reads the source as the import does (CSV or vCard, every message told but the encoding of the
-  // file of its own) and finds the people already in the book; Written when the source was read.
+  // Reads the source as the import (or the converter) does, every message told but the encoding of
+  // the file of its own, and finds the people already in the book; the import's error when the source
+  // could not be read, and IsWorkFile when it is the work file itself (nothing to append).
   ImportResult Read(FileUser& user);
   // Returns the people read, and those of them the book holds already.
   const AddressBook& incoming() const { return incoming_; }
   const std::vector<AlreadyInBook>& already() const { return already_; }
   // Appends the people read after the book's people, those already there left out when asked;
-  // Written with rows the people appended, or Failed with the work file as it was (the user told).
+  // returns the rows appended (NothingNew when every person read was left out: nothing written), or
+  // the import's error with the work file as it was (the user told).
   ImportResult Append(bool leaveOutAlreadyThere, FileUser& user);
 
  private:
-  std::string source_, workFile_, read_;
+  std::string source_, workFile_, folder_, read_;
   ImportOptions options_;
+  AppendSource kind_;
   AddressBook incoming_;
   std::vector<AlreadyInBook> already_;
 };

@@ -3,14 +3,18 @@
 #include "core/addressbook/contact_row.h"
 
 #include "core/addressbook/source_lines.h"
+#include "core/error/errors.h"
 
 namespace roviva::addressfiles {
 
 bool OpenImportTarget(WorkFileWriter& out, BookMode mode, const std::string& workFile, FileUser& user) {
-  std::string error;
-  if (out.Open(&error) && (mode == BookMode::Append ? out.CopyTarget(&error) : out.WriteLine(AddressBookHeading)))
-    return true;
-  user.Tell(WorkFileWriteFailure(workFile, error), NoticeIcon::Exclamation);
+  error::Result<void> opened = out.Open();
+  if (opened && mode == BookMode::Append)
+    opened = out.CopyTarget();
+  else if (opened && !out.WriteLine(AddressBookHeading))
+    opened = error::WorkFileUnwritable(workFile, "");
+  if (opened) return true;
+  user.Tell(opened.error().message, NoticeIcon::Exclamation);
   return false;
 }
 
@@ -18,24 +22,21 @@ ImportLayout ImportLayoutOf(const WorkFileWriter& out) {
   return out.targetHeading().empty() ? ImportLayout() : ImportLayout(out.targetHeading());
 }
 
-ImportResult CommitImport(WorkFileWriter& out, const ImportLayout& layout, const std::string& workFile, FileUser& user,
-                          ImportResult result) {
-  if (result.rows == 0 && WorkFileHoldsPeople(workFile)) {
+ImportResult CommitImport(WorkFileWriter& out, const ImportLayout& layout, const std::string& source,
+                          const std::string& workFile, FileUser& user, Imported written) {
+  if (written.rows == 0 && WorkFileHoldsPeople(workFile)) {
     user.Tell(kNoPeopleInSource, NoticeIcon::Exclamation);
-    result.status = ImportStatus::NoPeople;
-    return result;
+    return error::ImportStopped(error::Code::NotFound, source);
   }
-  std::string error;
   // The heading names the book's own columns only when some person has one.
-  out.ExtendFirstLine(layout.headingTail());  // a failure stops Commit, which tells it
-  if (!out.Commit(&error)) {
-    user.Tell(WorkFileWriteFailure(workFile, error), NoticeIcon::Exclamation);
-    return result;
+  (void)out.ExtendFirstLine(layout.headingTail());  // a failure stops Commit, which tells it
+  if (const error::Result<void> committed = out.Commit(); !committed) {
+    user.Tell(committed.error().message, NoticeIcon::Exclamation);
+    return error::ImportStopped(error::Code::Failed, source);
   }
-  result.status = ImportStatus::Written;
-  result.utf8 = out.utf8();
-  if (result.utf8) user.Tell(WorkFileUtf8Notice(out.firstUtf8Line()), NoticeIcon::Information);
-  return result;
+  written.utf8 = out.utf8();
+  if (written.utf8) user.Tell(WorkFileUtf8Notice(out.firstUtf8Line()), NoticeIcon::Information);
+  return written;
 }
 
 }  // namespace roviva::addressfiles

@@ -73,9 +73,9 @@ Text CannotOpenMessage(const std::string& path, const std::string& readerError) 
 
 SourceLines::SourceLines(const std::string& path, FileUser& user) : reader_(path), user_(user), name_(FileName(path)) {
   reader_.SetLineLimit(kMaxSourceLineBytes);
-  if (reader_.ok()) return;
+  if (reader_.status().ok()) return;
   failed_ = true;
-  user_.Tell(CannotOpenMessage(path, reader_.error()), NoticeIcon::Exclamation);
+  user_.Tell(CannotOpenMessage(path, reader_.status().error().why), NoticeIcon::Exclamation);
 }
 
 bool SourceLines::Next(Text& line) {
@@ -119,7 +119,7 @@ Text SourceLines::FailedAt(std::size_t line, LineFault fault) {
 }
 
 bool SourceLines::Ended() {
-  if (!reader_.ok()) {
+  if (!reader_.status().ok()) {
     failed_ = true;
     user_.Tell(
         U"ファイル(" + name_ + U")の読み込み中にエラーが起きました。" + Text(text::kCrLf) + Text(kWorkFileUnchanged),
@@ -152,12 +152,6 @@ void SourceLines::Fail(TextView what) {
 
 void SourceLines::Warn(std::size_t line, TextView what) {
   user_.Tell(U"ファイル(" + name_ + U")の" + Decimal(line) + U"行目：" + Text(what), NoticeIcon::Information);
-}
-
-Text WorkFileWriteFailure(const std::string& workFile, const std::string& reason) {
-  Text m = U"作業ファイル(" + text::FromUtf8(workFile) + U")を書き込めません";
-  if (!reason.empty()) m += U"(" + text::FromUtf8(reason) + U")";
-  return m + U"。" + Text(text::kCrLf) + Text(kWorkFileUnchanged);
 }
 
 }  // namespace roviva::addressfiles

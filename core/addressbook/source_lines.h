@@ -86,9 +86,6 @@ class SourceLines {
 // reader's error; it ends with kWorkFileUnchanged.
 text::Text CannotOpenMessage(const std::string& path, const std::string& readerError);
 
-// Returns "作業ファイル(" + name + ")を書き込めません。" and the reason, for a failed write.
-text::Text WorkFileWriteFailure(const std::string& workFile, const std::string& reason);
-
 // Returns the decimal digits of n.
 text::Text Decimal(std::size_t n);
 

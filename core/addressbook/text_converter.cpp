@@ -4,6 +4,7 @@
 #include "core/addressbook/ordered_work.h"
 #include "core/addressbook/source_lines.h"
 #include "core/addressbook/work_file.h"
+#include "core/error/errors.h"
 #include "core/text/cp932.h"
 #include "core/text/lines.h"
 
@@ -207,7 +208,8 @@ Text ConversionDoneMessage(TextView outputName) {
 }
 
 ConvertResult ConvertTextFile(const std::string& source, const std::string& workFile, FileUser& user, BookMode mode) {
-  ConvertResult result;
+  Converted result;
+  const error::Error failed = error::ImportStopped(error::Code::Failed, source);
   WorkFileWriter out(workFile);
   bool writing = true;
   auto write = [&](RowPile& rows) {
@@ -229,11 +231,15 @@ ConvertResult ConvertTextFile(const std::string& source, const std::string& work
     return writing;
   });
   SourceLines lines(source, told);
-  if (!lines.ok()) return result;
-  std::string error;
-  if (!out.Open(&error) || !(mode == BookMode::Append ? out.CopyTarget(&error) : out.WriteLine(AddressBookHeading))) {
-    user.Tell(WorkFileWriteFailure(workFile, error), NoticeIcon::Exclamation);
-    return result;
+  if (!lines.ok()) return failed;
+  error::Result<void> opened = out.Open();
+  if (opened && mode == BookMode::Append)
+    opened = out.CopyTarget();
+  else if (opened && !out.WriteLine(AddressBookHeading))
+    opened = error::WorkFileUnwritable(workFile, "");
+  if (!opened) {
+    user.Tell(opened.error().message, NoticeIcon::Exclamation);
+    return failed;
   }
   std::size_t cuts = 0;
   // A block cut off is told once, the first time, with the people before it counted.
@@ -264,24 +270,22 @@ ConvertResult ConvertTextFile(const std::string& source, const std::string& work
       if (blocks.Take(line, line.size(), lines.lineNumber())) hand();
     if (!lines.failed() && blocks.Finish()) hand();
   }
-  if (lines.failed() && !told.overtaken()) return result;
+  if (lines.failed() && !told.overtaken()) return failed;
   if (!told.overtaken()) {
     give();
     work.Finish();
   }
   if (result.people == 0 && WorkFileHoldsPeople(workFile)) {
     user.Tell(kNoPeopleInSource, NoticeIcon::Exclamation);
-    result.noPeople = true;
-    return result;
+    return error::ImportStopped(error::Code::NotFound, source);
   }
-  if (!out.Commit(&error)) {
-    user.Tell(WorkFileWriteFailure(workFile, error), NoticeIcon::Exclamation);
-    return result;
+  if (const error::Result<void> committed = out.Commit(); !committed) {
+    user.Tell(committed.error().message, NoticeIcon::Exclamation);
+    return failed;
   }
   if (cuts > 1)
     user.Tell(U"ほかにも長すぎる人が" + Decimal(cuts - 1) + U"人あり、同じく超えた部分を読み飛ばしました。",
               NoticeIcon::Information);
-  result.ok = true;
   result.utf8 = out.utf8();
   if (result.utf8) user.Tell(WorkFileUtf8Notice(out.firstUtf8Line()), NoticeIcon::Information);
   return result;

@@ -8,6 +8,7 @@
 #include "core/addressbook/file_user.h"
 #include "core/addressbook/work_file.h"
 #include "core/analyser/analyser.h"
+#include "core/error/result.h"
 #include "core/text/text.h"
 
 namespace roviva::addressfiles {
@@ -45,13 +46,16 @@ Text PersonCountCaption(std::size_t people);
 // Returns the completion message for the output file name.
 Text ConversionDoneMessage(TextView outputName);
 
-// The outcome of one file conversion.
-struct ConvertResult {
-  bool ok = false;         // false: the source could not be read or the work file not written
+// What one file conversion wrote.
+struct Converted {
   std::size_t people = 0;  // rows written
   bool utf8 = false;       // the work file went out in UTF-8
-  bool noPeople = false;   // the source holds nobody and the work file somebody: nothing was written
 };
+
+// The outcome of one file conversion: what it wrote, or error::ImportStopped, the reasons told to the
+// user as they were met and the work file as it was: NotFound when the source holds nobody and the
+// work file somebody, Failed when the source could not be read or the work file not written.
+using ConvertResult = error::Result<Converted>;
 
 // Converts a text file into the work file at workFile; the user hears every failure, the count after
 // each person, and whether the file went out in UTF-8; the old work file stays on any failure.

@@ -14,6 +14,7 @@
 #include "core/addressbook/season.h"
 #include "core/addressbook/source_lines.h"
 #include "core/addressbook/work_file.h"
+#include "core/error/errors.h"
 #include "core/text/cp932.h"
 #include "core/text/file_text.h"
 #include "core/text/line_reader.h"
@@ -904,18 +905,19 @@ ImportResult ImportVCardFile(const std::string& source, const std::string& workF
                              const ImportOptions& options) {
   const BookMode mode = options.mode;
   const bool partsBlank = options.addressPartsBlank;
-  ImportResult result;
+  Imported result;
+  const error::Error failed = error::ImportStopped(error::Code::Failed, source);
   const Text name = text::FromUtf8(source);
   text::LineReader reader(source);
-  if (!reader.ok()) {
-    user.Tell(CannotOpenMessage(source, reader.error()), NoticeIcon::Exclamation);
-    return result;
+  if (!reader.status().ok()) {
+    user.Tell(CannotOpenMessage(source, reader.status().error().why), NoticeIcon::Exclamation);
+    return failed;
   }
   // A longer line is cut, so memory stays bounded: a property that is read is then too long, a
   // picture is passed over as it would be whole.
   reader.SetLineLimit(kMaxVCardProperty + 1);
   WorkFileWriter out(workFile);
-  if (!OpenImportTarget(out, mode, workFile, user)) return result;
+  if (!OpenImportTarget(out, mode, workFile, user)) return failed;
   const text::Encoding enc = reader.encoding();
   const bool wide = text::IsUtf16(enc);
   const bool utf8 = wide || enc == text::Encoding::Utf8 || enc == text::Encoding::Utf8Bom;
@@ -1025,11 +1027,11 @@ ImportResult ImportVCardFile(const std::string& source, const std::string& workF
     }
   }
   if (inCard) work.Batch().cards.EndPiece();
-  if (!reader.ok()) {
+  if (!reader.status().ok()) {
     user.Tell(
         U"ファイル(" + name + U")の読み込み中にエラーが起きました。" + Text(text::kCrLf) + Text(kWorkFileUnchanged),
         NoticeIcon::Exclamation);
-    return result;
+    return failed;
   }
   if (!work.Batch().cards.empty()) work.Give();
   work.Finish();
@@ -1049,10 +1051,9 @@ ImportResult ImportVCardFile(const std::string& source, const std::string& workF
                           : U"このファイル(" + name + U")には、読み込める連絡先がありません。") +
                   Text(text::kCrLf) + Text(kWorkFileUnchanged),
               NoticeIcon::Exclamation);
-    result.status = cards == 0 ? ImportStatus::NoHeading : ImportStatus::Failed;
-    return result;
+    return cards == 0 ? error::ImportStopped(error::Code::NotFound, source) : failed;
   }
-  return CommitImport(out, layout, workFile, user, result);
+  return CommitImport(out, layout, source, workFile, user, result);
 }
 
 }  // namespace roviva::addressfiles

@@ -13,6 +13,7 @@
 
 #include "core/addressbook/contact.h"
 #include "core/addressbook/csv_codec.h"
+#include "core/error/errors.h"
 #include "core/text/cp932.h"
 #include "core/text/line_reader.h"
 
@@ -31,34 +32,26 @@ bool IsBlank(std::string_view bytes) {
 
 // Copies the file at path to backup through a temporary file that takes the file's owner and mode,
 // so a backup is whole or the old one stays.
-bool CopyToBackup(const std::string& path, const std::string& backup, std::string* error) {
+error::Result<void> CopyToBackup(const std::string& path, const std::string& backup) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (error) *error = std::strerror(errno);
-    return false;
-  }
+  if (!in) return error::FileUnreadable(path, std::strerror(errno));
   text::AtomicFileWriter out(backup);
   out.TakeAttributesOf(path);
-  if (!out.Open(error)) return false;
+  if (error::Result<void> opened = out.Open(); !opened) return opened;
   std::string buf(kFlushAt, '\0');
   while (in) {
     in.read(buf.data(), static_cast<std::streamsize>(buf.size()));
-    if (in.gcount() > 0 && !out.Write(std::string_view(buf.data(), static_cast<std::size_t>(in.gcount())))) {
-      if (error) *error = std::strerror(errno);
-      return false;
-    }
+    if (in.gcount() > 0 && !out.Write(std::string_view(buf.data(), static_cast<std::size_t>(in.gcount()))))
+      return error::FileUnwritable(backup, std::strerror(errno));
   }
-  if (in.bad()) {
-    if (error) *error = std::strerror(errno);
-    return false;
-  }
-  return out.Commit(error);
+  if (in.bad()) return error::FileUnreadable(path, std::strerror(errno));
+  return out.Commit();
 }
 
 // Keeps the file at path as backup: a second name for it, given under a temporary name and renamed
 // over the old backup, so the backup is the very file (owner, mode and bytes) and costs no copy;
 // copied where the file system has no such names.
-bool KeepBackup(const std::string& path, const std::string& backup, std::string* error) {
+error::Result<void> KeepBackup(const std::string& path, const std::string& backup) {
   std::random_device seed;
   std::mt19937 pick(seed());
   constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
@@ -66,14 +59,14 @@ bool KeepBackup(const std::string& path, const std::string& backup, std::string*
     std::string temp = backup + text::kTempMarker + std::to_string(::getpid()) + "-";
     for (int k = 0; k < 6; ++k) temp += kLetters[pick() % (sizeof kLetters - 1)];
     if (::link(path.c_str(), temp.c_str()) == 0) {
-      if (::rename(temp.c_str(), backup.c_str()) == 0) return true;
-      if (error) *error = std::strerror(errno);
+      if (::rename(temp.c_str(), backup.c_str()) == 0) return error::Ok();
+      const error::Error failed = error::FileUnwritable(backup, std::strerror(errno));
       ::unlink(temp.c_str());
-      return false;
+      return failed;
     }
     if (errno != EEXIST) break;
   }
-  return CopyToBackup(path, backup, error);
+  return CopyToBackup(path, backup);
 }
 
 }  // namespace
@@ -98,7 +91,7 @@ text::Text WorkFileUtf8Notice(text::TextView row) {
 
 bool WorkFileHoldsPeople(const std::string& path) {
   text::LineReader lines(path);
-  if (!lines.ok()) return false;
+  if (!lines.status()) return false;
   std::string_view line;
   if (!lines.NextBytes(line)) return false;  // the heading
   while (lines.NextBytes(line))
@@ -121,15 +114,13 @@ std::string LockFailure(const text::FileLock& lock) {
   return "ロックファイル(" + lock.lockPath() + ")を使えません(" + lock.error() + ")";
 }
 
-bool WorkFileWriter::CopyTarget(std::string* error) {
-  if (failed_ || !out_) return false;
+error::Result<void> WorkFileWriter::CopyTarget() {
+  if (failed_ || !out_) return error::WorkFileUnwritable(path_, "");
   std::error_code ec;
-  if (!std::filesystem::exists(path_, ec)) return WriteLine(AddressBookHeading);
+  if (!std::filesystem::exists(path_, ec))
+    return WriteLine(AddressBookHeading) ? error::Ok() : error::WorkFileUnwritable(path_, "");
   text::LineReader lines(path_);
-  if (!lines.ok()) {
-    if (error) *error = lines.error();
-    return false;
-  }
+  if (!lines.status()) return error::WorkFileUnwritable(path_, lines.status().error().why);
   const text::Encoding e = lines.encoding();
   const bool wide = e == text::Encoding::Utf16LeBom || e == text::Encoding::Utf16BeBom;
   const text::Encoding kept = e == text::Encoding::Cp932 ? e : text::Encoding::Utf8;
@@ -146,25 +137,16 @@ bool WorkFileWriter::CopyTarget(std::string* error) {
       if (SplitCsvFields(oldHeading_, names).fieldCount < kWorkFileColumns) {
         oldHeading_ = AddressBookHeading;
         if (WriteLine(AddressBookHeading)) continue;
-        if (error) *error = error_;
-        return false;
+        return error::WorkFileUnwritable(path_, error_);
       }
     }
     // Nobody writes the work file in UTF-16: its lines go on as characters.
-    if (!(wide ? WriteLine(line) : KeepLine(bytes, kept))) {
-      if (error) *error = error_;
-      return false;
-    }
+    if (!(wide ? WriteLine(line) : KeepLine(bytes, kept))) return error::WorkFileUnwritable(path_, error_);
   }
-  if (!lines.error().empty()) {
-    if (error) *error = lines.error();
-    return false;
-  }
-  if (heading && !WriteLine(AddressBookHeading)) {
-    if (error) *error = error_;
-    return false;
-  }
-  return !failed_;
+  if (!lines.status()) return error::WorkFileUnwritable(path_, lines.status().error().why);
+  if (heading && !WriteLine(AddressBookHeading)) return error::WorkFileUnwritable(path_, error_);
+  if (failed_) return error::WorkFileUnwritable(path_, "");
+  return error::Ok();
 }
 
 WorkFileWriter::WorkFileWriter(std::string path) : path_(std::move(path)) {}
@@ -177,16 +159,18 @@ bool WorkFileWriter::Fail(const std::string& why) {
   return false;
 }
 
-bool WorkFileWriter::Open(std::string* error, text::Encoding start) {
+error::Result<void> WorkFileWriter::Open(text::Encoding start) {
   // The version of the work file this run replaces: one written by another run meanwhile is newer.
   stamp_ = expected_ ? *expected_ : text::StampOf(path_);
   out_ = std::make_unique<text::AtomicFileWriter>(path_);
   utf8_ = start != text::Encoding::Cp932;
-  failed_ = !out_->Open(&error_);
-  if (error && failed_) *error = error_;
   buf_.clear();
   if (utf8_ && start != text::Encoding::Utf8) buf_ = kBom;
-  return !failed_;
+  const error::Result<void> opened = out_->Open();
+  failed_ = !opened;
+  if (opened) return error::Ok();
+  error_ = opened.error().why;
+  return error::WorkFileUnwritable(path_, error_);
 }
 
 bool WorkFileWriter::WriteLine(text::TextView line) {
@@ -310,37 +294,35 @@ bool WorkFileWriter::ExtendFirstLine(text::TextView tail) {
   return true;
 }
 
-bool WorkFileWriter::Commit(std::string* error, const text::FileLock* held) {
-  if (!out_) return false;
-  auto refuse = [&](const std::string& why) {
-    if (error) *error = why;
+error::Result<void> WorkFileWriter::Commit(const text::FileLock* held) {
+  if (!out_) return error::WorkFileUnwritable(path_, "");
+  auto refuse = [&](error::Error e) {
     out_->Abandon();
-    return false;
+    return e;
   };
   if (!failed_ && !buf_.empty() && !out_->Write(buf_)) Fail(std::strerror(errno));
   buf_.clear();
-  if (failed_) return refuse(error_);
+  if (failed_) return refuse(error::WorkFileUnwritable(path_, error_));
   // Every writer of the work file checks and replaces it under the same lock, so of two runs at once
   // the later one finds the file changed and says so instead of overwriting it.
   std::optional<text::FileLock> own;
   if (!held) held = &own.emplace(out_->target());
-  if (!held->ok()) return refuse(LockFailure(*held));
+  if (!held->ok()) return refuse(error::WorkFileUnwritable(path_, LockFailure(*held)));
   if (text::StampOf(path_) != stamp_) {
     // Refused before the backup is touched: it stays the copy of an older book.
     changed_ = true;
-    return refuse(kWorkFileChanged);
+    return refuse(error::WorkFileReplaced(path_));
   }
   // The book being replaced stays one generation; an empty one would overwrite a backup worth more.
-  if (out_->replaces() && WorkFileHoldsPeople(path_) && !KeepBackup(out_->target(), path_ + kBackupSuffix, error)) {
-    out_->Abandon();
-    return false;
-  }
+  if (out_->replaces() && WorkFileHoldsPeople(path_))
+    if (const error::Result<void> kept = KeepBackup(out_->target(), path_ + kBackupSuffix); !kept)
+      return refuse(error::WorkFileUnwritable(path_, kept.error().why));
   // The backup's name changed the file's status time: from here on a writer without the lock shows.
   out_->ExpectUnchanged(text::StampOf(path_));
-  if (out_->Commit(error)) return true;
+  const error::Result<void> committed = out_->Commit();
+  if (committed) return error::Ok();
   changed_ = out_->changed();
-  if (changed_ && error) *error = kWorkFileChanged;
-  return false;
+  return changed_ ? error::WorkFileReplaced(path_) : error::WorkFileUnwritable(path_, committed.error().why);
 }
 
 }  // namespace roviva::addressfiles

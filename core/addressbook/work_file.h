@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/error/result.h"
 #include "core/text/file_io.h"
 #include "core/text/file_text.h"
 #include "core/text/text.h"
@@ -54,8 +55,7 @@ inline constexpr text::TextView kWorkFileUtf8NoticeEnd = U"作業ファイルを
 // Shift-JIS cannot hold; kWorkFileUtf8Notice when the row holds none.
 text::Text WorkFileUtf8Notice(text::TextView row);
 
-// Why a commit left the work file alone: another run wrote it meanwhile, or holds it.
-inline constexpr char kWorkFileChanged[] = "ほかのプログラムがこの間に書き換えたため、新しい方を残しました";
+// Why a commit left the work file alone: another run holds it.
 inline constexpr char kWorkFileBusy[] = "ほかのプログラムが使用中です";
 
 // Why a file cannot turn UTF-8: a line of it holds bytes that are no code page 932 and no UTF-8.
@@ -82,39 +82,41 @@ class WorkFileWriter {
   // Makes Commit replace only this version of the target instead of the one Open found.
   void ExpectVersion(const text::FileStamp& stamp) { expected_ = stamp; }
   // Starts the new file in code page 932, or in UTF-8 (with a BOM for Utf8Bom) from its first line;
-  // false when its temporary file cannot be made.
-  bool Open(std::string* error = nullptr, text::Encoding start = text::Encoding::Cp932);
-  // Appends one line and its CR LF; false once writing has failed.
-  bool WriteLine(text::TextView line);
+  // the work file's Unwritable error when its temporary file cannot be made.
+  error::Result<void> Open(text::Encoding start = text::Encoding::Cp932);
+  // Appends one line and its CR LF; false once writing has failed (error() tells why, Commit too).
+  [[nodiscard]] bool WriteLine(text::TextView line);
   // Appends one line given as code page 932 bytes (as RecodeCp932 gives them) and its CR LF.
-  bool WriteCp932Line(std::string_view bytes);
+  [[nodiscard]] bool WriteCp932Line(std::string_view bytes);
   // Does what WriteCp932Line does, told LooksLikeUtf8Line of the bytes (found on another thread).
-  bool WriteCp932Line(std::string_view bytes, bool looksUtf8);
+  [[nodiscard]] bool WriteCp932Line(std::string_view bytes, bool looksUtf8);
   // Appends a line of the target as it was read, in the target's encoding (code page 932, or UTF-8
   // without BOM): its bytes as they are, or, once the file is UTF-8, a code page 932 line decoded (a
   // line that is UTF-8 already stays as it is). False when the bytes are neither code page 932 nor
   // UTF-8 and the file is UTF-8 (error() is kCannotTurnUtf8).
-  bool KeepLine(std::string_view bytes, text::Encoding encoding);
+  [[nodiscard]] bool KeepLine(std::string_view bytes, text::Encoding encoding);
   // Writes the target as it is now as the first lines: its heading line and the lines after it, kept
   // as they are; AddressBookHeading in place of a heading of fewer than the 29 columns, and alone for
-  // a missing or empty target. False with the reason when it cannot be read.
-  bool CopyTarget(std::string* error = nullptr);
+  // a missing or empty target. The work file's Unwritable error, with the reason, when it cannot be
+  // read.
+  error::Result<void> CopyTarget();
   // The heading line of the target as CopyTarget wrote it (empty before, or without a target).
   const text::Text& targetHeading() const { return oldHeading_; }
   // Appends text to the first line written, whose bytes stay as they are, before Commit; false once
   // writing has failed.
-  bool ExtendFirstLine(text::TextView tail);
+  [[nodiscard]] bool ExtendFirstLine(text::TextView tail);
   // Takes the work file's lock (or works under the one held), refuses a target changed since the
-  // expected version, keeps the old target as the backup, then replaces it with the new file; false
-  // (target and backup untouched) on any failure.
-  bool Commit(std::string* error = nullptr, const text::FileLock* held = nullptr);
+  // expected version, keeps the old target as the backup, then replaces it with the new file. On any
+  // failure the target and the backup are untouched and the error is the work file's: Changed
+  // (error::WorkFileReplaced) when another run wrote it meanwhile, else Unwritable with the reason.
+  error::Result<void> Commit(const text::FileLock* held = nullptr);
   // True once the file turned to UTF-8.
   bool utf8() const { return utf8_; }
   // Returns the first line that code page 932 could not hold, empty while there is none.
   const text::Text& firstUtf8Line() const { return utf8Line_; }
   // True when Commit left the target alone because another run had written it since Open.
   bool changed() const { return changed_; }
-  // Why the last write failed.
+  // Why the last write of a line failed, as the work file's errors quote it.
   const std::string& error() const { return error_; }
 
  private:

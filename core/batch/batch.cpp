@@ -131,8 +131,7 @@ Selection SelectMourningCards(const AddressBook& book, Season season) {
   return Selection{PeopleInMourning(book, season), {}};
 }
 
-addressfiles::BookStatus MarkSent(AddressBook& book, const std::vector<std::uint32_t>& people, Season season,
-                                  std::size_t* marked, std::string* error) {
+error::Result<std::size_t> MarkSent(AddressBook& book, const std::vector<std::uint32_t>& people, Season season) {
   std::vector<std::pair<std::size_t, Contact>> changes;
   for (const std::uint32_t i : people) {
     if (i >= book.size() || book.MarksOf(i, season.year, season.current).season.sent) continue;
@@ -142,10 +141,8 @@ addressfiles::BookStatus MarkSent(AddressBook& book, const std::vector<std::uint
     addressfiles::SetSeason(c, m, season.current);
     changes.emplace_back(i, std::move(c));
   }
-  if (marked) *marked = 0;
-  const addressfiles::BookStatus s = book.SetMany(changes, error);
-  if (s == addressfiles::BookStatus::Done && marked) *marked = changes.size();
-  return s;
+  if (const error::Result<void> written = book.SetMany(changes); !written) return written.error();
+  return changes.size();
 }
 
 error::Result<std::vector<std::size_t>> ParseRowList(std::string_view list) {

@@ -80,9 +80,9 @@ Selection SelectReplies(const addressfiles::AddressBook& book, Season season);
 Selection SelectMourningCards(const addressfiles::AddressBook& book, Season season);
 
 // Marks 送 of the season on every person of a batch that went out, with one write of the book;
-// *marked receives how many had no such mark yet.
-addressfiles::BookStatus MarkSent(addressfiles::AddressBook& book, const std::vector<std::uint32_t>& people,
-                                  Season season, std::size_t* marked = nullptr, std::string* error = nullptr);
+// returns how many had no such mark yet, or the book's error (nothing marked).
+error::Result<std::size_t> MarkSent(addressfiles::AddressBook& book, const std::vector<std::uint32_t>& people,
+                                    Season season);
 
 // Parses a row list such as "1,3-7": rows from 1, ranges rising, blanks around the numbers allowed,
 // a row given twice printed once; a usage error that says why when it is not one.

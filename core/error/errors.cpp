@@ -6,10 +6,48 @@
 namespace roviva::error {
 namespace {
 
-using text::Text;
+// Returns the length of the UTF-8 sequence at s[i] and its character in out, 0 for an invalid one
+// (overlong, surrogate, beyond U+10FFFF, cut short), as the text model decodes.
+std::size_t Utf8Sequence(std::string_view s, std::size_t i, char32_t& out) {
+  const auto b0 = static_cast<unsigned char>(s[i]);
+  if (b0 < 0x80) {
+    out = b0;
+    return 1;
+  }
+  std::size_t len;
+  char32_t c, min;
+  if (b0 >= 0xC2 && b0 <= 0xDF) {
+    len = 2, c = b0 & 0x1F, min = 0x80;
+  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+    len = 3, c = b0 & 0x0F, min = 0x800;
+  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+    len = 4, c = b0 & 0x07, min = 0x10000;
+  } else {
+    return 0;
+  }
+  if (i + len > s.size()) return 0;
+  for (std::size_t k = 1; k < len; ++k) {
+    const auto b = static_cast<unsigned char>(s[i + k]);
+    if ((b & 0xC0) != 0x80) return 0;
+    c = (c << 6) | (b & 0x3F);
+  }
+  if (c < min || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000)) return 0;
+  out = c;
+  return len;
+}
 
+// Returns the characters of UTF-8 bytes, each invalid byte as U+FFFD, as text::FromUtf8 does (this
+// folder sits below the text model).
 Text U(std::string_view utf8) {
-  return text::FromUtf8(utf8);
+  Text out;
+  out.reserve(utf8.size());
+  for (std::size_t i = 0; i < utf8.size();) {
+    char32_t c;
+    const std::size_t n = Utf8Sequence(utf8, i, c);
+    out += n == 0 ? U'\uFFFD' : c;
+    i += n == 0 ? 1 : n;
+  }
+  return out;
 }
 
 // Returns a name as the messages quote it: 「name」.
@@ -27,8 +65,8 @@ Text Why(std::string_view why) {
   return why.empty() ? Text() : U"（" + U(why) + U"）";
 }
 
-Error Make(Code code, Text message) {
-  return {code, std::move(message)};
+Error Make(Code code, Text message, std::string_view why = {}) {
+  return {code, std::move(message), std::string(why)};
 }
 
 }  // namespace
@@ -46,7 +84,28 @@ Error FolderUnmakable(std::string_view folder) {
 }
 
 Error FileUnreadable(std::string_view path, std::string_view why) {
-  return Make(Code::Unreadable, Quoted(path) + U"を読めませんでした" + Why(why) + U"。");
+  return Make(Code::Unreadable, Quoted(path) + U"を読めませんでした" + Why(why) + U"。", why);
+}
+
+Error FileTooLarge(std::string_view path, std::size_t most) {
+  return Make(Code::TooLarge, Quoted(path) + U"は " + Number(most) + U" バイトを超えているため読みませんでした。");
+}
+
+Error FileUnwritable(std::string_view path, std::string_view why) {
+  return Make(Code::Unwritable, Quoted(path) + U"に書き込めませんでした" + Why(why) + U"。", why);
+}
+
+Error FileChanged(std::string_view path) {
+  return Make(Code::Changed, Quoted(path) + U"はほかのプログラムに書き換えられたため、書き込みませんでした。",
+              "changed meanwhile");
+}
+
+Error StandardInputUnreadable(std::string_view why) {
+  return Make(Code::Unreadable, U"標準入力を読めませんでした" + Why(why) + U"。", why);
+}
+
+Error StandardInputTooLarge(std::size_t most) {
+  return Make(Code::TooLarge, U"標準入力は " + Number(most) + U" バイトを超えているため読みませんでした。");
 }
 
 Error InputTooLarge(std::string_view what) {
@@ -171,16 +230,17 @@ Error BookMissing(std::string_view path) {
 }
 
 Error BookUnreadable(std::string_view path, std::string_view why) {
-  return Make(Code::Unreadable, U"住所録" + Quoted(path) + U"を読めませんでした" + Why(why) + U"。");
+  return Make(Code::Unreadable, U"住所録" + Quoted(path) + U"を読めませんでした" + Why(why) + U"。", why);
 }
 
 Error BookUnwritable(std::string_view path, std::string_view why) {
-  return Make(Code::Unwritable, U"住所録" + Quoted(path) + U"に書き込めませんでした" + Why(why) + U"。");
+  return Make(Code::Unwritable, U"住所録" + Quoted(path) + U"に書き込めませんでした" + Why(why) + U"。", why);
 }
 
-Error BookReplaced(std::string_view path) {
-  return Make(Code::Changed, U"住所録" + Quoted(path) +
-                                 U"は変更の途中でほかのプログラムに書き換えられました。何も書き込んでいません。");
+Error BookReplaced(std::string_view path, std::string_view why) {
+  return Make(
+      Code::Changed,
+      U"住所録" + Quoted(path) + U"は変更の途中でほかのプログラムに書き換えられました。何も書き込んでいません。", why);
 }
 
 Error NoSuchPerson(std::size_t row, std::size_t people) {
@@ -188,12 +248,59 @@ Error NoSuchPerson(std::size_t row, std::size_t people) {
 }
 
 Error PersonGone(std::size_t row, std::string_view path) {
-  return Make(Code::NotFound, Number(row) + U" 人目は、住所録" + Quoted(path) +
-                                  U"がほかのプログラムに書き換えられた間に消えました。何も書き込んでいません。");
+  return Make(Code::Gone, Number(row) + U" 人目は、住所録" + Quoted(path) +
+                              U"がほかのプログラムに書き換えられた間に消えました。何も書き込んでいません。");
+}
+
+Error WorkFileUnwritable(std::string_view path, std::string_view why) {
+  // The address files' messages write names and reasons in ASCII parentheses.
+  Text m = U"作業ファイル(" + U(path) + U")を書き込めません";
+  if (!why.empty()) m += U"(" + U(why) + U")";
+  return Make(Code::Unwritable, m + U"。\r\n作業ファイルは変更していません。", why);
+}
+
+Error WorkFileReplaced(std::string_view path) {
+  Error e = WorkFileUnwritable(path, "ほかのプログラムがこの間に書き換えたため、新しい方を残しました");
+  e.code = Code::Changed;
+  return e;
+}
+
+Error ImportStopped(Code code, std::string_view source) {
+  return Make(code, Quoted(source) + U"を読み込みませんでした。作業ファイルは変更していません。");
+}
+
+Error ExportStopped(Code code, std::string_view target) {
+  return Make(code, Quoted(target) + U"に書き出せませんでした。");
 }
 
 Error AppendToStandardOutput() {
   return Make(Code::Usage, U"--append には追加先のファイルが要ります。標準出力には追加できません。");
+}
+
+Error ArchiveUnreadable(std::string_view why) {
+  return Make(Code::Unreadable, U"zip の中身を読めません（" + U(why) + U"）。", why);
+}
+
+Error PostDataRefused(std::string_view file, std::string_view why) {
+  return Make(Code::Failed, Quoted(file) + U"は取り込みません: " + U(why), why);
+}
+
+Text PostDataBroughtIn(std::string_view file, std::size_t records, std::string_view date) {
+  return Quoted(file) + U"を取り込みました（" + Number(records) + U" 件" + (date.empty() ? Text() : U"、" + U(date)) +
+         U"）。";
+}
+
+Error WithoutAppend(std::string_view option) {
+  return Make(Code::Usage, U(option) + U" は --append と一緒に使います。");
+}
+
+Text AlreadyInBookNotice(TextView person, std::size_t row) {
+  return U"すでに住所録にいる人: " + Text(person) + U" ＝ 住所録の " + Number(row) + U" 行目";
+}
+
+Text AlreadyInBookLeftOut(std::size_t people, std::string_view option) {
+  return U"すでに住所録にいる " + Number(people) + U" 人は追加していません。追加するには " + U(option) +
+         U" を付けてください。";
 }
 
 Error NoDictionary() {
@@ -210,10 +317,6 @@ Error ZipModeTakesNoQuery() {
 
 Error UpdateNeedsFiles() {
   return Make(Code::Usage, U"--update には取り込む日本郵便のファイルを指定してください（--company は使えません）。");
-}
-
-Error StandardInputUnreadable() {
-  return Make(Code::Unreadable, U"標準入力を読めませんでした。");
 }
 
 Error CodeNotSevenDigits(std::string_view typed) {
@@ -296,12 +399,42 @@ Error MarkSentNeedsPrint() {
 
 Error MarksUnwritten(std::string_view path, std::string_view why) {
   return Make(Code::Unwritable,
-              U"はがきは印刷しましたが、住所録" + Quoted(path) + U"に「送」を書き込めませんでした" + Why(why) + U"。");
+              U"はがきは印刷しましたが、住所録" + Quoted(path) + U"に「送」を書き込めませんでした" + Why(why) + U"。",
+              why);
 }
 
 Error MarksReplaced(std::string_view path) {
   return Make(Code::Changed, U"はがきは印刷しましたが、住所録" + Quoted(path) +
                                  U"がほかのプログラムに書き換えられたため、誰にも「送」を付けていません。");
+}
+
+Error PdfUnwritable(std::string_view path) {
+  return Make(Code::Unwritable, U"PDFファイル" + Quoted(path) + U"に書き込めません。");
+}
+
+Error PdfNotWritten(std::string_view path) {
+  return Make(Code::Unwritable, U"PDFファイル" + Quoted(path) + U"を書き込めませんでした。");
+}
+
+Error PngUnwritable(std::string_view path) {
+  return Make(Code::Unwritable, U"PNGファイル" + Quoted(path) + U"に書き込めません。");
+}
+
+Error PrinterMissing(std::string_view name) {
+  return Make(Code::NotFound, name.empty() ? Text(U"プリンターが見つかりません。")
+                                           : U"プリンター" + Quoted(name) + U"が見つかりません。");
+}
+
+Error PrinterUnstartable(std::string_view name) {
+  return Make(Code::Failed, U"プリンター" + Quoted(name) + U"で印刷を始められません。");
+}
+
+Error PrinterRefused(std::string_view name, std::string_view why) {
+  return Make(Code::Failed, U"プリンター" + Quoted(name) + U"へ送れませんでした。" + Why(why), why);
+}
+
+Error PrinterNotHere(std::string_view name) {
+  return Make(Code::Failed, U"プリンター" + Quoted(name) + U"へは、この部分からは印刷できません。");
 }
 
 Error PngPatternMissing() {
@@ -333,8 +466,13 @@ Text DoneMessageUnprinted(std::string_view path) {
   return U"作業ファイル" + Quoted(path) + U"は書き込みましたが、完了のメッセージを表示できませんでした。";
 }
 
-Text LeftOutNotice(text::TextView person) {
+Text LeftOutNotice(TextView person) {
   return U"印刷しない人: " + Text(person);
+}
+
+Text NoAddressKeptBy(std::size_t people, std::string_view option) {
+  return U"住所のない " + Number(people) + U" 人は名前だけのはがきになるため印刷しません。印刷するには " + U(option) +
+         U" を付けてください。";
 }
 
 Text MarkedSent(int season, std::size_t marked, std::size_t printed) {
@@ -343,7 +481,7 @@ Text MarkedSent(int season, std::size_t marked, std::size_t printed) {
   return t + U"に付けました。";
 }
 
-Error NoFontHas(text::TextView characters) {
+Error NoFontHas(TextView characters) {
   Text named;
   for (const char32_t c : characters) {
     char code[16];
@@ -359,12 +497,40 @@ Text SenderLeftOut() {
   return U"差出人が初期値のままのため、差出人を印刷しませんでした。";
 }
 
-Text SenderPlaceholdersLeftOut(text::TextView items) {
+Text SenderPlaceholdersLeftOut(TextView items) {
   return Text(items) + U"が初期値のままのため、印刷しませんでした。";
 }
 
 Text FontSubstituted(std::string_view font) {
   return U"フォント" + Quoted(font) + U"がないため、代わりのフォントで描きます。";
+}
+
+Text DictionaryMissing(std::string_view file) {
+  return U"郵便番号の辞書" + Quoted(file) + U"が見つかりません。\r\n「sudo apt install skkdic-extra」で入れられます。";
+}
+
+Text DictionaryUnreadable(std::string_view file, std::string_view why) {
+  return U"郵便番号の辞書" + Quoted(file) + U"を読めません。\r\n" + U(why);
+}
+
+Text DictionaryTooLarge(std::string_view file) {
+  return DictionaryUnreadable(file, "128 MB より大きいファイルは読みません。");
+}
+
+Text DictionaryUndecodable(std::string_view file) {
+  return U"郵便番号の辞書" + Quoted(file) + U"の文字コードを読めません。";
+}
+
+Text DictionaryBadLines(std::string_view file, std::size_t lines) {
+  return U"郵便番号の辞書" + Quoted(file) + U"の " + Number(lines) + U" 行は読めないため飛ばしました。";
+}
+
+Text DictionaryOutOfMemory() {
+  return U"メモリが足りないため、郵便番号の辞書を読めませんでした。";
+}
+
+Error ProgramUnstartable(std::string_view program, std::string_view why) {
+  return Make(Code::Failed, Quoted(program) + U"を起動できませんでした。\r\n" + U(why), why);
 }
 
 Error OwnPathUnreadable() {

@@ -8,6 +8,7 @@
 #include <future>
 #include <system_error>
 
+#include "core/error/errors.h"
 #include "core/postcode/decode_lines.h"
 #include "core/postcode/normalise.h"
 #include "core/text/file_io.h"
@@ -25,10 +26,6 @@ std::uint64_t Hash(std::string_view s) {
   std::uint64_t h = kFnvOffset;
   for (const char c : s) h = (h ^ static_cast<unsigned char>(c)) * kFnvPrime;
   return h;
-}
-
-Text FileMessage(std::string_view name, std::string_view what) {
-  return text::FromUtf8("郵便番号の辞書「" + std::string(name) + "」" + std::string(what));
 }
 
 std::string_view TrimBlanks(std::string_view s) {
@@ -220,15 +217,14 @@ Dictionary Dictionary::Load(const std::vector<std::string>& files, LoadReport* r
   for (const std::string& file : files) {
     struct stat st {};
     if (::stat(file.c_str(), &st) != 0) {
-      r.messages.push_back(
-          FileMessage(file, "が見つかりません。\r\n「sudo apt install skkdic-extra」で入れられます。"));
+      r.messages.push_back(error::DictionaryMissing(file));
       continue;
     }
-    std::string error;
-    std::optional<std::string> bytes = text::ReadFileBytes(file, &error, kMaxDictionaryBytes);
+    error::Result<std::string> bytes = text::ReadFileBytes(file, kMaxDictionaryBytes);
     if (!bytes) {
-      if (error == text::kTooLarge) error = "128 MB より大きいファイルは読みません。";
-      r.messages.push_back(FileMessage(file, "を読めません。\r\n" + error));
+      r.messages.push_back(bytes.error().code == error::Code::TooLarge
+                               ? error::DictionaryTooLarge(file)
+                               : error::DictionaryUnreadable(file, bytes.error().why));
       continue;
     }
     d.AddSource(*bytes, file, static_cast<std::int64_t>(st.st_mtim.tv_sec), &r);
@@ -239,10 +235,10 @@ Dictionary Dictionary::Load(const std::vector<std::string>& files, LoadReport* r
 }
 
 void Dictionary::TellProblems(std::string_view name, bool undecodable, std::size_t badLines, LoadReport& report) {
-  if (undecodable) report.messages.push_back(FileMessage(name, "の文字コードを読めません。"));
+  if (undecodable) report.messages.push_back(error::DictionaryUndecodable(name));
   if (badLines == 0) return;
   report.badLines += badLines;
-  report.messages.push_back(FileMessage(name, "の " + std::to_string(badLines) + " 行は読めないため飛ばしました。"));
+  report.messages.push_back(error::DictionaryBadLines(name, badLines));
 }
 
 void Dictionary::AddBytes(std::string_view bytes, std::string_view name, LoadReport* report) {
@@ -259,10 +255,9 @@ void Dictionary::AddSource(std::string_view bytes, std::string_view name, std::i
     if (name.find('!') != std::string_view::npos) info.kind = SourceKind::Unknown;  // no archive in an archive
   }
   if (info.kind == SourceKind::Archive) {
-    std::string error;
-    std::optional<std::vector<ArchiveMember>> members = ReadArchive(bytes, &error);
+    error::Result<std::vector<ArchiveMember>> members = ReadArchive(bytes);
     if (!members) {
-      report->messages.push_back(FileMessage(name, "を読めません。\r\n" + error));
+      report->messages.push_back(error::DictionaryUnreadable(name, members.error().why));
       return;
     }
     for (const ArchiveMember& m : *members) AddSource(m.bytes, std::string(name) + "!" + m.name, m.modified, report);

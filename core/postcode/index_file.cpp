@@ -150,12 +150,13 @@ bool Dictionary::WriteIndex(const std::string& path, const std::string& stamp, c
     out.resize((out.size() + 7) / 8 * 8, '\0');
     out += s;
   }
-  return text::WriteFileAtomically(path, out);
+  return text::WriteFileAtomically(path, out).ok();
 }
 
 bool Dictionary::FromIndex(const std::string& path, const std::string& stamp, LoadReport* report) {
-  const int fd = text::OpenRegularFile(path);
-  if (fd < 0) return false;
+  const error::Result<int> opened = text::OpenRegularFile(path);
+  if (!opened) return false;
+  const int fd = *opened;
   struct stat st {};
   if (::fstat(fd, &st) != 0 || st.st_size <= 0 || static_cast<std::uint64_t>(st.st_size) > kMaxIndexBytes) {
     ::close(fd);

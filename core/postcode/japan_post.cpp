@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 
+#include "core/error/errors.h"
 #include "core/postcode/decode_lines.h"
 #include "core/postcode/normalise.h"
 #include "core/text/file_io.h"
@@ -368,10 +369,9 @@ const ZipLibrary& Zip() {
 
 }  // namespace
 
-std::optional<std::vector<ArchiveMember>> ReadArchive(std::string_view bytes, std::string* error) {
-  const auto fail = [&](std::string why) -> std::optional<std::vector<ArchiveMember>> {
-    if (error) *error = std::move(why);
-    return std::nullopt;
+error::Result<std::vector<ArchiveMember>> ReadArchive(std::string_view bytes) {
+  const auto fail = [](const std::string& why) -> error::Result<std::vector<ArchiveMember>> {
+    return error::ArchiveUnreadable(why);
   };
   const ZipLibrary& z = Zip();
   if (!z.ready) return fail("zip を読むライブラリ（" ROVIVA_LIBZIP_SONAME "）を読み込めません");

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/error/result.h"
+
 namespace roviva::postcode {
 
 // What a file holds, told from its bytes.
@@ -58,9 +60,9 @@ PostRead ReadTownRecords(std::string_view bytes);
 // Reads Japan Post's business records.
 PostRead ReadOfficeRecords(std::string_view bytes);
 
-// Returns the members of a zip archive, or nothing and the reason when it cannot be read or a
-// member unpacks to more than kMaxMemberBytes.
-std::optional<std::vector<ArchiveMember>> ReadArchive(std::string_view bytes, std::string* error);
+// Returns the members of a zip archive, or error::ArchiveUnreadable with the reason when it cannot be
+// read or a member unpacks to more than kMaxMemberBytes.
+error::Result<std::vector<ArchiveMember>> ReadArchive(std::string_view bytes);
 
 // Returns the month a monthly file's name gives ("add_2408.zip", "JDEL2408.CSV": "2024-08"), or
 // empty when the name gives none.

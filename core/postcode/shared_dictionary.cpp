@@ -10,6 +10,7 @@
 #include <new>
 #include <system_error>
 
+#include "core/error/errors.h"
 #include "core/settings/keys.h"
 #include "core/text/file_io.h"
 
@@ -63,18 +64,16 @@ std::vector<BroughtIn> BringInPostData(const std::vector<std::string>& files, co
   std::vector<BroughtIn> out;
   const std::string folder = PostDataFolderFor(settingsPath);
   for (const std::string& file : files) {
-    BroughtIn b;
-    b.file = file;
-    const auto refuse = [&](const std::string& why) {
-      b.message = "「" + file + "」は取り込みません: " + why;
-      out.push_back(b);
-    };
-    std::string error;
+    PostData held;
+    const auto refuse = [&](const std::string& why) { out.push_back({file, error::PostDataRefused(file, why)}); };
     struct stat st {};
-    const std::optional<std::string> bytes =
-        ::stat(file.c_str(), &st) == 0 ? text::ReadFileBytes(file, &error, kMaxDictionaryBytes) : std::nullopt;
+    if (::stat(file.c_str(), &st) != 0) {
+      refuse("見つかりません。");
+      continue;
+    }
+    const error::Result<std::string> bytes = text::ReadFileBytes(file, kMaxDictionaryBytes);
     if (!bytes) {
-      refuse(error.empty() ? "見つかりません。" : error == text::kTooLarge ? "128 MB より大きいファイルです。" : error);
+      refuse(bytes.error().code == error::Code::TooLarge ? "128 MB より大きいファイルです。" : bytes.error().why);
       continue;
     }
     Dictionary d;
@@ -85,10 +84,10 @@ std::vector<BroughtIn> BringInPostData(const std::vector<std::string>& files, co
     bool post = !report.sources.empty();
     for (const SourceInfo& s : report.sources) {
       post = post && (s.kind == SourceKind::Towns || s.kind == SourceKind::Offices);
-      b.records += s.records;
-      b.date = std::max(b.date, s.date);
+      held.records += s.records;
+      held.date = std::max(held.date, s.date);
     }
-    if (!post || b.records == 0) {
+    if (!post || held.records == 0) {
       refuse(report.messages.empty() ? "日本郵便の郵便番号データではありません。"
                                      : text::ToUtf8(report.messages.front()));
       continue;
@@ -98,20 +97,24 @@ std::vector<BroughtIn> BringInPostData(const std::vector<std::string>& files, co
       continue;
     }
     const std::string made = folder.substr(0, folder.size() - 1);
-    if ((::mkdir(made.c_str(), 0700) != 0 && errno != EEXIST) ||
-        !text::WriteFileAtomically(folder + name, *bytes, &error)) {
-      refuse("データのフォルダ「" + folder + "」に書けません。" + error);
+    if (::mkdir(made.c_str(), 0700) != 0 && errno != EEXIST) {
+      refuse("データのフォルダ「" + folder + "」に書けません。");
+      continue;
+    }
+    if (const error::Result<void> copied = text::WriteFileAtomically(folder + name, *bytes); !copied) {
+      refuse("データのフォルダ「" + folder + "」に書けません。" + copied.error().why);
       continue;
     }
     // The copy keeps the time of the download, which tells how new a plain CSV file is.
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
     ::utimensat(AT_FDCWD, (folder + name).c_str(), times, 0);
-    b.ok = true;
-    b.message = "「" + file + "」を取り込みました（" + std::to_string(b.records) + " 件" +
-                (b.date.empty() ? "" : "、" + b.date) + "）。";
-    out.push_back(b);
+    out.push_back({file, held});
   }
   return out;
+}
+
+text::Text BroughtInMessage(const BroughtIn& b) {
+  return b.data ? error::PostDataBroughtIn(b.file, b.data->records, b.data->date) : b.data.error().message;
 }
 
 std::string IndexPathFor(const std::string& settingsPath) {
@@ -148,7 +151,7 @@ void DictionaryLoader::Start(const std::vector<std::string>& files, const std::s
       // No dictionary rather than a crash of the window that waits for it.
       loaded->dictionary = Dictionary();
       loaded->report = LoadReport();
-      loaded->report.messages.push_back(U"メモリが足りないため、郵便番号の辞書を読めませんでした。");
+      loaded->report.messages.push_back(error::DictionaryOutOfMemory());
     }
     return std::shared_ptr<const Loaded>(std::move(loaded));
   };

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/error/result.h"
 #include "core/postcode/dictionary.h"
 #include "core/settings/settings_file.h"
 #include "core/text/text.h"
@@ -29,14 +30,21 @@ std::string PostDataFolderFor(const std::string& settingsPath);
 // Returns the regular files of the data folder, in the order of their names.
 std::vector<std::string> PostDataFiles(const std::string& settingsPath);
 
-// What bringing one file in gave.
-struct BroughtIn {
-  std::string file;         // as given
-  bool ok = false;          // checked and copied
-  std::string message;      // Japanese: why it was refused, or what it holds
+// What a file of Japan Post's data brought in holds.
+struct PostData {
   std::size_t records = 0;  // records of Japan Post's data read from it
   std::string date;         // its newest data
 };
+
+// What bringing one file in gave: what it holds once checked and copied, or error::PostDataRefused
+// with why.
+struct BroughtIn {
+  std::string file;  // as given
+  error::Result<PostData> data;
+};
+
+// Returns what the user is told of a file brought in: what it holds, or why it was refused.
+text::Text BroughtInMessage(const BroughtIn& b);
 
 // Checks Japan Post's files (KEN_ALL.CSV, utf_ken_all.csv, JIGYOSYO.CSV, the monthly files, or the
 // zip archives they come in) and copies the sound ones into the data folder of the settings file,

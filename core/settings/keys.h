@@ -28,6 +28,9 @@ inline constexpr TextView kBookSort = U"BOOK_SORT";
 // The New Year season the book window and the batches work on ("2027"); empty or missing: the coming
 // New Year (from October the next year's).
 inline constexpr TextView kSeason = U"SEASON";
+// The printer the last batch of cards went to, where the printer box of the next batch starts; empty or
+// missing: the PDF file (the last batch went into one, or no batch went to a printer yet).
+inline constexpr TextView kBatchPrinter = U"BATCH_PRINTER";
 // "1": the import joins the parts of an address (prefecture, city, street) with a blank between them,
 // as separate columns are; empty or "0": Japanese parts as one run. Stored work files are read as
 // they are, whatever it says.

@@ -119,7 +119,7 @@ struct ParsedFile {
 // would move its characters with it).
 bool Load(const std::string& path, ParsedFile& f) {
   f.stamp = text::StampOf(path);
-  auto bytes = text::ReadFileBytes(path, nullptr, kMaxFileBytes);
+  auto bytes = text::ReadFileBytes(path, kMaxFileBytes);
   if (!bytes) return false;
   f.bytes = std::move(*bytes);
   f.encoding = text::DetectEncoding(f.bytes);
@@ -146,7 +146,7 @@ std::vector<Text> SettingsFile::Read(TextView section, const std::vector<Text>& 
   std::vector<Text> values(keys.size());
   std::vector<bool> found(keys.size(), false);
   std::size_t left = keys.size();
-  auto bytes = text::ReadFileBytes(path_, nullptr, kMaxFileBytes);
+  auto bytes = text::ReadFileBytes(path_, kMaxFileBytes);
   if (!bytes) return values;
   const Encoding e = text::DetectEncoding(*bytes);
   const Text wanted = SectionName(section, general_);

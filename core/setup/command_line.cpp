@@ -32,9 +32,13 @@ void Tell(const char* command, text::TextView message) {
   std::fprintf(stderr, "roviva %s: %s\n", command, OneLine(message).c_str());
 }
 
+int ExitStatusOf(const error::Error& e) {
+  return e.code == error::Code::NotFound || e.code == error::Code::Gone ? 1 : 2;
+}
+
 int Fail(const char* command, const error::Error& e) {
   Tell(command, e.message);
-  return e.code == error::Code::NotFound ? 1 : 2;
+  return ExitStatusOf(e);
 }
 
 int OutOfMemory(const char* command) {

@@ -23,7 +23,11 @@ struct CliArgs {
 // Tells a message on standard error as "roviva COMMAND: message", its line breaks made spaces.
 void Tell(const char* command, text::TextView message);
 
-// Tells an error as Tell does; returns the exit status of its code: 1 for NotFound, else 2.
+// Returns the exit status of an error's code: 1 for NotFound and Gone (nothing there to do it to),
+// else 2.
+[[nodiscard]] int ExitStatusOf(const error::Error& e);
+
+// Tells an error as Tell does; returns the exit status of its code.
 [[nodiscard]] int Fail(const char* command, const error::Error& e);
 
 // Runs a command; an allocation that fails anywhere in it ends it with a message and the status 2

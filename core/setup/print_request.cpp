@@ -27,7 +27,8 @@ namespace roviva::app {
 const char kPrintUsage[] =
     "usage: roviva print OUTPUT [FIELDS] [--copies N] [--section NAME] [--settings PATH]\n"
     "       roviva print --book FILE (--all | --marked | --rows LIST | --find TEXT | --replies YYYY |\n"
-    "                    --unsent) [--season YYYY] [--mark-sent YYYY] OUTPUT [options]\n"
+    "                    --unsent) [--season YYYY] [--mark-sent YYYY] [--keep-without-address]\n"
+    "                    OUTPUT [options]\n"
     "\n"
     "Prints the address side of one postcard from the layout section of the settings file, as the\n"
     "print button does, or with --book one card for each person chosen from an address book, all in\n"
@@ -88,7 +89,10 @@ const char kPrintUsage[] =
     "                      送 in the season YYYY, with one write of the book; a batch that failed or\n"
     "                      was interrupted marks nobody (goes with --pdf and --printer)\n"
     "A person in mourning in the season (喪, or in the current season the mourning mark 喪中 of no\n"
-    "year) gets no card; standard error names every person left out and why.\n"
+    "year) gets no card, nor does a person without an address (both address lines empty), whose card\n"
+    "would carry a name alone; standard error names every person left out and why.\n"
+    "  --keep-without-address\n"
+    "                      print the people without an address all the same, their names only\n"
     "\n"
     "An item whose size is missing or not a number is drawn at 12 points; such layout values are\n"
     "reported on standard error.\n"
@@ -148,7 +152,7 @@ constexpr OptionSpec kPrintOptions[] = {
     {"--sender-address2", true}, {"--sender-name", true},
     {"--dpi", true}, {"--copies", true}, {"--calibration"}, {"--section", true}, {"--settings", true},
     {"--book", true}, {"--all"}, {"--marked"}, {"--rows", true}, {"--find", true},
-    {"--replies", true}, {"--unsent"}, {"--season", true}, {"--mark-sent", true},
+    {"--replies", true}, {"--unsent"}, {"--season", true}, {"--mark-sent", true}, {"--keep-without-address"},
 };
 // clang-format on
 
@@ -216,6 +220,8 @@ std::optional<int> ParsePrintRequest(const std::vector<std::string>& args, Print
       r.sender = name == "--sender";  // the later of the two counts
     } else if (name == "--calibration") {
       r.calibration = true;
+    } else if (name == "--keep-without-address") {
+      r.keepWithoutAddress = true;
     } else if (name == "--all" || name == "--marked" || name == "--unsent") {
       picks.emplace_back(name);
       r.pick = name == "--all" ? BookPick::All : name == "--marked" ? BookPick::Marked : BookPick::Unsent;
@@ -284,6 +290,7 @@ std::optional<int> ParsePrintRequest(const std::vector<std::string>& args, Print
     if (r.book.empty()) return UsageError(error::PickWithoutBook(option));
     if (!year(*value)) return UsageError(error::SeasonYear(option));
   }
+  if (r.keepWithoutAddress && r.book.empty()) return UsageError(error::PickWithoutBook("--keep-without-address"));
   r.season = year(season);
   if (replies) {
     const int y = *year(replies);
@@ -455,10 +462,7 @@ void Note(text::TextView line) {
 // Reads the book and chooses its people; returns an exit status when the command ends here.
 std::optional<int> ChoosePeople(const PrintRequest& r, batch::Season season, addressfiles::AddressBook& book,
                                 batch::Selection& chosen) {
-  std::string why;
-  const addressfiles::BookStatus opened = book.Open(r.book, &why);
-  if (opened == addressfiles::BookStatus::Missing) return PrintFailure(error::BookMissing(r.book));
-  if (opened != addressfiles::BookStatus::Done) return PrintFailure(error::BookUnreadable(r.book, why));
+  if (const error::Result<void> opened = book.Open(r.book); !opened) return PrintFailure(opened.error());
   if (!book.badLines().empty())
     for (const Text& line : text::SplitText(addressfiles::BadLinesMessage(book.badLines())))
       if (!line.empty()) Note(line);
@@ -483,8 +487,16 @@ std::optional<int> ChoosePeople(const PrintRequest& r, batch::Season season, add
       chosen = batch::SelectUnsent(book, season);
       break;
   }
+  // A person without an address would get a card with a name alone: left out unless kept, as the
+  // window does.
+  if (!r.keepWithoutAddress) chosen = batch::WithoutAddress(book, chosen);
   // Named as the window's summary names them.
-  for (const batch::LeftOut& l : chosen.leftOut) Note(error::LeftOutNotice(batch::LeftOutLine(l)));
+  std::size_t noAddress = 0;
+  for (const batch::LeftOut& l : chosen.leftOut) {
+    Note(error::LeftOutNotice(batch::LeftOutLine(l)));
+    noAddress += l.reason == batch::LeftOutReason::NoAddress;
+  }
+  if (noAddress > 0) Note(error::NoAddressKeptBy(noAddress, "--keep-without-address"));
   if (chosen.people.empty()) return PrintFailure(error::NobodyChosen());
   return std::nullopt;
 }
@@ -568,14 +580,14 @@ int RunPrintJob(const RunContext& context, const PrintRequest& r, CommandJobUi& 
   if (!drew) return PrintFailure(error::NothingToPrint());
   if (isBatch && r.markSent) {
     // The cards went out: everybody printed gets 送 of the season, with one write of the book.
-    std::string why;
-    std::size_t marked = 0;
-    const addressfiles::BookStatus s =
-        batch::MarkSent(book, chosen.people, {*r.markSent, season.current}, &marked, &why);
-    if (s == addressfiles::BookStatus::Replaced || s == addressfiles::BookStatus::PersonGone)
-      return Fail("print", error::MarksReplaced(r.book));
-    if (s != addressfiles::BookStatus::Done) return Fail("print", error::MarksUnwritten(r.book, why));
-    Note(error::MarkedSent(*r.markSent, marked, chosen.people.size()));
+    const error::Result<std::size_t> marked = batch::MarkSent(book, chosen.people, {*r.markSent, season.current});
+    if (!marked) {
+      const error::Error& e = marked.error();
+      if (e.code == error::Code::Changed || e.code == error::Code::Gone)
+        return Fail("print", error::MarksReplaced(r.book));
+      return Fail("print", error::MarksUnwritten(r.book, e.why));
+    }
+    Note(error::MarkedSent(*r.markSent, *marked, chosen.people.size()));
   }
   return 0;
 }

@@ -44,8 +44,9 @@ struct PrintRequest {
   // The season the batch works on (its 喪 are left out, BookPick::Unsent counts its 送): --season, or
   // the year of --replies; none: the current season of the settings file.
   std::optional<int> season;
-  std::optional<int> markSent;  // --mark-sent: the season whose 送 everybody printed gets
-  bool calibration = false;     // the calibration card instead of the postcard
+  std::optional<int> markSent;      // --mark-sent: the season whose 送 everybody printed gets
+  bool keepWithoutAddress = false;  // --keep-without-address: people without an address get a card too
+  bool calibration = false;         // the calibration card instead of the postcard
 };
 
 // Returns the file of a page: every "%d" of the pattern becomes the page number, "%%" a "%".

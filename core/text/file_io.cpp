@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/error/errors.h"
+
 namespace roviva::text {
 
 ssize_t ReadSome(int fd, char* buf, std::size_t n) {
@@ -37,20 +39,17 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
-// Reads fd to its end into out, at most limit bytes.
-bool ReadToEnd(int fd, std::string& out, std::size_t limit, std::string* error) {
+// How reading a descriptor to its end went.
+enum class Read { Whole, Failed, TooLarge };
+
+// Reads fd to its end into out, at most limit bytes; on Failed errno tells why.
+Read ReadToEnd(int fd, std::string& out, std::size_t limit) {
   char buf[65536];
   for (;;) {
     const ssize_t n = ReadSome(fd, buf, sizeof buf);
-    if (n < 0) {
-      if (error) *error = std::strerror(errno);
-      return false;
-    }
-    if (n == 0) return true;
-    if (static_cast<std::size_t>(n) > limit - out.size()) {
-      if (error) *error = kTooLarge;
-      return false;
-    }
+    if (n < 0) return Read::Failed;
+    if (n == 0) return Read::Whole;
+    if (static_cast<std::size_t>(n) > limit - out.size()) return Read::TooLarge;
     out.append(buf, static_cast<std::size_t>(n));
   }
 }
@@ -150,18 +149,14 @@ std::string TempFolder() {
 
 }  // namespace
 
-int OpenRegularFile(const std::string& path, std::string* error) {
+error::Result<int> OpenRegularFile(const std::string& path) {
   // Without O_NONBLOCK, opening a FIFO waits for a writer for ever.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) {
-    if (error) *error = std::strerror(errno);
-    return -1;
-  }
+  if (fd < 0) return error::FileUnreadable(path, std::strerror(errno));
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    if (error) *error = S_ISDIR(st.st_mode) ? "is a directory" : "not a regular file";
     ::close(fd);
-    return -1;
+    return error::FileUnreadable(path, S_ISDIR(st.st_mode) ? "is a directory" : "not a regular file");
   }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return fd;
@@ -177,28 +172,31 @@ void PreferLargePages(const void* room, std::size_t bytes) {
   if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
 
-std::optional<std::string> ReadFileBytes(const std::string& path, std::string* error, std::size_t limit) {
-  const int fd = OpenRegularFile(path, error);
-  if (fd < 0) return std::nullopt;
+error::Result<std::string> ReadFileBytes(const std::string& path, std::size_t limit) {
+  const error::Result<int> fd = OpenRegularFile(path);
+  if (!fd) return fd.error();
   struct stat st {};
-  ::fstat(fd, &st);
+  ::fstat(*fd, &st);
   if (static_cast<std::uint64_t>(st.st_size) > limit) {
-    if (error) *error = kTooLarge;
-    ::close(fd);
-    return std::nullopt;
+    ::close(*fd);
+    return error::FileTooLarge(path, limit);
   }
   std::string out;
   out.reserve(static_cast<std::size_t>(st.st_size));
   PreferLargePages(out.data(), out.capacity());
-  const bool ok = ReadToEnd(fd, out, limit, error);
-  ::close(fd);
-  if (!ok) return std::nullopt;
+  const Read read = ReadToEnd(*fd, out, limit);
+  const int err = errno;
+  ::close(*fd);
+  if (read == Read::TooLarge) return error::FileTooLarge(path, limit);
+  if (read == Read::Failed) return error::FileUnreadable(path, std::strerror(err));
   return out;
 }
 
-std::optional<std::string> ReadStandardInput(std::size_t limit, std::string* error) {
+error::Result<std::string> ReadStandardInput(std::size_t limit) {
   std::string out;
-  if (!ReadToEnd(STDIN_FILENO, out, limit, error)) return std::nullopt;
+  const Read read = ReadToEnd(STDIN_FILENO, out, limit);
+  if (read == Read::TooLarge) return error::StandardInputTooLarge(limit);
+  if (read == Read::Failed) return error::StandardInputUnreadable(std::strerror(errno));
   return out;
 }
 
@@ -279,7 +277,7 @@ AtomicFileWriter::~AtomicFileWriter() {
   Abandon();
 }
 
-bool AtomicFileWriter::Open(std::string* error) {
+error::Result<void> AtomicFileWriter::Open() {
   Abandon();
   failed_ = changed_ = false;
   const OutputTarget t = ResolveOutput(path_);
@@ -287,16 +285,13 @@ bool AtomicFileWriter::Open(std::string* error) {
   std::string folder;
   switch (t.kind) {
     case OutputTarget::Refused:
-      if (error) *error = std::strerror(t.error);
-      return false;
+      return error::FileUnwritable(path_, std::strerror(t.error));
     case OutputTarget::Replace: {
       // A read-only file is the user's word that it must not change, even for root.
       struct stat st {};
       if (::stat(t.path.c_str(), &st) == 0 &&
-          ((st.st_mode & 0222) == 0 || ::faccessat(AT_FDCWD, t.path.c_str(), W_OK, AT_EACCESS) != 0)) {
-        if (error) *error = kReadOnly;
-        return false;
-      }
+          ((st.st_mode & 0222) == 0 || ::faccessat(AT_FDCWD, t.path.c_str(), W_OK, AT_EACCESS) != 0))
+        return error::FileUnwritable(path_, kReadOnly);
       folder = FolderOf(t.path);
       break;
     }
@@ -309,10 +304,7 @@ bool AtomicFileWriter::Open(std::string* error) {
       break;
   }
   if (t.kind != OutputTarget::Replace) {
-    if (through_ < 0) {
-      if (error) *error = std::strerror(errno);
-      return false;
-    }
+    if (through_ < 0) return error::FileUnwritable(path_, std::strerror(errno));
     // What goes through is gathered first, so a writer given up leaves nothing half-written there.
     folder = TempFolder();
   }
@@ -321,16 +313,16 @@ bool AtomicFileWriter::Open(std::string* error) {
   temp_ = base + kTempMarker + std::to_string(::getpid()) + "-XXXXXX";
   fd_ = ::mkostemp(temp_.data(), O_CLOEXEC);
   if (fd_ < 0) {
-    if (error) *error = std::strerror(errno);
+    const int err = errno;
     temp_.clear();
     Abandon();
-    return false;
+    return error::FileUnwritable(path_, std::strerror(err));
   }
   if (through_ >= 0) {
     ::unlink(temp_.c_str());  // read back through its descriptor only
     temp_ = "/proc/self/fd/" + std::to_string(fd_);
     staged_ = true;
-    return true;
+    return error::Ok();
   }
   // Keep the owner, group and permissions of the file being replaced, or the usual ones for a new
   // file. Only root may give a file away; anyone may keep a group of their own.
@@ -343,7 +335,7 @@ bool AtomicFileWriter::Open(std::string* error) {
       (void)!::fchown(fd_, static_cast<uid_t>(-1), st.st_gid);
   }
   ::fchmod(fd_, mode);
-  return true;
+  return error::Ok();
 }
 
 bool AtomicFileWriter::Write(std::string_view bytes) {
@@ -356,29 +348,28 @@ void AtomicFileWriter::ExpectUnchanged(const FileStamp& stamp) {
   expected_ = stamp;
 }
 
-bool AtomicFileWriter::Close(std::string* error) {
-  if (through_ >= 0 || closed_) return fd_ >= 0 || closed_;  // written through from its descriptor
-  if (fd_ < 0 || failed_) {
-    if (error) *error = std::strerror(failed_ ? errno : EBADF);
-    return false;
+error::Result<void> AtomicFileWriter::Close() {
+  if (through_ >= 0 || closed_) {  // written through from its descriptor
+    if (fd_ >= 0 || closed_) return error::Ok();
+    return error::FileUnwritable(path_, std::strerror(EBADF));
   }
+  if (fd_ < 0 || failed_) return error::FileUnwritable(path_, std::strerror(failed_ ? errno : EBADF));
   const bool synced = ::fsync(fd_) == 0;
   const bool closed = ::close(fd_) == 0;
   fd_ = -1;
   closed_ = true;
   if (!synced || !closed) {
     failed_ = true;
-    if (error) *error = std::strerror(errno);
-    return false;
+    return error::FileUnwritable(path_, std::strerror(errno));
   }
-  return true;
+  return error::Ok();
 }
 
-bool AtomicFileWriter::Commit(std::string* error) {
+error::Result<void> AtomicFileWriter::Commit() {
   if ((fd_ < 0 && !closed_) || failed_) {
-    if (error) *error = std::strerror(failed_ ? errno : EBADF);
+    const int err = failed_ ? errno : EBADF;
     Abandon();
-    return false;
+    return error::FileUnwritable(path_, std::strerror(err));
   }
   if (through_ >= 0) {
     // Copy the gathered bytes through; a device or a pipe cannot be replaced.
@@ -396,12 +387,12 @@ bool AtomicFileWriter::Commit(std::string* error) {
     const bool closed = ::close(through_) == 0;
     through_ = -1;
     if (!ok || !closed) {
-      if (error) *error = std::strerror(ok ? errno : err);
+      const int why = ok ? errno : err;
       Abandon();
-      return false;
+      return error::FileUnwritable(path_, std::strerror(why));
     }
     Abandon();
-    return true;
+    return error::Ok();
   }
   const bool synced = closed_ || ::fsync(fd_) == 0;
   const bool closed = closed_ || ::close(fd_) == 0;
@@ -409,17 +400,16 @@ bool AtomicFileWriter::Commit(std::string* error) {
   closed_ = false;
   if (expected_ && StampOf(target_) != *expected_) {
     changed_ = true;
-    if (error) *error = "changed meanwhile";
     Abandon();
-    return false;
+    return error::FileChanged(path_);
   }
   if (!synced || !closed || ::rename(temp_.c_str(), target_.c_str()) != 0) {
-    if (error) *error = std::strerror(errno);
+    const int err = errno;
     Abandon();
-    return false;
+    return error::FileUnwritable(path_, std::strerror(err));
   }
   temp_.clear();
-  return true;
+  return error::Ok();
 }
 
 void AtomicFileWriter::Abandon() {
@@ -433,14 +423,11 @@ void AtomicFileWriter::Abandon() {
   temp_.clear();
 }
 
-bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error) {
+error::Result<void> WriteFileAtomically(const std::string& path, std::string_view bytes) {
   AtomicFileWriter w(path);
-  if (!w.Open(error)) return false;
-  if (!w.Write(bytes)) {
-    if (error) *error = std::strerror(errno);
-    return false;
-  }
-  return w.Commit(error);
+  if (error::Result<void> opened = w.Open(); !opened) return opened;
+  if (!w.Write(bytes)) return error::FileUnwritable(path, std::strerror(errno));
+  return w.Commit();
 }
 
 }  // namespace roviva::text

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/error/result.h"
+
 namespace roviva::text {
 
 // Reads up to n bytes, again after an interruption; -1 on an error.
@@ -20,21 +22,19 @@ inline constexpr std::size_t kMaxTextBytes = std::size_t{16} << 20;
 // nothing where it cannot.
 void PreferLargePages(const void* room, std::size_t bytes);
 
-// The reason ReadFileBytes gives for a file over its limit.
-inline constexpr char kTooLarge[] = "larger than 16 MB";
+// Opens a file to read without waiting on a FIFO and makes sure it is a regular file; returns its
+// descriptor, or an Unreadable error whose reason is "is a directory", "not a regular file" or the
+// system's.
+error::Result<int> OpenRegularFile(const std::string& path);
 
-// Opens a file to read without waiting on a FIFO and makes sure it is a regular file; -1 and the
-// reason ("is a directory", "not a regular file", or the system's) otherwise.
-int OpenRegularFile(const std::string& path, std::string* error = nullptr);
-
-// Reads a whole regular file of at most limit bytes; nothing when it cannot be opened or read, is
-// not a regular file, or is larger (the reason kTooLarge).
-std::optional<std::string> ReadFileBytes(const std::string& path, std::string* error = nullptr,
+// Reads a whole regular file of at most limit bytes; an Unreadable error when it cannot be opened or
+// read or is not a regular file, a TooLarge one when it is larger.
+error::Result<std::string> ReadFileBytes(const std::string& path,
                                          std::size_t limit = std::numeric_limits<std::size_t>::max());
 
 // Reads standard input to its end, whatever it is (pipe, terminal, file, device), up to limit bytes;
-// nothing on a read error or when it holds more (the reason kTooLarge).
-std::optional<std::string> ReadStandardInput(std::size_t limit, std::string* error = nullptr);
+// an Unreadable error on a read error, a TooLarge one when it holds more.
+error::Result<std::string> ReadStandardInput(std::size_t limit);
 
 // What tells one version of a file from another: a replaced or rewritten file differs.
 struct FileStamp {
@@ -80,9 +80,9 @@ class FileLock {
 };
 
 // Writes bytes to a temporary file beside path, flushes it to disk and renames it over path, so that
-// path holds either the old or the new content; false (path untouched) on any failure. The path is
-// taken as AtomicFileWriter takes it.
-bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error = nullptr);
+// path holds either the old or the new content; an Unwritable error (path untouched) on any failure.
+// The path is taken as AtomicFileWriter takes it.
+error::Result<void> WriteFileAtomically(const std::string& path, std::string_view bytes);
 
 // A file replaced atomically on Commit: bytes go to a temporary file beside the target; destroying
 // an uncommitted writer removes the temporary file and leaves the target as it was.
@@ -101,22 +101,22 @@ class AtomicFileWriter {
   AtomicFileWriter(const AtomicFileWriter&) = delete;
   AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
-  // Returns false when the target is a directory, is read-only or cannot be written, or the
-  // temporary file could not be created.
-  bool Open(std::string* error = nullptr);
-  // Appends bytes; returns false once a write has failed.
-  bool Write(std::string_view bytes);
+  // Starts the temporary file; an Unwritable error when the target is a directory, is read-only (the
+  // reason kReadOnly) or cannot be written, or the temporary file could not be created.
+  error::Result<void> Open();
+  // Appends bytes; returns false once a write has failed (Close and Commit tell why).
+  [[nodiscard]] bool Write(std::string_view bytes);
   // Makes Open give the new file the owner, group and mode of another file instead of the target's
   // (a backup those of the file it keeps).
   void TakeAttributesOf(std::string file) { attributesOf_ = std::move(file); }
   // Makes Commit refuse to replace a target that is no longer the given version (changed() tells).
   void ExpectUnchanged(const FileStamp& stamp);
   // Flushes, syncs and closes the temporary file, kept for Commit, so that many writers can wait for
-  // their Commit without holding a descriptor each; false once writing has failed.
-  bool Close(std::string* error = nullptr);
-  // Flushes, syncs and renames over the target (or writes it through); false (target untouched) on
-  // any failure.
-  bool Commit(std::string* error = nullptr);
+  // their Commit without holding a descriptor each; an Unwritable error once writing has failed.
+  error::Result<void> Close();
+  // Flushes, syncs and renames over the target (or writes it through); on any failure an error, the
+  // target untouched: Changed when the target is no longer the expected version, else Unwritable.
+  error::Result<void> Commit();
   // Removes the temporary file; the target stays as it was.
   void Abandon();
   // The temporary file written so far, empty when none is open.

@@ -4,13 +4,25 @@
 #include <unistd.h>
 #include <cstring>
 
+#include "core/error/errors.h"
 #include "core/text/file_io.h"
 
 namespace roviva::text {
 
-LineReader::LineReader(const std::string& path) {
-  fd_ = OpenRegularFile(path, &error_);
-  if (fd_ < 0) return;
+namespace {
+
+// The reason a read that failed half-way gives.
+constexpr char kReadError[] = "read error";
+
+}  // namespace
+
+LineReader::LineReader(const std::string& path) : path_(path) {
+  const error::Result<int> opened = OpenRegularFile(path);
+  if (!opened) {
+    status_ = opened.error();
+    return;
+  }
+  fd_ = *opened;
   // First pass: settle the encoding without holding the file.
   std::string head(4096, '\0');
   const ssize_t got = ReadSome(fd_, head.data(), head.size());
@@ -50,12 +62,11 @@ LineReader::LineReader(const std::string& path) {
     encoding_ = high && valid ? Encoding::Utf8 : Encoding::Cp932;
   }
   if (bad) {
-    error_ = "read error";
+    status_ = error::FileUnreadable(path_, kReadError);
     return;
   }
   ::lseek(fd_, static_cast<off_t>(BomLength(encoding_)), SEEK_SET);
   pos_ = BomLength(encoding_);
-  ok_ = true;
 }
 
 LineReader::~LineReader() {
@@ -76,7 +87,7 @@ bool LineReader::Fill() {
   buf_.resize(had + n);
   if (n == 0) {
     eof_ = true;
-    if (got < 0) ok_ = false, error_ = "read error";
+    if (got < 0) status_ = error::FileUnreadable(path_, kReadError);
     return false;
   }
   return true;
@@ -92,7 +103,7 @@ bool LineReader::Next(Text& line) {
 }
 
 bool LineReader::NextBytes(std::string_view& line) {
-  if (!ok_) return false;
+  if (!status_) return false;
   const bool wide = IsUtf16(encoding_);
   const std::size_t step = wide ? 2 : 1;
   const std::size_t lowByte = encoding_ == Encoding::Utf16BeBom || encoding_ == Encoding::Utf16Be ? 1 : 0;

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/error/result.h"
 #include "core/text/file_text.h"
 #include "core/text/text.h"
 
@@ -15,14 +16,15 @@ namespace roviva::text {
 // bytes, then lines are decoded as they are read. Lines end at CR LF, LF or a lone CR.
 class LineReader {
  public:
-  // Opens the file; ok() tells whether it could be read.
+  // Opens the file; status() tells whether it could be read.
   explicit LineReader(const std::string& path);
   ~LineReader();
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
 
-  bool ok() const { return ok_; }
-  const std::string& error() const { return error_; }
+  // Returns the Unreadable error of the file when it could not be opened or a read failed (Next then
+  // returned false as at its end), success otherwise.
+  const error::Result<void>& status() const { return status_; }
   Encoding encoding() const { return encoding_; }
   // False once an undecodable byte was met (it became U+FFFD).
   bool clean() const { return clean_; }
@@ -46,12 +48,12 @@ class LineReader {
   std::size_t at_ = 0;
   std::uint64_t pos_ = 0;
   bool eof_ = false;
-  bool ok_ = false;
   bool clean_ = true;
   bool pendingCr_ = false;
   bool cut_ = false;
   std::size_t limit_ = 0;
-  std::string error_;
+  std::string path_;
+  error::Result<void> status_;
   Encoding encoding_ = Encoding::Cp932;
 };
 

@@ -315,13 +315,12 @@ void AddressListWindow::LoadAddressList() {
   if (running()) return;
   Run run(this);
   BusyWindow busy(this);
-  std::string error;
   PauseCheck();
-  const BookStatus s = model_->Open(WorkFilePath(context_), &error);
+  const error::Result<void> opened = model_->Open(WorkFilePath(context_));
   WantCheck();
   ApplyFilter();
   ShowSeasons();
-  if (s == BookStatus::Missing || s == BookStatus::Unreadable) {
+  if (!opened) {
     Tell(kWorkFileMissing);
     return;
   }
@@ -340,65 +339,51 @@ void AddressListWindow::ReadAddressBook() {
     AppendAddressBook(source);
     return;
   }
-  ImportResult result;
-  {
+  const ImportResult result = [&] {
     Run run(this);
     BusyWindow busy(this);
     WindowFileUser user;
-    result =
-        ImportCsvAddressBook(LocalPath(source), WorkFilePath(context_), user, app::ImportOptionsOf(context_, *mode));
-  }
+    return ImportCsvAddressBook(LocalPath(source), WorkFilePath(context_), user, app::ImportOptionsOf(context_, *mode));
+  }();
   LoadAddressList();
-  if (result.status != ImportStatus::Written) return;
+  if (!result || result->end != ImportEnd::Replaced) return;  // the user was told why
   lastChange_ = QStringLiteral("「") + name + QStringLiteral("」の読み込み");
-  Tell(U"「" + qt::FromQString(name) + U"」から" + Decimal(result.rows) + U"人を読み込みました。");
+  Tell(U"「" + qt::FromQString(name) + U"」から" + Decimal(result->rows) + U"人を読み込みました。");
 }
 
 void AddressListWindow::AppendAddressBook(const QString& source) {
   const Text name = qt::FromQString(QFileInfo(source).fileName());
   CheckedAppend append(LocalPath(source), WorkFilePath(context_), app::ImportOptionsOf(context_, BookMode::Append));
-  ImportResult read;
-  {
+  const ImportResult read = [&] {
     Run run(this);
     BusyWindow busy(this);
     WindowFileUser user;
-    read = append.Read(user);
-  }
-  if (read.status != ImportStatus::Written) {
+    return append.Read(user);
+  }();
+  if (!read || read->end != ImportEnd::Replaced) {
     LoadAddressList();
     return;
   }
   // People the book holds already are named, and left out unless the user wants them twice.
-  const std::vector<AlreadyInBook>& already = append.already();
-  bool leaveOut = false;
-  if (!already.empty()) {
-    constexpr std::size_t kNamed = 10;
-    Text question = U"読み込んだ" + Decimal(read.rows) + U"人のうち" + Decimal(already.size()) +
-                    U"人は、すでに住所録にいます（氏名と住所、または氏名と郵便番号が同じ）：";
-    for (std::size_t k = 0; k < already.size() && k < kNamed; ++k) {
-      const Contact c = append.incoming().Person(already[k].person);
-      question += Text(text::kCrLf) + (c.name().empty() ? c.office() : c.name()) + U"（" +
-                  (c.zip().empty() ? Text() : U"〒" + c.zip() + U" ") + c.address1() + c.address2() + U"）";
-    }
-    if (already.size() > kNamed) question += Text(text::kCrLf) + U"ほか" + Decimal(already.size() - kNamed) + U"人";
-    question +=
-        Text(text::kCrLf) + Text(text::kCrLf) + U"この" + Decimal(already.size()) + U"人は追加しないでおきますか？";
-    leaveOut = app::Messages().AskChoice(Q(question), {QStringLiteral("追加しない"), QStringLiteral("追加する")}, 0, 1,
-                                         app::MessageIcon::Question) == 0;
-  }
-  ImportResult done;
-  {
+  const bool leaveOut = AskToLeaveOutAlreadyInBook(append);
+  const std::size_t already = append.already().size();
+  const ImportResult done = [&] {
     Run run(this);
     BusyWindow busy(this);
     WindowFileUser user;
-    done = append.Append(leaveOut, user);
-  }
+    return append.Append(leaveOut, user);
+  }();
   LoadAddressList();
-  if (done.status != ImportStatus::Written) return;
+  if (done && done->end == ImportEnd::NothingNew) {
+    Tell(U"「" + name + U"」から" + Decimal(read->rows) + U"人を読み込みましたが、全員すでに住所録にいるため、" +
+         U"誰も追加していません。");
+    return;
+  }
+  if (!done) return;
   lastChange_ = QStringLiteral("「") + Q(name) + QStringLiteral("」の読み込み");
-  Text told = U"「" + name + U"」から" + Decimal(read.rows) + U"人を読み込み、住所録に" + Decimal(done.rows) +
+  Text told = U"「" + name + U"」から" + Decimal(read->rows) + U"人を読み込み、住所録に" + Decimal(done->rows) +
               U"人を追加しました。";
-  if (leaveOut) told += U"すでに住所録にいた" + Decimal(already.size()) + U"人は追加していません。";
+  if (leaveOut) told += AlreadyInBookLeftOutLine(already);
   Tell(told);
 }
 
@@ -418,9 +403,9 @@ void AddressListWindow::ExportAddressBook(int format) {
   Run run(this);
   BusyWindow busy(this);
   WindowFileUser user;
-  std::size_t count = 0;
-  if (ExportBook(WorkFilePath(context_), choice->format, LocalPath(target), user, &count))
-    Tell(Decimal(count) + U"人を書き出しました(" + target.toStdU32String() + U")");
+  if (const error::Result<std::size_t> count =
+          ExportBook(WorkFilePath(context_), choice->format, LocalPath(target), user))
+    Tell(Decimal(*count) + U"人を書き出しました(" + target.toStdU32String() + U")");
 }
 
 long long AddressListWindow::CurrentPerson() const {
@@ -444,14 +429,14 @@ bool AddressListWindow::ReloadIfReplaced() {
   return true;
 }
 
-bool AddressListWindow::Written(BookStatus s, const std::string& error, const std::vector<std::uint32_t>* marksOf,
+bool AddressListWindow::Written(const error::Result<void>& s, const std::vector<std::uint32_t>* marksOf,
                                 const SeasonMarks* before, const SeasonMarks* after) {
   if (model_->book().reapplied() || model_->book().turnedUtf8()) {
     // The book read the file again: the marks are of people read before.
     model_->ClearFindings();
     WantCheck();
   }
-  if (s == BookStatus::Done) {
+  if (s) {
     // Marks alone keep every row where it is, unless the book was read again meanwhile.
     if (marksOf && !model_->book().reapplied() && !model_->book().turnedUtf8())
       model_->PeopleChanged(*marksOf);
@@ -471,13 +456,13 @@ bool AddressListWindow::Written(BookStatus s, const std::string& error, const st
   // The book has read the file again: show what it holds.
   model_->Refresh();
   ShowSeasons();
-  if (s == BookStatus::PersonGone) {
+  if (s.error().code == error::Code::Gone) {
     Tell(kPersonGone);
-  } else if (s == BookStatus::Replaced) {
+  } else if (s.error().code == error::Code::Changed) {
     LoadAddressList();
     Tell(kBookReplaced);
   } else {
-    app::Messages().Show(Q(kBookNotWritten) + QStringLiteral("\r\n") + QString::fromStdString(error),
+    app::Messages().Show(Q(kBookNotWritten) + QStringLiteral("\r\n") + QString::fromStdString(s.error().why),
                          app::MessageIcon::Exclamation);
   }
   return false;
@@ -518,10 +503,10 @@ void AddressListWindow::AddPerson() {
   if (running() || ReloadIfReplaced()) return;
   PersonForm form(Contact{}, season_, this);
   if (form.exec() != QDialog::Accepted) return;
-  std::string error;
-  std::size_t at = 0;
   const bool interrupted = PauseCheck();
-  const bool written = Written(model_->book().Add(form.contact(), &at, &error), error);
+  const error::Result<std::size_t> added = model_->book().Add(form.contact());
+  const bool written = Written(error::OutcomeOf(added));
+  const std::size_t at = added.value_or(0);
   AfterChange(written, interrupted, [&] { Recheck(at); });
   if (written) lastChange_ = Who(form.contact()) + QStringLiteral("の追加");
   if (written) {
@@ -550,14 +535,13 @@ void AddressListWindow::EditPerson() {
   AddressBook& book = model_->book();
   // Nothing typed, nothing written (an Enter too many is no change), unless the file moved on.
   if (form.contact() == before && !book.ReplacedOnDisk()) return;
-  std::string error;
   const bool interrupted = PauseCheck();
-  BookStatus s = book.Set(static_cast<std::size_t>(person), form.contact(), &error);
+  error::Result<void> s = book.Set(static_cast<std::size_t>(person), form.contact());
   // What was typed is never dropped: a person another program removed meanwhile may come back new.
-  if (s == BookStatus::PersonGone &&
+  if (!s && s.error().code == error::Code::Gone &&
       app::Messages().AskOkCancel(Q(kPersonGoneAddInstead), true, app::MessageIcon::Question))
-    s = book.Add(form.contact(), nullptr, &error);
-  const bool written = Written(s, error);
+    s = error::OutcomeOf(book.Add(form.contact()));
+  const bool written = Written(s);
   AfterChange(written, interrupted, [&] { Recheck(book.lastPlace()); });
   if (written) lastChange_ = Who(before) + QStringLiteral("の編集");
   if (written) SelectPerson(book.lastPlace());
@@ -569,9 +553,8 @@ void AddressListWindow::DeletePerson() {
   const int row = ui_->List1->currentIndex().row();
   const Contact gone = model_->book().Person(static_cast<std::size_t>(person));
   if (!app::Messages().AskOkCancel(DeleteQuestion(gone), true, app::MessageIcon::Question)) return;
-  std::string error;
   const bool interrupted = PauseCheck();
-  const bool written = Written(model_->book().Remove(static_cast<std::size_t>(person), &error), error);
+  const bool written = Written(model_->book().Remove(static_cast<std::size_t>(person)));
   if (written) lastChange_ = Who(gone) + QStringLiteral("の削除");
   AfterChange(written, interrupted, [&] { model_->PersonRemoved(model_->book().lastPlace()); });
   if (written && model_->rowCount() > 0) ui_->List1->selectRow(std::min(row, model_->rowCount() - 1));
@@ -580,9 +563,8 @@ void AddressListWindow::DeletePerson() {
 void AddressListWindow::DuplicatePerson() {
   const long long person = PersonToChange();
   if (person < 0) return;
-  std::string error;
   const bool interrupted = PauseCheck();
-  const bool written = Written(model_->book().Duplicate(static_cast<std::size_t>(person), &error), error);
+  const bool written = Written(model_->book().Duplicate(static_cast<std::size_t>(person)));
   const std::size_t copy = model_->book().lastPlace();
   if (written) lastChange_ = Who(model_->book().Person(copy)) + QStringLiteral("の複製");
   AfterChange(written, interrupted, [&] {
@@ -598,9 +580,8 @@ void AddressListWindow::UndoLastChange() {
     Tell(kNothingToUndo);
     return;
   }
-  std::string error;
   PauseCheck();
-  const bool written = Written(model_->book().RestoreBackup(&error), error);
+  const bool written = Written(model_->book().RestoreBackup());
   AfterChange(written, true, [] {});  // the whole book may differ: checked again
   if (!written) return;
   const QString what = lastChange_.isEmpty() ? QStringLiteral("住所録の前回の変更") : lastChange_;
@@ -641,9 +622,8 @@ void AddressListWindow::ToggleMark(int column) {
     changes.emplace_back(p, std::move(c));
   }
   if (changes.empty()) return;
-  std::string error;
   const bool interrupted = PauseCheck();
-  const bool written = Written(model_->book().SetMany(changes, &error), error, &people);
+  const bool written = Written(model_->book().SetMany(changes), &people);
   AfterChange(written, interrupted, [] {});  // a mark changes no postal code
   if (written)
     lastChange_ = (changes.size() == 1 ? Who(changes[0].second) : QStringLiteral("%1 人").arg(changes.size())) +
@@ -666,10 +646,8 @@ bool AddressListWindow::PressTick(const QPoint& at) {
 
 bool AddressListWindow::TakeSuggestedCode(std::size_t person, std::uint32_t code) {
   if (running() || ReloadIfReplaced() || person >= model_->book().size()) return false;
-  std::string error;
   const bool interrupted = PauseCheck();
-  const bool written =
-      Written(model_->book().Set(person, bookcheck::WithCode(model_->book().Person(person), code), &error), error);
+  const bool written = Written(model_->book().Set(person, bookcheck::WithCode(model_->book().Person(person), code)));
   AfterChange(written, interrupted, [&] { Recheck(model_->book().lastPlace()); });
   if (written) lastChange_ = Who(model_->book().Person(model_->book().lastPlace())) + QStringLiteral("の郵便番号");
   if (written) SelectPerson(model_->book().lastPlace());
@@ -820,10 +798,8 @@ void AddressListWindow::OfferMarkSent(const std::vector<std::uint32_t>& people) 
       QStringLiteral("はがきを印刷した %1 人に、%2年の「送」を付けますか？").arg(people.size()).arg(season_);
   if (!app::Messages().AskOkCancel(question, false, app::MessageIcon::Question)) return;
   // A file another program changed meanwhile gets the marks on the same people, wherever they stand.
-  std::string error;
-  std::size_t marked = 0;
   const bool interrupted = PauseCheck();
-  const bool written = Written(batch::MarkSent(model_->book(), people, {season_, season_}, &marked, &error), error);
+  const bool written = Written(error::OutcomeOf(batch::MarkSent(model_->book(), people, {season_, season_})));
   AfterChange(written, interrupted, [] {});
 }
 
@@ -899,9 +875,8 @@ bool AddressListWindow::MarkReceived() {
   SeasonMarks marks = before;
   marks.received = true;
   SetSeason(c, marks, season_);
-  std::string error;
   const bool interrupted = PauseCheck();
-  const bool written = Written(model_->book().Set(p, c, &error), error, nullptr, &before, &marks);
+  const bool written = Written(model_->book().Set(p, c), nullptr, &before, &marks);
   AfterChange(written, interrupted, [] {});
   if (!written) return false;
   TellReceived(QStringLiteral("受：%1　次の年賀状の名前かカナ→Enter").arg(who));

@@ -176,7 +176,7 @@ class AddressListWindow : public RunningDialog {
   // alone changed (their rows stay where they are), null for any other change; a change of one
   // person's marks whose old and new marks of the season are given counts them into the summary
   // instead of counting the whole book again.
-  bool Written(BookStatus s, const std::string& error, const std::vector<std::uint32_t>* marksOf = nullptr,
+  bool Written(const error::Result<void>& s, const std::vector<std::uint32_t>* marksOf = nullptr,
                const SeasonMarks* before = nullptr, const SeasonMarks* after = nullptr);
   // Takes a press on a row's tick box: the mark changes for the selected rows when the row is one of
   // them, else for that row alone. True when the press was on a tick box.

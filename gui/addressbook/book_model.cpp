@@ -122,11 +122,11 @@ const bookcheck::Finding* BookTableModel::FindingOf(std::size_t person) const {
   return it == findings_.end() ? nullptr : &it->second;
 }
 
-BookStatus BookTableModel::Open(const std::string& path, std::string* error) {
+error::Result<void> BookTableModel::Open(const std::string& path) {
   beginResetModel();
   cache_.clear();
   findings_.clear();  // they were of the people read before
-  const BookStatus s = book_.Open(path, error);
+  error::Result<void> s = book_.Open(path);
   view_.Refresh();
   endResetModel();
   return s;

@@ -62,7 +62,7 @@ class BookTableModel : public QAbstractTableModel {
   const BookView& view() const { return view_; }
 
   // Reads the book from the file again.
-  BookStatus Open(const std::string& path, std::string* error = nullptr);
+  error::Result<void> Open(const std::string& path);
   // Shows the people matching query in the given order.
   void SetFilter(BookSort sort, const QString& query);
   // Shows the book again after it changed.

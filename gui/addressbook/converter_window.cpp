@@ -7,6 +7,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "core/addressbook/duplicates.h"
+#include "core/addressbook/source_lines.h"
 #include "core/addressbook/text_converter.h"
 #include "core/setup/startup.h"
 #include "core/setup/utilities.h"
@@ -89,14 +91,55 @@ void ConverterWindow::ConvertFile() {
   const std::string workFile = LocalPath(QDir::current().filePath(output));
   const std::optional<BookMode> mode = AskHowToWriteBook(workFile);
   if (!mode) return;
+  if (*mode == BookMode::Append) {
+    AppendFile(source, workFile);
+    return;
+  }
   Run run(this);
   BusyWindow busy(this);
   ui_->lbl_ninzu->setText(Q(PersonCountCaption(0)));
   WindowFileUser user([this](std::size_t people) { ui_->lbl_ninzu->setText(Q(PersonCountCaption(people))); });
   const ConvertResult result = ConvertTextFile(LocalPath(source), workFile, user, *mode);
   // The count stands for the rows of the file now on disk, none when the old one was kept.
-  ui_->lbl_ninzu->setText(Q(PersonCountCaption(result.ok ? result.people : 0)));
-  if (result.ok) app::Messages().Show(Q(ConversionDoneMessage(output.toStdU32String())));
+  ui_->lbl_ninzu->setText(Q(PersonCountCaption(result ? result->people : 0)));
+  if (result) app::Messages().Show(Q(ConversionDoneMessage(output.toStdU32String())));
+}
+
+void ConverterWindow::AppendFile(const QString& source, const std::string& workFile) {
+  CheckedAppend append(LocalPath(source), workFile, {.mode = BookMode::Append}, AppendSource::PlainText);
+  auto counted = [this](std::size_t people) { ui_->lbl_ninzu->setText(Q(PersonCountCaption(people))); };
+  const ImportResult read = [&] {
+    Run run(this);
+    BusyWindow busy(this);
+    ui_->lbl_ninzu->setText(Q(PersonCountCaption(0)));
+    WindowFileUser user(counted);
+    return append.Read(user);
+  }();
+  if (!read || read->end != ImportEnd::Replaced) {
+    ui_->lbl_ninzu->setText(Q(PersonCountCaption(0)));
+    return;
+  }
+  // People the book holds already are named, and left out unless the user wants them twice, as the
+  // book window's append asks.
+  const bool leaveOut = AskToLeaveOutAlreadyInBook(append);
+  const ImportResult done = [&] {
+    Run run(this);
+    BusyWindow busy(this);
+    WindowFileUser user;
+    return append.Append(leaveOut, user);
+  }();
+  const bool written = done && done->end == ImportEnd::Replaced;
+  // The count stands for the people appended, none when the book was kept as it was.
+  ui_->lbl_ninzu->setText(Q(PersonCountCaption(written ? done->rows : 0)));
+  const std::size_t already = append.already().size();
+  if (done && done->end == ImportEnd::NothingNew) {
+    app::Messages().Show(Q(U"変換した" + Decimal(read->rows) +
+                           U"人は全員すでに住所録にいるため、ＣＳＶファイルには誰も追加していません。"));
+  } else if (written) {
+    Text told = ConversionDoneMessage(ui_->txt_csv->text().toStdU32String());
+    if (leaveOut) told += Text(text::kCrLf) + AlreadyInBookLeftOutLine(already);
+    app::Messages().Show(Q(told));
+  }
 }
 
 }  // namespace roviva::addressfiles

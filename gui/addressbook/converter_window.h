@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <memory>
+#include <string>
 
 #include "gui/addressbook/file_user_window.h"
 
@@ -33,6 +34,9 @@ class ConverterWindow : public RunningDialog {
   void ConvertFile();
 
  private:
+  // Converts the text file and appends its people to the work file, asking about those already there.
+  void AppendFile(const QString& source, const std::string& workFile);
+
   std::unique_ptr<Ui::ConverterWindowForm> ui_;
   const app::RunContext& context_;
   QString lastSource_;  // the title of the next file dialog

@@ -156,6 +156,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui_(std::make_uni
   }
 
   cardPicture_ = ui_->Picture1->geometry();
+  cardStamp_ = ui_->Shape1->geometry();
+  cardMark_ = ui_->Img_rv->geometry();
   for (MiniatureLabel* l : labels_) {
     const QPoint inside = l->pos() - ui_->Picture1->contentsRect().topLeft();
     l->SetUnitPos(PixelsToUnits(QPointF(inside)));
@@ -348,7 +350,25 @@ void MainWindow::ShowPaper() {
                          cardPicture_.height());
     scale.twipsPerUnitX = scale.twipsPerUnitY = pixelsPerMm * kTwipsPerPixel;
   }
-  for (MiniatureLabel* l : labels_) l->SetUnitPos(l->unitPos());
+  // Everything on the paper keeps its size in millimetres: at the envelope's smaller scale the labels,
+  // their fonts and the stamp shrink with it, so they stand apart as the items print.
+  const QSizeF factor(scale.twipsPerUnitX / kTwipsPerUnitX, scale.twipsPerUnitY / kTwipsPerUnitY);
+  const QPoint inside = picture->contentsRect().topLeft();
+  auto scaled = [&](const QRect& r) {
+    const QPointF at = QPointF(r.topLeft() - inside);
+    return QRect(inside + QPoint(qRound(at.x() * factor.width()), qRound(at.y() * factor.height())),
+                 QSize(qRound(r.width() * factor.width()), qRound(r.height() * factor.height())));
+  };
+  ui_->Shape1->setGeometry(scaled(cardStamp_));
+  ui_->Img_rv->setGeometry(scaled(cardMark_));
+  ui_->Img_rv->setPixmap(QIcon(QStringLiteral(":/images/img_rv.png")).pixmap(ui_->Img_rv->size(), devicePixelRatioF()));
+  // The recipient's code prints in the paper's boxes, which stand elsewhere from the ZIP item's place
+  // on an envelope than on the postcard: its label stands to them as on the postcard.
+  const layout::Stationery& card = layout::kPostcard;
+  const QPointF zipRow(paper.zipBoxLeftsMm[0] - paper.zipRowXMm - (card.zipBoxLeftsMm[0] - card.zipRowXMm),
+                       paper.zipBoxTopMm - paper.zipRowYMm - (card.zipBoxTopMm - card.zipRowYMm));
+  ui_->lbl_zip->SetShownOffset(zipRow);
+  for (MiniatureLabel* l : labels_) l->SetScale(factor);
 }
 
 void MainWindow::MarkFittedItems() {
@@ -474,7 +494,7 @@ void MainWindow::ShowJointNames(const layout::Composition& composed, const layou
       break;
     }
   if (composed.nameBlock.empty()) shift = composed.layout.at(layout::Item::Name).x - printed.at(layout::Item::Name).x;
-  ui_->Lbl_name->SetShownShift(shift);
+  ui_->Lbl_name->SetShownOffset(QPointF(shift, 0));
   // The given names start at the height of the main name's given name.
   const auto given = static_cast<int>(layout::GivenNameStart(T(ui_->Txt_Name->text().trimmed())));
   const int line = QFontMetrics(ui_->Lbl_name->font()).lineSpacing();

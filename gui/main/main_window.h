@@ -151,7 +151,8 @@ class MainWindow : public QMainWindow, public RecipientTarget {
   std::array<MiniatureLabel*, 9> labels_{};
   std::array<MiniatureLabel*, 3> jointLabels_{};  // the joint names on the miniature
   std::vector<Mirror> mirrors_;
-  QRect cardPicture_;  // the miniature's picture as designed, for the postcard
+  QRect cardPicture_;           // the miniature's picture as designed, for the postcard
+  QRect cardStamp_, cardMark_;  // the stamp's place and the postal mark inside the picture, as designed
   QRubberBand* dragOutline_ = nullptr;
   QPointer<MiniatureLabel> dragged_;
   QPointF grab_;                           // the pressed point inside the dragged label, in miniature units

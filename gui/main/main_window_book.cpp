@@ -113,11 +113,11 @@ QStringList MainWindow::JointNames() const {
 }
 
 void MainWindow::RegisterRecipient() {
-  using addressfiles::BookStatus;
   addressfiles::AddressBook book;
-  std::string error;
-  if (book.Open(addressfiles::WorkFilePath(context_), &error) == BookStatus::Unreadable) {
-    Messages().Show(QStringLiteral("住所録を読めませんでした。\r\n") + QString::fromStdString(error),
+  // A missing book is an empty one, made by the first person registered.
+  if (const error::Result<void> opened = book.Open(addressfiles::WorkFilePath(context_));
+      !opened && opened.error().code != error::Code::Missing) {
+    Messages().Show(QStringLiteral("住所録を読めませんでした。\r\n") + QString::fromStdString(opened.error().why),
                     MessageIcon::Exclamation);
     return;
   }
@@ -157,16 +157,17 @@ void MainWindow::RegisterRecipient() {
       jointHonorific = T(jointHonorifics_[static_cast<qsizetype>(j)]);
     c.joint[j] = {name, jointHonorific};
   }
-  std::size_t person = 0;
-  BookStatus s = BookStatus::Done;
+  std::size_t person = at.value_or(0);
+  error::Result<void> s = error::Ok();
   if (at) {
-    person = *at;
-    s = book.Set(person, c, &error);
+    s = book.Set(person, c);
   } else {
-    s = book.Add(c, &person, &error);
+    const error::Result<std::size_t> added = book.Add(c);
+    s = error::OutcomeOf(added);
+    person = added.value_or(0);
   }
-  if (s != BookStatus::Done) {
-    Messages().Show(QStringLiteral("住所録に書き込めませんでした。\r\n") + QString::fromStdString(error),
+  if (!s) {
+    Messages().Show(QStringLiteral("住所録に書き込めませんでした。\r\n") + QString::fromStdString(s.error().why),
                     MessageIcon::Exclamation);
     return;
   }

@@ -107,6 +107,9 @@ void MainWindow::DropOn(QPointF movedPixels) {
       writes.push_back({section, T(tag) + Text(settings::kXSuffix), NumberText(p.x() - NumberValue(offsets[0]))});
     // A place that could not be stored puts the label back where the layout has it.
     if (!TellSettingsWrite(file.Write(writes))) PlaceLabelsFromLayout();
+    // The card composed anew from the layout now stored: the joint names stand by the name wherever
+    // it went, and an item moved into another's way is marked.
+    MarkFittedItems();
   }
   const std::pair<const char*, QLineEdit*> kEntry[] = {{"ZIP", ui_->Txt_Zip},
                                                        {"NAME", ui_->Txt_Name},

@@ -59,9 +59,9 @@ void MainWindow::UpdatePostcodeDictionary() {
   QStringList lines;
   bool any = false, refused = false;
   for (const postcode::BroughtIn& b : got) {
-    lines << QString::fromStdString(b.message);
-    any = any || b.ok;
-    refused = refused || !b.ok;
+    lines << Q(postcode::BroughtInMessage(b));
+    any = any || b.data;
+    refused = refused || !b.data;
   }
   if (any) {
     // The dictionary is read again, with its index; the one before stays for whoever still uses it.
@@ -108,13 +108,12 @@ void MainWindow::AutoLookup() {
 }
 
 void MainWindow::RunLookup() {
-  std::string error, printed;
+  std::string printed;
   const QString before = QGuiApplication::clipboard()->text();
-  if (!RunAndWait(AddinPath().toStdString(), {"/C", text::ToUtf8(Trimmed(ui_->Txt_Zip))}, kMinimisedNoActivate, &error,
-                  &printed)) {
-    Messages().Show(QStringLiteral("「") + AddinPath() + QStringLiteral("」を起動できませんでした。") +
-                        QString::fromUtf8("\r\n") + QString::fromStdString(error),
-                    MessageIcon::Exclamation);
+  if (const error::Result<void> ran = RunAndWait(AddinPath().toStdString(), {"/C", text::ToUtf8(Trimmed(ui_->Txt_Zip))},
+                                                 kMinimisedNoActivate, &printed);
+      !ran) {
+    Messages().Show(Q(ran.error().message), MessageIcon::Exclamation);
     return;
   }
   // A clipboard set by a program that has ended is gone here: then the answer is what it printed.

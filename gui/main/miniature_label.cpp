@@ -41,13 +41,30 @@ void MiniatureLabel::setCaption(const QString& caption) {
 
 bool MiniatureLabel::IsNarrow() const {
   const int border = width() - contentsRect().width();
-  const int inside = designSize_.isValid() ? designSize_.width() - border : contentsRect().width();
+  const int inside = designSize_.isValid() ? ScaledDesignSize().width() - border : contentsRect().width();
   return inside < 2 * QFontMetrics(font()).horizontalAdvance(QChar(0x3042));
 }
 
 void MiniatureLabel::SetDesignSize(QSize size) {
   designSize_ = size;
+  designPointSize_ = font().pointSizeF();
   Refresh();
+}
+
+void MiniatureLabel::SetScale(QSizeF factor) {
+  if (factor == scale_) return;
+  scale_ = factor;
+  if (designPointSize_ > 0) {
+    QFont f = font();
+    f.setPointSizeF(designPointSize_ * std::min(factor.width(), factor.height()));
+    setFont(f);  // refreshes
+  }
+  Refresh();
+}
+
+QSize MiniatureLabel::ScaledDesignSize() const {
+  return {std::max(qRound(designSize_.width() * scale_.width()), 1),
+          std::max(qRound(designSize_.height() * scale_.height()), 1)};
 }
 
 void MiniatureLabel::Refresh() {
@@ -67,7 +84,8 @@ void MiniatureLabel::Refresh() {
   if (!designSize_.isValid()) return;
   // The whole caption shows in the label's own font, whatever its line height: nothing is clipped.
   const QSize need = sizeHint();
-  resize(std::max(designSize_.width(), need.width()), std::max(designSize_.height(), need.height()));
+  const QSize design = ScaledDesignSize();
+  resize(std::max(design.width(), need.width()), std::max(design.height(), need.height()));
 }
 
 void MiniatureLabel::SetTextColor(const QColor& c) {
@@ -115,14 +133,14 @@ void MiniatureLabel::paintEvent(QPaintEvent* e) {
   print::PrintVertical(device, qt::FromQString(caption_));
 }
 
-void MiniatureLabel::SetShownShift(double units) {
-  shownShift_ = units;
+void MiniatureLabel::SetShownOffset(QPointF units) {
+  shownOffset_ = units;
   SetUnitPos(unitPos_);
 }
 
 void MiniatureLabel::SetUnitPos(QPointF p) {
   unitPos_ = p;
-  const QPointF px = UnitsToPixels(p + QPointF(shownShift_, 0));
+  const QPointF px = UnitsToPixels(p + shownOffset_);
   const int inset = parentWidget() ? parentWidget()->contentsRect().left() : 0;
   const int insetTop = parentWidget() ? parentWidget()->contentsRect().top() : 0;
   move(qRound(px.x()) + inset, qRound(px.y()) + insetTop);

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPointF>
 #include <QSize>
+#include <QSizeF>
 #include <QString>
 
 namespace roviva::app {
@@ -31,9 +32,12 @@ class MiniatureLabel : public QLabel {
   // Returns true when the label is too narrow for two characters side by side.
   bool IsNarrow() const;
 
-  // Sets the size the label has with a short caption; a longer caption, or a taller font, makes it
-  // grow to show the whole caption.
+  // Sets the size the label has with a short caption, and takes its font's size as the design's; a
+  // longer caption, or a taller font, makes it grow to show the whole caption.
   void SetDesignSize(QSize size);
+  // Shows the label at factor times its design size across and down, and its font at the smaller of
+  // the two times its design size: the miniature of a paper drawn at another scale than the postcard.
+  void SetScale(QSizeF factor);
 
   // Sets the colour of the caption (the border stays black).
   void SetTextColor(const QColor& c);
@@ -51,9 +55,10 @@ class MiniatureLabel : public QLabel {
   QPointF unitPos() const { return unitPos_; }
   // Moves the label to a corner in miniature units.
   void SetUnitPos(QPointF p);
-  // Shows the label the given units right of its corner, where the card prints its item (a name block
-  // centred on the card); its corner, which drags move, stays.
-  void SetShownShift(double units);
+  // Shows the label this far (miniature units) from its corner, where the card prints its item (a name
+  // block centred on the card, the postal-code boxes of an envelope); its corner, which drags move,
+  // stays.
+  void SetShownOffset(QPointF units);
 
  protected:
   void changeEvent(QEvent* e) override;
@@ -63,14 +68,17 @@ class MiniatureLabel : public QLabel {
  private:
   void Refresh();
   void Restyle();
+  QSize ScaledDesignSize() const;
   QString tag_;
   QString caption_;
   QColor text_ = Qt::black;
   QColor back_ = Qt::white;
   QString fitted_;
   QPointF unitPos_;
-  double shownShift_ = 0;
+  QPointF shownOffset_;
   QSize designSize_;
+  double designPointSize_ = 0;  // the font's size at the design scale
+  QSizeF scale_{1, 1};
 };
 
 // Twips of one miniature unit across and down: the card's 148 mm fill the picture's height.

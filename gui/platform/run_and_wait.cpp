@@ -4,10 +4,12 @@
 
 #include "gui/platform/run_and_wait.h"
 
+#include "core/error/errors.h"
+
 namespace roviva::app {
 
-bool RunAndWait(const std::string& program, const std::vector<std::string>& arguments, int /*windowStyle*/,
-                std::string* error, std::string* output) {
+error::Result<void> RunAndWait(const std::string& program, const std::vector<std::string>& arguments,
+                               int /*windowStyle*/, std::string* output) {
   // An argument list and no shell: a postal code read from a file can never become a command.
   QStringList args;
   for (const std::string& a : arguments) args << QString::fromStdString(a);
@@ -34,11 +36,9 @@ bool RunAndWait(const std::string& program, const std::vector<std::string>& argu
   process.start();
   if (process.state() != QProcess::NotRunning) loop.exec();
   if (output) take();
-  if (process.error() == QProcess::FailedToStart) {
-    if (error) *error = process.errorString().toStdString();
-    return false;
-  }
-  return true;
+  if (process.error() == QProcess::FailedToStart)
+    return error::ProgramUnstartable(program, process.errorString().toStdString());
+  return error::Ok();
 }
 
 }  // namespace roviva::app

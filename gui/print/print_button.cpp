@@ -37,6 +37,18 @@ QString ChosenPrinterName() {
   return name.isEmpty() ? QPrinterInfo::defaultPrinterName() : name;
 }
 
+// Returns the printer the last batch went to, from the settings file; empty: a PDF file.
+QString LastBatchPrinter(const app::RunContext& context) {
+  return qt::ToQString(context.Settings().Read(settings::kGeneral, settings::kBatchPrinter));
+}
+
+// Keeps the printer a batch went to (empty: a PDF file) for the next batch, in this run and the next.
+void KeepBatchPrinter(const app::RunContext& context, const QString& printer) {
+  if (LastBatchPrinter(context) == printer) return;
+  app::TellSettingsWrite(
+      context.Settings().Write(settings::kGeneral, settings::kBatchPrinter, qt::FromQString(printer)));
+}
+
 // The windows' side of one job, on the paper of the context's layout section unless told another.
 class WindowJobUi : public JobUi {
  public:
@@ -47,29 +59,32 @@ class WindowJobUi : public JobUi {
       : context_(context), main_(mainWindow), paper_(paper), batchCards_(batchCards) {}
   ~WindowJobUi() override { EndBusy(); }
 
-  PrinterChoice ShowPrinterBox() override { return app::ThePrinterBox(main_).Choose(batchCards_); }
+  PrinterChoice ShowPrinterBox() override {
+    const QString last = batchCards_ > 0 ? LastBatchPrinter(context_) : QString();
+    return app::ThePrinterBox(main_).Choose(batchCards_, last);
+  }
 
   Device* PrinterDevice() override {
     const app::PrinterBoxValues& choice = app::PrinterBoxState();
-    QString error;
     pdfChosen_ = choice.pdfChosen;
+    QString path;
     if (choice.pdfChosen) {
-      const QString path = app::ChooseFile({.openNotSave = false,
-                                            .initialFolder = QDir::currentPath(),
-                                            .initialName = QStringLiteral("はがき.pdf"),
-                                            .title = QStringLiteral("PDFファイルに保存"),
-                                            .filter = QStringLiteral("PDFファイル (*.pdf)|*.pdf||"),
-                                            .defaultExtension = QStringLiteral("pdf"),
-                                            .currentIsHidden = context_.places.installed});
+      path = app::ChooseFile({.openNotSave = false,
+                              .initialFolder = QDir::currentPath(),
+                              .initialName = QStringLiteral("はがき.pdf"),
+                              .title = QStringLiteral("PDFファイルに保存"),
+                              .filter = QStringLiteral("PDFファイル (*.pdf)|*.pdf||"),
+                              .defaultExtension = QStringLiteral("pdf"),
+                              .currentIsHidden = context_.places.installed});
       if (path.isEmpty()) return nullptr;  // the user cancelled the file name
-      printer_ = CardPrinter::OpenPdf(path, &error, paper_);
-    } else {
-      printer_ = CardPrinter::OpenPrinter(choice.printerName, &error, paper_);
     }
-    if (!printer_) {
-      app::Messages().Show(error, app::MessageIcon::Exclamation);
+    error::Result<std::unique_ptr<CardPrinter>> opened =
+        choice.pdfChosen ? CardPrinter::OpenPdf(path, paper_) : CardPrinter::OpenPrinter(choice.printerName, paper_);
+    if (!opened) {
+      app::ShowError(opened.error());
       return nullptr;
     }
+    printer_ = *std::move(opened);
     return &printer_->device();
   }
 
@@ -111,11 +126,10 @@ class WindowJobUi : public JobUi {
 
   bool EndPrinterDocument() override {
     if (!printer_) return false;
-    QString error;
-    const bool sent = printer_->Finish(&error);
+    const error::Result<void> sent = printer_->Finish();
     printer_.reset();
-    if (!sent) app::Messages().Show(error, app::MessageIcon::Exclamation);
-    return sent;
+    if (!sent) app::ShowError(sent.error());
+    return sent.ok();
   }
 
  private:
@@ -312,9 +326,9 @@ BatchReport RunBatchPrint(const app::RunContext& context, const addressfiles::Ad
       if (!app::Messages().AskOkCancel(BatchQuestion(chosen.people.size(), sheets, printer), true,
                                        app::MessageIcon::Question))
         return report;
-      app::PrinterBoxState().lastBatchPrinter = printer;
+      KeepBatchPrinter(context, printer);
     } else if (ui.pdfChosenInBox()) {
-      app::PrinterBoxState().lastBatchPrinter.clear();
+      KeepBatchPrinter(context, {});
     }
     report.target = job.target();
     const ContentsDisabled busy(window);

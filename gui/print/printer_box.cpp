@@ -77,13 +77,13 @@ void PrinterBox::Activate() {
   ui_->cmd_run_1->setFocus(Qt::OtherFocusReason);
 }
 
-print::PrinterChoice PrinterBox::Choose(std::size_t cards) {
+print::PrinterChoice PrinterBox::Choose(std::size_t cards, const QString& lastBatchPrinter) {
   const int single = ui_->Combo1->currentIndex();
   if (cards > 0) {
     // A season goes into a file unless the last one went to a printer: never to a printer by chance.
     int entry = static_cast<int>(list_.entries.size()) - 1;
-    const QString& last = PrinterBoxState().lastBatchPrinter;
-    if (const auto k = list_.entries.indexOf(last); !last.isEmpty() && k >= 0 && k < list_.printers)
+    if (const auto k = list_.entries.indexOf(lastBatchPrinter);
+        !lastBatchPrinter.isEmpty() && k >= 0 && k < list_.printers)
       entry = static_cast<int>(k);
     ui_->Combo1->setCurrentIndex(entry);
     count_->setText(QStringLiteral("まとめて印刷：はがき %1 枚").arg(cards));

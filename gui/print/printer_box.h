@@ -28,7 +28,6 @@ struct PrinterBoxValues {
   int printerListReady = 0;      // 1 once the list holds the printers
   bool pdfChosen = false;        // "PDFファイル" was selected when a button was pressed
   QString printerName;           // the printer selected then; empty: the default printer
-  QString lastBatchPrinter;      // the printer the last batch went to; empty: none yet, or a PDF file
 };
 
 // Returns the program's printer box values.
@@ -59,9 +58,9 @@ class PrinterBox : public QDialog {
   void Activate();
 
   // Activates the box, shows it modally and returns the choice. For a batch of cards (cards above 0)
-  // the box says how many cards it prints and starts on the entry the last batch went to (the PDF
-  // entry until a batch went to a printer); the entry of single cards is kept for them.
-  print::PrinterChoice Choose(std::size_t cards = 0);
+  // the box says how many cards it prints and starts on lastBatchPrinter, the printer the last batch
+  // went to, when it is installed, else on the PDF entry; the entry of single cards is kept for them.
+  print::PrinterChoice Choose(std::size_t cards = 0, const QString& lastBatchPrinter = {});
   // Returns the line that says how many cards a batch prints (hidden for a single card).
   QLabel* countLine() const { return count_; }
 

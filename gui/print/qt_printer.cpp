@@ -1,26 +1,28 @@
 // A card on a printer of the system: QPrinter, which needs Qt's widget and print-support libraries.
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPrintEngine>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <algorithm>
 
+#include "core/error/errors.h"
 #include "gui/platform/cups_library.h"
 #include "paint/qt_device.h"
 
 namespace roviva::print {
 namespace {
 
+// The CUPS job options of Qt's CUPS engine: Qt's own key (unchanged since Qt 4), read when the engine
+// hands the document over, so options set while painting still reach the job.
+constexpr auto kCupsOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
+
 // A card sent to a CUPS queue through QPrinter.
 class PrinterCard : public CardPrinter {
  public:
-  static std::unique_ptr<CardPrinter> Open(const QString& name, QString* error, const layout::Stationery& paper) {
+  static error::Result<std::unique_ptr<CardPrinter>> Open(const QString& name, const layout::Stationery& paper) {
     const QPrinterInfo info = name.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(name);
-    if (info.isNull()) {
-      *error = name.isEmpty() ? QStringLiteral("プリンターが見つかりません。")
-                              : QStringLiteral("プリンター「%1」が見つかりません。").arg(name);
-      return nullptr;
-    }
+    if (info.isNull()) return error::PrinterMissing(name.toStdString());
     auto printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
     // A printer that has the card size feeds a card; the others keep their paper.
     printer->setPageSize(PageSizeOf(paper));
@@ -52,9 +54,10 @@ class PrinterCard : public CardPrinter {
     return p;
   }
   // A document that was not finished is not printed: Qt hands it to CUPS when its painter ends,
-  // even after abort, so the job it became is cancelled there at once.
+  // even after abort, so it goes there held, where it cannot start printing, and is cancelled at once.
   ~PrinterCard() override {
     if (!finished_ && painter_.isActive()) {
+      HoldJob();
       printer_->abort();
       painter_.end();
       CancelNewJobs();
@@ -63,23 +66,19 @@ class PrinterCard : public CardPrinter {
   }
 
  private:
-  bool End(QString* error) override {
-    if (!painter_.isActive() && !beginFailed_) return true;  // nothing was drawn: nothing to send
+  error::Result<void> End() override {
+    if (!painter_.isActive() && !beginFailed_) return error::Ok();  // nothing was drawn: nothing to send
     const bool ended = painter_.end();
-    if (beginFailed_) {
-      *error = QStringLiteral("プリンター「%1」で印刷を始められません。").arg(what_);
-      return false;
-    }
+    if (beginFailed_) return error::PrinterUnstartable(what_.toStdString());
     // Qt hands the document to CUPS while the painter ends and drops CUPS's answer; the answer is kept
     // as the thread's last CUPS status, so a queue that vanished or refuses jobs is found here.
     const app::CupsLibrary* cups = app::Cups();
     const bool refused = cups && cups->lastError() > IPP_STATUS_OK_EVENTS_COMPLETE;
     if (!ended || refused || printer_->printerState() == QPrinter::Error) {
-      *error = QStringLiteral("プリンター「%1」へ送れませんでした。").arg(what_);
-      if (refused) *error += QStringLiteral("（%1）").arg(QString::fromUtf8(cups->lastErrorString()));
-      return false;
+      const char* said = refused ? cups->lastErrorString() : nullptr;  // CUPS may have no words for it
+      return error::PrinterRefused(what_.toStdString(), said ? said : "");
     }
-    return true;
+    return error::Ok();
   }
 
   // Returns the highest job number of the queue (of this user's jobs not yet done, when mine), 0
@@ -98,6 +97,17 @@ class PrinterCard : public CardPrinter {
     return last;
   }
 
+  // Asks CUPS to hold the job the document becomes until it is released, which it never is: a job
+  // handed over printable may be printed before the cancel reaches the scheduler.
+  void HoldJob() {
+    QPrintEngine* engine = printer_->printEngine();
+    QStringList options = engine->property(kCupsOptions).toStringList();
+    for (qsizetype i = options.size() - options.size() % 2 - 2; i >= 0; i -= 2)
+      if (options[i] == QLatin1String("job-hold-until")) options.remove(i, 2);
+    options << QStringLiteral("job-hold-until") << QStringLiteral("indefinite");
+    engine->setProperty(kCupsOptions, options);
+  }
+
   // Cancels and purges this user's roviva jobs on the queue that came after the document was opened.
   void CancelNewJobs() {
     const app::CupsLibrary* cups = app::Cups();
@@ -114,9 +124,9 @@ class PrinterCard : public CardPrinter {
 
 }  // namespace
 
-std::unique_ptr<CardPrinter> CardPrinter::OpenPrinter(const QString& name, QString* error,
-                                                      const layout::Stationery& paper) {
-  return PrinterCard::Open(name, error, paper);
+error::Result<std::unique_ptr<CardPrinter>> CardPrinter::OpenPrinter(const QString& name,
+                                                                     const layout::Stationery& paper) {
+  return PrinterCard::Open(name, paper);
 }
 
 std::unique_ptr<CardPrinter> CardPrinter::OnPrinter(std::unique_ptr<QPrinter> printer,

@@ -141,10 +141,40 @@ with tempfile.TemporaryDirectory() as tmp:
           f"txt2csv --append keeps the old person first ({p.returncode}, {len(rows)} lines)")
     check(read(work + ".bak") == before, "txt2csv --append keeps the book before it as roviva.csv.bak")
     appended = read(work)
+    # The export holds 山田 太郎 and 鈴木 はなこ of the text again (the same names and postal codes):
+    # named with the rows they match and left out; --keep-duplicates appends them all the same.
     p = run(tmp, "import", os.path.join(data, "outlook_export_cp932.csv"), "--append")
     rows = read(work).decode("cp932").split("\r\n")
-    check(p.returncode == 0 and len(rows) == 8 and rows[1] == ',,"鈴木一郎"', f"import --append ({p.returncode}, {len(rows)})")
+    err = p.stderr.decode()
+    check(p.returncode == 0 and len(rows) == 6 and rows[1] == ',,"鈴木一郎"' and '"会社だけ"' in rows[4],
+          f"import --append leaves out the people already in the book ({p.returncode}, {len(rows)})")
+    check("すでに住所録にいる人: 山田 太郎（〒123-4567 東京都新宿区西新宿１－２－３） ＝ 住所録の 2 行目\n" in err
+          and "すでに住所録にいる人: 鈴木 はなこ（〒111-2222 神奈川県川崎市多摩区向ケ丘遊園２－３－４） ＝ 住所録の 3 行目\n" in err
+          and "すでに住所録にいる 2 人は追加していません。追加するには --keep-duplicates を付けてください。" in err,
+          f"import --append names them on standard error: {err!r}")
     check(read(work + ".bak") == appended, "the backup is one generation: the book just before")
+    checked = read(work)
+    p = run(tmp, "import", os.path.join(data, "outlook_export_cp932.csv"), "--append", "--keep-duplicates")
+    rows = read(work).decode("cp932").split("\r\n")
+    check(p.returncode == 0 and len(rows) == 9 and "すでに" not in p.stderr.decode(),
+          f"import --append --keep-duplicates appends everybody ({p.returncode}, {len(rows)})")
+    write("roviva.csv", appended)
+    write("roviva.csv.bak", b"kept")
+    p = run(tmp, "txt2csv", os.path.join(data, "people_cp932.txt"), "--append")
+    err = p.stderr.decode()
+    check(p.returncode == 0 and read(work) == appended and read(work + ".bak") == b"kept" and not p.stdout
+          and "すでに住所録にいる人: 山田太郎（〒123-4567 東京都新宿区西新宿1-2-3） ＝ 住所録の 2 行目" in err
+          and "すでに住所録にいる 2 人は追加していません" in err,
+          f"txt2csv --append of nobody new leaves the book and its backup as they were ({p.returncode}, {err!r})")
+    p = run(tmp, "txt2csv", os.path.join(data, "people_cp932.txt"), "--append", "--keep-duplicates")
+    check(p.returncode == 0 and len(read(work).decode("cp932").split("\r\n")) == 7 and p.stdout,
+          f"txt2csv --append --keep-duplicates appends them ({p.returncode})")
+    for command, source in (("import", "outlook_export_cp932.csv"), ("txt2csv", "people_cp932.txt")):
+        p = run(tmp, command, os.path.join(data, source), "--keep-duplicates")
+        check(p.returncode == 2 and "--keep-duplicates は --append と一緒に使います".encode() in p.stderr,
+              f"{command} --keep-duplicates without --append is a usage error ({p.returncode})")
+    write("roviva.csv", checked)
+    write("roviva.csv.bak", appended)
     replaced = read(work)
     p = run(tmp, "import", os.path.join(data, "outlook_export_cp932.csv"))
     check(p.returncode == 0 and len(read(work).decode("cp932").split("\r\n")) == 5 and read(work + ".bak") == replaced,

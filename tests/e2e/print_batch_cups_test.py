@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """A batch of cards through the private CUPS scheduler of tests/support/private_cups.sh (which runs
-this script): one job whose document has one page a card; a batch interrupted half-way leaves no job;
-a queue removed while the batch is drawn is an error, never "done". Exits 77 (skipped) outside the
-scheduler or without pdfinfo."""
+this script): one job whose document has one page a card; a batch interrupted half-way leaves no job
+and prints nothing, even when the program is slow to cancel; a queue removed while the batch is drawn is
+an error, never "done". Exits 77 (skipped) outside the scheduler or without pdfinfo."""
 import glob
 import os
 import re
@@ -13,7 +13,7 @@ import sys
 import tempfile
 import time
 
-from interrupting import catches_interrupt, interrupt_when_drawing
+from interrupting import starved, wait_until_drawing
 
 roviva = sys.argv[1]
 failures = []
@@ -59,6 +59,21 @@ def queued():
     return subprocess.run(["lpstat", "-o"], env=env, capture_output=True).stdout.decode().strip()
 
 
+def printed(queue):
+    """What the queue's printer has printed last: the output file's identity, size and time."""
+    st = os.stat(os.path.join(root, "out", queue))
+    return st.st_ino, st.st_size, st.st_mtime_ns
+
+
+def wait_for(done, seconds=120):
+    deadline = time.time() + seconds
+    while not done():
+        if time.time() > deadline:
+            return False
+        time.sleep(0.05)
+    return True
+
+
 try:
     ini = os.path.join(tmp, "roviva.ini")
     book = os.path.join(tmp, "book.csv")
@@ -69,11 +84,8 @@ try:
                        env=env, capture_output=True, timeout=120)
     check(p.returncode == 0, f"print --book --printer: exit {p.returncode} {p.stderr!r}")
     check("印刷しない人: 5 行目".encode() in p.stderr, "the mourning person is not named")
-    for _ in range(100):
-        if len(documents()) > len(before) and os.path.getsize(os.path.join(root, "out", "roviva_one")) > 0 \
-                and not queued():
-            break
-        time.sleep(0.1)
+    check(wait_for(lambda: len(documents()) > len(before) and printed("roviva_one")[1] > 0 and not queued()),
+          f"the batch was not printed: jobs {queued()!r}, documents {documents()}")
     new = [d for d in documents() if d not in before]
     check(len(new) == 1, f"one job wanted, the scheduler got {len(new)}")
     if new:
@@ -82,26 +94,29 @@ try:
         check(pages and pages.group(1) == "11", f"the job's document: {info}")
         print(f"ok one job, its document {pages.group(1) if pages else '?'} pages for 11 cards")
 
-    # Interrupted half-way: nothing reaches the scheduler.
+    # Interrupted half-way: nothing is printed and no job is left. The program is starved meanwhile, so
+    # the scheduler would print a document handed over printable before the program could cancel it.
     big = os.path.join(tmp, "big.csv")
     write_book(big, 6000)
-    before = documents()
+    before, was = documents(), printed("roviva_one")
     child = subprocess.Popen([roviva, "print", "--settings", ini, "--book", big, "--all", "--printer", "roviva_one"],
                              env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-    interrupt_when_drawing(child)
-    _, err = child.communicate(timeout=120)
+    wait_until_drawing(child)
+    with starved(child.pid):
+        time.sleep(0.2)
+        child.send_signal(signal.SIGINT)
+        _, err = child.communicate(timeout=300)
     check(child.returncode == 1 and "で中断しました".encode() in err, f"interrupted: exit {child.returncode} {err!r}")
     # The scheduler spools a job's document before it answers the request that sends it: with the
     # program ended, a job it sent would be in the spool already.
     check(documents() == before and not queued(), f"an interrupted batch left a job: {queued()!r} {before} {documents()}")
-    print("ok an interrupted batch leaves no job:", err.decode().strip().splitlines()[-1])
+    check(printed("roviva_one") == was, "an interrupted batch was printed")
+    print("ok an interrupted batch prints nothing and leaves no job:", err.decode().strip().splitlines()[-1])
 
     # The queue goes away while the cards are drawn: reported, exit 1.
     child = subprocess.Popen([roviva, "print", "--settings", ini, "--book", big, "--all", "--printer", "roviva_two"],
                              env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-    deadline = time.time() + 120
-    while time.time() < deadline and child.poll() is None and not catches_interrupt(child.pid):
-        time.sleep(0.01)
+    wait_until_drawing(child)
     time.sleep(0.2)
     subprocess.run(["lpadmin", "-x", "roviva_two"], env=env, check=True, capture_output=True)
     _, err = child.communicate(timeout=300)

@@ -178,10 +178,37 @@ try:
     check(p.returncode == 0 and "99 行目（住所録にない行）".encode() in p.stderr, f"--rows 1,99: {p.returncode} {p.stderr!r}")
     print("ok exit statuses and messages")
 
+    # People without an address are named and left out, as the window leaves them out, unless kept;
+    # a batch of nobody else prints nothing.
+    bare = os.path.join(tmp, "bare.csv")
+    write_book(bare, [{"name": "山田 太郎", "address1": "東京都港区芝公園1-2-3"}, {"name": "", "office": "山田商事"},
+                      {"name": "佐藤 次郎", "zip": "1234567", "mourning": True}, {"name": "鈴木 花子", "zip": "1234567"}])
+    hint = "住所のない 2 人は名前だけのはがきになるため印刷しません。印刷するには --keep-without-address を付けてください。"
+    for args, status, cards, told, untold in [
+        (["--all"], 0, 1, ["2 行目 山田商事（住所なし）", "4 行目 鈴木 花子（住所なし）", "3 行目 佐藤 次郎（喪中）", hint],
+         []),
+        (["--all", "--keep-without-address"], 0, 3, ["3 行目 佐藤 次郎（喪中）"], ["住所なし", "--keep-without-address"]),
+        (["--rows", "2,4"], 1, 0, ["2 行目 山田商事（住所なし）", hint, "印刷するものがありません"], []),
+        (["--rows", "2", "--keep-without-address"], 0, 1, [], ["印刷しない人"]),
+    ]:
+        out = os.path.join(tmp, "bare.pdf")
+        if os.path.exists(out):
+            os.remove(out)
+        p = run("--book", bare, *args, "--pdf", out)
+        err = p.stderr.decode(errors="replace")
+        check(p.returncode == status and (pages(out) if cards else 0) == cards and not (cards == 0 and os.path.exists(out))
+              and all(t in err for t in told) and not any(t in err for t in untold),
+              f"{args} without addresses: exit {p.returncode}, want {status} and {cards} cards: {err!r}")
+    p = run("--keep-without-address", "--name", "x", "--ops")
+    check(p.returncode == 2 and "--keep-without-address は --book FILE と一緒に使います".encode() in p.stderr,
+          f"--keep-without-address without a book: {p.returncode} {p.stderr!r}")
+    print("ok people without an address are named and left out unless kept")
+
     # A character no font has, on one card of a batch (a joint name's included): named with the
     # people whose cards hold it, and nothing written.
     odd = os.path.join(tmp, "odd.csv")
-    write_book(odd, [{"name": "山田 太郎"}, {"name": "佐藤 \U0010FFFD郎"}, {"name": "鈴木", "joint": ["\U0010FFFD子"]}],
+    write_book(odd, [{"name": n, "address1": "東京都港区芝公園1-2-3", "joint": j}
+                     for n, j in [("山田 太郎", []), ("佐藤 \U0010FFFD郎", []), ("鈴木", ["\U0010FFFD子"])]],
                encoding="utf-8-sig")
     out = os.path.join(tmp, "odd.pdf")
     p = run("--book", odd, "--all", "--pdf", out)

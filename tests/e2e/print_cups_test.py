@@ -75,20 +75,33 @@ def words(pdf):
                                  out)]
 
 
+def jobs():
+    """The numbers of the jobs whose documents the private scheduler has spooled, in order."""
+    return sorted(int(m.group(1)) for f in os.listdir(os.path.join(tmp, "spool"))
+                  if (m := re.fullmatch(r"d(\d+)-\d+", f)))
+
+
+def active_jobs():
+    return subprocess.run(["lpstat", "-o"], env=env, capture_output=True).stdout.decode() + " "
+
+
 tmp = os.environ.get("ROVIVA_PRIVATE_CUPS_ROOT")
 if not tmp or not os.environ.get("CUPS_SERVER"):
     skip("run inside tests/support/private_cups.sh, which starts the private scheduler")
 # A user cups-pdf does not know, so the file goes to its anonymous folder and no home is touched.
 env = dict(os.environ, CUPS_USER="roviva-e2e-nobody", QT_QPA_PLATFORM="offscreen")
 settings = tempfile.mkdtemp(prefix="roviva_cups_settings_")
+left = []  # our files in cups-pdf's folder
 try:
     ppd = ppds[0]
-    subprocess.run([lpadmin, "-p", QUEUE, "-E", "-v", "cups-pdf:/", "-P", ppd], env=env, check=True,
+    # Every file named after its job (Label 2), so this scheduler's job numbers, which no other one uses,
+    # keep its files apart from those of other runs in cups-pdf's one folder.
+    subprocess.run([lpadmin, "-p", QUEUE, "-E", "-v", "cups-pdf:/", "-P", ppd, "-o", "Label=2"], env=env, check=True,
                    capture_output=True)
     # cups-pdf prints from the paper's corner: a printer whose printable area starts there.
     check(ppd_margins(ppd) == (0.0, 0.0), f"the cups-pdf queue has margins {ppd_margins(ppd)}")
     anon = anonymous_dir()
-    # Job numbers start afresh with every private scheduler, so an earlier run's file may have our name.
+    # A run before this one, killed before it cleaned up, may have left a file of this name.
     before = {f: os.stat(f).st_mtime_ns for f in glob.glob(os.path.join(anon, "*.pdf"))}
 
     ini = os.path.join(settings, "roviva.ini")
@@ -114,20 +127,26 @@ try:
             check(abs(file_digits[digit][0] - x) < 0.5, f"file digit {digit} at {file_digits[digit][0]:.2f}, box at {x}")
     file_name = [w for w in in_file if w[0] in "山田太郎様"]
     name_x = file_name[0][1] if file_name else 48.0
+    jobs_before = set(jobs())
     p = subprocess.run([roviva, "print", "--settings", ini, "--printer", QUEUE, *card], env=env,
                        capture_output=True, timeout=120)
     check(p.returncode == 0, f"roviva print --printer: exit {p.returncode} {p.stderr.decode(errors='replace')}")
+    sent = sorted(set(jobs()) - jobs_before)
+    check(len(sent) == 1, f"the scheduler got the jobs {sent}")
 
+    # Ghostscript writes the file in place: it is whole once the job is done.
     made = []
-    for _ in range(600):
-        made = sorted(f for f in glob.glob(os.path.join(anon, "*.pdf")) if before.get(f) != os.stat(f).st_mtime_ns)
-        if made:
-            break
-        time.sleep(0.1)
-    check(made, "cups-pdf wrote no PDF")
+    if len(sent) == 1:
+        job = sent[0]
+        deadline = time.time() + 120
+        while time.time() < deadline and f"{QUEUE}-{job} " in active_jobs():
+            time.sleep(0.05)
+        mine = glob.glob(os.path.join(anon, f"*-job_{job}.pdf"))
+        made = [f for f in mine if before.get(f) != os.stat(f).st_mtime_ns]
+        check(made, f"cups-pdf wrote no PDF for job {job}: jobs {active_jobs()!r}, files {mine}")
     if made:
-        time.sleep(0.5)  # ghostscript renames the finished file into place; let it settle
-        pdf = made[-1]
+        pdf = made[0]
+        left.append(pdf)
         info = subprocess.run(["pdfinfo", pdf], capture_output=True).stdout.decode()
         pages = re.search(r"Pages:\s+(\d+)", info)
         check(pages and pages.group(1) == "1", f"pages: {info}")
@@ -151,13 +170,12 @@ try:
         check(column and all(abs(w[1] - name_x) < 0.5 for w in column), f"name column not at {name_x:.2f} mm: {column}")
         print(f"ok cups-pdf wrote {os.path.basename(pdf)}: postal-code glyphs at "
               f"{', '.join(f'{g:.2f}' for g in glyphs)} mm, name column at {column[0][1]:.2f} mm")
-        os.remove(pdf)
 
     # The document the queue received holds the text itself: every digit, readable, in its box.
-    spooled = sorted(glob.glob(os.path.join(tmp, "spool", "d*-001")))
-    check(spooled, "CUPS kept no job file")
-    if spooled:
-        got = words(spooled[-1])
+    spooled = [os.path.join(tmp, "spool", f"d{job:05d}-001") for job in sent]
+    check(spooled and os.path.exists(spooled[0]), f"CUPS kept no job file: {spooled}")
+    if spooled and os.path.exists(spooled[0]):
+        got = words(spooled[0])
         for digit, x in zip("１２３４５６７", ZIP_X):
             fx, fy = file_digits.get(digit, (x, 15))
             hit = [w for w in got if w[0] == digit and abs(w[1] - fx) < 0.5 and abs(w[2] - fy) < 0.5]
@@ -168,11 +186,10 @@ try:
         print(f"ok the job's document: seven digits where the PDF file has them, the name column at {name_x:.2f} mm")
 
     # A card with nothing on it sends no job at all.
-    jobs = len(glob.glob(os.path.join(tmp, "spool", "d*")))
+    jobs_before = jobs()
     p = subprocess.run([roviva, "print", "--settings", ini, "--printer", QUEUE, "--honorific", "", "--no-sender"],
                        env=env, capture_output=True, timeout=120)
-    check(p.returncode == 1 and len(glob.glob(os.path.join(tmp, "spool", "d*"))) == jobs,
-          f"an empty card: exit {p.returncode}, jobs {jobs} -> {len(glob.glob(os.path.join(tmp, 'spool', 'd*')))}")
+    check(p.returncode == 1 and jobs() == jobs_before, f"an empty card: exit {p.returncode}, jobs {jobs_before} -> {jobs()}")
     print("ok an empty card sends no job")
 
     # A queue that refuses jobs takes the document in no way: an error, never "done".
@@ -192,6 +209,8 @@ try:
     print("ok a vanished printer is an error")
 finally:
     shutil.rmtree(settings, ignore_errors=True)
+    for f in left:
+        os.remove(f)
 
 if failures:
     print(f"{len(failures)} failure(s)")

@@ -24,10 +24,10 @@ def run(tree):
 
 
 GOOD = {
-    "core/text/text.h": "#pragma once\n",
+    "core/text/text.h": '#include "core/error/result.h"\n',
     "core/settings/keys.h": '#include "core/text/text.h"\n',
     "core/postcode/dictionary.h": '#include "core/settings/keys.h"\n#include "core/error/result.h"\n',
-    "core/error/result.h": '#include "core/text/text.h"\n',
+    "core/error/result.h": "#pragma once\n",
 }
 CASES = [
     ("allowed edges", {}, 0, "all allowed"),
@@ -37,7 +37,7 @@ CASES = [
     ("Qt in the core", {"core/print/device.h": "#include <QString>\n"}, 1, "the Qt header <QString> in the core"),
     ("an unknown folder", {"core/season/season.h": '#include "core/settings/keys.h"\n'}, 1,
      "core/season is not in the allowed list"),
-    ("a cycle", {"core/text/cycle.h": '#include "core/error/result.h"\n'}, 1,
+    ("a cycle", {"core/error/cycle.h": '#include "core/text/text.h"\n'}, 1,
      "include cycle core/error -> core/text -> core/error"),
 ]
 for what, extra, status, said in CASES:

@@ -290,19 +290,23 @@ class QtDeviceTest : public QObject {
   void pdfIsWrittenWholeOrNotAtAll() {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("card.pdf"));
-    QString error;
-    QVERIFY(!print::CardPrinter::OpenPdf(dir.filePath(QStringLiteral("no/such/card.pdf")), &error));
-    QVERIFY(error.contains(QStringLiteral("書き込めません")));
+    const QString unwritable = dir.filePath(QStringLiteral("no/such/card.pdf"));
+    const auto refused = print::CardPrinter::OpenPdf(unwritable);
+    QVERIFY(!refused);
+    QVERIFY(refused.error().code == error::Code::Unwritable);
+    QCOMPARE(QString::fromStdU32String(refused.error().message),
+             QStringLiteral("PDFファイル「%1」に書き込めません。").arg(unwritable));
     {
-      auto pdf = print::CardPrinter::OpenPdf(path, &error);
+      auto pdf = print::CardPrinter::OpenPdf(path);
       QVERIFY(pdf);
-      pdf->device().DrawText(U"宛", false);
+      (*pdf)->device().DrawText(U"宛", false);
     }  // dropped unfinished: no file
     QVERIFY(!QFile::exists(path));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 0);  // no temporary file left either
-    auto pdf = print::CardPrinter::OpenPdf(path, &error);
-    pdf->device().DrawText(U"宛", false);
-    QVERIFY(pdf->Finish(&error));
+    auto pdf = print::CardPrinter::OpenPdf(path);
+    QVERIFY(pdf);
+    (*pdf)->device().DrawText(U"宛", false);
+    QVERIFY((*pdf)->Finish());
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.read(5) == "%PDF-");
@@ -326,12 +330,11 @@ class QtDeviceTest : public QObject {
       d.SetY(12);
       d.DrawText(U"１", false);
     };
-    QString error;
     const QString reference = dir.filePath(QStringLiteral("reference.pdf"));
-    auto pdf = print::CardPrinter::OpenPdf(reference, &error);
+    auto pdf = print::CardPrinter::OpenPdf(reference);
     QVERIFY(pdf);
-    draw(pdf->device());
-    QVERIFY(pdf->Finish(&error));
+    draw((*pdf)->device());
+    QVERIFY((*pdf)->Finish());
 
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     printer->setOutputFormat(QPrinter::PdfFormat);
@@ -349,7 +352,9 @@ class QtDeviceTest : public QObject {
     QVERIFY2(std::abs(corner.x() - 44) < 1e-9 && std::abs(corner.y() - 15) < 1e-9,
              qPrintable(QStringLiteral("%1, %2").arg(corner.x()).arg(corner.y())));
     draw(card->device());
-    card->Finish(&error);
+    // Only the file is looked at: a PDF printer makes no CUPS call, so the thread's last CUPS status,
+    // which Finish reads, is whatever an earlier call of this test left.
+    (void)card->Finish();
     QVERIFY(QFile::exists(printed));
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) QSKIP("pdftotext is not installed");
     // The character's box in both files, as poppler reads it.
@@ -444,9 +449,11 @@ class QtDeviceTest : public QObject {
   }
 
   void missingPrinterIsNamed() {
-    QString error;
-    QVERIFY(!print::CardPrinter::OpenPrinter(QStringLiteral("roviva-no-such-printer"), &error));
-    QVERIFY(error.contains(QStringLiteral("roviva-no-such-printer")));
+    const auto missing = print::CardPrinter::OpenPrinter(QStringLiteral("roviva-no-such-printer"));
+    QVERIFY(!missing);
+    QVERIFY(missing.error().code == error::Code::NotFound);
+    QCOMPARE(QString::fromStdU32String(missing.error().message),
+             QStringLiteral("プリンター「roviva-no-such-printer」が見つかりません。"));
   }
 };
 

@@ -14,6 +14,7 @@
 #include "core/addressbook/file_user.h"
 #include "core/text/file_io.h"
 #include "core/text/line_reader.h"
+#include "tests/support/result_test_support.h"
 
 namespace roviva::addressfiles::testing {
 
@@ -75,7 +76,7 @@ inline std::string Bytes(const std::string& path) {
 inline std::vector<Contact> PeopleOf(const std::string& path) {
   AddressBook book;
   std::vector<Contact> people;
-  if (book.Open(path) != BookStatus::Done) return people;
+  if (!book.Open(path)) return people;
   for (std::size_t i = 0; i < book.size(); ++i) people.push_back(book.Person(i));
   return people;
 }

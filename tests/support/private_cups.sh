@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Runs a command against a CUPS scheduler of its own: two queues that write their jobs to files, the
 # client's settings (the default printer included) in a temporary folder, nothing of the machine's
-# printers touched. The command finds the scheduler's folder in ROVIVA_PRIVATE_CUPS_ROOT (each job's
-# document is kept in its spool/) and may add queues of its own with lpadmin. Exits 77 (skipped) when
-# the scheduler cannot run here.
+# printers touched, job numbers no other private scheduler of the machine uses. The command finds the
+# scheduler's folder in ROVIVA_PRIVATE_CUPS_ROOT (each job's document is kept in its spool/) and may
+# add queues of its own with lpadmin. Exits 77 (skipped) when the scheduler cannot run here.
 set -uo pipefail
 command -v cupsd >/dev/null && command -v lpadmin >/dev/null || { echo "no CUPS scheduler"; exit 77; }
 root=$(mktemp -d /tmp/roviva-cups.XXXXXX)
@@ -59,6 +59,10 @@ chmod 700 "$root/bin/backend/keep"
 # The PDF printer's backend, where it is installed, for a print through the real filter chain.
 [ -e /usr/lib/cups/backend/cups-pdf ] && ln -s /usr/lib/cups/backend/cups-pdf "$root/bin/backend/"
 cp /etc/cups/raw.* "$root/etc/" 2>/dev/null
+# Job numbers of this scheduler's own, a thousand from this shell's process number on: cups-pdf names its
+# files after the job in one folder for the whole machine, where schedulers that all start at job 1
+# would write, read and remove each other's files.
+printf 'NextJobId %d\n' $(($$ % 2000000 * 1000 + 1)) >"$root/cache/job.cache"
 cupsd -f -c "$root/etc/cupsd.conf" -s "$root/etc/cups-files.conf" &
 pid=$!
 export CUPS_SERVER="$root/cups.sock" CUPS_SERVERROOT="$root/etc" HOME="$root/home"

@@ -66,13 +66,13 @@ TEST_F(AddressListFiles, ShowsFiveHundredPersonsThenTheNotice) {
     bool over;
   } cases[] = {{0, 1, false}, {500, 501, false}, {501, 502, true}, {5000, 502, true}};
   for (const Case& c : cases) {
-    const AddressListLines list = LoadAddressListLines(WorkFileOf(c.people), user);
-    EXPECT_TRUE(list.ok);
-    ASSERT_EQ(list.lines.size(), c.lines) << c.people;
-    EXPECT_EQ(list.overLimit, c.over);
+    const error::Result<AddressListLines> list = LoadAddressListLines(WorkFileOf(c.people), user);
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->lines.size(), c.lines) << c.people;
+    EXPECT_EQ(list->overLimit, c.over);
     if (c.over) {
-      EXPECT_EQ(U8(list.lines.back()), U8(kListOverLimitNotice));
-      EXPECT_EQ(U8(list.lines[500]).substr(0, 4), "p500");
+      EXPECT_EQ(U8(list->lines.back()), U8(kListOverLimitNotice));
+      EXPECT_EQ(U8(list->lines[500]).substr(0, 4), "p500");
     }
   }
   EXPECT_TRUE(user.told.empty());
@@ -81,7 +81,7 @@ TEST_F(AddressListFiles, ShowsFiveHundredPersonsThenTheNotice) {
 TEST_F(AddressListFiles, AMissingWorkFileIsTold) {
   for (const std::string& path : {dir.Path("roviva.csv"), dir.Path("")}) {
     user.told.clear();
-    EXPECT_FALSE(LoadAddressListLines(path, user).ok);
+    EXPECT_FALSE(LoadAddressListLines(path, user));
     ASSERT_EQ(user.told.size(), 1u);
     EXPECT_EQ(user.told[0].first, U8(kWorkFileMissing));
   }

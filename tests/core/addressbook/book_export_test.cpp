@@ -100,13 +100,11 @@ TEST(Export, AnExportedBookImportsIntoTheSamePeople) {
     SCOPED_TRACE(static_cast<int>(f));
     RecordingUser user;
     const std::string out = dir.Path("out"), back = dir.Path("back.csv");
-    std::size_t count = 0;
-    ASSERT_TRUE(ExportBook(book, f, out, user, &count));
-    EXPECT_EQ(count, 3u);
+    ASSERT_EQ(ExportBook(book, f, out, user), 3u);
     const std::string bytes = Bytes(out);
     EXPECT_TRUE(text::IsValidUtf8(bytes));
     EXPECT_EQ(bytes.starts_with("\xEF\xBB\xBF"), f != ExportFormat::VCard);
-    ASSERT_EQ(ImportCsvAddressBook(out, back, user).status, ImportStatus::Written);
+    ASSERT_TRUE(ImportCsvAddressBook(out, back, user));
     EXPECT_TRUE(user.told.empty()) << (user.told.empty() ? "" : user.told[0].first);
     const std::vector<Contact> got = ReadBack(back), want = Book();
     ASSERT_EQ(got.size(), want.size());
@@ -134,7 +132,7 @@ TEST(Export, SeasonsAppendedToABookWithSeasonsKeepTheirYears) {
     const std::string from = dir.Path("from.csv");
     ASSERT_TRUE(WriteWorkFileContacts(from, Book(), user));
     ASSERT_TRUE(ExportBook(from, f, exported, user));
-    ASSERT_EQ(ImportCsvAddressBook(exported, work, user, BookMode::Append).status, ImportStatus::Written);
+    ASSERT_TRUE(ImportCsvAddressBook(exported, work, user, BookMode::Append));
     const std::vector<Contact> got = ReadBack(work);
     ASSERT_EQ(got.size(), 1u + 3u);
     EXPECT_EQ(got[0].seasons, old.seasons);

@@ -9,8 +9,10 @@
 #include <thread>
 
 #include "core/addressbook/work_file.h"
+#include "core/error/errors.h"
 #include "core/text/cp932.h"
 #include "tests/support/addressbook_test_support.h"
+#include "tests/support/result_test_support.h"
 
 namespace roviva::addressfiles {
 namespace {
@@ -130,7 +132,7 @@ class BookFiles : public ::testing::Test {
                      .c_str()),
            Cp932(Row({{3, "鈴木花子"}, {10, "２２２－３３３３"}, {11, "川崎市多摩区"}, {12, "コーポ桜202"}}).c_str()),
            Cp932(Row({{1, "ｻﾄｳ ｼﾞﾛｳ"}, {3, "佐藤次郎"}, {10, "0600000"}, {11, "札幌市中央区"}}).c_str())});
-    ASSERT_EQ(book.Open(path), BookStatus::Done);
+    ASSERT_TRUE(book.Open(path));
   }
 };
 
@@ -171,7 +173,7 @@ TEST_F(BookFiles, FindsByNameKanaCompanyAddressAndPostalCode) {
 TEST_F(BookFiles, KanjiVariantsAreFoundEitherWay) {
   Write({Cp932(Row({{3, "髙橋一郎"}, {11, "長崎県長崎市1"}}).c_str()),
          Cp932(Row({{3, "高橋花子"}, {11, "長﨑市2"}}).c_str()), Cp932(Row({{3, "渡邊"}, {11, "東京都"}}).c_str())});
-  ASSERT_EQ(book.Open(path), BookStatus::Done);
+  ASSERT_TRUE(book.Open(path));
   struct Case {
     const char* query;
     std::vector<std::string> names;
@@ -212,7 +214,7 @@ TEST_F(BookFiles, AChangeRewritesOnlyItsRowAndReadsBack) {
   const std::string before = Bytes(path);
   Contact c = book.Person(1);
   c.address1() = T("川崎市麻生区");
-  ASSERT_EQ(book.Set(1, c), BookStatus::Done);
+  ASSERT_TRUE(book.Set(1, c));
   // The book's own columns are not needed: the file differs in that one row alone.
   std::string expected = before;
   const std::string oldRow =
@@ -226,7 +228,7 @@ TEST_F(BookFiles, AChangeRewritesOnlyItsRowAndReadsBack) {
   c.mourning = true;
   c.honorific = T("先生");
   c.joint[0] = {T("一郎"), T("くん")};
-  ASSERT_EQ(book.Set(1, c), BookStatus::Done);
+  ASSERT_TRUE(book.Set(1, c));
   const std::vector<Text> lines = testing::LinesOf(path);
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(lines[0], WorkFileHeading(true));
@@ -238,7 +240,7 @@ TEST_F(BookFiles, AChangeRewritesOnlyItsRowAndReadsBack) {
     EXPECT_NE(now.find(row + "\r\n"), std::string::npos) << kept;
   }
   AddressBook again;
-  ASSERT_EQ(again.Open(path), BookStatus::Done);
+  ASSERT_TRUE(again.Open(path));
   EXPECT_EQ(again.Person(1), c);
   EXPECT_TRUE(again.Person(0).print);
   EXPECT_FALSE(again.Person(0).mourning);
@@ -250,13 +252,11 @@ TEST_F(BookFiles, AddDuplicateAndRemoveWriteAtOnce) {
   n.name() = T("伊藤");
   n.kana() = T("ｲﾄｳ");
   n.print = false;
-  std::size_t at = 0;
-  ASSERT_EQ(book.Add(n, &at), BookStatus::Done);
-  EXPECT_EQ(at, 3u);
-  ASSERT_EQ(book.Duplicate(0), BookStatus::Done);
-  ASSERT_EQ(book.Remove(2), BookStatus::Done);  // 鈴木
+  EXPECT_EQ(book.Add(n), 3u);
+  ASSERT_TRUE(book.Duplicate(0));
+  ASSERT_TRUE(book.Remove(2));  // 鈴木
   AddressBook again;
-  ASSERT_EQ(again.Open(path), BookStatus::Done);
+  ASSERT_TRUE(again.Open(path));
   EXPECT_EQ(Names(again, again.Order(BookSort::File)),
             (std::vector<std::string>{"山田太郎", "山田太郎", "佐藤次郎", "伊藤"}));
   EXPECT_EQ(PeopleMarkedForPrint(again), (std::vector<std::uint32_t>{0, 1, 2}));
@@ -268,7 +268,7 @@ TEST_F(BookFiles, AddDuplicateAndRemoveWriteAtOnce) {
   view.Set(BookSort::Kana, T(""));
   EXPECT_EQ(PeopleOfRows(view, {0, 3, 9}), (std::vector<std::uint32_t>{3, 1}));
   EXPECT_EQ(view.RowOf(2), 1u);
-  EXPECT_EQ(book.Set(7, n), BookStatus::NoPerson);
+  EXPECT_EQ(error::FailureOf(book.Set(7, n)), error::Code::NotFound);
 }
 
 // A view kept open across changes and searches keeps its order only while the book is unchanged:
@@ -292,21 +292,21 @@ TEST_F(BookFiles, AViewKeptOpenFollowsEveryChange) {
   Contact c = book.Person(2);  // 佐藤 moves after 山田 by kana, before him by postal code
   c.kana() = T("ﾜﾀﾞ");
   c.zip() = T("999-9999");
-  ASSERT_EQ(book.Set(2, c), BookStatus::Done);
+  ASSERT_TRUE(book.Set(2, c));
   kept.Refresh();
   EXPECT_EQ(Names(book, kept.shown()), (std::vector<std::string>{"山田太郎", "佐藤次郎", "鈴木花子"}));
   same("set");
   Contact n;
   n.name() = T("伊藤");
   n.kana() = T("ｲﾄｳ");
-  ASSERT_EQ(book.Add(n), BookStatus::Done);
+  ASSERT_TRUE(book.Add(n));
   same("added");
-  ASSERT_EQ(book.Duplicate(0), BookStatus::Done);
+  ASSERT_TRUE(book.Duplicate(0));
   same("duplicated");
-  ASSERT_EQ(book.Remove(1), BookStatus::Done);
+  ASSERT_TRUE(book.Remove(1));
   same("removed");
   Write({Cp932(Row({{1, "ｱｵｷ"}, {3, "青木"}, {11, "大阪市北区"}}).c_str())});
-  ASSERT_EQ(book.Open(path), BookStatus::Done);
+  ASSERT_TRUE(book.Open(path));
   kept.Refresh();
   EXPECT_EQ(Names(book, kept.shown()), std::vector<std::string>{"青木"});
   same("read again");
@@ -314,32 +314,33 @@ TEST_F(BookFiles, AViewKeptOpenFollowsEveryChange) {
 
 TEST_F(BookFiles, AChangeCanBeUndoneFromItsBackup) {
   WriteThree();
-  std::string error;
-  EXPECT_EQ(book.RestoreBackup(&error), BookStatus::WriteFailed);  // no change yet
+  const error::Result<void> failed = book.RestoreBackup();  // no change yet
+  ASSERT_EQ(error::FailureOf(failed), error::Code::Unwritable);
+  const std::string& error = failed.error().why;
   EXPECT_EQ(error, U8(kNothingToUndo));
   const std::string before = Bytes(path);
-  ASSERT_EQ(book.Remove(1), BookStatus::Done);
+  ASSERT_TRUE(book.Remove(1));
   const std::string after = Bytes(path);
   EXPECT_EQ(Bytes(path + ".bak"), before);
-  ASSERT_EQ(book.RestoreBackup(), BookStatus::Done);
+  ASSERT_TRUE(book.RestoreBackup());
   EXPECT_EQ(Bytes(path), before);
   EXPECT_EQ(Names(book, book.Order(BookSort::File)), (std::vector<std::string>{"山田太郎", "鈴木花子", "佐藤次郎"}));
-  ASSERT_EQ(book.RestoreBackup(), BookStatus::Done);
+  ASSERT_TRUE(book.RestoreBackup());
   EXPECT_EQ(Bytes(path), after);
   EXPECT_EQ(book.size(), 2u);
   // Another program's change stands.
   dir.Write("roviva.csv", before + Cp932(Row({{3, "伊藤"}}).c_str()) + "\r\n");
   const std::string theirs = Bytes(path);
-  EXPECT_EQ(book.RestoreBackup(), BookStatus::Replaced);
+  EXPECT_EQ(error::FailureOf(book.RestoreBackup()), error::Code::Changed);
   EXPECT_EQ(Bytes(path), theirs);
 }
 
 TEST_F(BookFiles, TheFirstChangeCreatesAMissingBook) {
-  ASSERT_EQ(book.Open(path), BookStatus::Missing);
+  ASSERT_EQ(error::FailureOf(book.Open(path)), error::Code::Missing);
   EXPECT_EQ(book.size(), 0u);
   Contact n;
   n.name() = T("新人");
-  ASSERT_EQ(book.Add(n), BookStatus::Done);
+  ASSERT_TRUE(book.Add(n));
   EXPECT_EQ(Bytes(path), Heading() + "\r\n" + Cp932(Row({{3, "新人"}}).c_str()) + "\r\n");
 }
 
@@ -354,7 +355,7 @@ TEST_F(BookFiles, MalformedLinesAreNamedKeptAndLeftOut) {
   const std::string brokenAndOpen = "\"\xFD\",\"open";                            // the bytes are named
   const std::string leadBeforeComma = "\"\",\"\",\"" + Cp932("四番") + "\",\x82,\"\"";
   Write({good1, unclosed, wide, "", huge, broken, brokenElsewhere, brokenAndOpen, leadBeforeComma, good2});
-  ASSERT_EQ(book.Open(path), BookStatus::Done);
+  ASSERT_TRUE(book.Open(path));
   EXPECT_EQ(Names(book, book.Order(BookSort::File)), (std::vector<std::string>{"一番", "二番"}));
   struct Case {
     std::size_t line;
@@ -372,14 +373,15 @@ TEST_F(BookFiles, MalformedLinesAreNamedKeptAndLeftOut) {
   // A change elsewhere leaves every line it cannot read as it was.
   Contact c = book.Person(1);
   c.name() = T("二番目");
-  ASSERT_EQ(book.Set(1, c), BookStatus::Done);
+  ASSERT_TRUE(book.Set(1, c));
   const std::string now = Bytes(path);
   for (const std::string& kept : {unclosed, wide, huge, broken, brokenElsewhere, brokenAndOpen, leadBeforeComma, good1})
     EXPECT_NE(now.find("\r\n" + kept + "\r\n"), std::string::npos) << kept.substr(0, 20);
   // UTF-8 could not keep the unreadable bytes: a character code page 932 lacks is refused instead.
   c.name() = T("𠮷田");
-  std::string error;
-  EXPECT_EQ(book.Set(1, c, &error), BookStatus::WriteFailed);
+  const error::Result<void> failed = book.Set(1, c);
+  ASSERT_EQ(error::FailureOf(failed), error::Code::Unwritable);
+  const std::string& error = failed.error().why;
   EXPECT_EQ(error, U8(kCannotTurnUtf8));
   EXPECT_EQ(Bytes(path), now);
   EXPECT_EQ(U8(book.Person(1).name()), "二番目");
@@ -396,8 +398,8 @@ TEST_F(BookFiles, AChangeToAFileChangedMeanwhileIsMadeOnTheNewFile) {
   n.name() = T("新人");
   struct Case {
     const char* what;
-    std::function<BookStatus(AddressBook&)> change;
-    BookStatus status;
+    std::function<error::Result<void>(AddressBook&)> change;
+    std::optional<error::Code> failure;
     std::vector<std::string> names;
     std::size_t place;
   } cases[] = {
@@ -407,18 +409,18 @@ TEST_F(BookFiles, AChangeToAFileChangedMeanwhileIsMadeOnTheNewFile) {
          c.name() = T("山田一郎");
          return b.Set(0, c);
        },
-       BookStatus::Done,
+       std::nullopt,
        {"別の人", "山田一郎", "佐藤次郎"},
        1},
       {"add",
-       [&](AddressBook& b) { return b.Add(n); },
-       BookStatus::Done,
+       [&](AddressBook& b) { return error::OutcomeOf(b.Add(n)); },
+       std::nullopt,
        {"別の人", "山田太郎", "佐藤次郎", "新人"},
        3},
-      {"remove 佐藤", [](AddressBook& b) { return b.Remove(2); }, BookStatus::Done, {"別の人", "山田太郎"}, 2},
+      {"remove 佐藤", [](AddressBook& b) { return b.Remove(2); }, std::nullopt, {"別の人", "山田太郎"}, 2},
       {"duplicate 山田",
        [](AddressBook& b) { return b.Duplicate(0); },
-       BookStatus::Done,
+       std::nullopt,
        {"別の人", "山田太郎", "山田太郎", "佐藤次郎"},
        2},
       {"set 鈴木, who is gone",
@@ -427,12 +429,12 @@ TEST_F(BookFiles, AChangeToAFileChangedMeanwhileIsMadeOnTheNewFile) {
          c.name() = T("鈴木一郎");
          return b.Set(1, c);
        },
-       BookStatus::PersonGone,
+       error::Code::Gone,
        {"別の人", "山田太郎", "佐藤次郎"},
        0},
       {"remove 鈴木, who is gone",
        [](AddressBook& b) { return b.Remove(1); },
-       BookStatus::PersonGone,
+       error::Code::Gone,
        {"別の人", "山田太郎", "佐藤次郎"},
        0},
   };
@@ -442,17 +444,20 @@ TEST_F(BookFiles, AChangeToAFileChangedMeanwhileIsMadeOnTheNewFile) {
     Write(theirs);
     const std::string newer = Bytes(path);
     EXPECT_TRUE(book.ReplacedOnDisk());
-    ASSERT_EQ(c.change(book), c.status);
+    const error::Result<void> outcome = c.change(book);
+    ASSERT_EQ(error::FailureOf(outcome), c.failure);
     EXPECT_TRUE(book.reapplied());
     EXPECT_EQ(Names(book, book.Order(BookSort::File)), c.names);
     AddressBook again;
-    ASSERT_EQ(again.Open(path), BookStatus::Done);
+    ASSERT_TRUE(again.Open(path));
     EXPECT_EQ(Names(again, again.Order(BookSort::File)), c.names);
-    if (c.status == BookStatus::Done) {
+    if (!c.failure) {
       EXPECT_EQ(book.lastPlace(), c.place);
       EXPECT_EQ(Bytes(path + kBackupSuffix), newer);  // the file the change went onto
     } else {
       EXPECT_EQ(Bytes(path), newer);
+      // What the command line tells: the row the change was for, no longer in the book.
+      EXPECT_EQ(outcome.error().message, error::PersonGone(2, path).message);
     }
     EXPECT_FALSE(book.ReplacedOnDisk());
     std::filesystem::remove(path + kBackupSuffix);
@@ -460,20 +465,20 @@ TEST_F(BookFiles, AChangeToAFileChangedMeanwhileIsMadeOnTheNewFile) {
 }
 
 TEST_F(BookFiles, EveryChangeOfABookHoldingPeopleKeepsTheOldFileAsTheBackup) {
-  ASSERT_EQ(book.Open(path), BookStatus::Missing);
+  ASSERT_EQ(error::FailureOf(book.Open(path)), error::Code::Missing);
   Contact n;
   n.name() = T("一人目");
-  ASSERT_EQ(book.Add(n), BookStatus::Done);
+  ASSERT_TRUE(book.Add(n));
   EXPECT_FALSE(std::filesystem::exists(path + kBackupSuffix));  // the book held nobody
   ::chmod(path.c_str(), 0600);
   std::string before = Bytes(path);
   n.name() = T("二人目");
-  ASSERT_EQ(book.Add(n), BookStatus::Done);
+  ASSERT_TRUE(book.Add(n));
   EXPECT_EQ(Bytes(path + kBackupSuffix), before);
   for (auto change : {+[](AddressBook& b) { return b.Duplicate(0); }, +[](AddressBook& b) { return b.Remove(0); },
                       +[](AddressBook& b) { return b.Set(0, b.Person(1)); }}) {
     before = Bytes(path);
-    ASSERT_EQ(change(book), BookStatus::Done);
+    ASSERT_TRUE(change(book));
     EXPECT_EQ(Bytes(path + kBackupSuffix), before);
   }
   // The backup is as private as the book.
@@ -502,8 +507,9 @@ TEST_F(BookFiles, ALockThatCannotBeTakenOrAReadOnlyBookWritesNothing) {
     std::filesystem::remove_all(path + ".lock");
     c.spoil();
     const std::string before = Bytes(path);
-    std::string error;
-    EXPECT_EQ(book.Remove(0, &error), BookStatus::WriteFailed);
+    const error::Result<void> failed = book.Remove(0);
+    ASSERT_EQ(error::FailureOf(failed), error::Code::Unwritable);
+    const std::string& error = failed.error().why;
     EXPECT_NE(error.find(c.error), std::string::npos) << error;
     EXPECT_EQ(Bytes(path), before);
     EXPECT_FALSE(std::filesystem::exists(path + kBackupSuffix));
@@ -514,7 +520,7 @@ TEST_F(BookFiles, ALockThatCannotBeTakenOrAReadOnlyBookWritesNothing) {
 TEST_F(BookFiles, AUtf8LineInACodePage932BookIsNamedAndKeptNeverShownAsNonsense) {
   const std::string utf8 = Row({{3, "宇多八"}, {11, "東京都"}});
   Write({Cp932(Row({{3, "一番"}}).c_str()), utf8, Cp932(Row({{3, "ﾒｲﾘｵ"}}).c_str())});
-  ASSERT_EQ(book.Open(path), BookStatus::Done);
+  ASSERT_TRUE(book.Open(path));
   EXPECT_EQ(Names(book, book.Order(BookSort::File)), (std::vector<std::string>{"一番", "ﾒｲﾘｵ"}));
   ASSERT_EQ(book.badLines().size(), 1u);
   EXPECT_EQ(book.badLines()[0].reason, BadLineReason::OtherEncoding);
@@ -522,16 +528,16 @@ TEST_F(BookFiles, AUtf8LineInACodePage932BookIsNamedAndKeptNeverShownAsNonsense)
   // A change in code page 932 keeps the line's bytes; one that turns the file UTF-8 makes it readable.
   Contact c = book.Person(0);
   c.name() = T("壱番");
-  ASSERT_EQ(book.Set(0, c), BookStatus::Done);
+  ASSERT_TRUE(book.Set(0, c));
   EXPECT_NE(Bytes(path).find("\r\n" + utf8 + "\r\n"), std::string::npos);
   c = book.Person(1);
   c.name() = T("𠮷ﾒｲﾘｵ");
-  ASSERT_EQ(book.Set(1, c), BookStatus::Done);
+  ASSERT_TRUE(book.Set(1, c));
   EXPECT_TRUE(book.turnedUtf8());
   EXPECT_EQ(Names(book, book.Order(BookSort::File)), (std::vector<std::string>{"壱番", "宇多八", "𠮷ﾒｲﾘｵ"}));
   EXPECT_TRUE(book.badLines().empty());
   EXPECT_EQ(book.lastPlace(), 2u);  // the person changed, behind the line that reads now
-  ASSERT_EQ(book.Remove(0), BookStatus::Done);
+  ASSERT_TRUE(book.Remove(0));
   EXPECT_FALSE(book.turnedUtf8());  // told once, for the write that turned it
 }
 
@@ -540,19 +546,20 @@ TEST_F(BookFiles, TheLineLimitCountsCharactersSoALongLineSurvivesTurningUtf8) {
   std::string remarks;
   for (int i = 0; i < 800'000; ++i) remarks += "\x8A\xBF";  // 漢
   Write({Cp932(Row({{3, "長い人"}}).c_str()) + ",\"" + remarks + "\"", Cp932(Row({{3, "次の人"}}).c_str())});
-  ASSERT_EQ(book.Open(path), BookStatus::Done);
+  ASSERT_TRUE(book.Open(path));
   ASSERT_EQ(book.size(), 2u);
   Contact c = book.Person(1);
   c.name() = T("𠮷");
-  ASSERT_EQ(book.Set(1, c), BookStatus::Done);
+  ASSERT_TRUE(book.Set(1, c));
   EXPECT_TRUE(book.turnedUtf8());
   EXPECT_TRUE(book.badLines().empty());
   EXPECT_EQ(Names(book, book.Order(BookSort::File)), (std::vector<std::string>{"長い人", "𠮷"}));
   EXPECT_EQ(book.Person(0)[Column::OfficeZip].size(), 800'000u);
   // More characters than the limit is still too long, and a change that would make such a line is refused.
   c[Column::Note] = Text(kBookLineLimit, U'漢');
-  std::string error;
-  EXPECT_EQ(book.Set(1, c, &error), BookStatus::WriteFailed);
+  const error::Result<void> failed = book.Set(1, c);
+  ASSERT_EQ(error::FailureOf(failed), error::Code::Unwritable);
+  const std::string& error = failed.error().why;
   EXPECT_EQ(error, U8(kRowWouldNotRead));
 }
 
@@ -560,7 +567,7 @@ TEST_F(BookFiles, ACharacterCodePage932LacksTurnsTheWholeFileUtf8) {
   WriteThree();
   Contact c = book.Person(2);
   c.name() = T("𠮷田");
-  ASSERT_EQ(book.Set(2, c), BookStatus::Done);
+  ASSERT_TRUE(book.Set(2, c));
   EXPECT_TRUE(book.turnedUtf8());
   // The user is told whose card and which character.
   EXPECT_EQ(
@@ -573,7 +580,7 @@ TEST_F(BookFiles, ACharacterCodePage932LacksTurnsTheWholeFileUtf8) {
   // The next change keeps the UTF-8 file's bytes.
   const std::string utf8 = now;
   c.name() = T("𠮷田二");
-  ASSERT_EQ(book.Set(2, c), BookStatus::Done);
+  ASSERT_TRUE(book.Set(2, c));
   EXPECT_FALSE(book.turnedUtf8());  // told once, when the file turned
   EXPECT_EQ(Bytes(path).substr(0, utf8.find("𠮷田")), utf8.substr(0, utf8.find("𠮷田")));
 }
@@ -582,15 +589,15 @@ TEST_F(BookFiles, ColumnsOfTheFilesOwnSurviveAnEdit) {
   // A heading with a column of its own after the 29, and the book's columns after that.
   const std::string heading = Heading() + Cp932(",誕生月,印刷,敬称");
   Write({Cp932(Row({{3, "山田"}}).c_str()) + Cp932(",,,,,,,,,\"5月\",\"0\",\"殿\"")}, heading);
-  ASSERT_EQ(book.Open(path), BookStatus::Done);
+  ASSERT_TRUE(book.Open(path));
   Contact c = book.Person(0);
   EXPECT_FALSE(c.print);
   EXPECT_EQ(U8(c.honorific), "殿");
   c.print = true;
   c.joint[1].name = T("花子");
-  ASSERT_EQ(book.Set(0, c), BookStatus::Done);
+  ASSERT_TRUE(book.Set(0, c));
   AddressBook again;
-  ASSERT_EQ(again.Open(path), BookStatus::Done);
+  ASSERT_TRUE(again.Open(path));
   EXPECT_EQ(again.Person(0), c);
   FieldArray f = MakeFieldArray(kListFieldBound);
   SplitCsvFields(testing::LinesOf(path)[1], f);
@@ -615,24 +622,25 @@ TEST_F(BookFiles, TheBookColumnsFollowAHeadingThatIsNoCodePage932ByteForByte) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     Write({Cp932(Row({{3, "山田"}}).c_str()), Cp932(Row({{3, "鈴木"}}).c_str())}, k.heading);
-    ASSERT_EQ(book.Open(path), BookStatus::Done);
+    ASSERT_TRUE(book.Open(path));
     Contact c = book.Person(0);
     c.honorific = T("殿");
-    ASSERT_EQ(book.Set(0, c), BookStatus::Done);
+    ASSERT_TRUE(book.Set(0, c));
     c.seasons = {{2027, true, false, false}};
-    ASSERT_EQ(book.Set(0, c), BookStatus::Done);
+    ASSERT_TRUE(book.Set(0, c));
     const std::string bytes = Bytes(path);
     EXPECT_EQ(bytes.substr(0, bytes.find("\r\n")), k.heading + k.grown);
     AddressBook again;
-    ASSERT_EQ(again.Open(path), BookStatus::Done);
+    ASSERT_TRUE(again.Open(path));
     EXPECT_EQ(again.Person(0), c);
     EXPECT_EQ(again.SeasonYears(), std::vector<int>{2027});
     // 𠮷 needs UTF-8, which the heading's bytes cannot become.
     const std::string before = Bytes(path);
     Contact d = again.Person(1);
     d.name() = T("𠮷田");
-    std::string error;
-    EXPECT_EQ(again.Set(1, d, &error), BookStatus::WriteFailed);
+    const error::Result<void> failed = again.Set(1, d);
+    ASSERT_EQ(error::FailureOf(failed), error::Code::Unwritable);
+    const std::string& error = failed.error().why;
     EXPECT_EQ(error, U8(kCannotTurnUtf8));
     EXPECT_EQ(Bytes(path), before);
   }

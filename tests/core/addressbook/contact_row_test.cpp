@@ -140,9 +140,9 @@ TEST(ContactRow, ABookWrittenWholeReadsBack) {
   };
   for (const Case& c : cases) {
     testing::RecordingUser user;
-    bool utf8 = !c.utf8;
-    ASSERT_TRUE(WriteWorkFileContacts(work, c.people, user, &utf8)) << c.what;
-    EXPECT_EQ(utf8, c.utf8) << c.what;
+    const error::Result<WrittenIn> written = WriteWorkFileContacts(work, c.people, user);
+    ASSERT_TRUE(written) << c.what;
+    EXPECT_EQ(*written, c.utf8 ? WrittenIn::Utf8 : WrittenIn::Cp932) << c.what;
     EXPECT_EQ(testing::PeopleOf(work), c.people) << c.what;
     EXPECT_TRUE(user.told.empty()) << c.what;
   }

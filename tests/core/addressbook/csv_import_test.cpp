@@ -4,6 +4,7 @@
 
 #include <sched.h>
 
+#include <cstring>
 #include <map>
 #include <optional>
 
@@ -219,9 +220,9 @@ class ImportFiles : public ::testing::Test {
 
 TEST_F(ImportFiles, ReadsAJapaneseOutlookStyleExportInCodePage932) {
   const ImportResult r = ImportCsvAddressBook(Fixture("outlook_export_cp932.csv"), work, user);
-  EXPECT_EQ(r.status, ImportStatus::Written);
-  EXPECT_EQ(r.rows, 3u);
-  EXPECT_FALSE(r.utf8);
+  EXPECT_TRUE(r);
+  EXPECT_EQ(r->rows, 3u);
+  EXPECT_FALSE(r->utf8);
   // 勤務先 (the company as older Japanese Outlook names it) is no heading the import knows: its values
   // are told, not dropped silently.
   ASSERT_EQ(user.told.size(), 1u);
@@ -265,7 +266,7 @@ TEST_F(ImportFiles, ReadsAJapaneseOutlookStyleExportInCodePage932) {
 
 TEST_F(ImportFiles, ReadsAUtf8ExportWithBomAndATitleLine) {
   const ImportResult r = ImportCsvAddressBook(Fixture("export_utf8_bom.csv"), work, user);
-  EXPECT_EQ(r.status, ImportStatus::Written);
+  EXPECT_TRUE(r);
   ASSERT_EQ(user.told.size(), 1u);
   EXPECT_EQ(user.told[0].first,
             "「1行目」は、見出し行と違うので読み飛ばします\r\n見出し行には、「電話」の項目が必要です。");
@@ -280,7 +281,7 @@ TEST_F(ImportFiles, ReadsAUtf8ExportWithBomAndATitleLine) {
 }
 
 TEST_F(ImportFiles, ReadsATabSeparatedFileWithLfLineEnds) {
-  EXPECT_EQ(ImportCsvAddressBook(Fixture("tab_lf_utf8.txt"), work, user).rows, 2u);
+  EXPECT_EQ(ImportCsvAddressBook(Fixture("tab_lf_utf8.txt"), work, user)->rows, 2u);
   const auto rows = WorkRows();
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0][2], "高橋次郎");
@@ -302,7 +303,7 @@ TEST_F(ImportFiles, WithoutAHeadingLineTellsAndKeepsTheWorkFile) {
   for (const Case& c : cases) {
     user.told.clear();
     const std::string src = dir.Write("src.csv", c.bytes);
-    EXPECT_EQ(ImportCsvAddressBook(src, work, user).status, ImportStatus::NoHeading) << c.bytes;
+    EXPECT_EQ(error::FailureOf(ImportCsvAddressBook(src, work, user)), error::Code::NotFound) << c.bytes;
     ASSERT_EQ(user.told.size(), c.skips + 1) << c.bytes;
     EXPECT_EQ(user.told.back().first,
               "このファイル(" + src +
@@ -317,7 +318,7 @@ TEST_F(ImportFiles, Utf16WithoutAByteOrderMarkIsRead) {
   const Text src = text::T("氏名,電話,住所\r\n山田太郎,03-1111-2222,東京都\r\n");
   for (const text::Encoding e : {text::Encoding::Utf16Be, text::Encoding::Utf16Le}) {
     user.told.clear();
-    ASSERT_EQ(ImportCsvAddressBook(dir.Write("wide.csv", *text::EncodeText(src, e)), work, user).rows, 1u);
+    ASSERT_EQ(ImportCsvAddressBook(dir.Write("wide.csv", *text::EncodeText(src, e)), work, user)->rows, 1u);
     EXPECT_TRUE(user.told.empty());
     EXPECT_EQ(WorkRows()[0][2], "山田太郎");
   }
@@ -325,7 +326,7 @@ TEST_F(ImportFiles, Utf16WithoutAByteOrderMarkIsRead) {
 
 TEST_F(ImportFiles, TheHeadingOnLineThreeIsFound) {
   const std::string src = dir.Write("src.csv", "a\r\nb\r\n氏名,電話\r\nx,1\r\n");
-  EXPECT_EQ(ImportCsvAddressBook(src, work, user).rows, 1u);
+  EXPECT_EQ(ImportCsvAddressBook(src, work, user)->rows, 1u);
   EXPECT_EQ(user.told.size(), 2u);
 }
 
@@ -351,7 +352,7 @@ TEST_F(ImportFiles, BadInputLeavesTheWorkFileAsItWas) {
     user.told.clear();
     std::string src = dir.Path(c.name);
     if (c.name != "missing" && c.name != "folder") src = dir.Write(c.name, c.bytes);
-    EXPECT_EQ(ImportCsvAddressBook(src, work, user).status, ImportStatus::Failed);
+    EXPECT_EQ(error::FailureOf(ImportCsvAddressBook(src, work, user)), error::Code::Failed);
     ASSERT_FALSE(user.told.empty());
     EXPECT_NE(user.told.back().first.find(c.message), std::string::npos) << user.told.back().first;
     EXPECT_NE(user.told.back().first.find("作業ファイルは変更していません。"), std::string::npos);
@@ -366,7 +367,7 @@ TEST_F(ImportFiles, AQuotedValueMaySpanLines) {
                                     "\"山田\",\"03\",\"東京都新宿区\r\n西新宿1-2-3\",\"一行目\n\n\"\"三行目\"\"\"\r\n"
                                     "\"鈴木\",\"04\",\"大阪\",\"\"\r\n");
   const ImportResult r = ImportCsvAddressBook(src, work, user);
-  EXPECT_EQ(r.status, ImportStatus::Written);
+  EXPECT_TRUE(r);
   EXPECT_TRUE(user.told.empty());
   const auto rows = WorkRows();
   ASSERT_EQ(rows.size(), 2u);
@@ -380,7 +381,7 @@ TEST_F(ImportFiles, TenThousandColumnsAreCutAtTheBoundWithANotice) {
   for (int i = 0; i < 10000; ++i) heading += ",備考", row += ",x";
   const std::string src = dir.Write("wide.csv", heading + "\r\n" + row + "\r\n");
   const ImportResult r = ImportCsvAddressBook(src, work, user);
-  EXPECT_EQ(r.status, ImportStatus::Written);
+  EXPECT_TRUE(r);
   ASSERT_EQ(user.told.size(), 1u);
   EXPECT_NE(user.told[0].first.find("200より多い項目"), std::string::npos);
   const auto rows = WorkRows();
@@ -389,7 +390,9 @@ TEST_F(ImportFiles, TenThousandColumnsAreCutAtTheBoundWithANotice) {
 }
 
 TEST_F(ImportFiles, TheWorkFileItselfIsLeftAlone) {
-  EXPECT_EQ(ImportCsvAddressBook(work, work, user).status, ImportStatus::IsWorkFile);
+  const ImportResult itself = ImportCsvAddressBook(work, work, user);
+  ASSERT_TRUE(itself);
+  EXPECT_EQ(itself->end, ImportEnd::IsWorkFile);
   EXPECT_TRUE(user.told.empty());
   EXPECT_EQ(Bytes(work), old);
 }
@@ -400,8 +403,8 @@ TEST_F(ImportFiles, ACharacterOutsideCodePage932TurnsTheWholeFileToUtf8) {
   for (int i = 0; i < 20000; ++i) src += "山田" + std::to_string(i) + ",03\r\n";
   src += "𠮷田,04\r\n";
   const ImportResult r = ImportCsvAddressBook(dir.Write("src.csv", src), work, user);
-  EXPECT_EQ(r.status, ImportStatus::Written);
-  EXPECT_TRUE(r.utf8);
+  EXPECT_TRUE(r);
+  EXPECT_TRUE(r->utf8);
   ASSERT_EQ(user.told.size(), 1u);
   EXPECT_EQ(user.told[0].first,
             "「𠮷田」の「𠮷」(U+20BB7)はShift-JISで書けない文字のため、作業ファイルをUTF-8(BOM付き)で書き出しました。");
@@ -417,10 +420,12 @@ TEST_F(ImportFiles, ACharacterOutsideCodePage932TurnsTheWholeFileToUtf8) {
 
 TEST_F(ImportFiles, AnUnwritableWorkFileIsReported) {
   const std::string src = dir.Write("src.csv", "氏名,電話\r\na,1\r\n");
-  const ImportResult r = ImportCsvAddressBook(src, dir.Path("no/such/folder/roviva.csv"), user);
-  EXPECT_EQ(r.status, ImportStatus::Failed);
+  const std::string work = dir.Path("no/such/folder/roviva.csv");
+  const ImportResult r = ImportCsvAddressBook(src, work, user);
+  EXPECT_EQ(error::FailureOf(r), error::Code::Failed);
   ASSERT_EQ(user.told.size(), 1u);
-  EXPECT_NE(user.told[0].first.find("を書き込めません"), std::string::npos);
+  EXPECT_EQ(user.told[0].first, "作業ファイル(" + work + ")を書き込めません(" + std::strerror(ENOENT) +
+                                    ")。\r\n作業ファイルは変更していません。");
 }
 
 // A code page 932 source is worked on as bytes; it must come out exactly as the same rows read as
@@ -438,9 +443,8 @@ TEST_F(ImportFiles, ACodePage932SourceGivesWhatItsCharactersGive) {
       "b\"\r\n"
       "#\"伊藤\",#\"\",#\"いとう　ぢゅん\",,,,#\"08\",,#\"12345678\",,\r\n");
   const std::string fromText = dir.Path("text.csv"), fromBytes = dir.Path("bytes.csv");
-  ASSERT_EQ(ImportCsvAddressBook(dir.Write("u8.csv", U8(rows)), fromText, user).status, ImportStatus::Written);
-  ASSERT_EQ(ImportCsvAddressBook(dir.Write("sj.csv", *text::EncodeCp932(rows)), fromBytes, user).status,
-            ImportStatus::Written);
+  ASSERT_TRUE(ImportCsvAddressBook(dir.Write("u8.csv", U8(rows)), fromText, user));
+  ASSERT_TRUE(ImportCsvAddressBook(dir.Write("sj.csv", *text::EncodeCp932(rows)), fromBytes, user));
   EXPECT_TRUE(user.told.empty());
   EXPECT_EQ(Bytes(fromBytes), Bytes(fromText));
   const std::vector<Text> lines = LinesOf(fromBytes);
@@ -475,9 +479,8 @@ TEST_F(ImportFiles, EveryCharacterOfAReadingNarrowsAsItsCharacterDoes) {
   reading = T("ｶﾞ ガ カ゛ ABC ＡＢＣ");
   row();
   const std::string fromText = dir.Path("text.csv"), fromBytes = dir.Path("bytes.csv");
-  ASSERT_EQ(ImportCsvAddressBook(dir.Write("u8.csv", U8(rows)), fromText, user).status, ImportStatus::Written);
-  ASSERT_EQ(ImportCsvAddressBook(dir.Write("sj.csv", *text::EncodeCp932(rows)), fromBytes, user).status,
-            ImportStatus::Written);
+  ASSERT_TRUE(ImportCsvAddressBook(dir.Write("u8.csv", U8(rows)), fromText, user));
+  ASSERT_TRUE(ImportCsvAddressBook(dir.Write("sj.csv", *text::EncodeCp932(rows)), fromBytes, user));
   EXPECT_EQ(Bytes(fromBytes), Bytes(fromText));
   EXPECT_EQ(LinesOf(fromBytes).size(), person + 1);
 }
@@ -493,15 +496,14 @@ TEST_F(ImportFiles, ManyRowsKeepTheirOrderAndTheirMessages) {
     rows += "\r\n";
   }
   const std::string fromText = dir.Path("text.csv"), fromBytes = dir.Path("bytes.csv");
-  ASSERT_EQ(ImportCsvAddressBook(dir.Write("u8.csv", rows), fromText, user).status, ImportStatus::Written);
-  ASSERT_EQ(ImportCsvAddressBook(dir.Write("sj.csv", *text::EncodeCp932(text::T(rows))), fromBytes, user).status,
-            ImportStatus::Written);
+  ASSERT_TRUE(ImportCsvAddressBook(dir.Write("u8.csv", rows), fromText, user));
+  ASSERT_TRUE(ImportCsvAddressBook(dir.Write("sj.csv", *text::EncodeCp932(text::T(rows))), fromBytes, user));
   EXPECT_EQ(Bytes(fromBytes), Bytes(fromText));
   EXPECT_EQ(FieldsOf(LinesOf(fromBytes)[2999])[2], "山田2998");
 
   user.told.clear();
   const std::string bad = dir.Write("bad.csv", *text::EncodeCp932(text::T(rows)) + "\xFD\r\n");
-  EXPECT_EQ(ImportCsvAddressBook(bad, work, user).status, ImportStatus::Failed);
+  EXPECT_EQ(error::FailureOf(ImportCsvAddressBook(bad, work, user)), error::Code::Failed);
   ASSERT_EQ(user.told.size(), 2u);
   EXPECT_NE(user.told[0].first.find("3003行目には200より多い項目"), std::string::npos) << user.told[0].first;
   EXPECT_NE(user.told[1].first.find("6002行目：文字コード"), std::string::npos) << user.told[1].first;
@@ -534,8 +536,8 @@ class OnOneProcessor {
 // The lines of single-line rows are checked on the worker threads: a faulty line anywhere (in the
 // first batch, deep in the file, the last line without its end) is told with its number after the
 // messages of the rows before it, the first fault alone, whether it was found on a worker or where a
-// line was read (a line beyond the byte limit, a record of several lines, a stray quote); the rows
-// before it are all written and none after it, on every processor as on one.
+// line was read (a line beyond the byte limit, a record of several lines, a stray quote); nothing
+// after it is read, on every processor as on one.
 TEST_F(ImportFiles, AFaultyLineIsToldInItsPlaceWhereverItIsChecked) {
   const std::string many(300, ',');
   auto file = [&](const std::map<int, std::string>& lines, bool endLast = true) {
@@ -554,26 +556,21 @@ TEST_F(ImportFiles, AFaultyLineIsToldInItsPlaceWhereverItIsChecked) {
     std::string name;
     std::string bytes;
     std::vector<std::string> told;  // the messages, in order, by a part of each
-    std::size_t rows;               // written before the fault
   } cases[] = {
-      {"early", file({{3, bad}}), {"3行目：文字コードが"}, 1},
-      {"deep",
-       file({{1500, "a" + many}, {3777, bad}}),
-       {"1500行目には200より多い項目", "3777行目：文字コードが"},
-       3775},
-      {"nul", file({{2600, nul}}), {"2600行目：テキストファイルではないようです"}, 2598},
-      {"long", file({{3100, longLine}}), {"3100行目：行が長すぎます"}, 3098},
-      {"long and blank", file({{2700, spaces}}), {"2700行目：行が長すぎます"}, 2698},
-      {"last", file({{4000, bad}}, false), {"4000行目：文字コードが"}, 3998},
-      {"first of two", file({{2100, bad}, {2200, nul}}), {"2100行目：文字コードが"}, 2098},
-      {"before a cut line", file({{2000, bad}, {3000, cut}}), {"2000行目：文字コードが"}, 1998},
-      {"after a cut line", file({{2000, cut}, {3000, bad}}), {"2000行目：行が長すぎます"}, 1998},
-      {"before a joined record", file({{2500, nul}, {3500, open}}), {"2500行目：テキストファイル"}, 2498},
-      {"before a stray quote", file({{2500, bad}, {3500, stray}}), {"2500行目：文字コードが"}, 2498},
+      {"early", file({{3, bad}}), {"3行目：文字コードが"}},
+      {"deep", file({{1500, "a" + many}, {3777, bad}}), {"1500行目には200より多い項目", "3777行目：文字コードが"}},
+      {"nul", file({{2600, nul}}), {"2600行目：テキストファイルではないようです"}},
+      {"long", file({{3100, longLine}}), {"3100行目：行が長すぎます"}},
+      {"long and blank", file({{2700, spaces}}), {"2700行目：行が長すぎます"}},
+      {"last", file({{4000, bad}}, false), {"4000行目：文字コードが"}},
+      {"first of two", file({{2100, bad}, {2200, nul}}), {"2100行目：文字コードが"}},
+      {"before a cut line", file({{2000, bad}, {3000, cut}}), {"2000行目：文字コードが"}},
+      {"after a cut line", file({{2000, cut}, {3000, bad}}), {"2000行目：行が長すぎます"}},
+      {"before a joined record", file({{2500, nul}, {3500, open}}), {"2500行目：テキストファイル"}},
+      {"before a stray quote", file({{2500, bad}, {3500, stray}}), {"2500行目：文字コードが"}},
       {"in a joined record",
        file({{1200, "b" + many}, {2500, open}, {3500, nul}}),
-       {"1200行目には200より多い項目", "2501行目：文字コードが"},
-       2498},
+       {"1200行目には200より多い項目", "2501行目：文字コードが"}},
   };
   for (const bool one : {false, true}) {
     std::optional<OnOneProcessor> pinned;
@@ -581,9 +578,8 @@ TEST_F(ImportFiles, AFaultyLineIsToldInItsPlaceWhereverItIsChecked) {
     for (const Case& c : cases) {
       SCOPED_TRACE(c.name + (one ? " (one processor)" : ""));
       user.told.clear();
-      const ImportResult r = ImportCsvAddressBook(dir.Write("faulty.csv", c.bytes), work, user);
-      EXPECT_EQ(r.status, ImportStatus::Failed);
-      EXPECT_EQ(r.rows, c.rows);
+      EXPECT_EQ(error::FailureOf(ImportCsvAddressBook(dir.Write("faulty.csv", c.bytes), work, user)),
+                error::Code::Failed);
       ASSERT_EQ(user.told.size(), c.told.size());
       for (std::size_t i = 0; i < c.told.size(); ++i)
         EXPECT_NE(user.told[i].first.find(c.told[i]), std::string::npos) << user.told[i].first;

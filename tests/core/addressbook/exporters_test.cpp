@@ -34,7 +34,7 @@ std::vector<std::vector<std::string>> ImportRows(const std::string& fixture, std
   ScratchDir dir("exporters");
   const std::string work = dir.Path("roviva.csv");
   const ImportResult r = ImportCsvAddressBook(Fixture("exporters/" + fixture), work, user);
-  EXPECT_EQ(r.status, ImportStatus::Written) << fixture;
+  EXPECT_TRUE(r) << fixture;
   std::vector<std::vector<std::string>> rows;
   const std::vector<Text> lines = LinesOf(work);
   for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -242,8 +242,8 @@ TEST(Exporters, TheBookColumnsAreWrittenOnlyWhenSomeoneHasOne) {
     for (int i = 0; i < 20000; ++i) src += "山田" + std::to_string(i) + ",03,\r\n";  // enough to reach the disk
     src += "𠮷田,04,様\r\n";
     const ImportResult r = ImportCsvAddressBook(dir.Write("s.csv", src), work, user);
-    ASSERT_EQ(r.status, ImportStatus::Written);
-    EXPECT_TRUE(r.utf8);
+    ASSERT_TRUE(r);
+    EXPECT_TRUE(r->utf8);
     EXPECT_TRUE(Bytes(work).starts_with("\xEF\xBB\xBF"));
     const std::vector<Text> lines = LinesOf(work);
     ASSERT_EQ(lines.size(), 20002u);
@@ -255,8 +255,7 @@ TEST(Exporters, TheBookColumnsAreWrittenOnlyWhenSomeoneHasOne) {
   ScratchDir dir("bookcols");
   RecordingUser user;
   const std::string work = dir.Path("roviva.csv");
-  ASSERT_EQ(ImportCsvAddressBook(dir.Write("s.csv", "氏名,電話,敬称,連名1\r\n山田,03,,\r\n"), work, user).status,
-            ImportStatus::Written);
+  ASSERT_TRUE(ImportCsvAddressBook(dir.Write("s.csv", "氏名,電話,敬称,連名1\r\n山田,03,,\r\n"), work, user));
   EXPECT_EQ(U8(LinesOf(work)[0]), U8(AddressBookHeading));
   EXPECT_EQ(FieldsOf(LinesOf(work)[1]).size(), 21u);
 }
@@ -505,8 +504,8 @@ TEST(Exporters, ValuesThatLandNowhereAreTold) {
           "a,a@x,,Male,,,,\r\nb,b@x,値,Female,,,,\r\nc,,値2,,Home,本町1,Home,別の本町2\r\nd,d@x,,,,,,\r\n");
     const std::string bytes = cp932 ? *text::EncodeCp932(src) : U8(src);
     const ImportResult r = ImportCsvAddressBook(dir.Write("unread.csv", bytes), work, user);
-    ASSERT_EQ(r.status, ImportStatus::Written);
-    EXPECT_EQ(r.rows, 4u);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->rows, 4u);
     ASSERT_EQ(user.told.size(), 1u);
     EXPECT_NE(
         user.told[0].first.find(")の3行目、4行目には、作業ファイルのどの項目にも入らない値があり、読み込んでいません："
@@ -548,8 +547,8 @@ TEST(Exporters, AStrayQuoteIsReadAsItsLineAlone) {
     const Text src = T("氏名,電話\r\n\"山田,03\r\nb,1\r\n\"c,2\",3\r\n");
     const std::string bytes = cp932 ? *text::EncodeCp932(src) : "\xEF\xBB\xBF" + U8(src);
     const ImportResult r = ImportCsvAddressBook(dir.Write("stray.csv", bytes), work, user);
-    ASSERT_EQ(r.status, ImportStatus::Written);
-    EXPECT_EQ(r.rows, 3u);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->rows, 3u);
     ASSERT_EQ(user.told.size(), 1u);
     EXPECT_NE(user.told[0].first.find("2行目：引用符(\")が閉じていません"), std::string::npos) << user.told[0].first;
     const std::vector<Text> lines = LinesOf(work);

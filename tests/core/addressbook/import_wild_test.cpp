@@ -146,10 +146,10 @@ TEST(ImportWild, EveryPersonOfTheFilesPeopleHave) {
     RecordingUser user;
     const std::string work = dir.Path(std::string(f.name) + ".csv");
     const ImportResult r = ImportCsvAddressBook(source.string(), work, user);
-    ASSERT_EQ(r.status, ImportStatus::Written);
-    EXPECT_EQ(r.skipped, 0u);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->skipped, 0u);
     AddressBook book;
-    ASSERT_EQ(book.Open(work), BookStatus::Done);
+    ASSERT_TRUE(book.Open(work));
     std::vector<Contact> got;
     for (std::size_t i = 0; i < book.size(); ++i) got.push_back(book.Person(i));
     ASSERT_EQ(got.size(), f.people.size());

@@ -7,6 +7,7 @@
 #include "core/addressbook/work_file.h"
 #include "core/text/cp932.h"
 #include "tests/support/addressbook_test_support.h"
+#include "tests/support/result_test_support.h"
 
 namespace roviva::addressfiles {
 namespace {
@@ -122,7 +123,7 @@ class SeasonBook : public ::testing::Test {
   void Write(const std::string& utf8) {
     std::string bytes = *text::EncodeCp932(T(utf8.c_str()));
     dir.Write("roviva.csv", bytes);
-    ASSERT_EQ(book.Open(path), BookStatus::Done);
+    ASSERT_TRUE(book.Open(path));
   }
   // Every person's marks as MarksOf reads them agree with the whole person's.
   void ExpectMarksAgree(int current) {
@@ -148,7 +149,7 @@ TEST_F(SeasonBook, MarkingOnePersonAddsTheSeasonsColumnAndKeepsTheOtherRows) {
   const std::string before = Bytes(path);
   Contact c = book.Person(1);
   SetSeason(c, Marks(2027, "受"), 2027);
-  ASSERT_EQ(book.Set(1, c), BookStatus::Done);
+  ASSERT_TRUE(book.Set(1, c));
   const std::vector<Text> lines = testing::LinesOf(path);
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(U8(lines[0]), U8(WorkFileHeading(true, std::vector<int>{2027})));
@@ -159,9 +160,9 @@ TEST_F(SeasonBook, MarkingOnePersonAddsTheSeasonsColumnAndKeepsTheOtherRows) {
   // Next season's first mark adds its column after this one's; the rows written keep theirs.
   Contact d = book.Person(2);
   SetSeason(d, Marks(2028, "送"), 2028);
-  ASSERT_EQ(book.Set(2, d), BookStatus::Done);
+  ASSERT_TRUE(book.Set(2, d));
   AddressBook again;
-  ASSERT_EQ(again.Open(path), BookStatus::Done);
+  ASSERT_TRUE(again.Open(path));
   EXPECT_EQ(again.Person(1), c);
   EXPECT_EQ(again.Person(2), d);
   EXPECT_EQ(again.SeasonYears(), (std::vector<int>{2027, 2028}));
@@ -190,10 +191,10 @@ TEST_F(SeasonBook, SeasonColumnsAreFoundWhereverTheyStandAndOthersKept) {
   Contact y = book.Person(0);
   SetSeason(y, Marks(2027, "送"), 2027);
   const std::pair<std::size_t, Contact> changes[] = {{1, s}, {0, y}};
-  ASSERT_EQ(book.SetMany(changes), BookStatus::Done);
+  ASSERT_TRUE(book.SetMany(changes));
   ExpectMarksAgree(2027);
   AddressBook again;
-  ASSERT_EQ(again.Open(path), BookStatus::Done);
+  ASSERT_TRUE(again.Open(path));
   EXPECT_EQ(again.Person(0), y);
   EXPECT_EQ(again.Person(1), s);
   EXPECT_FALSE(s.mourning);
@@ -211,13 +212,14 @@ TEST_F(SeasonBook, ManyChangesAreWrittenTogetherOrNotAtAll) {
   Contact c = book.Person(0);
   SetSeason(c, Marks(2027, "送"), 2027);
   const std::pair<std::size_t, Contact> past[] = {{0, c}, {5, c}};
-  EXPECT_EQ(book.SetMany(past), BookStatus::NoPerson);
+  EXPECT_EQ(error::FailureOf(book.SetMany(past)), error::Code::NotFound);
   EXPECT_EQ(Bytes(path), before);
   Contact huge = book.Person(1);
   huge[Column::Note] = Text(kBookLineLimit, U'a');
   const std::pair<std::size_t, Contact> tooLong[] = {{0, c}, {1, huge}};
-  std::string error;
-  EXPECT_EQ(book.SetMany(tooLong, &error), BookStatus::WriteFailed);
+  const error::Result<void> failed = book.SetMany(tooLong);
+  ASSERT_EQ(error::FailureOf(failed), error::Code::Unwritable);
+  const std::string& error = failed.error().why;
   EXPECT_EQ(error, U8(kRowWouldNotRead));
   EXPECT_EQ(Bytes(path), before);
   EXPECT_FALSE(book.Person(0).HasBookColumns());

@@ -108,8 +108,8 @@ class ConvertFiles : public ::testing::Test {
 
 TEST_F(ConvertFiles, ConvertsACodePage932TextWithoutATrailingBlankLine) {
   const ConvertResult r = ConvertTextFile(Fixture("people_cp932.txt"), work, user);
-  EXPECT_TRUE(r.ok);
-  EXPECT_EQ(r.people, 2u);
+  EXPECT_TRUE(r);
+  EXPECT_EQ(r->people, 2u);
   EXPECT_EQ(user.counts, (std::vector<std::size_t>{1, 2}));
   EXPECT_TRUE(user.told.empty());
   const std::vector<Text> lines = LinesOf(work);
@@ -124,8 +124,8 @@ TEST_F(ConvertFiles, ConvertsACodePage932TextWithoutATrailingBlankLine) {
 
 TEST_F(ConvertFiles, ASourceWithoutPeopleGivesTheHeadingOnly) {
   const ConvertResult r = ConvertTextFile(dir.Write("blank.txt", "\n  \n\r\n"), work, user);
-  EXPECT_TRUE(r.ok);
-  EXPECT_EQ(r.people, 0u);
+  EXPECT_TRUE(r);
+  EXPECT_EQ(r->people, 0u);
   EXPECT_EQ(Bytes(work), *text::EncodeCp932(AddressBookHeading) + "\r\n");
 }
 
@@ -142,7 +142,7 @@ TEST_F(ConvertFiles, BadSourcesLeaveTheWorkFileAsItWas) {
   for (const Case& c : cases) {
     user.told.clear();
     const std::string src = c.name == "missing" ? dir.Path(c.name) : dir.Write(c.name, c.bytes);
-    EXPECT_FALSE(ConvertTextFile(src, work, user).ok) << c.name;
+    EXPECT_FALSE(ConvertTextFile(src, work, user)) << c.name;
     ASSERT_EQ(user.told.size(), 1u) << c.name;
     EXPECT_NE(user.told[0].first.find(c.message), std::string::npos) << user.told[0].first;
     EXPECT_EQ(Bytes(work), old);
@@ -151,8 +151,8 @@ TEST_F(ConvertFiles, BadSourcesLeaveTheWorkFileAsItWas) {
 
 TEST_F(ConvertFiles, APersonOutsideCodePage932IsWrittenInUtf8) {
   const ConvertResult r = ConvertTextFile(dir.Write("p.txt", "𠮷野家\n東京都千代田区1-1\n"), work, user);
-  EXPECT_TRUE(r.ok);
-  EXPECT_TRUE(r.utf8);
+  EXPECT_TRUE(r);
+  EXPECT_TRUE(r->utf8);
   ASSERT_EQ(user.told.size(), 1u);
   EXPECT_TRUE(Bytes(work).starts_with("\xEF\xBB\xBF"));
   EXPECT_NE(U8(LinesOf(work)[1]).find("𠮷野家"), std::string::npos);
@@ -167,8 +167,8 @@ TEST_F(ConvertFiles, ManyPeopleKeepTheirOrderAndAFailureComesAfterTheirCounts) {
     people += "株式会社テスト" + std::to_string(i) + "\r\n山田" + std::to_string(i) + "\r\n〒123-4567\r\n東京都新宿区" +
               std::to_string(i) + "\r\nTEL 03-1111-" + std::to_string(i) + "\r\n\"p\",x@example.jp\r\n  \r\n";
   const std::string fromText = dir.Path("text.csv"), fromBytes = dir.Path("bytes.csv");
-  ASSERT_TRUE(ConvertTextFile(dir.Write("u8.txt", people), fromText, user).ok);
-  ASSERT_TRUE(ConvertTextFile(dir.Write("sj.txt", *text::EncodeCp932(text::T(people))), fromBytes, user).ok);
+  ASSERT_TRUE(ConvertTextFile(dir.Write("u8.txt", people), fromText, user));
+  ASSERT_TRUE(ConvertTextFile(dir.Write("sj.txt", *text::EncodeCp932(text::T(people))), fromBytes, user));
   EXPECT_EQ(Bytes(fromBytes), Bytes(fromText));
   EXPECT_EQ(LinesOf(fromBytes).size(), 2001u);
   EXPECT_NE(U8(LinesOf(fromBytes)[1999]).find("テスト1998"), std::string::npos);
@@ -182,7 +182,7 @@ TEST_F(ConvertFiles, ManyPeopleKeepTheirOrderAndAFailureComesAfterTheirCounts) {
   } ordered;
   const ConvertResult r =
       ConvertTextFile(dir.Write("bad.txt", *text::EncodeCp932(text::T(people)) + "\xFD\r\n"), work, ordered);
-  EXPECT_FALSE(r.ok);
+  EXPECT_FALSE(r);
   EXPECT_EQ(ordered.countsBeforeTold, std::vector<std::size_t>{2000});
   EXPECT_EQ(ordered.counts.back(), 2000u);
   EXPECT_EQ(Bytes(work), old);
@@ -223,8 +223,8 @@ TEST(ConvertLongPeople, APersonIsCutOffAndItsRowImports) {
     RecordingUser user;
     const std::string work = dir.Path("roviva.csv");
     const ConvertResult r = ConvertTextFile(dir.Write("people.txt", c.bytes), work, user);
-    ASSERT_TRUE(r.ok);
-    EXPECT_EQ(r.people, c.people);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->people, c.people);
     ASSERT_EQ(user.told.size(), 1u);
     EXPECT_NE(user.told[0].first.find("の1行目「"), std::string::npos) << user.told[0].first;
     EXPECT_NE(user.told[0].first.find("長すぎるため(200行・20000文字まで)"), std::string::npos);
@@ -236,8 +236,8 @@ TEST(ConvertLongPeople, APersonIsCutOffAndItsRowImports) {
     EXPECT_LE(longest, 2 * kMaxPersonChars + 200);
     RecordingUser importer;
     const ImportResult back = ImportCsvAddressBook(work, dir.Path("again.csv"), importer);
-    EXPECT_EQ(back.status, ImportStatus::Written) << (importer.told.empty() ? "" : importer.told[0].first);
-    EXPECT_EQ(back.rows, c.people);
+    EXPECT_TRUE(back) << (importer.told.empty() ? "" : importer.told[0].first);
+    EXPECT_EQ(back->rows, c.people);
   }
 }
 
@@ -261,12 +261,12 @@ TEST(WorkFile, AFileWrittenByAnotherRunMeanwhileIsKept) {
   WorkFileWriter quick(work);
   ASSERT_TRUE(quick.Open() && quick.WriteLine(U"quick"));
   ASSERT_TRUE(quick.Commit());
-  std::string error;
-  EXPECT_FALSE(slow.Commit(&error));
+  const error::Result<void> committed = slow.Commit();
+  ASSERT_FALSE(committed);
   EXPECT_TRUE(slow.changed());
-  EXPECT_EQ(error, kWorkFileChanged);
+  EXPECT_EQ(committed.error().code, error::Code::Changed);
   EXPECT_EQ(Bytes(work), "quick\r\n");
-  EXPECT_NE(U8(WorkFileWriteFailure(work, error)).find("新しい方を残しました"), std::string::npos);
+  EXPECT_NE(U8(committed.error().message).find("新しい方を残しました"), std::string::npos);
 }
 
 }  // namespace

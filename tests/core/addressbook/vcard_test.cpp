@@ -113,7 +113,7 @@ TEST_F(VCardFiles, EachVersionAndEncodingGivesItsFields) {
     SCOPED_TRACE(c.what);
     user.told.clear();
     const ImportResult r = Import("c.vcf", c.card);
-    ASSERT_EQ(r.status, ImportStatus::Written);
+    ASSERT_TRUE(r);
     EXPECT_TRUE(user.told.empty()) << (user.told.empty() ? "" : user.told[0].first);
     const auto rows = Rows();
     ASSERT_EQ(rows.size(), 1u);
@@ -161,7 +161,7 @@ TEST_F(VCardFiles, FieldsGoByTheirMeaning) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     user.told.clear();
-    ASSERT_EQ(Import("m.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\n" + c.body + "END:VCARD\r\n").rows, 1u);
+    ASSERT_EQ(Import("m.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\n" + c.body + "END:VCARD\r\n")->rows, 1u);
     EXPECT_TRUE(user.told.empty()) << (user.told.empty() ? "" : user.told[0].first);
     const auto rows = Rows();
     ASSERT_EQ(rows.size(), 1u);
@@ -184,7 +184,7 @@ TEST_F(VCardFiles, AddressPartsAreOneRun) {
     SCOPED_TRACE(c.adr);
     const std::string card = "BEGIN:VCARD\r\nVERSION:3.0\r\nN:a;b\r\nADR:" + std::string(c.adr) + "\r\nEND:VCARD\r\n";
     ASSERT_EQ(
-        ImportCsvAddressBook(dir.Write("adr.vcf", card), work, user, ImportOptions{.addressPartsBlank = c.blank}).rows,
+        ImportCsvAddressBook(dir.Write("adr.vcf", card), work, user, ImportOptions{.addressPartsBlank = c.blank})->rows,
         1u);
     EXPECT_EQ(Rows()[0][10], c.address1);
   }
@@ -213,9 +213,9 @@ TEST_F(VCardFiles, BadCardsLoseNoGoodOne) {
     user.told.clear();
     // The bad card between two good ones, and once more at the end where no END is the file's end.
     const ImportResult r = Import("bad.vcf", good + c.bad + good);
-    ASSERT_EQ(r.status, ImportStatus::Written);
-    EXPECT_EQ(r.rows, 2u);
-    EXPECT_EQ(r.skipped, 1u);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->rows, 2u);
+    EXPECT_EQ(r->skipped, 1u);
     ASSERT_EQ(user.told.size(), 1u);
     EXPECT_NE(user.told[0].first.find(c.message), std::string::npos) << user.told[0].first;
     EXPECT_NE(user.told[0].first.find("この連絡先は読み込みません"), std::string::npos);
@@ -225,7 +225,7 @@ TEST_F(VCardFiles, BadCardsLoseNoGoodOne) {
     EXPECT_EQ(rows[1][2], "良い 人");
   }
   user.told.clear();
-  EXPECT_EQ(Import("cut.vcf", good + "BEGIN:VCARD\r\nFN:最後\r\n").rows, 1u);
+  EXPECT_EQ(Import("cut.vcf", good + "BEGIN:VCARD\r\nFN:最後\r\n")->rows, 1u);
   ASSERT_EQ(user.told.size(), 1u);
   EXPECT_NE(user.told[0].first.find("「最後」"), std::string::npos);
 }
@@ -254,9 +254,9 @@ TEST_F(VCardFiles, EveryCardIsWrittenOrNamed) {
     SCOPED_TRACE(c.what);
     user.told.clear();
     const ImportResult r = Import("every.vcf", good + c.card + good);
-    ASSERT_EQ(r.status, ImportStatus::Written);
-    EXPECT_EQ(r.rows, c.rows);
-    EXPECT_EQ(r.rows + r.skipped, 3u);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->rows, c.rows);
+    EXPECT_EQ(r->rows + r->skipped, 3u);
     if (c.message) {
       ASSERT_EQ(user.told.size(), 1u);
       EXPECT_NE(user.told[0].first.find(c.message), std::string::npos) << user.told[0].first;
@@ -264,7 +264,7 @@ TEST_F(VCardFiles, EveryCardIsWrittenOrNamed) {
       EXPECT_TRUE(user.told.empty()) << user.told[0].first;
     }
   }
-  ASSERT_EQ(Import("marks.vcf", good + cases[1].card).rows, 2u);
+  ASSERT_EQ(Import("marks.vcf", good + cases[1].card)->rows, 2u);
   const std::vector<Contact> people = testing::PeopleOf(work);
   ASSERT_EQ(people.size(), 2u);
   EXPECT_EQ(people[1].seasons, (std::vector<SeasonMarks>{{2026, true, true, false}}));
@@ -274,18 +274,18 @@ TEST_F(VCardFiles, ManyBadCardsAreToldInShort) {
   std::string cards;
   for (int i = 0; i < 10; ++i) cards += "BEGIN:VCARD\r\nFN:x\r\nN;CHARSET=X:a\r\nEND:VCARD\r\n";
   cards += "BEGIN:VCARD\r\nFN:ok\r\nEND:VCARD\r\n";
-  EXPECT_EQ(Import("many.vcf", cards).rows, 1u);
+  EXPECT_EQ(Import("many.vcf", cards)->rows, 1u);
   ASSERT_EQ(user.told.size(), 4u);
   EXPECT_NE(user.told[3].first.find("ほかに7件の連絡先も読み込めませんでした"), std::string::npos);
 }
 
 TEST_F(VCardFiles, AFileWithoutGoodCardsKeepsTheWorkFile) {
   dir.Write("roviva.csv", "old\r\n");
-  EXPECT_EQ(Import("none.vcf", "no cards here\r\n").status, ImportStatus::NoHeading);
-  EXPECT_EQ(Import("bad.vcf", "BEGIN:VCARD\r\nFN:x\r\n").status, ImportStatus::Failed);
+  EXPECT_EQ(error::FailureOf(Import("none.vcf", "no cards here\r\n")), error::Code::NotFound);
+  EXPECT_EQ(error::FailureOf(Import("bad.vcf", "BEGIN:VCARD\r\nFN:x\r\n")), error::Code::Failed);
   EXPECT_EQ(testing::Bytes(work), "old\r\n");
   // Found by its content whatever its name.
-  EXPECT_EQ(Import("cards.txt", "\xEF\xBB\xBF\r\nBEGIN:VCARD\r\nFN:a\r\nEND:VCARD\r\n").rows, 1u);
+  EXPECT_EQ(Import("cards.txt", "\xEF\xBB\xBF\r\nBEGIN:VCARD\r\nFN:a\r\nEND:VCARD\r\n")->rows, 1u);
 }
 
 // A file that holds no card is told what it holds instead, never something false.
@@ -303,7 +303,7 @@ TEST_F(VCardFiles, AFileWithoutCardsIsToldWhatItHolds) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     user.told.clear();
-    EXPECT_EQ(Import("none.vcf", c.bytes).status, ImportStatus::NoHeading);
+    EXPECT_EQ(error::FailureOf(Import("none.vcf", c.bytes)), error::Code::NotFound);
     ASSERT_EQ(user.told.size(), 1u);
     EXPECT_NE(user.told[0].first.find(c.message), std::string::npos) << user.told[0].first;
   }
@@ -315,7 +315,7 @@ TEST_F(VCardFiles, Utf16WithoutAByteOrderMarkIsRead) {
   for (const bool big : {true, false}) {
     SCOPED_TRACE(big ? "big-endian" : "little-endian");
     std::string bytes = text::EncodeText(card, big ? text::Encoding::Utf16Be : text::Encoding::Utf16Le).value();
-    ASSERT_EQ(Import("wide.vcf", bytes).rows, 1u);
+    ASSERT_EQ(Import("wide.vcf", bytes)->rows, 1u);
     const auto rows = Rows();
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0][2], "山田 太郎");
@@ -351,7 +351,7 @@ TEST(VCardCharset, AValueWithoutCharsetIsGuessedInOrder) {
 // page 932 are not guesses.
 TEST_F(VCardFiles, AGuessedCharsetIsTold) {
   const std::string bat = "BEGIN:VCARD\r\nVERSION:2.1\r\nN;ENCODING=QUOTED-PRINTABLE:Iksi=F1ski;Piotr\r\nEND:VCARD\r\n";
-  ASSERT_EQ(Import("bat.vcf", bat).rows, 1u);
+  ASSERT_EQ(Import("bat.vcf", bat)->rows, 1u);
   ASSERT_EQ(user.told.size(), 2u);  // the guess, and the work file turned UTF-8
   EXPECT_NE(
       user.told[0].first.find("1件目の連絡先「Iksiñski Piotr」(1行目から)：文字コードを推測して読んだ値があります：N("
@@ -364,7 +364,7 @@ TEST_F(VCardFiles, AGuessedCharsetIsTold) {
   const std::string broken =
       "BEGIN:VCARD\r\nFN:読めない人\r\nNOTE;CHARSET=UTF-8:a\xFF\xFE"
       "b\r\nEND:VCARD\r\n";
-  ASSERT_EQ(Import("broken.vcf", broken).rows, 1u);
+  ASSERT_EQ(Import("broken.vcf", broken)->rows, 1u);
   ASSERT_EQ(user.told.size(), 2u);
   EXPECT_NE(user.told[0].first.find("「読めない人」(1行目から)：文字コードを推測して読んだ値があります：NOTE(UTF-"
                                     "8として読めないためWindows-1252)。"),
@@ -373,7 +373,7 @@ TEST_F(VCardFiles, AGuessedCharsetIsTold) {
   EXPECT_EQ(Rows()[0][13], "aÿþb");
   user.told.clear();
   const std::string phone = "BEGIN:VCARD\r\nVERSION:2.1\r\nN:" + Sjis("山田;太郎") + "\r\nEND:VCARD\r\n";
-  ASSERT_EQ(Import("phone.vcf", phone).rows, 1u);
+  ASSERT_EQ(Import("phone.vcf", phone)->rows, 1u);
   EXPECT_TRUE(user.told.empty());
   EXPECT_EQ(Rows()[0][2], "山田 太郎");
 }

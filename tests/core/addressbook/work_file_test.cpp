@@ -70,11 +70,11 @@ class Rewrites : public ::testing::Test {
 };
 
 TEST_F(Rewrites, ReplacingKeepsTheOldBookAsTheBackupOneGenerationDeep) {
-  ASSERT_TRUE(ConvertTextFile(text, work, user).ok);
+  ASSERT_TRUE(ConvertTextFile(text, work, user));
   EXPECT_EQ(Names(), (std::vector<std::string>{"木村 花子", "佐藤一郎"}));
   EXPECT_EQ(Bytes(backup), old);
   const std::string converted = Bytes(work);
-  ASSERT_EQ(ImportCsvAddressBook(csv, work, user).status, ImportStatus::Written);
+  ASSERT_TRUE(ImportCsvAddressBook(csv, work, user));
   EXPECT_EQ(Names(), (std::vector<std::string>{"田中次郎"}));
   EXPECT_EQ(Bytes(backup), converted);
   EXPECT_TRUE(user.told.empty());
@@ -87,30 +87,30 @@ TEST_F(Rewrites, ReplacingKeepsTheOldBookAsTheBackupOneGenerationDeep) {
 TEST_F(Rewrites, ABookWithNobodyInItLeavesTheBackupAlone) {
   dir.Write("roviva.csv.bak", "kept");
   dir.Write("roviva.csv", Book({}));
-  ASSERT_TRUE(ConvertTextFile(text, work, user).ok);
+  ASSERT_TRUE(ConvertTextFile(text, work, user));
   EXPECT_EQ(Bytes(backup), "kept");
   std::filesystem::remove(work);
-  ASSERT_EQ(ImportCsvAddressBook(csv, work, user).status, ImportStatus::Written);
+  ASSERT_TRUE(ImportCsvAddressBook(csv, work, user));
   EXPECT_EQ(Bytes(backup), "kept");
 }
 
 TEST_F(Rewrites, AppendingPutsTheNewPeopleAfterTheOldOnes) {
-  ASSERT_TRUE(ConvertTextFile(text, work, user, BookMode::Append).ok);
+  ASSERT_TRUE(ConvertTextFile(text, work, user, BookMode::Append));
   EXPECT_EQ(Names(), (std::vector<std::string>{"鈴木一郎", "高橋花子", "木村 花子", "佐藤一郎"}));
-  ASSERT_EQ(ImportCsvAddressBook(csv, work, user, BookMode::Append).status, ImportStatus::Written);
+  ASSERT_TRUE(ImportCsvAddressBook(csv, work, user, BookMode::Append));
   EXPECT_EQ(Names(), (std::vector<std::string>{"鈴木一郎", "高橋花子", "木村 花子", "佐藤一郎", "田中次郎"}));
   EXPECT_EQ(LinesOf(work).size(), 6u);  // one heading
   EXPECT_EQ(text::DetectEncoding(Bytes(work)), text::Encoding::Cp932);
   EXPECT_EQ(LinesOf(backup).size(), 5u);  // the book before the last append
   // Appending to no book at all gives the new people alone.
   std::filesystem::remove(work);
-  ASSERT_TRUE(ConvertTextFile(text, work, user, BookMode::Append).ok);
+  ASSERT_TRUE(ConvertTextFile(text, work, user, BookMode::Append));
   EXPECT_EQ(Names(), (std::vector<std::string>{"木村 花子", "佐藤一郎"}));
 }
 
 TEST_F(Rewrites, AppendingToAUtf8BookKeepsItsPeopleAndItsEncoding) {
   dir.Write("roviva.csv", "\xEF\xBB\xBF" + text::ToUtf8(AddressBookHeading) + "\r\n,,\xF0\xA0\xAE\xB7田花子\r\n");
-  ASSERT_TRUE(ConvertTextFile(text, work, user, BookMode::Append).ok);
+  ASSERT_TRUE(ConvertTextFile(text, work, user, BookMode::Append));
   EXPECT_EQ(Names(), (std::vector<std::string>{"𠮷田花子", "木村 花子", "佐藤一郎"}));
   EXPECT_EQ(text::DetectEncoding(Bytes(work)), text::Encoding::Utf8Bom);
 }
@@ -167,9 +167,7 @@ TEST_F(Rewrites, AnAppendWritesItsRowsInTheLayoutOfTheBook) {
       const std::vector<Contact> oldPeople = testing::PeopleOf(work);
       ASSERT_EQ(oldPeople.size(), 1u);
       user.told.clear();
-      const ImportStatus status =
-          ImportCsvAddressBook(dir.Write(src.name, src.bytes), work, user, BookMode::Append).status;
-      EXPECT_EQ(status, ImportStatus::Written);
+      EXPECT_TRUE(ImportCsvAddressBook(dir.Write(src.name, src.bytes), work, user, BookMode::Append));
       EXPECT_TRUE(user.told.empty()) << (user.told.empty() ? "" : user.told[0].first);
       const std::string after = Bytes(work);
       EXPECT_TRUE(after.starts_with(t.heading));
@@ -204,8 +202,8 @@ TEST_F(Rewrites, AnAppendWritesItsRowsInTheLayoutOfTheBook) {
 TEST_F(Rewrites, ABackupThatCannotBeWrittenLeavesTheBookAsItWas) {
   // A folder where the backup goes: it cannot be replaced by a file.
   std::filesystem::create_directory(backup);
-  EXPECT_FALSE(ConvertTextFile(text, work, user).ok);
-  EXPECT_EQ(ImportCsvAddressBook(csv, work, user).status, ImportStatus::Failed);
+  EXPECT_FALSE(ConvertTextFile(text, work, user));
+  EXPECT_EQ(error::FailureOf(ImportCsvAddressBook(csv, work, user)), error::Code::Failed);
   EXPECT_EQ(Bytes(work), old);
   EXPECT_EQ(user.told.size(), 2u);
   EXPECT_TRUE(std::filesystem::is_directory(backup));

@@ -14,6 +14,7 @@
 #include "core/text/cp932.h"
 #include "tests/support/addressbook_test_support.h"
 #include "tests/support/fake_job_ui.h"
+#include "tests/support/result_test_support.h"
 
 namespace roviva::batch {
 namespace {
@@ -57,7 +58,7 @@ class Batch : public ::testing::Test {
     dir_ = fs::temp_directory_path() / ("roviva_batch_" + std::to_string(::getpid()) + "_" +
                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(dir_);
-    ASSERT_EQ(book_.Open((dir_ / "roviva.csv").string()), addressfiles::BookStatus::Missing);
+    ASSERT_EQ(error::FailureOf(book_.Open((dir_ / "roviva.csv").string())), error::Code::Missing);
     base_.font = U"ＭＳ 明朝";
     base_.colors = {1, 2, 4, 3};
     base_.senderZip = U"987-6543";
@@ -68,7 +69,7 @@ class Batch : public ::testing::Test {
 
   void Add(const std::vector<Person>& people) {
     int n = 0;
-    for (const Person& p : people) ASSERT_EQ(book_.Add(ContactOf(p, ++n)), addressfiles::BookStatus::Done);
+    for (const Person& p : people) ASSERT_TRUE(book_.Add(ContactOf(p, ++n)));
   }
 
   // Returns the texts of a page of a recording.
@@ -149,7 +150,7 @@ TEST_F(Batch, NotesNameWhoseCardTheyAreAbout) {
   for (const std::size_t i : {1, 2}) {
     Contact c = book_.Person(i);
     c.address1() = Text(40, U'東');
-    ASSERT_EQ(book_.Set(i, c), addressfiles::BookStatus::Done);
+    ASSERT_TRUE(book_.Set(i, c));
   }
   const layout::Layout layout = layout::Layout::FromValues(U"RVPOST_CARD", layout::DefaultLayoutValues(U"RVPOST_CARD"));
   FakeJobUi ui;
@@ -238,11 +239,11 @@ TEST_F(Batch, PeopleWithoutAnAddressAreLeftOutAndNamed) {
     Contact c = book_.Person(i);
     c.address1() = i == 1 ? U"" : U"   ";
     c.address2().clear();
-    ASSERT_EQ(book_.Set(i, c), addressfiles::BookStatus::Done);
+    ASSERT_TRUE(book_.Set(i, c));
   }
   Contact onlySecondLine = book_.Person(0);
   onlySecondLine.address1().clear();
-  ASSERT_EQ(book_.Set(0, onlySecondLine), addressfiles::BookStatus::Done);
+  ASSERT_TRUE(book_.Set(0, onlySecondLine));
   const Selection s = WithoutAddress(book_, WithoutMourning(book_, {3, 2, 1, 0}));
   EXPECT_EQ(s.people, std::vector<std::uint32_t>{0});
   ASSERT_EQ(s.leftOut.size(), 3u);
@@ -275,7 +276,7 @@ TEST_F(Batch, TheSeasonsGroupsAndTheMarksOfABatch) {
     Contact c = ContactOf({p.name, U"", U"", {}, p.yearless, p.print}, ++n);
     addressfiles::SetSeason(c, addressfiles::SeasonFromCell(2026, text::FromUtf8(p.cell2026)), 0);
     addressfiles::SetSeason(c, addressfiles::SeasonFromCell(2027, text::FromUtf8(p.cell2027)), 0);
-    ASSERT_EQ(book_.Add(c), addressfiles::BookStatus::Done);
+    ASSERT_TRUE(book_.Add(c));
   }
   using V = std::vector<std::uint32_t>;
   auto rows = [](const Selection& s) {
@@ -314,11 +315,9 @@ TEST_F(Batch, TheSeasonsGroupsAndTheMarksOfABatch) {
   // The unsent cards printed: those people are marked 送, the file written once; the others keep
   // their marks. A person added afterwards is the only one the group still holds.
   const Selection unsent = SelectUnsent(book_, now);
-  std::size_t marked = 0;
-  ASSERT_EQ(MarkSent(book_, unsent.people, now, &marked), addressfiles::BookStatus::Done);
-  EXPECT_EQ(marked, 2u);
+  EXPECT_EQ(MarkSent(book_, unsent.people, now), 2u);
   AddressBook again;
-  ASSERT_EQ(again.Open((dir_ / "roviva.csv").string()), addressfiles::BookStatus::Done);
+  ASSERT_TRUE(again.Open((dir_ / "roviva.csv").string()));
   for (std::size_t i = 0; i < std::size(table); ++i) {
     const bool wasUnsent = i == 0 || i == 2;
     const addressfiles::SeasonMarks before = addressfiles::SeasonFromCell(2027, text::FromUtf8(table[i].cell2027));
@@ -331,10 +330,9 @@ TEST_F(Batch, TheSeasonsGroupsAndTheMarksOfABatch) {
         << i;
   }
   EXPECT_EQ(SelectUnsent(again, now).people, V{});
-  ASSERT_EQ(again.Add(ContactOf({U"九 新しく", U"", U"", {}}, 9)), addressfiles::BookStatus::Done);
+  ASSERT_TRUE(again.Add(ContactOf({U"九 新しく", U"", U"", {}}, 9)));
   EXPECT_EQ(SelectUnsent(again, now).people, V{8});
-  ASSERT_EQ(MarkSent(again, {8, 1}, now, &marked), addressfiles::BookStatus::Done);
-  EXPECT_EQ(marked, 1u);  // 二 had been sent one already
+  EXPECT_EQ(MarkSent(again, {8, 1}, now), 1u);  // 二 had been sent one already
   EXPECT_EQ(SummariseSeason(again, 2027, 2027).sent, 5u);
 }
 
@@ -348,20 +346,16 @@ TEST_F(Batch, MarksAfterABatchFollowTheFileAsItIsNow) {
   const std::string rows = addressfiles::testing::Bytes(path).substr(heading.size());
   const std::string inFront = *text::EncodeCp932(U"\"\",\"\",\"前に入った人\"\r\n");
   std::ofstream(path, std::ios::binary | std::ios::trunc) << heading + inFront + rows;
-  std::size_t marked = 0;
-  ASSERT_EQ(MarkSent(book_, {0, 1}, {2027, 2027}, &marked), addressfiles::BookStatus::Done);
-  EXPECT_EQ(marked, 2u);
+  EXPECT_EQ(MarkSent(book_, {0, 1}, {2027, 2027}), 2u);
   EXPECT_TRUE(book_.reapplied());
   AddressBook again;
-  ASSERT_EQ(again.Open(path), addressfiles::BookStatus::Done);
+  ASSERT_TRUE(again.Open(path));
   ASSERT_EQ(again.size(), 3u);
   for (const std::size_t i : {0, 1, 2}) EXPECT_EQ(again.MarksOf(i, 2027, 2027).season.sent, i != 0) << i;
 
   const std::string only = heading + *text::EncodeCp932(U"\"\",\"\",\"別の人\"\r\n");
   std::ofstream(path, std::ios::binary | std::ios::trunc) << only;
-  marked = 7;
-  EXPECT_EQ(MarkSent(again, {1, 2}, {2026, 2027}, &marked), addressfiles::BookStatus::PersonGone);
-  EXPECT_EQ(marked, 0u);
+  EXPECT_EQ(error::FailureOf(MarkSent(again, {1, 2}, {2026, 2027})), error::Code::Gone);
   EXPECT_EQ(addressfiles::testing::Bytes(path), only);
 }
 

@@ -14,7 +14,6 @@ namespace roviva::bookcheck {
 namespace {
 
 using addressfiles::AddressBook;
-using addressfiles::BookStatus;
 using addressfiles::Contact;
 using addressfiles::testing::ScratchDir;
 using postcode::Dictionary;
@@ -105,7 +104,7 @@ TEST(BookCheckTest, EveryProblemOfABook) {
   for (const Case& c : Cases()) people.push_back(c.person);
   for (const bool utf8 : {false, true}) {
     AddressBook book;
-    ASSERT_EQ(book.Open(WriteBook(dir, people, utf8)), BookStatus::Done);
+    ASSERT_TRUE(book.Open(WriteBook(dir, people, utf8)));
     ASSERT_EQ(book.size(), Cases().size());
     const std::vector<Finding> found = CheckBook(Fixture(), book);
     EXPECT_EQ(found, Expected()) << (utf8 ? "UTF-8" : "code page 932");
@@ -128,15 +127,13 @@ TEST(BookCheckTest, OnePersonAsTyped) {
 TEST(BookCheckTest, ChangedPeopleAndSelections) {
   ScratchDir dir{"bookcheck_changed"};
   AddressBook book;
-  ASSERT_EQ(book.Open(WriteBook(dir, {{"100-0005", "東京都千代田区丸の内1"},
-                                      {"100-0001", "東京都千代田区丸の内2"},
-                                      {"", "東京都渋谷区渋谷3"}})),
-            BookStatus::Done);
+  ASSERT_TRUE(book.Open(WriteBook(
+      dir, {{"100-0005", "東京都千代田区丸の内1"}, {"100-0001", "東京都千代田区丸の内2"}, {"", "東京都渋谷区渋谷3"}})));
   // The one-click correction: the suggested code written through the book's own change.
   std::vector<Finding> found = CheckBook(Fixture(), book);
   ASSERT_EQ(found.size(), 2u);
   ASSERT_EQ(found[0].suggestions, std::vector<std::uint32_t>{1000005});
-  ASSERT_EQ(book.Set(1, WithCode(book.Person(1), found[0].suggestions[0])), BookStatus::Done);
+  ASSERT_TRUE(book.Set(1, WithCode(book.Person(1), found[0].suggestions[0])));
   EXPECT_EQ(text::ToUtf8(book.Person(1).zip()), "100-0005");
   found = CheckBook(Fixture(), book);
   ASSERT_EQ(found.size(), 1u);
@@ -144,7 +141,7 @@ TEST(BookCheckTest, ChangedPeopleAndSelections) {
   // A person changed to a wrong code is read from the changed line, not the file's bytes.
   Contact c = book.Person(0);
   c.zip() = U"150-0002";
-  ASSERT_EQ(book.Set(0, c), BookStatus::Done);
+  ASSERT_TRUE(book.Set(0, c));
   // The count of a selection: the people given, in their order; places past the book passed over.
   std::vector<Finding> listed;
   EXPECT_EQ(CountDisagreeing(Fixture(), book, {2, 0, 1, 7}, &listed), 2u);
@@ -167,7 +164,7 @@ TEST(BookCheckTest, ALargeBookIsCheckedInPiecesInOrder) {
     wrong.push_back(k);
   }
   AddressBook book;
-  ASSERT_EQ(book.Open(WriteBook(dir, people)), BookStatus::Done);
+  ASSERT_TRUE(book.Open(WriteBook(dir, people)));
   const std::vector<Finding> found = CheckBook(Fixture(), book);
   std::vector<std::uint32_t> got;
   for (const Finding& f : found) got.push_back(f.person);
@@ -177,8 +174,7 @@ TEST(BookCheckTest, ALargeBookIsCheckedInPiecesInOrder) {
 TEST(BookCheckTest, StopsWhenAsked) {
   ScratchDir dir{"bookcheck_stop"};
   AddressBook book;
-  ASSERT_EQ(book.Open(WriteBook(dir, std::vector<Person>(2000, Person{"100-0001", "東京都渋谷区渋谷1"}))),
-            BookStatus::Done);
+  ASSERT_TRUE(book.Open(WriteBook(dir, std::vector<Person>(2000, Person{"100-0001", "東京都渋谷区渋谷1"}))));
   std::atomic<bool> stop{true};
   EXPECT_TRUE(CheckBook(Fixture(), book, &stop).empty());
   stop = false;

@@ -28,7 +28,7 @@ const std::string kData = ROVIVA_TEST_DATA;
 const std::string kPost = kData + "/japan_post";
 
 std::string Bytes(const std::string& path) {
-  std::optional<std::string> b = text::ReadFileBytes(path);
+  error::Result<std::string> b = text::ReadFileBytes(path);
   EXPECT_TRUE(b) << path;
   return b ? *b : std::string();
 }
@@ -177,10 +177,11 @@ TEST(JapanPostTest, BadRecordsAndArchivesAreTold) {
     EXPECT_EQ(r.records.size(), c.records) << c.what;
     EXPECT_EQ(r.badLines, c.badLines) << c.what;
   }
-  std::string error;
-  EXPECT_FALSE(ReadArchive(Bytes(kPost + "/cut.zip"), &error));
-  EXPECT_FALSE(error.empty());
-  const auto members = ReadArchive(Bytes(kPost + "/ken_all.zip"), &error);
+  const auto cut = ReadArchive(Bytes(kPost + "/cut.zip"));
+  ASSERT_FALSE(cut);
+  EXPECT_EQ(cut.error().code, error::Code::Unreadable);
+  EXPECT_FALSE(cut.error().why.empty());
+  const auto members = ReadArchive(Bytes(kPost + "/ken_all.zip"));
   ASSERT_TRUE(members);
   ASSERT_EQ(members->size(), 1u);
   EXPECT_EQ((*members)[0].name, "KEN_ALL.CSV");
@@ -381,12 +382,16 @@ TEST_F(OddFilesTest, BringingInChecksEachFile) {
   ASSERT_EQ(got.size(), 5u);
   const bool expected[] = {true, false, false, false, true};
   for (std::size_t k = 0; k < got.size(); ++k) {
-    EXPECT_EQ(got[k].ok, expected[k]) << got[k].file << ": " << got[k].message;
-    EXPECT_NE(got[k].message.find(got[k].file), std::string::npos) << got[k].message;
+    const std::string message = text::ToUtf8(BroughtInMessage(got[k]));
+    EXPECT_EQ(got[k].data.ok(), expected[k]) << got[k].file << ": " << message;
+    EXPECT_NE(message.find(got[k].file), std::string::npos) << message;
   }
-  EXPECT_EQ(got[0].records, 23u);
-  EXPECT_EQ(got[0].date, "2024-08-30");
-  EXPECT_EQ(got[4].date, "2024-01");
+  ASSERT_TRUE(got[0].data && got[4].data);
+  EXPECT_EQ(got[0].data->records, 23u);
+  EXPECT_EQ(got[0].data->date, "2024-08-30");
+  EXPECT_EQ(text::ToUtf8(BroughtInMessage(got[0])), "「" + got[0].file + "」を取り込みました（23 件、2024-08-30）。");
+  EXPECT_EQ(got[4].data->date, "2024-01");
+  EXPECT_EQ(text::ToUtf8(BroughtInMessage(got[3])), "「" + got[3].file + "」は取り込みません: 見つかりません。");
   const std::string folder = PostDataFolderFor(settings);
   EXPECT_EQ(PostDataFiles(settings), (std::vector<std::string>{folder + "ADD_2401.CSV", folder + "ken_all.zip"}));
   const std::vector<std::string> files = DictionaryFilesFromSettings(app::SettingsFile(settings, U"roviva"));

@@ -207,7 +207,7 @@ TEST(DictionaryTest, MissingAndUnreadableFilesAreTold) {
 }
 
 TEST(DictionaryTest, EveryCutOfAFileKeepsTheLinesBeforeIt) {
-  const std::optional<std::string> bytes = text::ReadFileBytes(kData + "/towns.zipcode");
+  const error::Result<std::string> bytes = text::ReadFileBytes(kData + "/towns.zipcode");
   ASSERT_TRUE(bytes);
   const std::size_t firstLineEnd = bytes->find("\n0040805") + 1;  // after the line of 0010010
   for (std::size_t cut = 0; cut <= bytes->size(); ++cut) {

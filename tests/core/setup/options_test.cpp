@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/error/errors.h"
+#include "core/setup/command_line.h"
 #include "core/text/text.h"
 
 namespace roviva::app {
@@ -19,6 +21,16 @@ std::string Read(const std::vector<std::string>& args, OperandTest operand = nul
   out += "|";
   for (const std::string& w : line->operands) out += " " + w;
   return out;
+}
+
+// A command's exit status comes from its error's code: 1 when nothing was there to do it to.
+TEST(CommandErrors, ExitWithOneForNothingFoundElseTwo) {
+  const std::pair<error::Error, int> cases[] = {
+      {error::NoSuchPerson(3, 2), 1},         {error::PersonGone(2, "roviva.csv"), 1},
+      {error::BookReplaced("roviva.csv"), 2}, {error::BookUnwritable("roviva.csv", "No space left on device"), 2},
+      {error::BookMissing("roviva.csv"), 2},  {error::UnknownOption("--x"), 2},
+  };
+  for (const auto& [e, status] : cases) EXPECT_EQ(Fail("book", e), status) << text::ToUtf8(e.message);
 }
 
 TEST(ReadCommandLine, ReadsEveryCommandByTheSameRules) {

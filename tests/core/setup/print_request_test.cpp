@@ -7,12 +7,12 @@
 #include "core/settings/keys.h"
 #include "core/setup/run_context.h"
 #include "tests/support/addressbook_test_support.h"
+#include "tests/support/result_test_support.h"
 
 namespace roviva::app {
 namespace {
 
 using addressfiles::AddressBook;
-using addressfiles::BookStatus;
 using addressfiles::Contact;
 
 // The season's options of roviva print, as parsed: the pick, the batch's season and the season marked.
@@ -82,14 +82,14 @@ TEST(PrintRequest, MarkSentMarksOnlyABatchThatWentOut) {
   const std::string path = dir.Path("roviva.csv");
   {
     AddressBook book;
-    ASSERT_EQ(book.Open(path), BookStatus::Missing);
+    ASSERT_EQ(error::FailureOf(book.Open(path)), error::Code::Missing);
     for (const char32_t* name : {U"山田 太郎", U"佐藤 花子", U"鈴木 一郎"}) {
       Contact c;
       c.name() = name;
       c.zip() = U"100-0001";
       c.address1() = U"東京都千代田区千代田1-1";
       if (name[0] == U'佐') addressfiles::SetSeason(c, {2027, false, false, true}, 2027);
-      ASSERT_EQ(book.Add(c), BookStatus::Done);
+      ASSERT_TRUE(book.Add(c));
     }
   }
   struct Case {
@@ -113,7 +113,7 @@ TEST(PrintRequest, MarkSentMarksOnlyABatchThatWentOut) {
       EXPECT_EQ(addressfiles::testing::Bytes(path), before);
     }
     AddressBook book;
-    ASSERT_EQ(book.Open(path), BookStatus::Done);
+    ASSERT_TRUE(book.Open(path));
     for (std::size_t i = 0; i < c.sent.size(); ++i) EXPECT_EQ(book.MarksOf(i, 2027, 2027).season.sent, c.sent[i]) << i;
   }
 }
@@ -128,12 +128,12 @@ TEST(PrintRequest, TheGlyphCheckSeesTheLayoutsNumberStyle) {
   const std::string path = dir.Path("roviva.csv");
   {
     AddressBook book;
-    ASSERT_EQ(book.Open(path), BookStatus::Missing);
+    ASSERT_EQ(error::FailureOf(book.Open(path)), error::Code::Missing);
     Contact c;
     c.name() = U"山田 太郎";
     c.zip() = U"230-0005";  // no １ in the code boxes
     c.address1() = U"東京都千代田区丸の内1-2-3";
-    ASSERT_EQ(book.Add(c), BookStatus::Done);
+    ASSERT_TRUE(book.Add(c));
   }
   // A font that has every character but the full-width digit one.
   class NoOneUi : public RecordingJobUi {

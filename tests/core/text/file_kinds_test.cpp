@@ -84,8 +84,8 @@ TEST_F(FileKinds, ALinkIsFollowedAndKeptAndADirectoryIsRefused) {
   int round = 0;
   for (const Case& c : cases) {
     const std::string bytes = "new " + std::to_string(++round);
-    std::string error;
-    ASSERT_TRUE(WriteFileAtomically(c.path, bytes, &error)) << c.path << ": " << error;
+    const error::Result<void> written = WriteFileAtomically(c.path, bytes);
+    ASSERT_TRUE(written) << c.path << ": " << written.error().why;
     EXPECT_EQ(ReadFileBytes(c.file), bytes) << c.path;
     if (!c.link.empty()) {
       EXPECT_TRUE(fs::is_symlink(c.link)) << c.link;
@@ -94,9 +94,10 @@ TEST_F(FileKinds, ALinkIsFollowedAndKeptAndADirectoryIsRefused) {
   EXPECT_EQ(Temporaries(), 0u);
 
   fs::create_directories(dir_ / "folder");
-  std::string error;
-  EXPECT_FALSE(WriteFileAtomically(P("folder"), "x", &error));
-  EXPECT_EQ(error, std::strerror(EISDIR));
+  const error::Result<void> folder = WriteFileAtomically(P("folder"), "x");
+  ASSERT_FALSE(folder);
+  EXPECT_EQ(folder.error().code, error::Code::Unwritable);
+  EXPECT_EQ(folder.error().why, std::strerror(EISDIR));
   EXPECT_TRUE(fs::is_directory(dir_ / "folder"));
   EXPECT_EQ(Temporaries(), 0u);
 }
@@ -119,9 +120,9 @@ TEST_F(FileKinds, ADeviceOrAFifoIsWrittenThroughNotReplaced) {
   }
   EXPECT_TRUE(WriteFileAtomically(null, "gone"));
   EXPECT_TRUE(fs::is_character_file(null));
-  std::string error;
-  EXPECT_FALSE(WriteFileAtomically(full, "no room", &error));
-  EXPECT_EQ(error, std::strerror(ENOSPC));
+  const error::Result<void> noRoom = WriteFileAtomically(full, "no room");
+  ASSERT_FALSE(noRoom);
+  EXPECT_EQ(noRoom.error().why, std::strerror(ENOSPC));
   EXPECT_TRUE(fs::is_character_file(full));
 
   // A writer given up sends nothing down the pipe.
@@ -149,26 +150,28 @@ TEST_F(FileKinds, InputsThatAreNotRegularFilesAreRefusedAtOnce) {
   };
   for (const Case& c : cases) {
     auto done = std::async(std::launch::async, [&] {
-      std::string error;
-      const bool read = ReadFileBytes(c.path, &error).has_value();
+      const error::Result<std::string> read = ReadFileBytes(c.path);
       LineReader lines(c.path);
-      return std::tuple(read, error, lines.ok(), lines.error());
+      return std::pair(read.ok() ? error::Error{} : read.error(),
+                       lines.status().ok() ? error::Error{} : lines.status().error());
     });
     ASSERT_EQ(done.wait_for(std::chrono::seconds(5)), std::future_status::ready) << c.path << " hangs";
-    const auto [read, error, linesOk, linesError] = done.get();
-    EXPECT_FALSE(read) << c.path;
-    EXPECT_EQ(error, c.reason) << c.path;
-    EXPECT_FALSE(linesOk) << c.path;
-    EXPECT_EQ(linesError, c.reason) << c.path;
+    const auto [read, lines] = done.get();
+    for (const error::Error& e : {read, lines}) {
+      EXPECT_EQ(e.code, error::Code::Unreadable) << c.path;
+      EXPECT_EQ(e.why, c.reason) << c.path;
+      EXPECT_EQ(e.message, U"「" + FromUtf8(c.path) + U"」を読めませんでした（" + FromUtf8(c.reason) + U"）。");
+    }
   }
 }
 
 TEST_F(FileKinds, ReadsAreCappedWhereARealFileIsNeverThatLarge) {
   const std::string p = Write("sig.txt", std::string(1000, 'x'));
-  std::string error;
-  EXPECT_EQ(ReadFileBytes(p, &error, 1000)->size(), 1000u);
-  EXPECT_FALSE(ReadFileBytes(p, &error, 999));
-  EXPECT_EQ(error, kTooLarge);
+  EXPECT_EQ(ReadFileBytes(p, 1000)->size(), 1000u);
+  const error::Result<std::string> over = ReadFileBytes(p, 999);
+  ASSERT_FALSE(over);
+  EXPECT_EQ(over.error().code, error::Code::TooLarge);
+  EXPECT_EQ(over.error().message, U"「" + FromUtf8(p) + U"」は 999 バイトを超えているため読みませんでした。");
 }
 
 TEST_F(FileKinds, TemporaryFilesOfWritersThatNoLongerRunAreRemoved) {
@@ -197,7 +200,9 @@ TEST_F(FileKinds, ACommitRefusesATargetThatChangedSinceItWasRead) {
   ASSERT_TRUE(w.Open());
   ASSERT_TRUE(w.Write("mine"));
   ASSERT_TRUE(WriteFileAtomically(p, "theirs, newer"));
-  EXPECT_FALSE(w.Commit());
+  const error::Result<void> committed = w.Commit();
+  ASSERT_FALSE(committed);
+  EXPECT_EQ(committed.error().code, error::Code::Changed);
   EXPECT_TRUE(w.changed());
   EXPECT_EQ(ReadFileBytes(p), "theirs, newer");
   EXPECT_EQ(Temporaries(), 0u);

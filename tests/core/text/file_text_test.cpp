@@ -28,7 +28,7 @@ class FileText : public ::testing::Test {
   }
   std::vector<Text> Lines(const std::string& path) {
     LineReader r(path);
-    EXPECT_TRUE(r.ok());
+    EXPECT_TRUE(r.status());
     std::vector<Text> v;
     Text l;
     while (r.Next(l)) v.push_back(l);
@@ -90,9 +90,9 @@ TEST_F(FileText, LineReaderHandlesUtf16AndBadFiles) {
   EXPECT_EQ(lines, (std::vector<Text>{U"a", U"あ"}));
 
   LineReader dir(dir_.string());
-  EXPECT_FALSE(dir.ok());
+  EXPECT_FALSE(dir.status());
   LineReader missing((dir_ / "none").string());
-  EXPECT_FALSE(missing.ok());
+  EXPECT_FALSE(missing.status());
   LineReader bad(Write("bad.txt", "\x82\r\nok\n"));
   Text l;
   ASSERT_TRUE(bad.Next(l));

@@ -265,6 +265,18 @@ class AddressListWindowTest : public QObject {
                  QStringLiteral("「contacts.csv」から2人を読み込み、住所録に2人を追加しました。"));
       }
     }
+    // A source of people all in the book already: 追加しない writes nothing and says so, rather than
+    // that the source holds nobody.
+    const QByteArray before = folder_->WorkFileBytes();
+    folder_->messages = {};
+    folder_->messages.choiceReplies = {1, 0};
+    folder_->ChooseNext(
+        folder_->Write("again.csv", QStringLiteral("氏名,郵便番号,住所1,電話\r\n山田太郎,1000001,,03\r\n").toUtf8()));
+    QTest::mouseClick(Find<QPushButton>(window_.get(), "cmd_read"), Qt::LeftButton);
+    QCOMPARE(
+        folder_->messages.shown.value(2),
+        QStringLiteral("「again.csv」から1人を読み込みましたが、全員すでに住所録にいるため、誰も追加していません。"));
+    QCOMPARE(folder_->WorkFileBytes(), before);
   }
 
   // No button of the window takes Enter: three presses of Enter from the search box go to the first
@@ -398,7 +410,7 @@ class AddressListWindowTest : public QObject {
     const int season = window_->season();
     auto onDisk = [this, season](bool addressfiles::Contact::*mark) {
       addressfiles::AddressBook b;
-      b.Open(addressfiles::WorkFilePath(context_));
+      if (!b.Open(addressfiles::WorkFilePath(context_))) return QString();
       QString s;
       for (std::size_t i = 0; i < b.size(); ++i) {
         const addressfiles::Contact c = b.Person(i);
@@ -967,7 +979,7 @@ class AddressListWindowTest : public QObject {
       Find<QLineEdit>(window_.get(), "txt_find")->setText(QStringLiteral("すずき"));
     }
     addressfiles::AddressBook again;
-    QCOMPARE(again.Open(addressfiles::WorkFilePath(context_)), addressfiles::BookStatus::Done);
+    QVERIFY(again.Open(addressfiles::WorkFilePath(context_)));
     QCOMPARE(again.Person(0).address1(), U"川崎市麻生区");
     // 喪中 is the mark of the window's season, in that season's column.
     QVERIFY(addressfiles::StoredSeason(again.Person(0), window_->season()).mourning);
@@ -1014,7 +1026,7 @@ class AddressListWindowTest : public QObject {
     QCOMPARE(Cell(0, Model::ZipColumn), QStringLiteral("100-0005"));
     QVERIFY(zip(0, Qt::DecorationRole).isNull());
     addressfiles::AddressBook again;
-    again.Open(addressfiles::WorkFilePath(context_));
+    QVERIFY(again.Open(addressfiles::WorkFilePath(context_)));
     QCOMPARE(Q(again.Person(0).zip()), QStringLiteral("100-0005"));
     QCOMPARE(Q(again.Person(2).zip()), QString());
 
@@ -1153,7 +1165,7 @@ class AddressListWindowTest : public QObject {
     QCOMPARE(Names(), QStringList({QStringLiteral("山田太郎"), QStringLiteral("山田太郎")}));
     QCOMPARE(window_->SelectedPeople(), std::vector<std::uint32_t>{1});
     addressfiles::AddressBook again;
-    again.Open(addressfiles::WorkFilePath(context_));
+    QVERIFY(again.Open(addressfiles::WorkFilePath(context_)));
     QCOMPARE(again.size(), std::size_t{2});
   }
 
@@ -1205,7 +1217,7 @@ class AddressListWindowTest : public QObject {
     QCOMPARE(folder_->messages.shown, QStringList{Q(addressfiles::kPersonGoneAddInstead)});
     QCOMPARE(Names(), QStringList({QStringLiteral("三人目"), QStringLiteral("上書き")}));
     addressfiles::AddressBook again;
-    again.Open(addressfiles::WorkFilePath(context_));
+    QVERIFY(again.Open(addressfiles::WorkFilePath(context_)));
     QCOMPARE(again.size(), std::size_t{2});
     QCOMPARE(Q(again.Person(1).name()), QStringLiteral("上書き"));
     // Declined, nothing is written and the window says so.
@@ -1250,12 +1262,12 @@ class AddressListWindowTest : public QObject {
     WriteWorkFile({Row({{3, QStringLiteral("山田太郎")}, {10, QStringLiteral("100-0001")}})});
     {
       addressfiles::AddressBook b;
-      b.Open(addressfiles::WorkFilePath(context_));
+      QVERIFY(b.Open(addressfiles::WorkFilePath(context_)));
       addressfiles::Contact c = b.Person(0);
       c.honorific = U"先生";
       c.joint[0] = {U"花子", U""};
       c.joint[1] = {U"一郎", U"くん"};
-      QCOMPARE(b.Set(0, c), addressfiles::BookStatus::Done);
+      QVERIFY(b.Set(0, c));
     }
     Open();
     window_->show();
@@ -1270,7 +1282,7 @@ class AddressListWindowTest : public QObject {
     Find<QAction>(main_.get(), "mnu_register")->trigger();
     QVERIFY(folder_->messages.shown.value(0).contains(QStringLiteral("「山田太郎」")));
     addressfiles::AddressBook b;
-    b.Open(addressfiles::WorkFilePath(context_));
+    QVERIFY(b.Open(addressfiles::WorkFilePath(context_)));
     QCOMPARE(b.size(), std::size_t{1});
     const addressfiles::Contact c = b.Person(0);
     QCOMPARE(c.address1(), U"東京都港区1-1");
@@ -1287,18 +1299,18 @@ class AddressListWindowTest : public QObject {
     QCOMPARE(folder_->WorkFileBytes(), written);
     folder_->messages.replies = {false, true};
     Find<QAction>(main_.get(), "mnu_register")->trigger();
-    b.Open(addressfiles::WorkFilePath(context_));
+    QVERIFY(b.Open(addressfiles::WorkFilePath(context_)));
     QCOMPARE(b.size(), std::size_t{2});
     QCOMPARE(b.Person(0).name(), U"山田太郎");
     QCOMPARE(b.Person(1).name(), U"山田一家");
     QCOMPARE(b.Person(1).joint[1].honorific, U"くん");
-    QCOMPARE(b.Remove(1), addressfiles::BookStatus::Done);
+    QVERIFY(b.Remove(1));
     // A person typed in is added.
     Find<QLineEdit>(main_.get(), "Txt_Name")->setText(QStringLiteral("新しい人"));
     main_->SetRecipient({QStringLiteral("123-4567"), QStringLiteral("大阪府"), {}, {}, QStringLiteral("新しい人"), {}});
     Find<QComboBox>(main_.get(), "Cmb_sama")->setCurrentText(QStringLiteral("様"));
     Find<QAction>(main_.get(), "mnu_register")->trigger();
-    b.Open(addressfiles::WorkFilePath(context_));
+    QVERIFY(b.Open(addressfiles::WorkFilePath(context_)));
     QCOMPARE(b.size(), std::size_t{2});
     QCOMPARE(b.Person(1).name(), U"新しい人");
     QCOMPARE(b.Person(1).honorific, U"");  // 様 is what the book gives a person anyway
@@ -1351,10 +1363,10 @@ class AddressListWindowTest : public QObject {
     QVERIFY(!Ticked(1, addressfiles::BookTableModel::MourningColumn));
     // The address list of the old rules still reads the book.
     addressfiles::WindowFileUser user;
-    const addressfiles::AddressListLines list =
+    const error::Result<addressfiles::AddressListLines> list =
         addressfiles::LoadAddressListLines(addressfiles::WorkFilePath(context_), user);
-    QVERIFY(list.ok);
-    QCOMPARE(list.lines.size(), std::size_t{4});
+    QVERIFY(list);
+    QCOMPARE(list->lines.size(), std::size_t{4});
   }
 
   // January: a hundred cards come to a book of 130 people whose December batch went out. Each sender
@@ -1465,7 +1477,7 @@ class AddressListWindowTest : public QObject {
       box->clear();
     }
     addressfiles::AddressBook again;
-    QCOMPARE(again.Open(addressfiles::WorkFilePath(context_)), addressfiles::BookStatus::Done);
+    QVERIFY(again.Open(addressfiles::WorkFilePath(context_)));
     for (int i = 0; i < kPeople; ++i) {
       const bool came = std::find(senders.begin(), senders.end(), i) != senders.end();
       QCOMPARE(again.MarksOf(static_cast<std::size_t>(i), season, season).season.received, came);

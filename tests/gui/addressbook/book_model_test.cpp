@@ -34,7 +34,7 @@ class BookModelTest : public QObject {
     BookTableModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
-    QCOMPARE(model.Open(path), addressfiles::BookStatus::Done);
+    QVERIFY(model.Open(path));
     QCOMPARE(model.rowCount(), 2);
     QCOMPARE(model.columnCount(), int{BookTableModel::Columns});
     QCOMPARE(model.index(0, BookTableModel::NameColumn).data().toString(), QStringLiteral("山田太郎・花子"));
@@ -61,7 +61,7 @@ class BookModelTest : public QObject {
 
     addressfiles::Contact changed = model.book().Person(1);
     changed.zip() = U"200-0002";
-    QCOMPARE(model.book().Set(1, changed), addressfiles::BookStatus::Done);
+    QVERIFY(model.book().Set(1, changed));
     model.Refresh();
     QCOMPARE(model.rowCount(), 0);  // the search still asks for the old code
     QCOMPARE(resets.count(), 4);
@@ -79,7 +79,7 @@ class BookModelTest : public QObject {
     QVERIFY(text::WriteFileAtomically(path, text::ToUtf8(file)));
     BookTableModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    QCOMPARE(model.Open(path), addressfiles::BookStatus::Done);
+    QVERIFY(model.Open(path));
     using bookcheck::Finding;
     using bookcheck::Problem;
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
@@ -102,7 +102,7 @@ class BookModelTest : public QObject {
     model.SetFinding(2, Finding{0, Problem::Missing, {}});
     QCOMPARE(model.FindingOf(2)->person, 2u);
     QCOMPARE(model.findingCount(), std::size_t{2});
-    QCOMPARE(model.Open(path), addressfiles::BookStatus::Done);
+    QVERIFY(model.Open(path));
     QCOMPARE(model.findingCount(), std::size_t{0});  // they were of the book read before
   }
 };

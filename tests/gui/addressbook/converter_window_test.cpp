@@ -14,6 +14,7 @@
 
 #include "core/addressbook/text_converter.h"
 #include "core/addressbook/work_file.h"
+#include "core/text/cp932.h"
 #include "core/text/file_text.h"
 #include "gui/addressbook/book_question.h"
 #include "gui/main/main_window.h"
@@ -178,6 +179,56 @@ class ConverterWindowTest : public QObject {
     folder_->messages.choice = 0;  // 置き換え
     Run();
     QCOMPARE(folder_->WorkFileBytes(), one);
+  }
+
+  // An append asks about the people the book holds already, as the book window's does: 追加しない
+  // appends the others and says how many were left out, 追加する appends everybody; a text of nobody
+  // new leaves the book as it was and says so.
+  void anAppendAsksAboutThePeopleAlreadyInTheBook() {
+    const QString first =
+        folder_->Write("first.txt", QStringLiteral("山田太郎\n〒100-0001\n東京都千代田区1\n").toUtf8());
+    folder_->ChooseNext(first);
+    Run();
+    const QByteArray one = folder_->WorkFileBytes();
+    const QString source = folder_->Write(
+        "people.txt",
+        QStringLiteral("佐藤次郎\n〒060-0000\n札幌市1\n\n山田太郎\n〒100-0001\n東京都千代田区1\n").toUtf8());
+    const QString question = QStringLiteral(
+        "読み込んだ2人のうち1人は、すでに住所録にいます（氏名と住所、または氏名と郵便番号が同じ）：\r\n"
+        "山田太郎（〒100-0001 東京都千代田区1）\r\n\r\nこの1人は追加しないでおきますか？");
+    for (const int answer : {0, 1}) {  // 追加しない, 追加する
+      folder_->Write("roviva.csv", one);
+      folder_->messages = {};
+      folder_->messages.choiceReplies = {1, answer};  // 追加, then the question about 山田太郎
+      folder_->ChooseNext(source);
+      Run();
+      QCOMPARE(folder_->messages.shown.size(), 3);
+      QCOMPARE(folder_->messages.shown[1], question);
+      QCOMPARE(folder_->messages.choices.value(1),
+               (QStringList{QStringLiteral("追加しない"), QStringLiteral("追加する")}));
+      QCOMPARE(
+          folder_->messages.shown[2],
+          answer == 0
+              ? QStringLiteral("ＣＳＶファイル「roviva.csv」書き出し完了\r\nすでに住所録にいた1人は追加していません。")
+              : QStringLiteral("ＣＳＶファイル「roviva.csv」書き出し完了"));
+      const QString book = QString::fromStdU32String(text::DecodeCp932(folder_->WorkFileBytes().toStdString()).text);
+      QCOMPARE(book.count(QStringLiteral("山田太郎")), answer == 0 ? 1 : 2);
+      QCOMPARE(book.count(QStringLiteral("佐藤次郎")), 1);
+      QCOMPARE(Find<QLabel>("lbl_ninzu")->text(),
+               answer == 0 ? QStringLiteral("変換人数：1人") : QStringLiteral("変換人数：2人"));
+    }
+    // Nobody new: nothing written, no backup made, and the count says none.
+    folder_->Write("roviva.csv", one);
+    QFile::remove(folder_->Path("roviva.csv.bak"));
+    folder_->messages = {};
+    folder_->messages.choiceReplies = {1, 0};
+    folder_->ChooseNext(first);
+    Run();
+    QCOMPARE(folder_->messages.shown.value(2),
+             QStringLiteral("変換した1人は全員すでに住所録にいるため、ＣＳＶファイルには誰も追加していません。"));
+    QCOMPARE(folder_->WorkFileBytes(), one);
+    QVERIFY(!QFile::exists(folder_->Path("roviva.csv.bak")));
+    QCOMPARE(Find<QLabel>("lbl_ninzu")->text(), QStringLiteral("変換人数：0人"));
   }
 
   void aLongConversionKeepsTheWindowAliveAndClosed() {

@@ -4,9 +4,11 @@
 // scheduler of the test's own, then the cards that came marked 受 one after another.
 #include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QListView>
+#include <QLocale>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -15,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+#include <clocale>
 #include <functional>
 #include <memory>
 
@@ -26,6 +29,7 @@
 #include "gui/addressbook/book_model.h"
 #include "gui/addressbook/tick_delegate.h"
 #include "gui/main/main_window.h"
+#include "gui/main/qt_translations.h"
 #include "gui/platform/default_printer.h"
 #include "gui/platform/file_dialog.h"
 #include "gui/print/printer_box.h"
@@ -73,6 +77,9 @@ QString Katakana(const QString& hiragana) {
 
 class SeasonWalkTest : public QObject {
   Q_OBJECT
+
+ public:
+  bool japanese = false;  // the walk runs under ja_JP.UTF-8
 
  private:
   QTemporaryDir dir_;
@@ -147,7 +154,15 @@ class SeasonWalkTest : public QObject {
   }
 
  private slots:
-  void initTestCase() { app::InstallFontSubstitutions(); }
+  // Starts as the program does: Qt's dialogs in Japanese, the fonts substituted.
+  void initTestCase() {
+    app::InstallQtTranslations(*QCoreApplication::instance());
+    app::InstallFontSubstitutions();
+    if (japanese)
+      QCOMPARE(QLocale::system().language(), QLocale::Japanese);
+    else
+      qInfo("The walk runs in the locale it was given: ja_JP.UTF-8 is not installed (scripts/setup makes it)");
+  }
 
   void aSeasonWalkedThroughAsANewUser() {
     const QString out = qEnvironmentVariable("ROVIVA_PRIVATE_CUPS");
@@ -320,5 +335,19 @@ class SeasonWalkTest : public QObject {
   }
 };
 
-QTEST_MAIN(SeasonWalkTest)
+// Walks under ja_JP.UTF-8, as a Japanese user's desktop runs the program, where that locale is installed.
+int main(int argc, char** argv) {
+  const bool japanese = std::setlocale(LC_ALL, "ja_JP.UTF-8") != nullptr;
+  if (japanese) {
+    // Qt reads the locale from the environment when the application starts.
+    for (const char* name : {"LC_ALL", "LANG"}) qputenv(name, "ja_JP.UTF-8");
+    qputenv("LANGUAGE", "ja");
+  }
+  QApplication app(argc, argv);
+  QTEST_SET_MAIN_SOURCE_PATH
+  SeasonWalkTest walk;
+  walk.japanese = japanese;
+  return QTest::qExec(&walk, argc, argv);
+}
+
 #include "season_walk_test.moc"

@@ -31,6 +31,10 @@
 
 #include "core/addressbook/csv_import.h"
 #include "core/analyser/analyser.h"
+#include "core/layout/calibration.h"
+#include "core/layout/postcard.h"
+#include "core/layout/stationery.h"
+#include "core/print/recording_device.h"
 #include "core/settings/settings_file.h"
 #include "gui/main/miniature_label.h"
 #include "gui/main/qt_translations.h"
@@ -127,6 +131,96 @@ class MainWindowTest : public QObject {
     QCOMPARE(Find<QLineEdit>("Txt_Zip")->geometry(), QRect(42, 18, 93, 27));
     QCOMPARE(Find<QLineEdit>("Txt_Zip")->font().family(), QStringLiteral("ＭＳ 明朝"));
     QCOMPARE(Find<QLineEdit>("txt_maisu")->text(), QStringLiteral("1"));
+  }
+
+  // On every paper each label stands where its item prints, at the size in millimetres it has on the
+  // postcard: the envelopes' recipient labels stand apart, as their columns print, rather than piled
+  // up at the postcard's pixel sizes; the code's label stands by the boxes the digits print in.
+  void theMiniatureShowsEachPaperAsItPrints() {
+    QVERIFY(Open());
+    Find<QLineEdit>("Txt_Zip")->setText(QStringLiteral("123-4567"));
+    Find<QLineEdit>("Txt_Address_0")->setText(QStringLiteral("東京都千代田区丸の内1-2-3"));
+    Find<QLineEdit>("Txt_Address_1")->setText(QStringLiteral("新丸ビル4F"));
+    Find<QLineEdit>("Txt_office")->setText(QStringLiteral("テスト商事株式会社"));
+    Find<QLineEdit>("Txt_Name")->setText(QStringLiteral("山田太郎"));
+    Find<QLineEdit>("txt_S_name")->setText(QStringLiteral("鈴木花子"));
+    Find<QLineEdit>("txt_S_zip")->setText(QStringLiteral("100-0001"));
+    Find<QLineEdit>("txt_S_address_0")->setText(QStringLiteral("東京都千代田区千代田1-1"));
+    QWidget* picture = Find<QWidget>("Picture1");
+    // A label's rectangle in millimetres of the paper (the layout's, as the card is drawn).
+    auto unitsOf = [picture](const QWidget* l) {
+      const QPointF corner = app::PixelsToUnits(QPointF(l->pos() - picture->contentsRect().topLeft()));
+      return QRectF(corner, QSizeF(app::PixelsToUnits(QPointF(l->width(), l->height())).x(),
+                                   app::PixelsToUnits(QPointF(l->width(), l->height())).y()));
+    };
+    struct Item {
+      const char* label;
+      QChar first;  // the first character the item prints
+    };
+    const Item items[] = {{"lbl_zip", QLatin1Char('1')},    {"lbl_address_0", QChar(0x6771)},  // 東
+                          {"lbl_address_1", QChar(0x65B0)},                                    // 新
+                          {"lbl_OFFICE", QChar(0x30C6)},                                       // テ
+                          {"Lbl_name", QChar(0x5C71)},                                         // 山
+                          {"Lbl_S_zip", QLatin1Char('1')},  {"Lbl_S_name", QChar(0x9234)}};    // 鈴
+    QMap<QString, QSizeF> onTheCard;
+    for (const int paper : {0, 1, 2}) {
+      Find<QComboBox>("cmb_type")->setCurrentIndex(paper);
+      const QString where = Find<QComboBox>("cmb_type")->currentText();
+      const text::Text& section = window_->Context().layoutSection;
+      print::RecordingDevice card;
+      layout::DrawPostcard(card, layout::ReadPrintLayout(Settings(), section).layout, window_->PostcardContents(),
+                           layout::StationeryOf(section));
+      for (const Item& item : items) {
+        auto* label = Find<MiniatureLabel>(item.label);
+        const QRectF shown = unitsOf(label);
+        // The item's first character, the sender's among the sender's texts.
+        const bool sender = QByteArray(item.label).startsWith("Lbl_S");
+        const print::DrawnText* first = nullptr;
+        for (const print::DrawnText& d : card.Texts())
+          if (!d.text.empty() && (d.size <= 10) == sender &&
+              (d.text.front() == item.first.unicode() || d.text.front() == item.first.unicode() + 0xFEE0u)) {
+            first = &d;
+            break;
+          }
+        QVERIFY2(first, qPrintable(where + QLatin1Char(' ') + QLatin1String(item.label)));
+        const QString said = QStringLiteral("%1 %2: label %3,%4 %5×%6, printed at %7,%8")
+                                 .arg(where, QLatin1String(item.label))
+                                 .arg(shown.x(), 0, 'f', 1)
+                                 .arg(shown.y(), 0, 'f', 1)
+                                 .arg(shown.width(), 0, 'f', 1)
+                                 .arg(shown.height(), 0, 'f', 1)
+                                 .arg(first->x, 0, 'f', 1)
+                                 .arg(first->y, 0, 'f', 1);
+        QVERIFY2(shown.adjusted(-3, -3, 3, 3).contains(QPointF(first->x, first->y)), qPrintable(said));
+        // The label keeps its size in millimetres on every paper (its caption may make it longer).
+        if (paper == 0) onTheCard[QLatin1String(item.label)] = shown.size();
+        QVERIFY2(std::abs(shown.width() - onTheCard[QLatin1String(item.label)].width()) < 1.5, qPrintable(said));
+      }
+      if (qEnvironmentVariableIsSet("ROVIVA_SCREENSHOTS"))
+        picture->grab().save(qEnvironmentVariable("ROVIVA_SCREENSHOTS") +
+                             QStringLiteral("/miniature_%1.png").arg(QString::fromStdU32String(section)));
+      // The recipient's labels do not cover one another: at most their borders meet.
+      for (int a = 0; a < 5; ++a)
+        for (int b = a + 1; b < 5; ++b) {
+          const QRect overlap = Find<QWidget>(items[a].label)->geometry() & Find<QWidget>(items[b].label)->geometry();
+          QVERIFY2(overlap.isEmpty() || overlap.width() <= 2 || overlap.height() <= 2,
+                   qPrintable(where + QStringLiteral(": %1 over %2").arg(items[a].label, items[b].label)));
+        }
+      // The stamp keeps its size in millimetres too.
+      QVERIFY2(std::abs(unitsOf(Find<QWidget>("Shape1")).width() - 49 * 15 / app::kTwipsPerUnitX) < 1,
+               qPrintable(where));
+    }
+    // A drag on the envelope (長形3号, the last one shown) moves its item by the envelope's scale, the
+    // code's label as any other.
+    auto* zip = Find<MiniatureLabel>("lbl_zip");
+    QTest::mousePress(zip, Qt::LeftButton, {}, QPoint(10, 5));
+    QTest::mouseMove(zip, QPoint(10, 20));
+    QTest::mouseRelease(zip, Qt::LeftButton, {}, QPoint(10, 25));
+    QCOMPARE(Setting(U"RVPOST_L3", U"ZIP_X"), QStringLiteral("66"));
+    QVERIFY(std::abs(Setting(U"RVPOST_L3", U"ZIP_Y").toDouble() - (42 + app::PixelsToUnits(QPointF(0, 20)).y())) <
+            1e-4);
+    QVERIFY(app::PixelsToUnits(QPointF(0, 20)).y() >
+            20 * 15 / app::kTwipsPerUnitY + 3);  // a millimetre is fewer pixels
   }
 
   // The paper list chooses the layout section the window prints and drags into; the choice is kept
@@ -325,8 +419,46 @@ class MainWindowTest : public QObject {
     QCOMPARE(in.joint[0].name, U"太郎");
     QCOMPARE(in.joint[1].name, U"山本 一郎");
     QCOMPARE(in.joint[0].honorific, U"");  // typed: printed with the name's honorific
+    // On an envelope they keep their millimetres, as every label does: 1.1 em of 24 points apart.
+    const double step = app::PixelsToUnits(QPointF(first->x() - second->x(), 0)).x();
+    Find<QComboBox>("cmb_type")->setCurrentIndex(1);
+    QVERIFY(first->isVisible() && second->isVisible());
+    QVERIFY(first->x() + first->width() <= name->x() && second->x() + second->width() <= first->x());
+    QVERIFY2(std::abs(app::PixelsToUnits(QPointF(first->x() - second->x(), 0)).x() - step) < 0.8,
+             qPrintable(QString::number(step)));
+    if (qEnvironmentVariableIsSet("ROVIVA_SCREENSHOTS"))
+      window_->grab().save(qEnvironmentVariable("ROVIVA_SCREENSHOTS") + QStringLiteral("/main_window_joint_l4.png"));
     Find<QPlainTextEdit>("txt_joint")->clear();
     QVERIFY(!first->isVisible());
+  }
+
+  // A drag of the name (or any item) shows the card composed anew: the name block and the joint names
+  // stand as a fresh start on the layout now stored shows them.
+  void aDragShowsTheCardComposedAnew() {
+    auto fill = [this] {
+      Find<QLineEdit>("Txt_Name")->setText(QStringLiteral("山本 花子"));
+      Find<QPlainTextEdit>("txt_joint")->setPlainText(QStringLiteral("太郎\n山本 一郎"));
+    };
+    auto places = [this] {
+      QList<QPoint> at;
+      for (const char* n : {"Lbl_name", "Lbl_joint_0", "Lbl_joint_1", "lbl_address_0"}) at << Find<QWidget>(n)->pos();
+      return at;
+    };
+    QVERIFY(Open());
+    Find<QComboBox>("cmb_type")->setCurrentIndex(1);
+    fill();
+    const QList<QPoint> before = places();
+    auto* name = Find<MiniatureLabel>("Lbl_name");
+    QTest::mousePress(name, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseMove(name, QPoint(5, 40));
+    QTest::mouseRelease(name, Qt::LeftButton, {}, QPoint(5, 45));
+    const QList<QPoint> dragged = places();
+    QVERIFY(dragged[1].y() > before[1].y() && dragged[2].y() > before[2].y());  // the joint names came along
+    window_->close();
+    QVERIFY(Open());
+    QCOMPARE(Find<QComboBox>("cmb_type")->currentIndex(), 1);
+    fill();
+    QCOMPARE(places(), dragged);
   }
 
   // With joint names the card centres the name block; the miniature shows the name and the joint

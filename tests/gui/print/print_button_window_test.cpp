@@ -32,6 +32,7 @@
 #include "gui/print/printer_box.h"
 #include "paint/fonts.h"
 #include "tests/support/recording_messages.h"
+#include "tests/support/result_test_support.h"
 
 using namespace roviva;
 
@@ -242,7 +243,7 @@ class PrintButtonTest : public QObject {
     MakeBook(book, 4);
     addressfiles::Contact c = book.Person(3);
     c.joint[1] = {U"\U0010FFFD子", U""};
-    QCOMPARE(book.Set(3, c), addressfiles::BookStatus::Done);
+    QVERIFY(book.Set(3, c));
     messages_ = {};
     const print::BatchReport r = print::RunBatchPrint(context_, book, batch::SelectAll(book), Card(), 1, main_.get());
     QCOMPARE(static_cast<int>(r.end), static_cast<int>(print::BatchEnd::Chosen));
@@ -346,7 +347,7 @@ class PrintButtonTest : public QObject {
 
   // A book of n people in the test's folder; every fifth from the second is in mourning.
   void MakeBook(addressfiles::AddressBook& book, int n) {
-    QCOMPARE(book.Open(Path("roviva.csv").toStdString()), addressfiles::BookStatus::Missing);
+    QCOMPARE(error::FailureOf(book.Open(Path("roviva.csv").toStdString())), error::Code::Missing);
     for (int i = 0; i < n; ++i) {
       addressfiles::Contact c;
       c.name() = U"山田 太郎" + text::FromUtf8(std::to_string(i + 1));
@@ -354,7 +355,7 @@ class PrintButtonTest : public QObject {
       c.address1() = U"東京都港区1-2-3";
       c.mourning = i % 5 == 1;
       if (i == 2) c.joint = {{{U"花子", U""}, {U"一郎", U"くん"}, {}}};
-      QCOMPARE(book.Add(c), addressfiles::BookStatus::Done);
+      QVERIFY(book.Add(c));
     }
   }
 
@@ -429,7 +430,8 @@ class PrintButtonTest : public QObject {
   // A batch never reaches a printer by chance: the box says how many cards and starts on the PDF entry
   // (even after a single card went to a printer), and a printer is asked about once more, naming the
   // count and the printer, where no gives nothing; once a batch went to a printer, the next one starts
-  // there, while single cards keep their own entry.
+  // there, in the next run too (the settings file keeps it), while single cards keep their own entry;
+  // a batch into a PDF file, or a kept printer no longer installed, starts the next on the PDF entry.
   void aBatchToAPrinterIsAskedAboutOnce() {
     addressfiles::AddressBook book;
     MakeBook(book, 4);  // three cards, one person in mourning
@@ -469,17 +471,41 @@ class PrintButtonTest : public QObject {
     r = print::RunBatchPrint(context_, book, batch::SelectAll(book), Card(), 1, main_.get());
     QCOMPARE(messages_.shown.value(0), QStringLiteral("3枚を『gone』で印刷します。よろしいですか？"));
     QCOMPARE(messages_.shown.value(1), QStringLiteral("プリンター「gone」が見つかりません。"));
+    auto kept = [this] { return QString::fromStdU32String(context_.Settings().Read(U"", U"BATCH_PRINTER")); };
+    QCOMPARE(kept(), QStringLiteral("gone"));
+
+    // The next run (a new box, nothing kept in memory) starts the batch on that printer; cancelled,
+    // the printer stays kept.
+    app::PrinterBoxState() = {};
+    main_ = std::make_unique<QWidget>();
+    main_->show();
     modals.Expect("rvpri_bx", lookAndPick("PDFファイル", "cmd_run_0"));
     print::RunBatchPrint(context_, book, batch::SelectAll(book), Card(), 1, main_.get());
+    QCOMPARE(kept(), QStringLiteral("gone"));
     modals.Expect("rvpri_bx", lookAndPick("PDFファイル", "cmd_run_0"));
     print::RunPrintButton(context_, Card(), main_.get());
-    QCOMPARE(seen.size(), 5);
+    // A batch into a PDF file makes the file the start again.
+    modals.Expect("rvpri_bx", lookAndPick("PDFファイル", "cmd_run_1"));
+    print::RunBatchPrint(context_, book, batch::SelectAll(book), Card(), 1, main_.get());
+    QVERIFY(QFile::exists(chosenPdf_));
+    QCOMPARE(kept(), QString());
+    modals.Expect("rvpri_bx", lookAndPick("PDFファイル", "cmd_run_0"));
+    print::RunBatchPrint(context_, book, batch::SelectAll(book), Card(), 1, main_.get());
+    // A kept printer that is no longer installed is no start.
+    QVERIFY(context_.Settings().Write(U"", U"BATCH_PRINTER", U"vanished").ok());
+    modals.Expect("rvpri_bx", lookAndPick("PDFファイル", "cmd_run_0"));
+    print::RunBatchPrint(context_, book, batch::SelectAll(book), Card(), 1, main_.get());
+    const QString three = QStringLiteral("まとめて印刷：はがき 3 枚");
     const Seen expected[] = {{QStringLiteral("gone"), QString(), false},
                              {QStringLiteral("PDFファイル"), QStringLiteral("まとめて印刷：はがき 6 枚"), true},
-                             {QStringLiteral("PDFファイル"), QStringLiteral("まとめて印刷：はがき 3 枚"), true},
-                             {QStringLiteral("gone"), QStringLiteral("まとめて印刷：はがき 3 枚"), true},
-                             {QStringLiteral("gone"), QString(), false}};
-    for (int i = 0; i < 5; ++i) {
+                             {QStringLiteral("PDFファイル"), three, true},
+                             {QStringLiteral("gone"), three, true},
+                             {QStringLiteral("gone"), QString(), false},
+                             {QStringLiteral("gone"), three, true},
+                             {QStringLiteral("PDFファイル"), three, true},
+                             {QStringLiteral("PDFファイル"), three, true}};
+    QCOMPARE(seen.size(), static_cast<qsizetype>(std::size(expected)));
+    for (int i = 0; i < seen.size(); ++i) {
       QCOMPARE(seen[i].entry, expected[i].entry);
       QCOMPARE(seen[i].countShown, expected[i].countShown);
       if (expected[i].countShown) QCOMPARE(seen[i].count, expected[i].count);
@@ -517,7 +543,7 @@ class PrintButtonTest : public QObject {
     QDir::setCurrent(dir_->path());
     {
       addressfiles::AddressBook book;
-      QCOMPARE(book.Open(Path("roviva.csv").toStdString()), addressfiles::BookStatus::Missing);
+      QCOMPARE(error::FailureOf(book.Open(Path("roviva.csv").toStdString())), error::Code::Missing);
       for (int i = 1; i <= 120; ++i) {
         addressfiles::Contact c;
         c.name() = U"山田 太郎" + text::FromUtf8(std::to_string(i));
@@ -526,7 +552,7 @@ class PrintButtonTest : public QObject {
         c.mourning = i == 7 || i == 30 || i == 88;
         c.print = !(i % 12 == 2);
         if (i == 12) c.joint = {{{U"花子", U""}, {U"一郎", U""}, {}}};
-        QCOMPARE(book.Add(c), addressfiles::BookStatus::Done);
+        QVERIFY(book.Add(c));
       }
     }
     app::MainWindow window;
@@ -560,7 +586,7 @@ class PrintButtonTest : public QObject {
     QCOMPARE(messages_.shown[1], QStringLiteral("はがきを印刷した 107 人に、%1年の「送」を付けますか？").arg(season));
     {
       addressfiles::AddressBook book;
-      QCOMPARE(book.Open(Path("roviva.csv").toStdString()), addressfiles::BookStatus::Done);
+      QVERIFY(book.Open(Path("roviva.csv").toStdString()));
       std::size_t sent = 0;
       for (std::size_t i = 0; i < book.size(); ++i) {
         const bool printed = !(i == 6 || i == 29 || i == 87) && (i + 1) % 12 != 2;
@@ -608,7 +634,7 @@ class PrintButtonTest : public QObject {
     QCOMPARE(messages_.shown.filter(QStringLiteral("「送」を付けますか")).size(), 1);
     {
       addressfiles::AddressBook book;
-      QCOMPARE(book.Open(Path("roviva.csv").toStdString()), addressfiles::BookStatus::Done);
+      QVERIFY(book.Open(Path("roviva.csv").toStdString()));
       for (const std::size_t i : {6, 29, 87}) QVERIFY(!book.MarksOf(i, season, season).season.sent);
     }
   }
