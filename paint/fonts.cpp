@@ -6,6 +6,7 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGlyphRun>
+#include <QRawFont>
 #include <QSet>
 #include <QTextLayout>
 #include <cstring>
@@ -50,10 +51,9 @@ QStringList FontListFamilies() {
 
 namespace {
 
-// Returns whether Qt draws the character in the font, its own fallback fonts included.
-bool Drawn(const QFont& font, const QFontMetrics& metrics, char32_t c) {
-  // A letter, digit, punctuation mark or symbol that the font's first face has is drawn with that face:
-  // no layout is needed to know it.
+// Returns whether the character is a letter, digit, punctuation mark or symbol: one a face that has
+// it draws, with no layout needed to know it.
+bool DrawnByAFaceWithIt(char32_t c) {
   switch (QChar::category(c)) {
     case QChar::Letter_Uppercase:
     case QChar::Letter_Lowercase:
@@ -74,11 +74,15 @@ bool Drawn(const QFont& font, const QFontMetrics& metrics, char32_t c) {
     case QChar::Symbol_Currency:
     case QChar::Symbol_Modifier:
     case QChar::Symbol_Other:
-      if (metrics.inFontUcs4(c)) return true;
-      break;
+      return true;
     default:
-      break;
+      return false;
   }
+}
+
+// Returns whether Qt draws the character in the font, its own fallback fonts included.
+bool Drawn(const QFont& font, const QFontMetrics& metrics, char32_t c) {
+  if (DrawnByAFaceWithIt(c) && metrics.inFontUcs4(c)) return true;
   // Laid out as the devices draw it, so Qt's own fallback fonts count: glyph 0 is the empty box.
   QTextLayout layout(QString::fromUcs4(&c, 1), font);
   layout.beginLayout();
@@ -102,6 +106,8 @@ std::u32string CharactersNoFontHas(std::u32string_view t, std::u32string_view fo
   if (known == answers.end())
     known = answers.emplace(std::u32string(fontName), std::unordered_map<char32_t, bool>()).first;
   std::unordered_map<char32_t, bool>& drawn = known->second;
+  // The first face answers for most characters; Qt looks the fallbacks up only for the others.
+  std::optional<QRawFont> first;
   std::optional<QFont> font;
   std::optional<QFontMetrics> metrics;
   std::u32string missing;
@@ -109,11 +115,16 @@ std::u32string CharactersNoFontHas(std::u32string_view t, std::u32string_view fo
     if (c < 0x20 || c == 0x7F || c == U' ' || c == U'\u3000') continue;
     auto it = drawn.find(c);
     if (it == drawn.end()) {
-      if (!font) {
-        font = print::DeviceFont(fontName, 12);
-        metrics.emplace(*font);
+      if (!first) first = QRawFont::fromFont(print::FirstFaceFont(fontName, 12));
+      if (DrawnByAFaceWithIt(c) && first->isValid() && first->supportsCharacter(c)) {
+        it = drawn.emplace(c, true).first;
+      } else {
+        if (!font) {
+          font = print::DeviceFont(fontName, 12);
+          metrics.emplace(*font);
+        }
+        it = drawn.emplace(c, Drawn(*font, *metrics, c)).first;
       }
-      it = drawn.emplace(c, Drawn(*font, *metrics, c)).first;
     }
     if (!it->second && missing.find(c) == std::u32string::npos) missing += c;
   }

@@ -4,10 +4,12 @@
 
 #include <hb.h>
 #include <QFile>
+#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QSet>
 #include <QTextLayout>
 
 #include "core/error/errors.h"
@@ -40,11 +42,26 @@ QFont DeviceFont(TextView name, double points) {
   return f;
 }
 
+QFont FirstFaceFont(TextView name, double points) {
+  const QString family = qt::ToQString(name);
+  const QStringList substitutes = QFont::substitutes(family);
+  // Installed under that very name, the first substitute is the face DeviceFont resolves first.
+  static const QSet<QString> installed = [] {
+    QSet<QString> folded;
+    for (const QString& f : QFontDatabase::families()) folded.insert(f.toCaseFolded());
+    return folded;
+  }();
+  if (substitutes.isEmpty() || !installed.contains(substitutes.front().toCaseFolded())) return DeviceFont(name, points);
+  QFont f(substitutes.front());
+  f.setPointSizeF(points);
+  return f;
+}
+
 namespace {
 
 // Returns a HarfBuzz face over the tables of the face Qt draws the font name with, or null.
 hb_face_t* QtFace(TextView name) {
-  auto* raw = new QRawFont(QRawFont::fromFont(DeviceFont(name, 12)));
+  auto* raw = new QRawFont(QRawFont::fromFont(FirstFaceFont(name, 12)));
   if (!raw->isValid()) {
     delete raw;
     return nullptr;
@@ -125,7 +142,9 @@ void QtDevice::UpdateFont() {
   const QPaintDevice* pd = painter_->device();
   const double dpi = pd ? pd->logicalDpiY() : 72.0;
   const double scale = dpi > 0 ? dotsPerMm_ * 25.4 / dpi : 1;
-  font_ = DeviceFont(fontName_, std::max(size_, 0.01) * scale);
+  const double points = std::max(size_, 0.01) * scale;
+  font_ = FirstFaceFont(fontName_, points);
+  chain_ = DeviceFont(fontName_, points);
   firstFaceReady_ = false;
   const QFontMetricsF m(font_, const_cast<QPaintDevice*>(pd));
   const double full = m.ascent() + m.descent();
@@ -145,16 +164,12 @@ void QtDevice::DrawText(TextView t, bool lineEnd) {
   const double em = EmMm(size_);
   if (gather_ && t.size() == 1 && t[0] >= 0x20 && t[0] < 0x10000 && Ready()) {
     UpdateFont();
-    if (!firstFaceReady_) {
-      // Resolved for the painter's device, as drawText resolves the font: the same face at the same size.
-      firstFace_ = QRawFont::fromFont(QFont(font_, painter_->device()));
-      firstFaceReady_ = true;
-    }
-    const QList<quint32> glyphs = firstFace_.isValid()
-                                      ? firstFace_.glyphIndexesForString(QString(QChar(static_cast<char16_t>(t[0]))))
+    const QRawFont& firstFace = FirstFace();
+    const QList<quint32> glyphs = firstFace.isValid()
+                                      ? firstFace.glyphIndexesForString(QString(QChar(static_cast<char16_t>(t[0]))))
                                       : QList<quint32>();
     if (glyphs.size() == 1 && glyphs[0] != 0) {
-      Gather(firstFace_, glyphs[0], ToDevice(x_, y_ + em * ascentShare_));
+      Gather(firstFace, glyphs[0], ToDevice(x_, y_ + em * ascentShare_));
       if (lineEnd) {
         x_ = 0;
         y_ += em;
@@ -168,11 +183,12 @@ void QtDevice::DrawText(TextView t, bool lineEnd) {
   if (!t.empty() && Ready()) {
     const QString s = qt::ToQString(t);
     UpdateFont();
-    painter_->setFont(font_);
+    const QFont& font = FontFor(s);
+    painter_->setFont(font);
     painter_->setPen(QColor(RedOf(rgb_), GreenOf(rgb_), BlueOf(rgb_)));
     // A line is one em: the baseline sits where the font's ascent puts it within that em.
-    PaintText(ToDevice(x_, y_ + em * ascentShare_), s);
-    if (!lineEnd) x_ += QFontMetricsF(font_, painter_->device()).horizontalAdvance(s) / dotsPerMm_;
+    PaintText(ToDevice(x_, y_ + em * ascentShare_), s, font);
+    if (!lineEnd) x_ += QFontMetricsF(font, painter_->device()).horizontalAdvance(s) / dotsPerMm_;
   }
   if (lineEnd) {
     x_ = 0;
@@ -185,34 +201,55 @@ void QtDevice::DrawTurned(TextView t) {
   if (t.empty() || !Ready()) return;
   const double em = EmMm(size_);
   UpdateFont();
+  const QString s = qt::ToQString(t);
+  const QFont& font = FontFor(s);
   painter_->save();
-  painter_->setFont(font_);
+  painter_->setFont(font);
   painter_->setPen(QColor(RedOf(rgb_), GreenOf(rgb_), BlueOf(rgb_)));
   painter_->translate(ToDevice(x_, y_));
   painter_->rotate(90);  // clockwise on a surface whose y grows downwards
-  const QString s = qt::ToQString(t);
   if (t.size() > 1) {
     // A turned word takes the length the column gives it (half an em a half-width letter, as the
     // fitting counts): a proportional font's longer word is narrowed to it, a shorter one centred in it.
     double nominal = 0;
     for (const char32_t c : t) nominal += (c < 0x100 || (c >= 0xFF61 && c <= 0xFF9F)) ? em / 2 : em;
-    const double natural = QFontMetricsF(font_, painter_->device()).horizontalAdvance(s) / dotsPerMm_;
+    const double natural = QFontMetricsF(font, painter_->device()).horizontalAdvance(s) / dotsPerMm_;
     if (natural > nominal) {
       painter_->scale(nominal / natural, 1);
     } else {
       painter_->translate((nominal - natural) / 2 * dotsPerMm_, 0);
     }
   }
-  PaintText(QPointF(0, em * ascentShare_ * dotsPerMm_), s);
+  PaintText(QPointF(0, em * ascentShare_ * dotsPerMm_), s, font);
   painter_->restore();
 }
 
-void QtDevice::PaintText(QPointF baseline, const QString& s) {
+const QRawFont& QtDevice::FirstFace() {
+  UpdateFont();
+  if (!firstFaceReady_) {
+    // Resolved for the painter's device, as drawText resolves the font: the same face at the same size.
+    firstFace_ = QRawFont::fromFont(QFont(font_, painter_->device()));
+    firstFaceReady_ = true;
+  }
+  return firstFace_;
+}
+
+const QFont& QtDevice::FontFor(const QString& s) {
+  // The first face alone draws a text it has every character of; only another text needs the
+  // fallbacks, which Qt looks up for the whole chain the first time it is used.
+  const QRawFont& face = FirstFace();
+  if (!face.isValid()) return chain_;
+  for (const char32_t c : s.toUcs4())
+    if (!face.supportsCharacter(c)) return chain_;
+  return font_;
+}
+
+void QtDevice::PaintText(QPointF baseline, const QString& s, const QFont& font) {
   if (!glyphs_) {
     painter_->drawText(baseline, s);
     return;
   }
-  QTextLayout layout(s, font_, painter_->device());
+  QTextLayout layout(s, font, painter_->device());
   layout.beginLayout();
   const QTextLine line = layout.createLine();
   layout.endLayout();

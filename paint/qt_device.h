@@ -35,6 +35,10 @@ inline QPointF CardOriginFor(const layout::Stationery& paper, QPointF painterCor
 
 // Returns the QFont of a font name and size as the devices draw it.
 QFont DeviceFont(TextView name, double points);
+// Returns a QFont of the face DeviceFont resolves first, naming that family alone where it is known:
+// Qt then looks up no fallbacks until a character the face lacks asks for them (and those are not
+// the chain's), so it is for what that face alone answers: its metrics, its glyphs, its tables.
+QFont FirstFaceFont(TextView name, double points);
 
 class FontVerticalForms;
 // Returns the vertical forms of the fonts as Qt draws them (one for the process), which every Qt
@@ -84,13 +88,19 @@ class QtDevice : public DeviceState {
   bool Ready();
   // Adds a glyph of the face to the run, which is drawn first when it is of another face or colour.
   void Gather(const QRawFont& face, quint32 glyph, QPointF at);
-  // Draws a text with its baseline starting at a point of the device.
-  void PaintText(QPointF baseline, const QString& s);
+  // Draws a text in the font with its baseline starting at a point of the device.
+  void PaintText(QPointF baseline, const QString& s, const QFont& font);
+  // Returns the face drawText takes first for the font, on the painter's device.
+  const QRawFont& FirstFace();
+  // Returns the font a text is drawn in: the first face's alone when it has every character, else
+  // the whole chain of fallbacks.
+  const QFont& FontFor(const QString& s);
 
   QPainter* painter_;
   QPointF origin_;
   double dotsPerMm_;
-  QFont font_;
+  QFont font_;   // the first face alone (FirstFaceFont)
+  QFont chain_;  // with every fallback (DeviceFont)
   bool fontReady_ = false;
   bool glyphs_ = false;
   double ascentShare_ = 0.88;  // ascent / (ascent + descent) of the font: where the baseline sits in the em

@@ -99,16 +99,23 @@ class Records {
     number_ = lines_.lineNumber();
     return true;
   }
-  bool Read(std::string_view& l, std::size_t& len) {
-    if (!replay_.empty()) {
+  // Reads a line of a code page 932 source; raw tells that it is as the file has it, unchecked (its
+  // length is then not known), else it is a line read again, checked, of len characters.
+  bool ReadUnchecked(std::string_view& l, std::size_t& len, bool& raw) {
+    raw = replay_.empty();
+    if (!raw) {
       ReplayBytes(replayBytes_, len);
       l = replayBytes_;
       return true;
     }
-    if (!lines_.NextCp932(l, &len)) return false;
+    if (!lines_.NextUnchecked(l)) return false;
     number_ = lines_.lineNumber();
     return true;
   }
+  // Checks the raw line last read; false on a fault, which the user was told.
+  bool Check(std::string_view raw, std::string_view& l, std::size_t& len) { return lines_.Check(raw, l, &len); }
+  // Marks the source failed at a line read earlier whose check found a fault, and returns the message.
+  Text FailedAt(std::size_t line, LineFault fault) { return lines_.FailedAt(line, fault); }
 
   // Reads the rest of the record that begins with l (len characters) and splits it into fields;
   // false on a failure, which the user was told.
@@ -211,14 +218,18 @@ bool ImportRows(Records& records, const HeadingAnalysis& h, const BookColumnPlac
   return !records.failed();
 }
 
-// Records of a code page 932 source converted together on a worker thread: the records and the line
-// each ended on; their rows (bytes, or characters for a row done on characters) and field counts.
+// Records of a code page 932 source converted together on a worker thread: the records, the line
+// each ended on and whether it is a line as the file has it, still to be checked; their rows (bytes,
+// or characters for a row done on characters) and field counts, up to the first line whose check
+// found a fault.
 struct RecordBatch {
   Pile<std::string> records;
   std::vector<std::size_t> lastLines;
+  std::vector<bool> raw;
   void clear() {
     records.clear();
     lastLines.clear();
+    raw.clear();
   }
 };
 struct RowBatch {
@@ -226,23 +237,27 @@ struct RowBatch {
   std::vector<std::size_t> fieldCounts;
   std::vector<std::size_t> lastLines;
   std::vector<UnreadCells> unread;
-  bool book = false;  // a row carries the address book's own columns
+  bool book = false;                  // a row carries the address book's own columns
+  LineFault fault = LineFault::None;  // of the record after the last row
 };
 constexpr std::size_t kBatchRecords = 512;
 
-// The import of the rows of a code page 932 source: the calling thread reads and checks the lines
-// and joins them into records, worker threads convert them, and the calling thread writes the rows
-// in order (and tells of too many columns where the row is written), so every message and the work
-// file come out as if each row were written as it was read.
+// The import of the rows of a code page 932 source: the calling thread finds the lines and joins
+// them into records, worker threads check the lines (encoding, NUL bytes, length) and convert them,
+// and the calling thread writes the rows in order (and tells of too many columns where the row is
+// written, and of a line's fault where its row would be), so every message and the work file come
+// out as if each row were written as it was read. A record of several lines is checked where it is
+// joined.
 class BatchedImport {
  public:
   BatchedImport(FileUser& user, WorkFileWriter& out)
       : out_(out),
+        user_(user),
         told_(user,
               [this] {
                 Give();
                 work_.Finish();
-                return writing_;
+                return writing_ && !failedAhead_;
               }),
         work_([this](const RecordBatch& in, RowBatch& rows) { Convert(in, rows); },
               [this](RowBatch& rows) { Write(rows); }) {}
@@ -262,23 +277,33 @@ class BatchedImport {
     std::string_view view;
     std::string joined;
     std::size_t len = 0;
-    while (writing_ && records.Read(view, len)) {
-      if (Blank(view)) continue;
+    bool raw = false;
+    while (writing_ && !failedAhead_ && records.ReadUnchecked(view, len, raw)) {
+      // A line of spaces alone has as many characters as bytes and passes every check but the length.
+      if (Blank(view)) {
+        if (raw && view.size() > kMaxSourceLine && !records.Check(view, view, len)) break;
+        continue;
+      }
+      // No byte of a two-byte character is a quote, so the quotes of the raw bytes are the line's.
       if (std::count(view.begin(), view.end(), '"') % 2 != 0) {  // a record of more lines than one
+        if (raw && !records.Check(view, view, len)) break;
         joined.assign(view);
         if (!records.Join(joined, len)) break;
         view = joined;
+        raw = false;
       }
       RecordBatch& b = work_.Batch();
       b.records.push_back(view);
       b.lastLines.push_back(records.lineNumber());
+      b.raw.push_back(raw);
       if (b.records.size() == kBatchRecords) work_.Give();
     }
+    if (failedAhead_) return false;
     if (told_.overtaken()) return true;  // a write failed first: Commit tells it
     if (records.failed()) return false;
     Give();
     work_.Finish();
-    return true;
+    return !failedAhead_;
   }
 
  private:
@@ -293,12 +318,19 @@ class BatchedImport {
     out.lastLines = in.lastLines;
     out.unread.assign(n, UnreadCells());
     out.book = false;
+    out.fault = LineFault::None;
     // Kept with the count of fields the last row filled in them.
     thread_local ByteFieldArray fields(kImportFieldBound + 1);
     thread_local std::size_t filled = 0;
-    thread_local std::string row;
+    thread_local std::string row, recoded;
     for (std::size_t i = 0; i < n; ++i) {
-      filled = out.fieldCounts[i] = SplitCsvFields(in.records[i], fields, filled).fieldCount;
+      std::string_view record = in.records[i];
+      if (in.raw[i]) {
+        std::size_t chars = 0;
+        out.fault = CheckCp932Line(record, recoded, record, &chars);
+        if (out.fault != LineFault::None) break;  // the rows after it are never written
+      }
+      filled = out.fieldCounts[i] = SplitCsvFields(record, fields, filled).fieldCount;
       bool own = false;
       if (ConvertImportBytes(*h_, lead_, fields, filled, row, &own, &out.unread[i])) {
         out.rows.AddBytes(row);
@@ -307,7 +339,7 @@ class BatchedImport {
       }
       // A row that needs its characters: the bytes decode to exactly the characters read.
       thread_local FieldArray chars = MakeFieldArray(kImportFieldBound);
-      const Text t = text::DecodeCp932(in.records[i]).text;
+      const Text t = text::DecodeCp932(record).text;
       out.unread[i].reset();
       out.rows.Add(ConvertImportFields(*h_, chars, SplitCsvFields(t, chars).fieldCount, &own, &out.unread[i]));
       out.book = out.book || own;
@@ -315,15 +347,23 @@ class BatchedImport {
   }
 
   void Write(RowBatch& b) {
+    if (failedAhead_) return;
     if (b.book) layout_->NeedBookColumns();
     for (std::size_t i = 0; i < b.rows.size() && writing_; ++i) {
       records_->TellColumns(b.fieldCounts[i], b.lastLines[i]);
       if ((writing_ = b.rows.Write(out_, i, *layout_))) ++*rows_;
       unread_->Add(b.lastLines[i], b.unread[i]);
     }
+    // The line read after the last row failed its check: the user is told here, where the row
+    // would have been written, and the reading stops.
+    if (b.fault != LineFault::None && writing_) {
+      failedAhead_ = true;
+      user_.Tell(records_->FailedAt(b.lastLines[b.rows.size()], b.fault), NoticeIcon::Exclamation);
+    }
   }
 
   WorkFileWriter& out_;
+  FileUser& user_;
   const HeadingAnalysis* h_ = nullptr;
   std::string lead_;
   Records* records_ = nullptr;
@@ -331,6 +371,7 @@ class BatchedImport {
   ImportLayout* layout_ = nullptr;
   UnreadRows* unread_ = nullptr;
   bool writing_ = true;
+  bool failedAhead_ = false;  // a line's check failed on a worker, and the user was told
   InOrderUser told_;
   OrderedWork<RecordBatch, RowBatch> work_;  // last, so that its threads stop before the rest goes
 };

@@ -182,24 +182,29 @@ class Pile {
 };
 
 // Work-file rows made on a worker thread: each as code page 932 bytes or, where it cannot be written
-// so, as characters.
+// so, as characters; of the bytes, whether they would read as UTF-8 (LooksLikeUtf8Line), looked at
+// there too.
 class RowPile {
  public:
   void clear() {
     bytes_.clear();
     asBytes_.clear();
+    utf8_.clear();
     texts_.clear();
   }
   std::size_t size() const { return asBytes_.size(); }
   // Adds a row; its bytes, or its characters when they have no code page 932 form.
   void Add(const text::Text& row) {
+    const std::size_t before = bytes_.all().size();
     asBytes_.push_back(text::AppendCp932(row, bytes_.all()));
     bytes_.EndPiece();
+    utf8_.push_back(asBytes_.back() && LooksLikeUtf8Line(std::string_view(bytes_.all()).substr(before)));
     if (!asBytes_.back()) texts_.emplace_back(size() - 1, row);
   }
   // Adds a row given as code page 932 bytes.
   void AddBytes(std::string_view row) {
     asBytes_.push_back(true);
+    utf8_.push_back(LooksLikeUtf8Line(row));
     bytes_.push_back(row);
   }
   // Writes row i as it is; false once writing failed.
@@ -211,7 +216,7 @@ class RowPile {
   bool Write(WorkFileWriter& out, std::size_t i, ImportLayout* layout) const {
     const bool asIs = !layout || layout->standard();
     if (asBytes_[i]) {
-      if (asIs) return out.WriteCp932Line(bytes_[i]);
+      if (asIs) return out.WriteCp932Line(bytes_[i], utf8_[i]);
       thread_local std::string laid;
       return out.WriteCp932Line(layout->Relay(bytes_[i], laid));
     }
@@ -224,7 +229,7 @@ class RowPile {
     return false;
   }
   Pile<std::string> bytes_;  // an empty piece where texts_ holds the row
-  std::vector<bool> asBytes_;
+  std::vector<bool> asBytes_, utf8_;
   std::vector<std::pair<std::size_t, text::Text>> texts_;  // rare
 };
 

@@ -22,7 +22,37 @@ Text FileName(const std::string& path) {
   return text::FromUtf8(path);
 }
 
+LineFault FaultOf(bool nul, bool clean, std::size_t chars, bool cut) {
+  if (cut) chars = kMaxSourceLine + 1;  // its cut end may split a character: the length is the fault
+  if (nul) return LineFault::Nul;
+  if (!clean && !cut) return LineFault::Encoding;
+  if (chars > kMaxSourceLine) return LineFault::TooLong;
+  return LineFault::None;
+}
+
+Text FaultMessage(LineFault fault) {
+  switch (fault) {
+    case LineFault::Nul:
+      return U"テキストファイルではないようです(NUL文字があります)。";
+    case LineFault::Encoding:
+      return U"文字コードが、Shift-JIS(CP932)でもUTF-8でもないようです。";
+    case LineFault::TooLong:
+      return U"行が長すぎます(1行" + Decimal(kMaxSourceLine) + U"文字まで)。";
+    case LineFault::None:
+      break;
+  }
+  return {};
+}
+
 }  // namespace
+
+LineFault CheckCp932Line(std::string_view raw, std::string& scratch, std::string_view& bytes, std::size_t* chars) {
+  const bool nul = std::memchr(raw.data(), 0, raw.size()) != nullptr;
+  std::size_t n = 0;
+  const bool clean = text::RecodeCp932(raw, scratch, bytes, &n);
+  *chars = clean ? n : 0;
+  return FaultOf(nul, clean, *chars, false);
+}
 
 Text CannotOpenMessage(const std::string& path, const std::string& readerError) {
   const Text name = FileName(path);
@@ -70,6 +100,24 @@ bool SourceLines::NextCp932(std::string_view& bytes, std::size_t* chars) {
   return Accept(nul, clean, clean ? *chars : 0, reader_.cut());
 }
 
+bool SourceLines::NextUnchecked(std::string_view& raw) {
+  if (failed_) return false;
+  if (!reader_.NextBytes(raw)) return Ended();
+  if (reader_.cut()) return Accept(std::memchr(raw.data(), 0, raw.size()) != nullptr, false, 0, true);
+  ++number_;
+  user_.Pause();
+  return true;
+}
+
+bool SourceLines::Check(std::string_view raw, std::string_view& bytes, std::size_t* chars) {
+  return Passes(CheckCp932Line(raw, recoded_, bytes, chars));
+}
+
+Text SourceLines::FailedAt(std::size_t line, LineFault fault) {
+  failed_ = true;
+  return FailureMessage(line, FaultMessage(fault));
+}
+
 bool SourceLines::Ended() {
   if (!reader_.status().ok()) {
     failed_ = true;
@@ -83,27 +131,23 @@ bool SourceLines::Ended() {
 bool SourceLines::Accept(bool nul, bool clean, std::size_t chars, bool cut) {
   ++number_;
   user_.Pause();
-  if (cut) chars = kMaxSourceLine + 1;  // its cut end may split a character: the length is the fault
-  if (nul) {
-    Fail(U"テキストファイルではないようです(NUL文字があります)。");
-    return false;
-  }
-  if (!clean && !cut) {
-    Fail(U"文字コードが、Shift-JIS(CP932)でもUTF-8でもないようです。");
-    return false;
-  }
-  if (chars > kMaxSourceLine) {
-    Fail(U"行が長すぎます(1行" + Decimal(kMaxSourceLine) + U"文字まで)。");
-    return false;
-  }
-  return true;
+  return Passes(FaultOf(nul, clean, chars, cut));
+}
+
+bool SourceLines::Passes(LineFault fault) {
+  if (fault == LineFault::None) return true;
+  Fail(FaultMessage(fault));
+  return false;
+}
+
+Text SourceLines::FailureMessage(std::size_t line, TextView what) const {
+  return U"ファイル(" + name_ + U")の" + Decimal(line) + U"行目：" + Text(what) + Text(text::kCrLf) +
+         Text(kWorkFileUnchanged);
 }
 
 void SourceLines::Fail(TextView what) {
   failed_ = true;
-  user_.Tell(U"ファイル(" + name_ + U")の" + Decimal(number_) + U"行目：" + Text(what) + Text(text::kCrLf) +
-                 Text(kWorkFileUnchanged),
-             NoticeIcon::Exclamation);
+  user_.Tell(FailureMessage(number_, what), NoticeIcon::Exclamation);
 }
 
 void SourceLines::Warn(std::size_t line, TextView what) {

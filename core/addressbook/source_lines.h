@@ -18,6 +18,19 @@ inline constexpr std::size_t kMaxSourceLine = 1'000'000;
 // a longer line is refused without being held.
 inline constexpr std::size_t kMaxSourceLineBytes = 4 * kMaxSourceLine + 4;
 
+// What keeps a line out of the work file.
+enum class LineFault : unsigned char {
+  None,
+  Nul,       // a NUL byte: no text file
+  Encoding,  // bytes of no known encoding
+  TooLong,   // more than kMaxSourceLine characters
+};
+
+// Returns the fault of a code page 932 line's bytes as read (not longer than kMaxSourceLineBytes), as
+// NextCp932 checks them; without one, bytes are the line's bytes as RecodeCp932 gives them (scratch
+// may hold them) and *chars its length in characters. Safe on any thread.
+LineFault CheckCp932Line(std::string_view raw, std::string& scratch, std::string_view& bytes, std::size_t* chars);
+
 // The lines of one source file; every failure is told to the user once, with the file's name.
 class SourceLines {
  public:
@@ -32,6 +45,16 @@ class SourceLines {
   bool NextCp932(std::string& bytes, std::size_t* chars);
   // Does what NextCp932 does without a copy; the bytes stay valid until the next read.
   bool NextCp932(std::string_view& bytes, std::size_t* chars);
+  // Reads the next line of a code page 932 file as it is in the file, for CheckCp932Line to check
+  // elsewhere (a line beyond kMaxSourceLineBytes is refused here); the bytes stay valid until the
+  // next read.
+  bool NextUnchecked(std::string_view& raw);
+  // Checks the line NextUnchecked read last as NextCp932 does; false on a fault, which the user was
+  // told.
+  bool Check(std::string_view raw, std::string_view& bytes, std::size_t* chars);
+  // Marks the source failed at a line read earlier whose check found a fault, and returns the message
+  // that tells it.
+  text::Text FailedAt(std::size_t line, LineFault fault);
   // The file's encoding.
   text::Encoding encoding() const { return reader_.encoding(); }
   bool failed() const { return failed_; }
@@ -47,6 +70,10 @@ class SourceLines {
  private:
   bool Ended();
   bool Accept(bool nul, bool clean, std::size_t chars, bool cut);
+  // Tells the fault of the current line and stops reading; true when there is none.
+  bool Passes(LineFault fault);
+  // Returns the message of a failure of a line.
+  text::Text FailureMessage(std::size_t line, text::TextView what) const;
   text::LineReader reader_;
   std::string recoded_;
   FileUser& user_;

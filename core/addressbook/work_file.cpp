@@ -189,8 +189,12 @@ bool WorkFileWriter::WriteLine(text::TextView line) {
 }
 
 bool WorkFileWriter::WriteCp932Line(std::string_view bytes) {
+  return WriteCp932Line(bytes, !utf8_ && LooksLikeUtf8Line(bytes));
+}
+
+bool WorkFileWriter::WriteCp932Line(std::string_view bytes, bool looksUtf8) {
   if (failed_ || !out_) return false;
-  if (!utf8_ && LooksLikeUtf8Line(bytes) && !SwitchToUtf8()) return failed_ ? false : Fail(std::strerror(errno));
+  if (!utf8_ && looksUtf8 && !SwitchToUtf8()) return failed_ ? false : Fail(std::strerror(errno));
   if (utf8_)
     buf_ += text::ToUtf8(text::DecodeCp932(bytes).text);
   else

@@ -88,6 +88,8 @@ class WorkFileWriter {
   [[nodiscard]] bool WriteLine(text::TextView line);
   // Appends one line given as code page 932 bytes (as RecodeCp932 gives them) and its CR LF.
   [[nodiscard]] bool WriteCp932Line(std::string_view bytes);
+  // Does what WriteCp932Line does, told LooksLikeUtf8Line of the bytes (found on another thread).
+  [[nodiscard]] bool WriteCp932Line(std::string_view bytes, bool looksUtf8);
   // Appends a line of the target as it was read, in the target's encoding (code page 932, or UTF-8
   // without BOM): its bytes as they are, or, once the file is UTF-8, a code page 932 line decoded (a
   // line that is UTF-8 already stays as it is). False when the bytes are neither code page 932 nor

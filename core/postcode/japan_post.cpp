@@ -1,5 +1,6 @@
 #include "core/postcode/japan_post.h"
 
+#include <dlfcn.h>
 #include <zip.h>
 
 #include <algorithm>
@@ -331,47 +332,87 @@ PostRead ReadOfficeRecords(std::string_view bytes) {
   return out;
 }
 
+namespace {
+
+// clang-format off
+#define ROVIVA_ZIP_FUNCTIONS(X) \
+  X(zip_close) X(zip_error_fini) X(zip_error_init) X(zip_error_strerror) X(zip_fclose) X(zip_file_strerror) \
+  X(zip_fopen_index) X(zip_fread) X(zip_get_num_entries) X(zip_open_from_source) X(zip_source_buffer_create) \
+  X(zip_source_free) X(zip_stat_index) X(zip_stat_init) X(zip_strerror)
+// clang-format on
+
+// libzip, opened the first time an archive is read: no other command pays for loading it (and the
+// libraries it needs) at every start.
+struct ZipLibrary {
+#define ROVIVA_ZIP_FUNCTION(f) decltype(&::f) f = nullptr;
+  ROVIVA_ZIP_FUNCTIONS(ROVIVA_ZIP_FUNCTION)
+#undef ROVIVA_ZIP_FUNCTION
+  bool ready = false;
+};
+
+const ZipLibrary& Zip() {
+  static const ZipLibrary library = [] {
+    ZipLibrary z;
+    void* handle = ::dlopen(ROVIVA_LIBZIP_SONAME, RTLD_NOW | RTLD_LOCAL);
+    if (!handle) return z;
+    bool all = true;
+#define ROVIVA_ZIP_FUNCTION(f)                                 \
+  z.f = reinterpret_cast<decltype(&::f)>(::dlsym(handle, #f)); \
+  all = all && z.f;
+    ROVIVA_ZIP_FUNCTIONS(ROVIVA_ZIP_FUNCTION)
+#undef ROVIVA_ZIP_FUNCTION
+    z.ready = all;
+    return z;
+  }();
+  return library;
+}
+
+}  // namespace
+
 error::Result<std::vector<ArchiveMember>> ReadArchive(std::string_view bytes) {
   const auto fail = [](const std::string& why) -> error::Result<std::vector<ArchiveMember>> {
     return error::ArchiveUnreadable(why);
   };
+  const ZipLibrary& z = Zip();
+  if (!z.ready) return fail("zip を読むライブラリ（" ROVIVA_LIBZIP_SONAME "）を読み込めません");
   zip_error_t ze;
-  zip_error_init(&ze);
-  zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &ze);
+  z.zip_error_init(&ze);
+  zip_source_t* source = z.zip_source_buffer_create(bytes.data(), bytes.size(), 0, &ze);
   if (!source) {
-    zip_error_fini(&ze);
+    z.zip_error_fini(&ze);
     return fail("zip を開けません");
   }
-  zip_t* archive = zip_open_from_source(source, ZIP_RDONLY, &ze);
+  zip_t* archive = z.zip_open_from_source(source, ZIP_RDONLY, &ze);
   if (!archive) {
-    zip_source_free(source);
-    std::string why = zip_error_strerror(&ze);
-    zip_error_fini(&ze);
+    z.zip_source_free(source);
+    std::string why = z.zip_error_strerror(&ze);
+    z.zip_error_fini(&ze);
     return fail("zip として読めません（" + why + "）");
   }
-  zip_error_fini(&ze);
-  const std::unique_ptr<zip_t, int (*)(zip_t*)> keep(archive, zip_close);
+  z.zip_error_fini(&ze);
+  const std::unique_ptr<zip_t, int (*)(zip_t*)> keep(archive, z.zip_close);
   std::vector<ArchiveMember> members;
-  const zip_int64_t n = zip_get_num_entries(archive, 0);
+  const zip_int64_t n = z.zip_get_num_entries(archive, 0);
   for (zip_int64_t k = 0; k < n; ++k) {
     zip_stat_t st;
-    zip_stat_init(&st);
-    if (zip_stat_index(archive, static_cast<zip_uint64_t>(k), 0, &st) != 0) return fail("zip の中身を読めません");
+    z.zip_stat_init(&st);
+    if (z.zip_stat_index(archive, static_cast<zip_uint64_t>(k), 0, &st) != 0) return fail("zip の中身を読めません");
     const std::string name = (st.valid & ZIP_STAT_NAME) ? st.name : "";
     if (name.empty() || name.back() == '/') continue;  // a folder
     if (!(st.valid & ZIP_STAT_SIZE) || st.size > kMaxMemberBytes)
       return fail("「" + name + "」が大きすぎます（128 MB まで）");
-    std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> file(zip_fopen_index(archive, static_cast<zip_uint64_t>(k), 0),
-                                                           zip_fclose);
-    if (!file) return fail("「" + name + "」を取り出せません（" + std::string(zip_strerror(archive)) + "）");
+    std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> file(z.zip_fopen_index(archive, static_cast<zip_uint64_t>(k), 0),
+                                                           z.zip_fclose);
+    if (!file) return fail("「" + name + "」を取り出せません（" + std::string(z.zip_strerror(archive)) + "）");
     ArchiveMember m;
     m.name = name;
     m.modified = (st.valid & ZIP_STAT_MTIME) ? static_cast<std::int64_t>(st.mtime) : 0;
     m.bytes.resize(static_cast<std::size_t>(st.size));
     std::size_t got = 0;
     while (got < m.bytes.size()) {
-      const zip_int64_t r = zip_fread(file.get(), m.bytes.data() + got, m.bytes.size() - got);
-      if (r < 0) return fail("「" + name + "」を取り出せません（" + std::string(zip_file_strerror(file.get())) + "）");
+      const zip_int64_t r = z.zip_fread(file.get(), m.bytes.data() + got, m.bytes.size() - got);
+      if (r < 0)
+        return fail("「" + name + "」を取り出せません（" + std::string(z.zip_file_strerror(file.get())) + "）");
       if (r == 0) break;
       got += static_cast<std::size_t>(r);
     }

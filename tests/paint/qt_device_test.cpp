@@ -377,6 +377,23 @@ class QtDeviceTest : public QObject {
                             .arg(want.y())));
   }
 
+  // The font of the first face alone resolves, for every standard name and for a family named as it
+  // is, the very face the whole chain of fallbacks draws with first, and the same metrics.
+  void theFirstFaceAloneIsTheChainsFirstFace() {
+    for (const std::u32string_view name :
+         {U"ＭＳ ゴシック", U"ＭＳ 明朝", U"ＭＳ Ｐゴシック", U"ＭＳ Ｐ明朝", U"IPAMincho", U"roviva no such font"}) {
+      const QFont chain = print::DeviceFont(name, 24), first = print::FirstFaceFont(name, 24);
+      const QRawFont a = QRawFont::fromFont(chain), b = QRawFont::fromFont(first);
+      QVERIFY(a.isValid());
+      QCOMPARE(b.familyName(), a.familyName());
+      QCOMPARE(b.styleName(), a.styleName());
+      QCOMPARE(b.fontTable("head"), a.fontTable("head"));
+      QCOMPARE(QFontMetricsF(first).ascent(), QFontMetricsF(chain).ascent());
+      QCOMPARE(QFontMetricsF(first).horizontalAdvance(QStringLiteral("山田1")),
+               QFontMetricsF(chain).horizontalAdvance(QStringLiteral("山田1")));
+    }
+  }
+
   // 𠮷, which the IPA fonts lack, is drawn from a font that has it, on paper (the image stands for
   // it: the same painting) and on the preview canvas, exactly as that font draws it.
   void aCharacterTheFontLacksIsDrawnFromAFallbackFont() {

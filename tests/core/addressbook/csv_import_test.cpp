@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <cstring>
 #include <map>
+#include <optional>
 
 #include "core/addressbook/work_file.h"
 #include "core/text/cp932.h"
@@ -505,6 +508,85 @@ TEST_F(ImportFiles, ManyRowsKeepTheirOrderAndTheirMessages) {
   EXPECT_NE(user.told[0].first.find("3003行目には200より多い項目"), std::string::npos) << user.told[0].first;
   EXPECT_NE(user.told[1].first.find("6002行目：文字コード"), std::string::npos) << user.told[1].first;
   EXPECT_EQ(Bytes(work), old);
+}
+
+// Pins the calling thread to the first processor it may run on, so that work it starts runs on it
+// alone; the processors it had are given back at the end.
+class OnOneProcessor {
+ public:
+  OnOneProcessor() {
+    ::sched_getaffinity(0, sizeof had_, &had_);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int c = 0; c < CPU_SETSIZE; ++c)
+      if (CPU_ISSET(c, &had_)) {
+        CPU_SET(c, &one);
+        break;
+      }
+    ::sched_setaffinity(0, sizeof one, &one);
+  }
+  ~OnOneProcessor() { ::sched_setaffinity(0, sizeof had_, &had_); }
+  OnOneProcessor(const OnOneProcessor&) = delete;
+  OnOneProcessor& operator=(const OnOneProcessor&) = delete;
+
+ private:
+  cpu_set_t had_;
+};
+
+// The lines of single-line rows are checked on the worker threads: a faulty line anywhere (in the
+// first batch, deep in the file, the last line without its end) is told with its number after the
+// messages of the rows before it, the first fault alone, whether it was found on a worker or where a
+// line was read (a line beyond the byte limit, a record of several lines, a stray quote); nothing
+// after it is read, on every processor as on one.
+TEST_F(ImportFiles, AFaultyLineIsToldInItsPlaceWhereverItIsChecked) {
+  const std::string many(300, ',');
+  auto file = [&](const std::map<int, std::string>& lines, bool endLast = true) {
+    std::string f = *text::EncodeCp932(T("氏名,電話\r\n"));
+    for (int i = 2; i <= 4000; ++i) {
+      const auto it = lines.find(i);
+      f += it != lines.end() ? it->second : *text::EncodeCp932(T("山田" + std::to_string(i) + ",03-1234"));
+      if (i < 4000 || endLast) f += "\r\n";
+    }
+    return f;
+  };
+  const std::string bad = "\xFD\xFE,1", nul = "a\0b,1"s, longLine(1'000'001, 'x'), cut(5 << 20, 'y');
+  const std::string spaces(1'000'001, ' '), stray = "\"" + *text::EncodeCp932(T("東京都")) + ",1";
+  const std::string open = "\"" + *text::EncodeCp932(T("東京都")) + "\r\n\xFD\",1";
+  struct Case {
+    std::string name;
+    std::string bytes;
+    std::vector<std::string> told;  // the messages, in order, by a part of each
+  } cases[] = {
+      {"early", file({{3, bad}}), {"3行目：文字コードが"}},
+      {"deep", file({{1500, "a" + many}, {3777, bad}}), {"1500行目には200より多い項目", "3777行目：文字コードが"}},
+      {"nul", file({{2600, nul}}), {"2600行目：テキストファイルではないようです"}},
+      {"long", file({{3100, longLine}}), {"3100行目：行が長すぎます"}},
+      {"long and blank", file({{2700, spaces}}), {"2700行目：行が長すぎます"}},
+      {"last", file({{4000, bad}}, false), {"4000行目：文字コードが"}},
+      {"first of two", file({{2100, bad}, {2200, nul}}), {"2100行目：文字コードが"}},
+      {"before a cut line", file({{2000, bad}, {3000, cut}}), {"2000行目：文字コードが"}},
+      {"after a cut line", file({{2000, cut}, {3000, bad}}), {"2000行目：行が長すぎます"}},
+      {"before a joined record", file({{2500, nul}, {3500, open}}), {"2500行目：テキストファイル"}},
+      {"before a stray quote", file({{2500, bad}, {3500, stray}}), {"2500行目：文字コードが"}},
+      {"in a joined record",
+       file({{1200, "b" + many}, {2500, open}, {3500, nul}}),
+       {"1200行目には200より多い項目", "2501行目：文字コードが"}},
+  };
+  for (const bool one : {false, true}) {
+    std::optional<OnOneProcessor> pinned;
+    if (one) pinned.emplace();
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name + (one ? " (one processor)" : ""));
+      user.told.clear();
+      EXPECT_EQ(error::FailureOf(ImportCsvAddressBook(dir.Write("faulty.csv", c.bytes), work, user)),
+                error::Code::Failed);
+      ASSERT_EQ(user.told.size(), c.told.size());
+      for (std::size_t i = 0; i < c.told.size(); ++i)
+        EXPECT_NE(user.told[i].first.find(c.told[i]), std::string::npos) << user.told[i].first;
+      EXPECT_NE(user.told.back().first.find("作業ファイルは変更していません。"), std::string::npos);
+      EXPECT_EQ(Bytes(work), old);
+    }
+  }
 }
 
 }  // namespace
