@@ -17,7 +17,7 @@
 #include "core/addressbook/season.h"
 #include "core/addressbook/season_summary.h"
 
-namespace af = roviva::addressfiles;
+namespace ab = roviva::addressbook;
 using roviva::text::Text;
 
 namespace {
@@ -45,21 +45,21 @@ double Median(std::vector<double> v) {
 // The baseline: each person's searched fields folded beforehand, scanned one person after another.
 class FoldingScan {
  public:
-  explicit FoldingScan(const af::AddressBook& book) : folded_(book.size()), zipDigits_(book.size()) {
+  explicit FoldingScan(const ab::AddressBook& book) : folded_(book.size()), zipDigits_(book.size()) {
     for (std::size_t i = 0; i < book.size(); ++i) {
-      const af::Contact c = book.Person(i);
-      for (const af::Column col : af::kSearched) {
-        af::AppendSearchForm(c[col], folded_[i]);
-        folded_[i] += af::kFieldMark;
+      const ab::Contact c = book.Person(i);
+      for (const ab::Column col : ab::kSearched) {
+        ab::AppendSearchForm(c[col], folded_[i]);
+        folded_[i] += ab::kFieldMark;
       }
-      zipDigits_[i] = af::DigitsOnly(af::SearchForm(c.zip()));
+      zipDigits_[i] = ab::DigitsOnly(ab::SearchForm(c.zip()));
     }
   }
   // Returns the people whose fields hold the text, as the book's search finds them.
   std::vector<std::uint32_t> Find(const Text& query) const {
-    const std::string needle = af::SearchForm(query);
-    const bool code = needle.find('-') != std::string::npos && af::IsDigitsAndHyphens(needle);
-    const std::string digits = code ? af::DigitsOnly(needle) : std::string();
+    const std::string needle = ab::SearchForm(query);
+    const bool code = needle.find('-') != std::string::npos && ab::IsDigitsAndHyphens(needle);
+    const std::string digits = code ? ab::DigitsOnly(needle) : std::string();
     std::vector<std::uint32_t> hits;
     for (std::size_t i = 0; i < folded_.size(); ++i)
       if (folded_[i].find(needle) != std::string::npos || (code && zipDigits_[i].find(digits) != std::string::npos))
@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
     std::fputs("usage: book_bench open FILE | search FILE TEXT | change FILE YEAR | summary FILE YEAR\n", stderr);
     return 2;
   }
-  af::AddressBook book;
+  ab::AddressBook book;
   if (!book.Open(argv[2])) {
     std::fprintf(stderr, "book_bench: cannot read %s\n", argv[2]);
     return 2;
@@ -91,10 +91,10 @@ int main(int argc, char** argv) {
   if (std::strcmp(argv[1], "summary") == 0) {
     const int year = std::atoi(argv[3]);
     std::size_t sent = 0, decoded = 0;
-    const double ms = BestMs(5, [&] { sent = af::SummariseSeason(book, year, year).sent; });
+    const double ms = BestMs(5, [&] { sent = ab::SummariseSeason(book, year, year).sent; });
     const double baseMs = BestMs(5, [&] {
       decoded = 0;
-      for (std::size_t i = 0; i < book.size(); ++i) decoded += af::SeasonOf(book.Person(i), year, year).sent;
+      for (std::size_t i = 0; i < book.size(); ++i) decoded += ab::SeasonOf(book.Person(i), year, year).sent;
     });
     std::printf("%.3f %.3f %zu %zu\n", ms, baseMs, sent, decoded);
     return 0;
@@ -104,13 +104,13 @@ int main(int argc, char** argv) {
     std::size_t person = book.size() / 2;
     std::vector<double> edits, marks;
     for (int round = 0; round < 9; ++round, person += 7) {
-      af::Contact edited = book.Person(person);
+      ab::Contact edited = book.Person(person);
       edited.address2() += U"1";
       edits.push_back(BestMs(1, [&] { book.Set(person, edited); }));
-      af::Contact marked = book.Person(person + 1);
-      af::SeasonMarks m = af::SeasonOf(marked, year, year);
+      ab::Contact marked = book.Person(person + 1);
+      ab::SeasonMarks m = ab::SeasonOf(marked, year, year);
       m.received = !m.received;
-      af::SetSeason(marked, m, year);
+      ab::SetSeason(marked, m, year);
       marks.push_back(BestMs(1, [&] { book.Set(person + 1, marked); }));
     }
     std::sort(edits.begin(), edits.end());
@@ -124,8 +124,8 @@ int main(int argc, char** argv) {
   constexpr int kRuns = 7;
   // One line per order and keystroke: the order, the characters typed, the keystroke's min and median
   // milliseconds, the scan's, and the people each found.
-  for (const af::BookSort sort : {af::BookSort::File, af::BookSort::Kana, af::BookSort::Zip}) {
-    af::BookView view(book);
+  for (const ab::BookSort sort : {ab::BookSort::File, ab::BookSort::Kana, ab::BookSort::Zip}) {
+    ab::BookView view(book);
     view.Set(sort, Text());  // the window shows the book before anything is typed
     std::vector<std::vector<double>> took(query.size()), base(query.size());
     std::vector<std::size_t> hits(query.size()), baseHits(query.size());
@@ -141,7 +141,7 @@ int main(int argc, char** argv) {
       }
     }
     for (std::size_t n = 0; n < query.size(); ++n)
-      std::printf("%s %zu %.3f %.3f %.3f %.3f %zu %zu\n", std::string(af::BookSortName(sort)).c_str(), n + 1,
+      std::printf("%s %zu %.3f %.3f %.3f %.3f %zu %zu\n", std::string(ab::BookSortName(sort)).c_str(), n + 1,
                   *std::min_element(took[n].begin(), took[n].end()), Median(took[n]),
                   *std::min_element(base[n].begin(), base[n].end()), Median(base[n]), hits[n], baseHits[n]);
   }

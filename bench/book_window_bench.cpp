@@ -50,12 +50,12 @@ int main(int argc, char** argv) {
   }
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  roviva::app::InstallFontSubstitutions();
+  roviva::paint::InstallFontSubstitutions();
   QDir::setCurrent(QString::fromLocal8Bit(argv[1]));
-  roviva::app::RunContext context;
+  roviva::setup::RunContext context;
   context.places.settingsPath = QDir::current().filePath(QStringLiteral("roviva.ini")).toStdString();
-  roviva::app::MainWindow main;
-  roviva::addressfiles::AddressListWindow window(context, &main);
+  roviva::gui::MainWindow main;
+  roviva::gui::AddressListWindow window(context, &main);
   window.show();
   Settle();
   auto* find = window.findChild<QLineEdit*>(QStringLiteral("txt_find"));

@@ -57,10 +57,10 @@ int main(int argc, char** argv) {
     std::fputs("usage: bookcheck_bench BOOK INDEX FILE...\n", stderr);
     return 2;
   }
-  namespace af = roviva::addressfiles;
+  namespace ab = roviva::addressbook;
   const std::vector<std::string> files(argv + 3, argv + argc);
   const roviva::postcode::Dictionary d = roviva::postcode::Dictionary::LoadIndexed(files, argv[2]);
-  af::AddressBook book;
+  ab::AddressBook book;
   const auto open = Ms(5, [&] { book.Open(argv[1]); });
   if (book.size() == 0 || d.empty()) {
     std::fputs("bookcheck_bench: no book or no dictionary\n", stderr);

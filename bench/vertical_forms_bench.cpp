@@ -14,7 +14,7 @@ namespace print = roviva::print;
 const std::u32string kColumn = U"東京都千代田区丸の内一丁目ジャッキーハイツ（本館）、「東」。１０１号室ビル三階西";
 
 void BM_CachedLookup(benchmark::State& state) {
-  print::FontVerticalForms forms;
+  paint::FontVerticalForms forms;
   for (auto _ : state) {
     int vertical = 0;
     for (const char32_t c : kColumn) vertical += forms.Has(U"ＭＳ ゴシック", c);
@@ -25,7 +25,7 @@ void BM_CachedLookup(benchmark::State& state) {
 BENCHMARK(BM_CachedLookup);
 
 void BM_ShapedPastTheCache(benchmark::State& state) {
-  print::FontVerticalForms forms;
+  paint::FontVerticalForms forms;
   for (auto _ : state) benchmark::DoNotOptimize(forms.ShapeUncached(U"ＭＳ ゴシック", kColumn));
   state.SetItemsProcessed(state.iterations());
 }
@@ -33,7 +33,7 @@ BENCHMARK(BM_ShapedPastTheCache);
 
 void BM_PlainHarfBuzz(benchmark::State& state) {
   int index = 0;
-  const std::string file = print::FontFileOf(U"ＭＳ ゴシック", &index);
+  const std::string file = paint::FontFileOf(U"ＭＳ ゴシック", &index);
   hb_blob_t* blob = hb_blob_create_from_file(file.c_str());
   hb_face_t* face = hb_face_create(blob, index);
   hb_font_t* font = hb_font_create(face);

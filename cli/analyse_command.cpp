@@ -11,7 +11,7 @@
 #include "core/text/file_text.h"
 #include "core/text/lines.h"
 
-namespace roviva::app {
+namespace roviva::cli {
 
 namespace {
 
@@ -31,18 +31,18 @@ constexpr char kAnalyseUsage[] =
     "Exit status: 0 on success, 2 on a usage error, a file that cannot be read or is too large, or\n"
     "too little memory.\n";
 
-constexpr OptionSpec kAnalyseOptions[] = {{"--tag", true}};
+constexpr setup::OptionSpec kAnalyseOptions[] = {{"--tag", true}};
 
 }  // namespace
 
-int RunAnalyseCommand(const CliArgs& a) {
-  const error::Result<CommandLine> line = ReadCommandLine(kAnalyseOptions, a.args);
-  if (!line) return UsageError("analyse", line.error(), kAnalyseUsage);
+int RunAnalyseCommand(const setup::CliArgs& a) {
+  const error::Result<setup::CommandLine> line = setup::ReadCommandLine(kAnalyseOptions, a.args);
+  if (!line) return setup::UsageError("analyse", line.error(), kAnalyseUsage);
   if (line->help) {
     std::fputs(kAnalyseUsage, stdout);
     return 0;
   }
-  if (line->operands.size() > 1) return UsageError("analyse", error::TooManyOperands("FILE"), kAnalyseUsage);
+  if (line->operands.size() > 1) return setup::UsageError("analyse", error::TooManyOperands("FILE"), kAnalyseUsage);
   std::optional<std::string> tag, file;
   if (const std::string* t = line->Value("--tag")) tag = *t;
   if (!line->operands.empty()) file = line->operands[0];
@@ -53,12 +53,13 @@ int RunAnalyseCommand(const CliArgs& a) {
   error::Result<std::string> read =
       named ? text::ReadFileBytes(*file, text::kMaxTextBytes) : text::ReadStandardInput(text::kMaxTextBytes);
   if (!read)
-    return Fail("analyse", read.error().code == error::Code::TooLarge ? error::InputTooLarge(name)
-                                                                      : error::FileUnreadable(name, read.error().why));
+    return setup::Fail("analyse", read.error().code == error::Code::TooLarge
+                                      ? error::InputTooLarge(name)
+                                      : error::FileUnreadable(name, read.error().why));
   std::string bytes = std::move(*read);
 
   text::DecodedFile decoded = text::DecodeFileBytes(bytes);
-  if (!decoded.ok) Tell("analyse", error::UndecodableBytes(name));
+  if (!decoded.ok) setup::Tell("analyse", error::UndecodableBytes(name));
   // Only one form of the text is kept at a time, so a long line costs a few times its size.
   std::string().swap(bytes);
   // The decoded text has its neighbours replaced already; only the line ends are left to make CR LF.
@@ -76,15 +77,15 @@ int RunAnalyseCommand(const CliArgs& a) {
     for (text::TextView t : analyser::kTags) {
       if (!first) out += ',';
       first = false;
-      AppendJsonString(out, text::ToUtf8(t));
+      setup::AppendJsonString(out, text::ToUtf8(t));
       out += ':';
-      AppendJsonString(out, text::ToUtf8(analysis.Get(t)));
+      setup::AppendJsonString(out, text::ToUtf8(analysis.Get(t)));
     }
     out += "}\n";
   }
   if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0)
-    return Fail("analyse", error::ResultUnwritable());
+    return setup::Fail("analyse", error::ResultUnwritable());
   return 0;
 }
 
-}  // namespace roviva::app
+}  // namespace roviva::cli

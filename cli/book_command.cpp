@@ -18,13 +18,13 @@
 #include "core/text/lines.h"
 #include "core/text/text.h"
 
-namespace roviva::app {
+namespace roviva::cli {
 
 namespace {
 
-using addressfiles::AddressBook;
-using addressfiles::BookSort;
-using addressfiles::Contact;
+using addressbook::AddressBook;
+using addressbook::BookSort;
+using addressbook::Contact;
 using text::Text;
 
 constexpr char kBookUsage[] =
@@ -74,14 +74,14 @@ constexpr char kBookUsage[] =
     "file that cannot be read or written. check exits with 0 when every code fits, 1 when some do not\n"
     "(they are printed), 2 on a usage error, a book that cannot be read or no dictionary.\n";
 
-constexpr OptionSpec kBookOptions[] = {{"--book", true}, {"--find", true}, {"--sort", true}, {"--season", true}};
+constexpr setup::OptionSpec kBookOptions[] = {{"--book", true}, {"--find", true}, {"--sort", true}, {"--season", true}};
 
 int Usage(const error::Error& e) {
-  return UsageError("book", e, kBookUsage);
+  return setup::UsageError("book", e, kBookUsage);
 }
 
 int Failed(const error::Error& e) {
-  return Fail("book", e);
+  return setup::Fail("book", e);
 }
 
 std::string U8(text::TextView t) {
@@ -92,7 +92,7 @@ void Member(std::string& out, const char* name, text::TextView value) {
   out += ",\"";
   out += name;
   out += "\":";
-  AppendJsonString(out, U8(value));
+  setup::AppendJsonString(out, U8(value));
 }
 
 // Returns the JSON line of a person: mourning of the season listed (the current one unless --season
@@ -101,16 +101,16 @@ std::string PersonJson(std::size_t row, const Contact& c, int current, std::opti
   std::string out = "{\"row\":" + std::to_string(row);
   Member(out, "kana", c.kana());
   Member(out, "name", c.name());
-  Member(out, "honorific", addressfiles::EffectiveHonorific(c));
+  Member(out, "honorific", addressbook::EffectiveHonorific(c));
   out += ",\"joint\":[";
   bool first = true;
-  for (const addressfiles::JointName& j : c.joint) {
+  for (const addressbook::JointName& j : c.joint) {
     if (j.name.empty()) continue;
     out += first ? "{\"name\":" : ",{\"name\":";
     first = false;
-    AppendJsonString(out, U8(j.name));
+    setup::AppendJsonString(out, U8(j.name));
     out += ",\"honorific\":";
-    AppendJsonString(out, U8(j.honorific.empty() ? Text(U"様") : j.honorific));
+    setup::AppendJsonString(out, U8(j.honorific.empty() ? Text(U"様") : j.honorific));
     out += '}';
   }
   out += ']';
@@ -121,7 +121,7 @@ std::string PersonJson(std::size_t row, const Contact& c, int current, std::opti
   Member(out, "tel", c.tel().empty() ? c.homeTel() : c.tel());
   Member(out, "mail", c.mail());
   out += c.print ? ",\"print\":true" : ",\"print\":false";
-  const addressfiles::SeasonMarks m = addressfiles::SeasonOf(c, season.value_or(current), current);
+  const addressbook::SeasonMarks m = addressbook::SeasonOf(c, season.value_or(current), current);
   auto flag = [&out](const char* name, bool on) { out += std::string(",\"") + name + (on ? "\":true" : "\":false"); };
   flag("mourning", m.mourning);
   if (season) {
@@ -134,7 +134,7 @@ std::string PersonJson(std::size_t row, const Contact& c, int current, std::opti
 
 bool Emit(const std::string& out) {
   if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0) {
-    Tell("book", error::ResultUnwritable().message);
+    setup::Tell("book", error::ResultUnwritable().message);
     return false;
   }
   return true;
@@ -154,12 +154,12 @@ error::Result<void> Apply(const std::string& arg, Contact& c, int current) {
     if (!key.starts_with(mark)) continue;
     const std::string_view digits = std::string_view(key).substr(mark.size());
     const std::optional<int> year =
-        digits.empty() && mark == "mourning" ? std::optional<int>(current) : addressfiles::ParseSeasonYear(digits);
+        digits.empty() && mark == "mourning" ? std::optional<int>(current) : addressbook::ParseSeasonYear(digits);
     if (!year) break;
     if (raw != "0" && raw != "1") return error::MarkValue(key);
-    addressfiles::SeasonMarks m = addressfiles::SeasonOf(c, *year, current);
+    addressbook::SeasonMarks m = addressbook::SeasonOf(c, *year, current);
     (mark == "sent" ? m.sent : mark == "received" ? m.received : m.mourning) = raw == "1";
-    addressfiles::SetSeason(c, m, current);
+    addressbook::SetSeason(c, m, current);
     return error::Ok();
   }
   if (key == "print") {
@@ -202,13 +202,13 @@ std::optional<std::size_t> RowNumber(const std::string& arg) {
 }
 
 // roviva book check: the people whose code and address disagree, with the dictionary's code.
-int CheckBook(const AddressBook& book, const RunContext& context) {
+int CheckBook(const AddressBook& book, const setup::RunContext& context) {
   // The dictionary of the window's settings file, its index beside it, as roviva zip reads it.
   postcode::LoadReport report;
   const postcode::Dictionary d =
       postcode::Dictionary::LoadIndexed(postcode::DictionaryFilesFromSettings(context.Settings()),
                                         postcode::IndexPathFor(context.places.settingsPath), &report);
-  for (const Text& m : report.messages) Tell("book", m);
+  for (const Text& m : report.messages) setup::Tell("book", m);
   if (d.empty()) return Failed(error::NoDictionary());
   const std::vector<bookcheck::Finding> found = bookcheck::CheckBook(d, book);
   std::string out;
@@ -222,11 +222,11 @@ int CheckBook(const AddressBook& book, const RunContext& context) {
     out += ",\"problem\":\"";
     out += bookcheck::ProblemName(f.problem);
     out += "\",\"suggestion\":";
-    AppendJsonString(out, f.suggestions.empty() ? std::string() : postcode::FormatCode(f.suggestions[0]));
+    setup::AppendJsonString(out, f.suggestions.empty() ? std::string() : postcode::FormatCode(f.suggestions[0]));
     out += ",\"others\":[";
     for (std::size_t k = 1; k < f.suggestions.size(); ++k) {
       if (k > 1) out += ',';
-      AppendJsonString(out, postcode::FormatCode(f.suggestions[k]));
+      setup::AppendJsonString(out, postcode::FormatCode(f.suggestions[k]));
     }
     out += "]}\n";
     if (out.size() >= (1u << 16)) {
@@ -240,9 +240,9 @@ int CheckBook(const AddressBook& book, const RunContext& context) {
 
 }  // namespace
 
-int RunBookCommand(const CliArgs& a) {
-  const error::Result<CommandLine> line = ReadCommandLine(kBookOptions, a.args);
-  if (!line) return UsageError("book", line.error(), kBookUsage);
+int RunBookCommand(const setup::CliArgs& a) {
+  const error::Result<setup::CommandLine> line = setup::ReadCommandLine(kBookOptions, a.args);
+  if (!line) return setup::UsageError("book", line.error(), kBookUsage);
   if (line->help) {
     std::fputs(kBookUsage, stdout);
     return 0;
@@ -263,20 +263,20 @@ int RunBookCommand(const CliArgs& a) {
   if (sub != "list" && (find || sortName || seasonName)) return Usage(error::ListOptionsElsewhere());
   std::optional<int> listSeason, summed;
   if (seasonName) {
-    listSeason = addressfiles::ParseSeasonYear(std::string_view(*seasonName));
+    listSeason = addressbook::ParseSeasonYear(std::string_view(*seasonName));
     if (!listSeason) return Usage(error::SeasonYear("--season"));
   }
   if (sub == "season") {
     if (words.size() > 1) return Usage(error::OneSeasonOnly());
     if (!words.empty()) {
-      summed = addressfiles::ParseSeasonYear(std::string_view(words.front()));
+      summed = addressbook::ParseSeasonYear(std::string_view(words.front()));
       if (!summed) return Usage(error::SeasonYear("season"));
       words.clear();
     }
   }
   BookSort sort = BookSort::File;
   if (sortName) {
-    const auto s = addressfiles::BookSortFromName(*sortName);
+    const auto s = addressbook::BookSortFromName(*sortName);
     if (!s) return Usage(error::UnknownSort());
     sort = *s;
   }
@@ -293,28 +293,28 @@ int RunBookCommand(const CliArgs& a) {
     return Usage(error::NoKeyValuesTaken(sub));
   if ((sub == "add" || sub == "set") && words.empty()) return Usage(error::KeyValuesMissing(sub));
   // The current season, of the settings file or the calendar; the marks of no year are its.
-  const int current = CurrentSeason(a.context.Settings());
+  const int current = setup::CurrentSeason(a.context.Settings());
   Contact changes;
   // Checked before the file is touched, so a typing error changes nothing.
   for (const std::string& w : words)
     if (const error::Result<void> applied = Apply(w, changes, current); !applied) return Usage(applied.error());
 
   const bool reading = sub == "list" || sub == "check" || sub == "season";
-  const std::string path = bookFile ? *bookFile : WorkFilePath(a.context, !reading);
+  const std::string path = bookFile ? *bookFile : setup::WorkFilePath(a.context, !reading);
   AddressBook book;
   // A missing book is an empty one to add to.
   if (const error::Result<void> opened = book.Open(path);
       !opened && (opened.error().code != error::Code::Missing || sub != "add"))
     return Failed(opened.error());
   if (!book.badLines().empty()) {
-    std::string m = U8(addressfiles::BadLinesMessage(book.badLines()));
+    std::string m = U8(addressbook::BadLinesMessage(book.badLines()));
     for (std::size_t at; (at = m.find("\r\n")) != std::string::npos;) m.replace(at, 2, "\n  ");
     std::fprintf(stderr, "roviva book: %s\n", m.c_str());
   }
 
   if (sub == "check") return CheckBook(book, a.context);
   if (sub == "season") {
-    const addressfiles::SeasonSummary sum = addressfiles::SummariseSeason(book, summed.value_or(current), current);
+    const addressbook::SeasonSummary sum = addressbook::SummariseSeason(book, summed.value_or(current), current);
     const std::pair<const char*, std::size_t> counts[] = {{"people", sum.people},
                                                           {"sent", sum.sent},
                                                           {"received", sum.received},
@@ -346,7 +346,7 @@ int RunBookCommand(const CliArgs& a) {
 
   // A change written may have turned the file to UTF-8, which is told.
   auto written = [&] {
-    if (book.turnedUtf8()) Tell("book", addressfiles::WorkFileUtf8Notice(book.utf8Row()));
+    if (book.turnedUtf8()) setup::Tell("book", addressbook::WorkFileUtf8Notice(book.utf8Row()));
   };
 
   if (sub == "add") {
@@ -372,4 +372,4 @@ int RunBookCommand(const CliArgs& a) {
   return Emit(PersonJson(book.lastPlace() + 1, book.Person(book.lastPlace()), current)) ? 0 : 2;
 }
 
-}  // namespace roviva::app
+}  // namespace roviva::cli

@@ -15,12 +15,12 @@
 #include "core/setup/options.h"
 #include "core/text/text.h"
 
-namespace roviva::app {
+namespace roviva::cli {
 
 namespace {
 
-using addressfiles::FileUser;
-using addressfiles::NoticeIcon;
+using addressbook::FileUser;
+using addressbook::NoticeIcon;
 
 constexpr char kImportUsage[] =
     "usage: roviva import SOURCE [--out FILE] [--append [--keep-duplicates]]\n"
@@ -114,54 +114,54 @@ std::string StandardOutputFor(const std::string& path) {
 struct SourceAndOut {
   std::string source;
   std::string out;
-  addressfiles::BookMode mode = addressfiles::BookMode::Replace;
+  addressbook::BookMode mode = addressbook::BookMode::Replace;
   bool keepDuplicates = false;  // an append takes the people the book holds already too
 };
 
-constexpr OptionSpec kSourceAndOutOptions[] = {{"--out", true}, {"--append"}, {"--keep-duplicates"}};
-constexpr OptionSpec kExportOptions[] = {{"--format", true}, {"--book", true}};
+constexpr setup::OptionSpec kSourceAndOutOptions[] = {{"--out", true}, {"--append"}, {"--keep-duplicates"}};
+constexpr setup::OptionSpec kExportOptions[] = {{"--format", true}, {"--book", true}};
 
 // Parses SOURCE [--out FILE] [--append]; returns an exit status when the command ends here.
-std::optional<int> ParseSourceAndOut(const CliArgs& a, const char* command, const char* usage, SourceAndOut& r) {
-  const error::Result<CommandLine> line = ReadCommandLine(kSourceAndOutOptions, a.args);
-  if (!line) return UsageError(command, line.error(), usage);
+std::optional<int> ParseSourceAndOut(const setup::CliArgs& a, const char* command, const char* usage, SourceAndOut& r) {
+  const error::Result<setup::CommandLine> line = setup::ReadCommandLine(kSourceAndOutOptions, a.args);
+  if (!line) return setup::UsageError(command, line.error(), usage);
   if (line->help) {
     std::fputs(usage, stdout);
     return 0;
   }
-  if (line->operands.size() > 1) return UsageError(command, error::TooManyOperands("SOURCE"), usage);
+  if (line->operands.size() > 1) return setup::UsageError(command, error::TooManyOperands("SOURCE"), usage);
   if (line->operands.empty() || line->operands[0].empty())
-    return UsageError(command, error::OperandMissing("SOURCE"), usage);
+    return setup::UsageError(command, error::OperandMissing("SOURCE"), usage);
   const std::string* out = line->Value("--out");
-  if (out && out->empty()) return UsageError(command, error::EmptyFileName("--out"), usage);
-  if (line->Has("--append")) r.mode = addressfiles::BookMode::Append;
-  if (out && *out == "-" && r.mode == addressfiles::BookMode::Append)
-    return UsageError(command, error::AppendToStandardOutput(), usage);
+  if (out && out->empty()) return setup::UsageError(command, error::EmptyFileName("--out"), usage);
+  if (line->Has("--append")) r.mode = addressbook::BookMode::Append;
+  if (out && *out == "-" && r.mode == addressbook::BookMode::Append)
+    return setup::UsageError(command, error::AppendToStandardOutput(), usage);
   r.keepDuplicates = line->Has("--keep-duplicates");
-  if (r.keepDuplicates && r.mode != addressfiles::BookMode::Append)
-    return UsageError(command, error::WithoutAppend("--keep-duplicates"), usage);
+  if (r.keepDuplicates && r.mode != addressbook::BookMode::Append)
+    return setup::UsageError(command, error::WithoutAppend("--keep-duplicates"), usage);
   r.source = line->operands[0];
-  r.out = out ? StandardOutputFor(*out) : WorkFilePath(a.context, true);
+  r.out = out ? StandardOutputFor(*out) : setup::WorkFilePath(a.context, true);
   return std::nullopt;
 }
 
 // Returns true when an append goes through the check for the people the book holds already.
 bool Checked(const SourceAndOut& files) {
-  return files.mode == addressfiles::BookMode::Append && !files.keepDuplicates;
+  return files.mode == addressbook::BookMode::Append && !files.keepDuplicates;
 }
 
 // Appends the people of the source but for those the book holds already, which are named on standard
 // error, each with the row of the book's person they match, and left out.
-addressfiles::ImportResult AppendChecked(const SourceAndOut& files, addressfiles::AppendSource kind,
-                                         const addressfiles::ImportOptions& options, FileUser& user) {
-  addressfiles::CheckedAppend append(files.source, files.out, options, kind);
-  const addressfiles::ImportResult read = append.Read(user);
-  if (!read || read->end != addressfiles::ImportEnd::Replaced) return read;
-  for (const addressfiles::AlreadyInBook& a : append.already())
+addressbook::ImportResult AppendChecked(const SourceAndOut& files, addressbook::AppendSource kind,
+                                        const addressbook::ImportOptions& options, FileUser& user) {
+  addressbook::CheckedAppend append(files.source, files.out, options, kind);
+  const addressbook::ImportResult read = append.Read(user);
+  if (!read || read->end != addressbook::ImportEnd::Replaced) return read;
+  for (const addressbook::AlreadyInBook& a : append.already())
     user.Tell(
-        error::AlreadyInBookNotice(addressfiles::AlreadyInBookLine(append.incoming().Person(a.person)), a.existing + 1),
+        error::AlreadyInBookNotice(addressbook::AlreadyInBookLine(append.incoming().Person(a.person)), a.existing + 1),
         NoticeIcon::None);
-  const addressfiles::ImportResult done = append.Append(true, user);
+  const addressbook::ImportResult done = append.Append(true, user);
   if (!append.already().empty() && done)
     user.Tell(error::AlreadyInBookLeftOut(append.already().size(), "--keep-duplicates"), NoticeIcon::None);
   return done;
@@ -169,78 +169,78 @@ addressfiles::ImportResult AppendChecked(const SourceAndOut& files, addressfiles
 
 }  // namespace
 
-int RunImportCommand(const CliArgs& a) {
+int RunImportCommand(const setup::CliArgs& a) {
   SourceAndOut files;
   if (auto status = ParseSourceAndOut(a, "import", kImportUsage, files)) return *status;
   StderrUser user;
-  const addressfiles::ImportOptions options = ImportOptionsOf(a.context, files.mode);
-  const addressfiles::ImportResult imported =
-      Checked(files) ? AppendChecked(files, addressfiles::AppendSource::AddressBook, options, user)
-                     : addressfiles::ImportCsvAddressBook(files.source, files.out, user, options);
+  const addressbook::ImportOptions options = setup::ImportOptionsOf(a.context, files.mode);
+  const addressbook::ImportResult imported =
+      Checked(files) ? AppendChecked(files, addressbook::AppendSource::AddressBook, options, user)
+                     : addressbook::ImportCsvAddressBook(files.source, files.out, user, options);
   // The reasons were told as they were met.
-  return imported ? 0 : ExitStatusOf(imported.error());
+  return imported ? 0 : setup::ExitStatusOf(imported.error());
 }
 
-int RunTxt2CsvCommand(const CliArgs& a) {
+int RunTxt2CsvCommand(const setup::CliArgs& a) {
   SourceAndOut files;
   if (auto status = ParseSourceAndOut(a, "txt2csv", kTxt2CsvUsage, files)) return *status;
   StderrUser user;
   if (Checked(files)) {
-    const addressfiles::ImportResult appended =
-        AppendChecked(files, addressfiles::AppendSource::PlainText, {.mode = files.mode}, user);
-    if (!appended) return ExitStatusOf(appended.error());  // told as it was met
+    const addressbook::ImportResult appended =
+        AppendChecked(files, addressbook::AppendSource::PlainText, {.mode = files.mode}, user);
+    if (!appended) return setup::ExitStatusOf(appended.error());  // told as it was met
     // The work file is as it was: nothing was written to be completed.
-    if (appended->end == addressfiles::ImportEnd::NothingNew) return 0;
+    if (appended->end == addressbook::ImportEnd::NothingNew) return 0;
   } else {
-    const addressfiles::ConvertResult converted =
-        addressfiles::ConvertTextFile(files.source, files.out, user, files.mode);
-    if (!converted) return ExitStatusOf(converted.error());  // told as it was met
+    const addressbook::ConvertResult converted =
+        addressbook::ConvertTextFile(files.source, files.out, user, files.mode);
+    if (!converted) return setup::ExitStatusOf(converted.error());  // told as it was met
   }
-  const std::string done = text::ToUtf8(addressfiles::ConversionDoneMessage(text::FromUtf8(files.out))) + "\n";
+  const std::string done = text::ToUtf8(addressbook::ConversionDoneMessage(text::FromUtf8(files.out))) + "\n";
   // The status tells what happened to the work file, which is written by now; a work file on
   // standard output keeps it to itself.
   FILE* told = files.out == "/dev/stdout" ? stderr : stdout;
   if (std::fputs(done.c_str(), told) < 0 || std::fflush(told) != 0)
-    Tell("txt2csv", error::DoneMessageUnprinted(files.out));
+    setup::Tell("txt2csv", error::DoneMessageUnprinted(files.out));
   return 0;
 }
 
-int RunExportCommand(const CliArgs& a) {
-  const error::Result<CommandLine> line = ReadCommandLine(kExportOptions, a.args);
-  if (!line) return UsageError("export", line.error(), kExportUsage);
+int RunExportCommand(const setup::CliArgs& a) {
+  const error::Result<setup::CommandLine> line = setup::ReadCommandLine(kExportOptions, a.args);
+  if (!line) return setup::UsageError("export", line.error(), kExportUsage);
   if (line->help) {
     std::fputs(kExportUsage, stdout);
     return 0;
   }
-  if (line->operands.size() > 1) return UsageError("export", error::TooManyOperands("TARGET"), kExportUsage);
+  if (line->operands.size() > 1) return setup::UsageError("export", error::TooManyOperands("TARGET"), kExportUsage);
   const std::string* format = line->Value("--format");
   const std::string* book = line->Value("--book");
   const std::string* target = line->operands.empty() ? nullptr : &line->operands[0];
-  if (!format) return UsageError("export", error::OptionMissing("--format"), kExportUsage);
-  const std::optional<addressfiles::ExportFormat> f = addressfiles::ExportFormatNamed(*format);
-  if (!f) return UsageError("export", error::UnknownExportFormat(*format), kExportUsage);
-  if (!target || target->empty()) return UsageError("export", error::OperandMissing("TARGET"), kExportUsage);
-  if (book && book->empty()) return UsageError("export", error::EmptyFileName("--book"), kExportUsage);
+  if (!format) return setup::UsageError("export", error::OptionMissing("--format"), kExportUsage);
+  const std::optional<addressbook::ExportFormat> f = addressbook::ExportFormatNamed(*format);
+  if (!f) return setup::UsageError("export", error::UnknownExportFormat(*format), kExportUsage);
+  if (!target || target->empty()) return setup::UsageError("export", error::OperandMissing("TARGET"), kExportUsage);
+  if (book && book->empty()) return setup::UsageError("export", error::EmptyFileName("--book"), kExportUsage);
   StderrUser user;
-  const error::Result<std::size_t> people =
-      addressfiles::ExportBook(book ? *book : WorkFilePath(a.context, false), *f, StandardOutputFor(*target), user);
-  if (!people) return ExitStatusOf(people.error());  // told as it was met
+  const error::Result<std::size_t> people = addressbook::ExportBook(
+      book ? *book : setup::WorkFilePath(a.context, false), *f, StandardOutputFor(*target), user);
+  if (!people) return setup::ExitStatusOf(people.error());  // told as it was met
   // Standard output carries the people only: the count is a message.
-  Tell("export", error::PeopleExported(*people));
+  setup::Tell("export", error::PeopleExported(*people));
   return 0;
 }
 
-int RunListCommand(const CliArgs& a) {
-  const error::Result<CommandLine> line = ReadCommandLine({}, a.args);
-  if (!line) return UsageError("list", line.error(), kListUsage);
+int RunListCommand(const setup::CliArgs& a) {
+  const error::Result<setup::CommandLine> line = setup::ReadCommandLine({}, a.args);
+  if (!line) return setup::UsageError("list", line.error(), kListUsage);
   if (line->help) {
     std::fputs(kListUsage, stdout);
     return 0;
   }
-  if (line->operands.size() > 1) return UsageError("list", error::TooManyOperands("FILE"), kListUsage);
+  if (line->operands.size() > 1) return setup::UsageError("list", error::TooManyOperands("FILE"), kListUsage);
   StderrUser user;
-  const error::Result<addressfiles::AddressListLines> list = addressfiles::LoadAddressListLines(
-      line->operands.empty() ? WorkFilePath(a.context, false) : line->operands[0], user);
+  const error::Result<addressbook::AddressListLines> list = addressbook::LoadAddressListLines(
+      line->operands.empty() ? setup::WorkFilePath(a.context, false) : line->operands[0], user);
   if (!list) return 2;  // told
   std::string out;
   for (const text::Text& line : list->lines) {
@@ -248,8 +248,8 @@ int RunListCommand(const CliArgs& a) {
     out += '\n';
   }
   if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0)
-    return Fail("list", error::ResultUnwritable());
+    return setup::Fail("list", error::ResultUnwritable());
   return 0;
 }
 
-}  // namespace roviva::app
+}  // namespace roviva::cli

@@ -37,9 +37,9 @@ int Refuse(const roviva::error::Error& e, bool withUsage) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  using namespace roviva::app;
+  using namespace roviva;
   namespace error = roviva::error;
-  CliArgs a;
+  setup::CliArgs a;
   std::optional<std::string> settingsPath;
   // The options before the command, read by the rules of every command's options.
   int i = 1;
@@ -52,26 +52,26 @@ int main(int argc, char** argv) {
     i += spaced ? 2 : 1;
   }
   // The one context of the run: every command and the window take their files from it.
-  a.context = RunningContext(settingsPath.value_or(std::string()));
-  if (i >= argc) return StartWindows(argc, argv, a.context);
+  a.context = setup::RunningContext(settingsPath.value_or(std::string()));
+  if (i >= argc) return cli::StartWindows(argc, argv, a.context);
   const std::string command = argv[i];
   if (command == "--help" || command == "-h" || command == "help") {
     std::fputs(kUsage, stdout);
     return 0;
   }
   a.args.assign(argv + i + 1, argv + argc);
-  if (command == "analyse" || command == "analyze") return RunGuarded("analyse", RunAnalyseCommand, a);
-  if (command == "import") return RunGuarded("import", RunImportCommand, a);
-  if (command == "txt2csv") return RunGuarded("txt2csv", RunTxt2CsvCommand, a);
-  if (command == "list") return RunGuarded("list", RunListCommand, a);
-  if (command == "book") return RunGuarded("book", RunBookCommand, a);
-  if (command == "export") return RunGuarded("export", RunExportCommand, a);
-  if (command == "zip") return RunGuarded("zip", RunZipCommand, a);
+  if (command == "analyse" || command == "analyze") return setup::RunGuarded("analyse", cli::RunAnalyseCommand, a);
+  if (command == "import") return setup::RunGuarded("import", cli::RunImportCommand, a);
+  if (command == "txt2csv") return setup::RunGuarded("txt2csv", cli::RunTxt2CsvCommand, a);
+  if (command == "list") return setup::RunGuarded("list", cli::RunListCommand, a);
+  if (command == "book") return setup::RunGuarded("book", cli::RunBookCommand, a);
+  if (command == "export") return setup::RunGuarded("export", cli::RunExportCommand, a);
+  if (command == "zip") return setup::RunGuarded("zip", cli::RunZipCommand, a);
   if (command == "print") {
     try {
-      return StartPrintCommand(argc, argv, a);
+      return cli::StartPrintCommand(argc, argv, a);
     } catch (const std::bad_alloc&) {
-      return OutOfMemory("print");
+      return setup::OutOfMemory("print");
     }
   }
   return Refuse(error::UnknownCommand(command), true);

@@ -14,7 +14,7 @@
 #include "core/setup/window_library.h"
 #include "paint/vertical_forms.h"
 
-namespace roviva::app {
+namespace roviva::cli {
 namespace {
 
 // Returns a library of the program loaded from beside the executable (its build folder, or a folder
@@ -22,9 +22,9 @@ namespace {
 // are absolute and found from the executable's own place, so a moved prefix works, and no search
 // path and no interceptor of dlopen decides which file is taken.
 error::Result<void*> LoadLibrary(const char* name) {
-  const std::string exe = RunningExecutable("");
+  const std::string exe = setup::RunningExecutable("");
   if (exe.empty()) return error::OwnPathUnreadable();
-  const std::vector<std::string> folders = LibraryFolders(exe);
+  const std::vector<std::string> folders = setup::LibraryFolders(exe);
   std::error_code ec;
   std::string looked;
   for (const std::string& folder : folders) {
@@ -43,10 +43,10 @@ int Fail(const error::Error& e) {
   return 2;
 }
 
-int RunWindows(int argc, char** argv, const RunContext& context, const PrintRequest* print) {
+int RunWindows(int argc, char** argv, const setup::RunContext& context, const setup::PrintRequest* print) {
   // A card into a file needs Qt's painting only: the smaller card library starts faster; only the
   // window library has printers.
-  const char* name = print && print->output != PrintOutput::Printer ? kCardLibraryName : kWindowLibraryName;
+  const char* name = print && print->output != setup::PrintOutput::Printer ? kCardLibraryName : kWindowLibraryName;
   const error::Result<void*> library = LoadLibrary(name);
   if (!library) return Fail(library.error());
   auto run = reinterpret_cast<RovivaRunWindows>(dlsym(*library, kWindowEntryName));
@@ -57,20 +57,20 @@ int RunWindows(int argc, char** argv, const RunContext& context, const PrintRequ
 
 }  // namespace
 
-int StartWindows(int argc, char** argv, const RunContext& context) {
+int StartWindows(int argc, char** argv, const setup::RunContext& context) {
   return RunWindows(argc, argv, context, nullptr);
 }
 
-int StartPrintCommand(int argc, char** argv, const CliArgs& a) {
+int StartPrintCommand(int argc, char** argv, const setup::CliArgs& a) {
   // Help, usage errors and the --ops list need no Qt: they are served here, without loading a library;
   // the list learns the fonts' vertical forms from HarfBuzz and fontconfig alone.
-  PrintRequest r;
-  if (auto status = ParsePrintRequest(a.args, r)) return *status;
-  if (r.output == PrintOutput::Ops) {
-    print::FontVerticalForms forms(true);
-    return RunOpsPrint(r, a.context, &forms);
+  setup::PrintRequest r;
+  if (auto status = setup::ParsePrintRequest(a.args, r)) return *status;
+  if (r.output == setup::PrintOutput::Ops) {
+    paint::FontVerticalForms forms(true);
+    return setup::RunOpsPrint(r, a.context, &forms);
   }
   return RunWindows(argc, argv, a.context, &r);
 }
 
-}  // namespace roviva::app
+}  // namespace roviva::cli

@@ -14,7 +14,7 @@
 #include "core/setup/options.h"
 #include "core/text/text.h"
 
-namespace roviva::app {
+namespace roviva::cli {
 
 namespace {
 
@@ -51,7 +51,7 @@ constexpr char kZipUsage[] =
     "--update: when every file was brought in), 1 when nothing was (a file was refused), 2 on a usage\n"
     "error, when there is no dictionary or on too little memory.\n";
 
-constexpr OptionSpec kZipOptions[] = {{"--company", true}, {"--stdin"}, {"--update"}, {"--about"}};
+constexpr setup::OptionSpec kZipOptions[] = {{"--company", true}, {"--stdin"}, {"--update"}, {"--about"}};
 
 // Returns the JSON array of the candidates.
 std::string JsonCandidates(const std::vector<postcode::Candidate>& found) {
@@ -59,11 +59,11 @@ std::string JsonCandidates(const std::vector<postcode::Candidate>& found) {
   for (const postcode::Candidate& c : found) {
     if (out.size() > 1) out += ',';
     out += "{\"zip\":";
-    AppendJsonString(out, postcode::FormatCode(c.code));
+    setup::AppendJsonString(out, postcode::FormatCode(c.code));
     out += ",\"address\":";
-    AppendJsonString(out, c.address);
+    setup::AppendJsonString(out, c.address);
     out += ",\"office\":";
-    AppendJsonString(out, c.office);
+    setup::AppendJsonString(out, c.office);
     out += "}";
   }
   return out + "]";
@@ -94,7 +94,7 @@ int AnswerStandardInput(const postcode::Dictionary& d) {
   while (!end) {
     const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return Fail("zip", error::StandardInputUnreadable());
+    if (n < 0) return setup::Fail("zip", error::StandardInputUnreadable());
     if (n == 0) {
       end = true;
       if (!pending.empty()) pending += '\n';  // the last line without its end
@@ -110,7 +110,7 @@ int AnswerStandardInput(const postcode::Dictionary& d) {
       std::string query = text::ToUtf8(text::FromUtf8(line.substr(0, tab)));
       const std::string company = tab == std::string::npos ? "" : text::ToUtf8(text::FromUtf8(line.substr(tab + 1)));
       out += "{\"query\":";
-      AppendJsonString(out, query);
+      setup::AppendJsonString(out, query);
       if (postcode::LooksLikeCode(query) && !postcode::ParseCode(query)) {
         out += ",\"found\":[],\"error\":\"a postal code has seven digits\"}\n";
         continue;
@@ -142,7 +142,7 @@ int AnswerStandardInput(const postcode::Dictionary& d) {
         }
       }
     }
-    if (!out.empty() && !WriteAll(out)) return Fail("zip", error::ResultUnwritable());
+    if (!out.empty() && !WriteAll(out)) return setup::Fail("zip", error::ResultUnwritable());
     out.clear();
   }
   return 0;
@@ -163,11 +163,11 @@ const char* KindName(const postcode::SourceInfo& s) {
 
 }  // namespace
 
-int RunZipCommand(const CliArgs& a) {
+int RunZipCommand(const setup::CliArgs& a) {
   // A word like "-1000001" is a code typed with a leading hyphen, not an option.
-  const error::Result<CommandLine> line =
-      ReadCommandLine(kZipOptions, a.args, [](std::string_view word) { return postcode::LooksLikeCode(word); });
-  if (!line) return UsageError("zip", line.error(), kZipUsage);
+  const error::Result<setup::CommandLine> line =
+      setup::ReadCommandLine(kZipOptions, a.args, [](std::string_view word) { return postcode::LooksLikeCode(word); });
+  if (!line) return setup::UsageError("zip", line.error(), kZipUsage);
   if (line->help) {
     std::fputs(kZipUsage, stdout);
     return 0;
@@ -179,35 +179,36 @@ int RunZipCommand(const CliArgs& a) {
     for (std::size_t i = 0; i < line->operands.size(); ++i) query += (i ? " " : "") + line->operands[i];
   std::string company = line->Has("--company") ? *line->Value("--company") : std::string();
   const bool anyWord = !line->operands.empty();
-  if (fromStdin + update + about > 1) return UsageError("zip", error::ZipModesAlone(), kZipUsage);
+  if (fromStdin + update + about > 1) return setup::UsageError("zip", error::ZipModesAlone(), kZipUsage);
   if ((fromStdin || about) && (anyWord || !company.empty()))
-    return UsageError("zip", error::ZipModeTakesNoQuery(), kZipUsage);
-  if (update && (updates.empty() || !company.empty())) return UsageError("zip", error::UpdateNeedsFiles(), kZipUsage);
+    return setup::UsageError("zip", error::ZipModeTakesNoQuery(), kZipUsage);
+  if (update && (updates.empty() || !company.empty()))
+    return setup::UsageError("zip", error::UpdateNeedsFiles(), kZipUsage);
   // Arguments are UTF-8 as typed; a stray byte becomes U+FFFD and matches nothing.
   query = text::ToUtf8(text::FromUtf8(query));
   company = text::ToUtf8(text::FromUtf8(company));
   const bool single = !fromStdin && !update && !about;
   if (single && text::TrimView(text::FromUtf8(query)).empty())
-    return UsageError("zip", error::OperandMissing("CODE-OR-ADDRESS"), kZipUsage);
+    return setup::UsageError("zip", error::OperandMissing("CODE-OR-ADDRESS"), kZipUsage);
   const bool byCode = postcode::LooksLikeCode(query);
   if (single && byCode && !postcode::ParseCode(query))
-    return UsageError("zip", error::CodeNotSevenDigits(query), kZipUsage);
+    return setup::UsageError("zip", error::CodeNotSevenDigits(query), kZipUsage);
 
   // The settings file where the window keeps it; the index goes beside it when its folder is there.
   const std::string& settingsPath = a.context.places.settingsPath;
   int status = 0;
   if (update) {
     for (const postcode::BroughtIn& b : postcode::BringInPostData(updates, settingsPath)) {
-      Tell("zip", postcode::BroughtInMessage(b));
+      setup::Tell("zip", postcode::BroughtInMessage(b));
       if (!b.data) status = 1;
     }
   }
   postcode::LoadReport report;
   const postcode::Dictionary d = postcode::Dictionary::LoadIndexed(
       postcode::DictionaryFilesFromSettings(a.context.Settings()), postcode::IndexPathFor(settingsPath), &report);
-  for (const text::Text& m : report.messages) Tell("zip", m);
+  for (const text::Text& m : report.messages) setup::Tell("zip", m);
   if (update) return status;
-  if (d.empty()) return Fail("zip", error::NoDictionary());
+  if (d.empty()) return setup::Fail("zip", error::NoDictionary());
   if (fromStdin) return AnswerStandardInput(d);
   std::string out;
   if (about) {
@@ -220,21 +221,21 @@ int RunZipCommand(const CliArgs& a) {
   } else {
     for (const postcode::Candidate& c : Lookup(d, query, company)) {
       out += "{\"zip\":";
-      AppendJsonString(out, postcode::FormatCode(c.code));
+      setup::AppendJsonString(out, postcode::FormatCode(c.code));
       out += ",\"address\":";
-      AppendJsonString(out, c.address);
+      setup::AppendJsonString(out, c.address);
       out += ",\"office\":";
-      AppendJsonString(out, c.office);
+      setup::AppendJsonString(out, c.office);
       out += "}\n";
     }
   }
   if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0)
-    return Fail("zip", error::ResultUnwritable());
+    return setup::Fail("zip", error::ResultUnwritable());
   // Standard output stays empty for scripts; a person at the prompt is told why nothing came.
   if (out.empty())
-    return Fail("zip", byCode ? error::CodeNotFound(postcode::FormatCode(*postcode::ParseCode(query)))
-                              : error::AddressNotFound(query));
+    return setup::Fail("zip", byCode ? error::CodeNotFound(postcode::FormatCode(*postcode::ParseCode(query)))
+                                     : error::AddressNotFound(query));
   return 0;
 }
 
-}  // namespace roviva::app
+}  // namespace roviva::cli

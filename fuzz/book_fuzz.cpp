@@ -19,7 +19,7 @@
 
 namespace {
 
-namespace af = roviva::addressfiles;
+namespace ab = roviva::addressbook;
 
 void Check(bool ok) {
   if (!ok) std::abort();
@@ -37,48 +37,48 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // An odd first byte puts the heading with the book's columns in front, and its next bit two seasons.
   const std::vector<int> seasons = {2026, 2027};
   if (size > 0 && (data[0] & 1))
-    bytes = *roviva::text::EncodeCp932(af::WorkFileHeading(true, (data[0] & 2) ? seasons : std::vector<int>{})) +
+    bytes = *roviva::text::EncodeCp932(ab::WorkFileHeading(true, (data[0] & 2) ? seasons : std::vector<int>{})) +
             "\r\n" + bytes.substr(1);
   std::ofstream(Path(), std::ios::binary | std::ios::trunc) << bytes;
-  af::AddressBook book;
+  ab::AddressBook book;
   if (!book.Open(Path())) return 0;
   const std::size_t people = book.size(), bad = book.badLines().size();
   // The fields decoded alone are those of the person decoded whole.
-  const auto fieldsAgree = [](const af::AddressBook& b, std::size_t i) {
-    constexpr af::Column kColumns[] = {af::Column::Zip, af::Column::Address1, af::Column::Address2, af::Column::Office,
-                                       af::Column::Seat};
+  const auto fieldsAgree = [](const ab::AddressBook& b, std::size_t i) {
+    constexpr ab::Column kColumns[] = {ab::Column::Zip, ab::Column::Address1, ab::Column::Address2, ab::Column::Office,
+                                       ab::Column::Seat};
     std::vector<std::string> fields;
     b.FieldsOf(i, kColumns, fields);
-    const af::Contact c = b.Person(i);
+    const ab::Contact c = b.Person(i);
     for (std::size_t k = 0; k < std::size(kColumns); ++k)
       if (fields[k] != roviva::text::ToUtf8(c[kColumns[k]])) return false;
     return true;
   };
   // The marks read alone are those of the person decoded whole, the year-less 喪中 in 2027.
-  const auto marksAgree = [](const af::AddressBook& b, std::size_t i) {
-    const af::Contact c = b.Person(i);
+  const auto marksAgree = [](const ab::AddressBook& b, std::size_t i) {
+    const ab::Contact c = b.Person(i);
     for (const int year : {2026, 2027, 2028}) {
-      const af::AddressBook::Marks m = b.MarksOf(i, year, 2027);
-      if (m.print != c.print || !(m.season == af::SeasonOf(c, year, 2027))) return false;
+      const ab::AddressBook::Marks m = b.MarksOf(i, year, 2027);
+      if (m.print != c.print || !(m.season == ab::SeasonOf(c, year, 2027))) return false;
     }
     return true;
   };
   for (std::size_t i = 0; i < people && i < 64; ++i) Check(fieldsAgree(book, i) && marksAgree(book, i));
   const std::size_t q = size > 8 ? 8 : size;
   book.Matches(roviva::text::FromUtf8(std::string_view(bytes).substr(bytes.size() - q)));
-  book.Order(af::BookSort::Kana);
+  book.Order(ab::BookSort::Kana);
   if (people == 0) return 0;
 
-  af::Contact c = book.Person(0);
+  ab::Contact c = book.Person(0);
   c.mourning = !c.mourning;
   c.joint[2].name = U"連名";
   std::size_t utf8Lines = 0;
-  for (const af::BadLine& b : book.badLines()) utf8Lines += b.reason == af::BadLineReason::OtherEncoding;
-  af::SetSeason(c, {2028, true, (size & 1) != 0, false}, 2027);
+  for (const ab::BadLine& b : book.badLines()) utf8Lines += b.reason == ab::BadLineReason::OtherEncoding;
+  ab::SetSeason(c, {2028, true, (size & 1) != 0, false}, 2027);
   if (!book.Set(0, c)) return 0;
   const std::size_t at = book.lastPlace();
   Check(fieldsAgree(book, at) && marksAgree(book, at));
-  af::AddressBook again;
+  ab::AddressBook again;
   Check(again.Open(Path()).ok());
   // Every line stays a person or a line kept unread; a file that turned UTF-8 reads its UTF-8 lines
   // (as people, unless they are unreadable in another way).

@@ -24,26 +24,26 @@ void Fail(int line) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  namespace af = roviva::addressfiles;
+  namespace ab = roviva::addressbook;
   namespace tx = roviva::text;
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   tx::Text out;
-  const af::GuessedCharset g = af::GuessCharset(bytes, out);
+  const ab::GuessedCharset g = ab::GuessCharset(bytes, out);
   const bool utf8 = tx::IsValidUtf8(bytes);
-  Check((g == af::GuessedCharset::Utf8) == utf8);
+  Check((g == ab::GuessedCharset::Utf8) == utf8);
   switch (g) {
-    case af::GuessedCharset::Utf8:
+    case ab::GuessedCharset::Utf8:
       Check(tx::ToUtf8(out) == bytes);
       break;
-    case af::GuessedCharset::Cp932: {
+    case ab::GuessedCharset::Cp932: {
       Check(std::none_of(out.begin(), out.end(), [](char32_t c) { return c >= 0xE000 && c <= 0xF8FF; }));
       tx::Text again;
       Check(tx::DecodeCp932Into(bytes, again) && again == out);
       break;
     }
-    case af::GuessedCharset::Windows1252:
+    case ab::GuessedCharset::Windows1252:
       Check(out.size() == bytes.size());
-      Check(out == af::DecodeWindows1252(bytes));
+      Check(out == ab::DecodeWindows1252(bytes));
       for (std::size_t i = 0; i < size; ++i)
         if (data[i] < 0x80 || data[i] >= 0xA0) Check(out[i] == data[i]);
       break;

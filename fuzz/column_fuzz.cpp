@@ -24,6 +24,7 @@
 namespace {
 
 namespace print = roviva::print;
+namespace paint = roviva::paint;
 namespace layout = roviva::layout;
 using roviva::text::Text;
 
@@ -54,31 +55,32 @@ double ColumnLeft(const print::DrawnText& d) {
 // in order, and a forbidden head only in a text with a stretch longer than a column that has no other
 // place to break.
 void CheckFit(const Text& t, double size, double room, bool addressLine, bool across) {
-  const print::ColumnFit fit = print::FitColumn(t, size, room, addressLine, across);
-  if (fit.how == print::FitHow::NoRoom) return;
+  const layout::ColumnFit fit = layout::FitColumn(t, size, room, addressLine, across);
+  if (fit.how == layout::FitHow::NoRoom) return;
   Check(fit.pitchMm >= print::EmMm(fit.size) * (1 - 1e-12));
   Check(fit.size <= size * (1 + 1e-12));
-  if (fit.how == print::FitHow::AsIs) return;
-  Check(fit.size >= size * print::kLeastSizeShare * (1 - 1e-9));
+  if (fit.how == layout::FitHow::AsIs) return;
+  Check(fit.size >= size * layout::kLeastSizeShare * (1 - 1e-9));
   Check(!fit.columns.empty() && fit.columns.front().begin == 0 && fit.columns.back().end == t.size());
   for (std::size_t k = 0; k < fit.columns.size(); ++k) {
-    const print::ColumnPart& p = fit.columns[k];
+    const layout::ColumnPart& p = fit.columns[k];
     Check(p.begin < p.end && p.bottomMm <= room + 1e-6);
     if (k == 0) continue;
     // What lies between two columns is blanks, left out at the break.
     for (std::size_t i = fit.columns[k - 1].end; i < p.begin; ++i) Check(t[i] == U' ' || t[i] == U'　');
   }
   const std::vector<print::ColumnCell> cells = print::ColumnCells(t, across);
-  const std::vector<print::BreakClass> classes = print::BreakClasses(t, addressLine);
+  const std::vector<layout::BreakClass> classes = layout::BreakClasses(t, addressLine);
   std::size_t run = 0, longest = 0;
   for (std::size_t b = 1; b < cells.size(); ++b) {
-    run = classes[cells[b].begin] == print::BreakClass::Head ? run + 1 : 0;
+    run = classes[cells[b].begin] == layout::BreakClass::Head ? run + 1 : 0;
     longest = std::max(longest, run);
   }
-  const double roomEm = room / print::EmMm(size * print::kLeastSizeShare);
-  const double columnEm = roomEm >= 2 ? roomEm - print::kContinuationDropEm : roomEm;
+  const double roomEm = room / print::EmMm(size * layout::kLeastSizeShare);
+  const double columnEm = roomEm >= 2 ? roomEm - layout::kContinuationDropEm : roomEm;
   for (std::size_t k = 1; k < fit.columns.size(); ++k)
-    if (print::IsNoColumnHead(t[fit.columns[k].begin])) Check(static_cast<double>(longest) >= std::floor(columnEm) - 1);
+    if (layout::IsNoColumnHead(t[fit.columns[k].begin]))
+      Check(static_cast<double>(longest) >= std::floor(columnEm) - 1);
 }
 
 }  // namespace
@@ -121,18 +123,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   in.font = kFonts[size % std::size(kFonts)];
 
   print::RecordingDevice device;
-  static print::FontVerticalForms forms(true);
+  static paint::FontVerticalForms forms(true);
   device.SetVerticalForms(&forms);
   const layout::Layout l = layout::Layout::FromValues(section, values);
   layout::DrawPostcard(device, l, in, paper);
 
-  const double top = roviva::app::NumberValue(roviva::text::FromUtf8(values_[1]));
+  const double top = roviva::settings::NumberValue(roviva::text::FromUtf8(values_[1]));
   const double bottom = layout::PaperBottomMm(paper);
   const bool onCard = std::isfinite(top) && top >= 0 && top < bottom;
   const print::DrawnText* above = nullptr;
   for (const print::DrawnText& d : device.Texts()) {
-    Check(std::isfinite(d.x) && std::isfinite(d.y) && d.size > 0 && d.size <= print::kLargestFontSize);
-    if (onCard) Check(d.y + LengthMm(d) <= bottom - print::kBottomClearanceMm + 1e-6);
+    Check(std::isfinite(d.x) && std::isfinite(d.y) && d.size > 0 && d.size <= layout::kLargestFontSize);
+    if (onCard) Check(d.y + LengthMm(d) <= bottom - layout::kBottomClearanceMm + 1e-6);
     // A vertical form is only ever asked for where the font has one.
     if (d.vertical) Check(forms.Has(d.font, d.text.front()));
     // Solid at the least: the next character of a column starts no higher than where this one ends.
@@ -147,6 +149,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       item == layout::Item::Address1   ? print::AddressLineForColumn(text, print::AddressLine::First, l.numberStyle())
       : item == layout::Item::Address2 ? print::AddressLineForColumn(text, print::AddressLine::Second, l.numberStyle())
                                        : roviva::text::Trim(text);
-  if (p.y < bottom) CheckFit(column, p.size, bottom - print::kBottomClearanceMm - p.y, addressLine, across);
+  if (p.y < bottom) CheckFit(column, p.size, bottom - layout::kBottomClearanceMm - p.y, addressLine, across);
   return 0;
 }

@@ -21,15 +21,15 @@
 
 namespace {
 
-namespace af = roviva::addressfiles;
+namespace ab = roviva::addressbook;
 using roviva::text::Text;
 
 void Check(bool ok) {
   if (!ok) std::abort();
 }
 
-struct Quiet : af::FileUser {
-  void Tell(roviva::text::TextView, af::NoticeIcon) override {}
+struct Quiet : ab::FileUser {
+  void Tell(roviva::text::TextView, ab::NoticeIcon) override {}
 };
 
 const roviva::fuzz::ScratchFolder& Folder() {
@@ -43,14 +43,14 @@ void CheckWorkFile(const std::string& path, std::initializer_list<std::size_t> f
   Check(r.status().ok());
   Text line;
   Check(r.Next(line));
-  const bool book = line == af::WorkFileHeading(true);
-  Check(line == af::AddressBookHeading || book);
-  af::FieldArray f = af::MakeFieldArray(af::kListFieldBound);
+  const bool book = line == ab::WorkFileHeading(true);
+  Check(line == ab::AddressBookHeading || book);
+  ab::FieldArray f = ab::MakeFieldArray(ab::kListFieldBound);
   bool bookRow = false;
   while (r.Next(line)) {
-    const af::CsvLineInfo info = af::SplitCsvFields(line, f);
+    const ab::CsvLineInfo info = ab::SplitCsvFields(line, f);
     Check(!info.unclosedQuote);
-    const bool withBook = book && info.fieldCount == af::kWorkFileColumns + af::kBookColumnHeadings.size();
+    const bool withBook = book && info.fieldCount == ab::kWorkFileColumns + ab::kBookColumnHeadings.size();
     bookRow = bookRow || withBook;
     Check(withBook || std::find(fields.begin(), fields.end(), info.fieldCount) != fields.end());
   }
@@ -66,16 +66,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   std::ofstream(work, std::ios::binary | std::ios::trunc) << old;
   Quiet user;
-  const af::ImportResult r = af::ImportCsvAddressBook(source, work, user);
-  if (r && r->end == af::ImportEnd::Replaced)
-    CheckWorkFile(work, {21, af::kWorkFileColumns});  // 29 only for a file of the work file's own headings
+  const ab::ImportResult r = ab::ImportCsvAddressBook(source, work, user);
+  if (r && r->end == ab::ImportEnd::Replaced)
+    CheckWorkFile(work, {21, ab::kWorkFileColumns});  // 29 only for a file of the work file's own headings
   else
     Check(roviva::text::ReadFileBytes(work) == old);
 
   // The analyser is slow on long texts; the converter's own rules show on short ones.
   if (size <= 4096) {
     std::ofstream(work, std::ios::binary | std::ios::trunc) << old;
-    const af::ConvertResult c = af::ConvertTextFile(source, work, user);
+    const ab::ConvertResult c = ab::ConvertTextFile(source, work, user);
     if (c)
       CheckWorkFile(work, {26});
     else

@@ -23,6 +23,7 @@
 namespace {
 
 namespace print = roviva::print;
+namespace layout = roviva::layout;
 using roviva::text::Text;
 
 void Check(bool ok) {
@@ -48,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::vector<Text> lines = roviva::text::SplitText(roviva::text::ToCrLf(roviva::text::FromUtf8(boxes)));
   lines.resize(11);
-  print::PostcardInput in;
+  layout::PostcardInput in;
   in.zip = lines[0];
   in.address = {lines[1], lines[2]};
   in.office = lines[3];
@@ -67,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   print::RecordingDevice device;
   const roviva::layout::Layout card =
-      roviva::layout::Layout::Read(roviva::app::SettingsFile(SettingsPath(), U"roviva"), U"RVPOST_CARD");
+      roviva::layout::Layout::Read(roviva::settings::SettingsFile(SettingsPath(), U"roviva"), U"RVPOST_CARD");
   roviva::layout::DrawPostcard(device, card, in);
   // The composition ends, and every box it gives is a finite rectangle.
   for (const roviva::layout::ItemBoxes& item :
@@ -80,10 +81,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   characters += 3 * lines[5].size();  // each joint name may take the main honorific
   Check(device.Texts().size() <= characters + 1);
   // Column positions may run past the card with a long text; they stay finite and the sizes drawable.
-  const double far = print::kLargestPositionMm + (characters + 1) * print::EmMm(print::kLargestFontSize);
+  const double far = layout::kLargestPositionMm + (characters + 1) * print::EmMm(layout::kLargestFontSize);
   for (const print::DrawnText& d : device.Texts()) {
     Check(std::isfinite(d.x) && std::isfinite(d.y) && std::abs(d.x) <= far && std::abs(d.y) <= far);
-    Check(d.size > 0 && d.size <= print::kLargestFontSize);
+    Check(d.size > 0 && d.size <= layout::kLargestFontSize);
   }
   return 0;
 }

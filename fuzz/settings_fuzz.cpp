@@ -31,7 +31,7 @@ const std::string& FilePath() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  namespace app = roviva::app;
+  namespace settings = roviva::settings;
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   const std::string& path = FilePath();
   {
@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   }
 
-  const app::SettingsFile file(path, U"roviva");
+  const settings::SettingsFile file(path, U"roviva");
   const auto values = file.Read(U"RVPOST_CARD", {U"YOKO", U"TATE", U"ZIP_X"});
   Check(values.size() == 3);
   for (const auto& v : values) Check(v.size() <= 254);

@@ -13,7 +13,7 @@
 
 namespace {
 
-namespace af = roviva::addressfiles;
+namespace ab = roviva::addressbook;
 
 void Check(bool ok) {
   if (!ok) std::abort();
@@ -25,19 +25,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   for (const bool utf8 : {true, false}) {
     std::size_t cards = 0, lines = 0;
-    af::FieldArray fields = af::MakeFieldArray(af::kListFieldBound);
-    af::VCardReader reader(utf8, [&](const af::VCardResult& c) {
+    ab::FieldArray fields = ab::MakeFieldArray(ab::kListFieldBound);
+    ab::VCardReader reader(utf8, [&](const ab::VCardResult& c) {
       Check(c.number == ++cards);
       Check(c.line >= 1 && c.line <= lines + 1);
       Check(!c.contact || c.error.empty());
       if (!c.contact) return;
       const bool book = c.contact->HasBookColumns();
-      const roviva::text::Text row = af::WriteContactRow(*c.contact, book);
-      const af::CsvLineInfo info = af::SplitCsvFields(row, fields);
-      Check(info.fieldCount == (book ? af::kWorkFileColumns + af::kBookColumnHeadings.size() : af::kShortRowFields) &&
+      const roviva::text::Text row = ab::WriteContactRow(*c.contact, book);
+      const ab::CsvLineInfo info = ab::SplitCsvFields(row, fields);
+      Check(info.fieldCount == (book ? ab::kWorkFileColumns + ab::kBookColumnHeadings.size() : ab::kShortRowFields) &&
             !info.unclosedQuote);
       Check(row.find_first_of(U"\r\n") == roviva::text::Text::npos);
-      Check(af::ReadContactRow(row, af::FindBookColumns(af::WorkFileHeading(book))) == *c.contact);
+      Check(ab::ReadContactRow(row, ab::FindBookColumns(ab::WorkFileHeading(book))) == *c.contact);
     });
     std::size_t start = 0;
     for (std::size_t i = 0; i <= bytes.size(); ++i) {

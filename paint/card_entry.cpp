@@ -7,10 +7,10 @@
 #include "paint/print_command.h"
 
 extern "C" __attribute__((visibility("default"))) int roviva_run_windows(const RovivaWindowsCall* call) {
-  using namespace roviva::app;
+  using namespace roviva;
   try {
-    return RunPrintCommand(call->argc, call->argv, *call->context, *call->print);
+    return paint::RunPrintCommand(call->argc, call->argv, *call->context, *call->print);
   } catch (const std::bad_alloc&) {
-    return OutOfMemory("print");
+    return roviva::setup::OutOfMemory("print");
   }
 }

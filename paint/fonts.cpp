@@ -21,7 +21,7 @@
 #include "paint/qt_text.h"
 #include "paint/vertical_forms.h"
 
-namespace roviva::app {
+namespace roviva::paint {
 
 QStringList StandardFontNames() {
   return {QStringLiteral("ＭＳ ゴシック"), QStringLiteral("ＭＳ 明朝"), QStringLiteral("ＭＳ Ｐゴシック"),
@@ -115,12 +115,12 @@ std::u32string CharactersNoFontHas(std::u32string_view t, std::u32string_view fo
     if (c < 0x20 || c == 0x7F || c == U' ' || c == U'\u3000') continue;
     auto it = drawn.find(c);
     if (it == drawn.end()) {
-      if (!first) first = QRawFont::fromFont(print::FirstFaceFont(fontName, 12));
+      if (!first) first = QRawFont::fromFont(paint::FirstFaceFont(fontName, 12));
       if (DrawnByAFaceWithIt(c) && first->isValid() && first->supportsCharacter(c)) {
         it = drawn.emplace(c, true).first;
       } else {
         if (!font) {
-          font = print::DeviceFont(fontName, 12);
+          font = paint::DeviceFont(fontName, 12);
           metrics.emplace(*font);
         }
         it = drawn.emplace(c, Drawn(*font, *metrics, c)).first;
@@ -131,7 +131,7 @@ std::u32string CharactersNoFontHas(std::u32string_view t, std::u32string_view fo
   return missing;
 }
 
-std::u32string CardCharactersNoFontHas(const print::PostcardInput& in, print::NumberStyle style) {
+std::u32string CardCharactersNoFontHas(const layout::PostcardInput& in, print::NumberStyle style) {
   layout::CardCharacters drawn;
   drawn.Add(layout::CardItems(in, style));
   std::u32string missing;
@@ -142,7 +142,7 @@ std::u32string CardCharactersNoFontHas(const print::PostcardInput& in, print::Nu
 }
 
 QString NoFontHasMessage(std::u32string_view characters) {
-  return qt::ToQString(error::NoFontHas(characters).message);
+  return paint::ToQString(error::NoFontHas(characters).message);
 }
 
 QString JapaneseDefaultFamily(const char* generic) {
@@ -164,8 +164,8 @@ QString JapaneseDefaultFamily(const char* generic) {
 }
 
 QStringList StandardSubstitutes(const QString& name) {
-  for (const print::StandardFont& f : print::StandardFonts())
-    if (name == qt::ToQString(f.name)) return {QString::fromLatin1(f.ipa), QString::fromLatin1(f.noto)};
+  for (const StandardFont& f : paint::StandardFonts())
+    if (name == paint::ToQString(f.name)) return {QString::fromLatin1(f.ipa), QString::fromLatin1(f.noto)};
   return {};
 }
 
@@ -181,7 +181,7 @@ void InstallFontSubstitutions() {
   auto installed = [&listed](const QString& family) {
     return listed.contains(family.toCaseFolded()) || QFontDatabase::hasFamily(family);
   };
-  for (const print::StandardFont& m : print::StandardFonts()) {
+  for (const StandardFont& m : paint::StandardFonts()) {
     QStringList substitutes{QString::fromLatin1(m.ipa), QString::fromLatin1(m.noto)};
     if (!asked && !installed(substitutes[0]) && !installed(substitutes[1])) {
       serif = JapaneseDefaultFamily("serif");
@@ -190,8 +190,8 @@ void InstallFontSubstitutions() {
     }
     const QString& fallback = std::strcmp(m.generic, "serif") == 0 ? serif : sans;
     if (!fallback.isEmpty() && !substitutes.contains(fallback)) substitutes << fallback;
-    QFont::insertSubstitutions(qt::ToQString(m.name), substitutes);
+    QFont::insertSubstitutions(paint::ToQString(m.name), substitutes);
   }
 }
 
-}  // namespace roviva::app
+}  // namespace roviva::paint

@@ -9,7 +9,7 @@
 #include "core/layout/postcard_input.h"
 #include "core/print/conversions.h"
 
-namespace roviva::app {
+namespace roviva::paint {
 
 // The four standard font names, in the order of the font list.
 QStringList StandardFontNames();
@@ -28,7 +28,7 @@ std::u32string CharactersNoFontHas(std::u32string_view t, std::u32string_view fo
 
 // Returns the characters the card draws (as its card model says, each in its own font, its numbers in
 // the layout's style) that no installed font can draw, each once.
-std::u32string CardCharactersNoFontHas(const print::PostcardInput& in,
+std::u32string CardCharactersNoFontHas(const layout::PostcardInput& in,
                                        print::NumberStyle style = print::NumberStyle::TrailingKanji);
 
 // Returns the message that names characters no font can draw, before a print is refused.
@@ -42,4 +42,4 @@ void InstallFontSubstitutions();
 // "sans-serif"), or the empty text.
 QString JapaneseDefaultFamily(const char* generic);
 
-}  // namespace roviva::app
+}  // namespace roviva::paint

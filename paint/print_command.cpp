@@ -16,61 +16,61 @@
 #include "paint/qt_text.h"
 #include "paint/vertical_forms.h"
 
-namespace roviva::app {
+namespace roviva::paint {
 namespace {
 
 using text::TextView;
 
 QString Q(TextView t) {
-  return qt::ToQString(t);
+  return paint::ToQString(t);
 }
 
 // The command line's job into a file or onto a printer.
-class QtCommandJobUi : public CommandJobUi {
+class QtCommandJobUi : public setup::CommandJobUi {
  public:
-  explicit QtCommandJobUi(const PrintRequest& r) : r_(r) {
+  explicit QtCommandJobUi(const setup::PrintRequest& r) : r_(r) {
     // The recording says which characters paper shows in their vertical form.
-    ops_.SetVerticalForms(&print::SharedVerticalForms());
+    ops_.SetVerticalForms(&paint::SharedVerticalForms());
   }
 
   print::Device* PrinterDevice() override {
     const QString target = QString::fromStdString(r_.target);
-    const layout::Stationery& paper = RequestPaper(r_);
+    const layout::Stationery& paper = setup::RequestPaper(r_);
     switch (r_.output) {
-      case PrintOutput::Pdf:
-      case PrintOutput::Printer: {
-        error::Result<std::unique_ptr<print::CardPrinter>> opened =
-            r_.output == PrintOutput::Pdf ? print::CardPrinter::OpenPdf(target, paper)
-                                          : print::CardPrinter::OpenPrinter(target, paper);
+      case setup::PrintOutput::Pdf:
+      case setup::PrintOutput::Printer: {
+        error::Result<std::unique_ptr<CardPrinter>> opened = r_.output == setup::PrintOutput::Pdf
+                                                                 ? CardPrinter::OpenPdf(target, paper)
+                                                                 : CardPrinter::OpenPrinter(target, paper);
         if (!opened) return Failed(opened.error());
         printer_ = *std::move(opened);
         return &printer_->device();
       }
-      case PrintOutput::Png: {
+      case setup::PrintOutput::Png: {
         // Find out now that the file cannot be written, before anything is drawn; the same writer
         // takes the image, so a pipe is opened once.
         if (!OpenPage(1)) return Failed(error::PngUnwritable(r_.target));
-        image_ = std::make_unique<print::CardImage>(r_.dpi, paper);
+        image_ = std::make_unique<CardImage>(r_.dpi, paper);
         // Each page ends in its own file, as it is done.
         image_->SetNewPageHandler([this] {
           const error::Result<void> saved = SavePage();
           if (!saved && !pageError_) pageError_ = saved.error();
           image_->StartOver();
           ++page_;
-          if (!pageError_ && !OpenPage(page_)) pageError_ = error::PngUnwritable(PagePath(r_.target, page_));
+          if (!pageError_ && !OpenPage(page_)) pageError_ = error::PngUnwritable(setup::PagePath(r_.target, page_));
           return !pageError_;
         });
         return &image_->device();
       }
-      case PrintOutput::Ops:
-      case PrintOutput::None:
+      case setup::PrintOutput::Ops:
+      case setup::PrintOutput::None:
         return ops_.PrinterDevice();
     }
     return nullptr;
   }
 
   text::Text CharactersNoFontHas(TextView characters, TextView font) override {
-    return app::CharactersNoFontHas(characters, font);
+    return paint::CharactersNoFontHas(characters, font);
   }
 
   bool EndPrinterDocument() override {
@@ -83,7 +83,7 @@ class QtCommandJobUi : public CommandJobUi {
         if (!pages_[k]->Commit()) ended = error::PngUnwritable(pages_[k]->target());
       pages_.clear();
     }
-    if (r_.output == PrintOutput::Ops && !ops_.EndPrinterDocument()) {
+    if (r_.output == setup::PrintOutput::Ops && !ops_.EndPrinterDocument()) {
       error = ops_.error;
       return false;
     }
@@ -100,26 +100,26 @@ class QtCommandJobUi : public CommandJobUi {
 
   // Opens the writer of a page: its temporary file waits, closed, until the whole batch is drawn.
   bool OpenPage(int page) {
-    pages_.push_back(std::make_unique<text::AtomicFileWriter>(PagePath(r_.target, page)));
+    pages_.push_back(std::make_unique<text::AtomicFileWriter>(setup::PagePath(r_.target, page)));
     return pages_.back()->Open().ok();
   }
 
   // Writes the current page into its writer.
   error::Result<void> SavePage() {
-    const std::string path = PagePath(r_.target, page_);
+    const std::string path = setup::PagePath(r_.target, page_);
     text::AtomicFileWriter& file = *pages_.back();
     if (const error::Result<void> saved = image_->SavePng(file, QString::fromStdString(path)); !saved) return saved;
     if (!file.Close()) return error::PngUnwritable(path);
     return error::Ok();
   }
 
-  const PrintRequest& r_;
+  const setup::PrintRequest& r_;
   int page_ = 1;
   std::optional<error::Error> pageError_;  // the first page that could not be written
-  std::unique_ptr<print::CardPrinter> printer_;
+  std::unique_ptr<CardPrinter> printer_;
   std::vector<std::unique_ptr<text::AtomicFileWriter>> pages_;  // written, not yet in place
-  std::unique_ptr<print::CardImage> image_;
-  OpsJobUi ops_;
+  std::unique_ptr<CardImage> image_;
+  setup::OpsJobUi ops_;
 };
 
 // Returns true when a font is installed or mapped to an installed font; Qt draws any other with a
@@ -140,12 +140,13 @@ void QuietHandler(QtMsgType type, const QMessageLogContext& context, const QStri
 
 }  // namespace
 
-int RunPrintCommand(int argc, char** argv, RunContext context, PrintRequest r) {
-  if (const error::Result<void> prepared = PreparePrint(r, context); !prepared) return PrintFailure(prepared.error());
+int RunPrintCommand(int argc, char** argv, setup::RunContext context, setup::PrintRequest r) {
+  if (const error::Result<void> prepared = setup::PreparePrint(r, context); !prepared)
+    return setup::PrintFailure(prepared.error());
 
   // Fonts, printers and images need the GUI library; no window is ever shown.
   std::unique_ptr<QGuiApplication> app;
-  if (r.output != PrintOutput::Ops) {
+  if (r.output != setup::PrintOutput::Ops) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
       qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -155,7 +156,7 @@ int RunPrintCommand(int argc, char** argv, RunContext context, PrintRequest r) {
     if (!FontInstalled(r.input.font)) {
       // A stored font no longer installed keeps the usual default, as the window does.
       if (r.fontGiven)
-        Tell("print", error::FontSubstituted(text::ToUtf8(r.input.font)));
+        setup::Tell("print", error::FontSubstituted(text::ToUtf8(r.input.font)));
       else
         r.input.font = layout::PostcardInput().font;
     }
@@ -165,4 +166,4 @@ int RunPrintCommand(int argc, char** argv, RunContext context, PrintRequest r) {
   return RunPrintJob(context, r, ui);
 }
 
-}  // namespace roviva::app
+}  // namespace roviva::paint

@@ -4,10 +4,10 @@
 #include "core/setup/print_request.h"
 #include "core/setup/run_context.h"
 
-namespace roviva::app {
+namespace roviva::paint {
 
 // Runs `roviva print` for the request the executable parsed, with the whole command line (Qt takes
 // its own options from it).
-int RunPrintCommand(int argc, char** argv, RunContext context, PrintRequest r);
+int RunPrintCommand(int argc, char** argv, setup::RunContext context, setup::PrintRequest r);
 
-}  // namespace roviva::app
+}  // namespace roviva::paint

@@ -16,7 +16,7 @@
 #include "core/print/conversions.h"
 #include "paint/vertical_forms.h"
 
-namespace roviva::print {
+namespace roviva::paint {
 namespace {
 
 QPageLayout CardPageLayout(const layout::Stationery& paper) {
@@ -30,8 +30,8 @@ QPageSize PageSizeOf(const layout::Stationery& paper) {
   return QPageSize(QSizeF(paper.widthMm, paper.heightMm), QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch);
 }
 
-QFont DeviceFont(TextView name, double points) {
-  const QString family = qt::ToQString(name);
+QFont DeviceFont(text::TextView name, double points) {
+  const QString family = paint::ToQString(name);
   // A font made from an empty family name crashes QPicture's recording (Qt 6.4): take the default.
   QFont f = family.isEmpty() ? QFont() : QFont(family);
   // Name the installed substitutes first: Qt would otherwise ask fontconfig to resolve the program's
@@ -42,8 +42,8 @@ QFont DeviceFont(TextView name, double points) {
   return f;
 }
 
-QFont FirstFaceFont(TextView name, double points) {
-  const QString family = qt::ToQString(name);
+QFont FirstFaceFont(text::TextView name, double points) {
+  const QString family = paint::ToQString(name);
   const QStringList substitutes = QFont::substitutes(family);
   // Installed under that very name, the first substitute is the face DeviceFont resolves first.
   static const QSet<QString> installed = [] {
@@ -60,7 +60,7 @@ QFont FirstFaceFont(TextView name, double points) {
 namespace {
 
 // Returns a HarfBuzz face over the tables of the face Qt draws the font name with, or null.
-hb_face_t* QtFace(TextView name) {
+hb_face_t* QtFace(text::TextView name) {
   auto* raw = new QRawFont(QRawFont::fromFont(FirstFaceFont(name, 12)));
   if (!raw->isValid()) {
     delete raw;
@@ -92,8 +92,8 @@ QtDevice::QtDevice(QPainter* painter, QPointF originMm, double dotsPerMm)
   SetVerticalForms(&QtVerticalForms());
 }
 
-void QtDevice::SetFontName(TextView name) {
-  fontName_ = Text(name);
+void QtDevice::SetFontName(text::TextView name) {
+  fontName_ = text::Text(name);
   fontReady_ = false;
 }
 
@@ -108,7 +108,7 @@ void QtDevice::SetGlyphRuns(bool on) {
 }
 
 void QtDevice::Gather(const QRawFont& face, quint32 glyph, QPointF at) {
-  const QColor color(RedOf(rgb_), GreenOf(rgb_), BlueOf(rgb_));
+  const QColor color(print::RedOf(rgb_), print::GreenOf(rgb_), print::BlueOf(rgb_));
   if (!run_.glyphs.isEmpty() && (run_.color != color || !(run_.face == face))) Flush();
   if (run_.glyphs.isEmpty()) {
     run_.face = face;
@@ -160,8 +160,8 @@ bool QtDevice::Ready() {
   return begin_ && begin_();
 }
 
-void QtDevice::DrawText(TextView t, bool lineEnd) {
-  const double em = EmMm(size_);
+void QtDevice::DrawText(text::TextView t, bool lineEnd) {
+  const double em = print::EmMm(size_);
   if (gather_ && t.size() == 1 && t[0] >= 0x20 && t[0] < 0x10000 && Ready()) {
     UpdateFont();
     const QRawFont& firstFace = FirstFace();
@@ -174,18 +174,18 @@ void QtDevice::DrawText(TextView t, bool lineEnd) {
         x_ = 0;
         y_ += em;
       } else {
-        x_ += QFontMetricsF(font_, painter_->device()).horizontalAdvance(qt::ToQString(t)) / dotsPerMm_;
+        x_ += QFontMetricsF(font_, painter_->device()).horizontalAdvance(paint::ToQString(t)) / dotsPerMm_;
       }
       return;
     }
   }
   Flush();
   if (!t.empty() && Ready()) {
-    const QString s = qt::ToQString(t);
+    const QString s = paint::ToQString(t);
     UpdateFont();
     const QFont& font = FontFor(s);
     painter_->setFont(font);
-    painter_->setPen(QColor(RedOf(rgb_), GreenOf(rgb_), BlueOf(rgb_)));
+    painter_->setPen(QColor(print::RedOf(rgb_), print::GreenOf(rgb_), print::BlueOf(rgb_)));
     // A line is one em: the baseline sits where the font's ascent puts it within that em.
     PaintText(ToDevice(x_, y_ + em * ascentShare_), s, font);
     if (!lineEnd) x_ += QFontMetricsF(font, painter_->device()).horizontalAdvance(s) / dotsPerMm_;
@@ -196,16 +196,16 @@ void QtDevice::DrawText(TextView t, bool lineEnd) {
   }
 }
 
-void QtDevice::DrawTurned(TextView t) {
+void QtDevice::DrawTurned(text::TextView t) {
   Flush();
   if (t.empty() || !Ready()) return;
-  const double em = EmMm(size_);
+  const double em = print::EmMm(size_);
   UpdateFont();
-  const QString s = qt::ToQString(t);
+  const QString s = paint::ToQString(t);
   const QFont& font = FontFor(s);
   painter_->save();
   painter_->setFont(font);
-  painter_->setPen(QColor(RedOf(rgb_), GreenOf(rgb_), BlueOf(rgb_)));
+  painter_->setPen(QColor(print::RedOf(rgb_), print::GreenOf(rgb_), print::BlueOf(rgb_)));
   painter_->translate(ToDevice(x_, y_));
   painter_->rotate(90);  // clockwise on a surface whose y grows downwards
   if (t.size() > 1) {
@@ -258,8 +258,8 @@ void QtDevice::PaintText(QPointF baseline, const QString& s, const QFont& font) 
     painter_->drawGlyphRun(QPointF(baseline.x(), baseline.y() - line.ascent()), run);
 }
 
-void QtDevice::DrawVertical(TextView character, bool turned) {
-  const double em = EmMm(size_);
+void QtDevice::DrawVertical(text::TextView character, bool turned) {
+  const double em = print::EmMm(size_);
   const double left = turned ? x_ - em : x_;
   const VerticalGlyph g = character.empty() ? VerticalGlyph{} : QtVerticalForms().Glyph(fontName_, character.front());
   // A device told of forms the fonts here do not have draws the character as it would without them.
@@ -293,7 +293,7 @@ void QtDevice::DrawVertical(TextView character, bool turned) {
         run.setRawFont(raw);
         run.setGlyphIndexes({g.glyph});
         run.setPositions({QPointF(0, 0)});
-        painter_->setPen(QColor(RedOf(rgb_), GreenOf(rgb_), BlueOf(rgb_)));
+        painter_->setPen(QColor(print::RedOf(rgb_), print::GreenOf(rgb_), print::BlueOf(rgb_)));
         painter_->drawGlyphRun(ToDevice(left, y_ + em * share), run);
       }
     }
@@ -308,7 +308,7 @@ void QtDevice::DrawLine(double x1, double y1, double x2, double y2, double width
   Flush();
   if (!Ready()) return;
   painter_->save();
-  QPen pen(QColor(RedOf(rgb_), GreenOf(rgb_), BlueOf(rgb_)));
+  QPen pen(QColor(print::RedOf(rgb_), print::GreenOf(rgb_), print::BlueOf(rgb_)));
   pen.setWidthF(std::max(widthMm, 0.0) * dotsPerMm_);
   pen.setCapStyle(Qt::FlatCap);
   painter_->setPen(pen);
@@ -491,4 +491,4 @@ QList<QPicture> PictureCanvas::Pages() {
   return pages;
 }
 
-}  // namespace roviva::print
+}  // namespace roviva::paint

@@ -25,7 +25,7 @@
 
 class QPrinter;
 
-namespace roviva::print {
+namespace roviva::paint {
 
 // Returns where the layout's 0, 0 lies for a painter whose own 0, 0 is painterCornerMm in from the
 // paper's corner: the file origin on the paper, so that every printer and the PDF agree.
@@ -34,11 +34,11 @@ inline QPointF CardOriginFor(const layout::Stationery& paper, QPointF painterCor
 }
 
 // Returns the QFont of a font name and size as the devices draw it.
-QFont DeviceFont(TextView name, double points);
+QFont DeviceFont(text::TextView name, double points);
 // Returns a QFont of the face DeviceFont resolves first, naming that family alone where it is known:
 // Qt then looks up no fallbacks until a character the face lacks asks for them (and those are not
 // the chain's), so it is for what that face alone answers: its metrics, its glyphs, its tables.
-QFont FirstFaceFont(TextView name, double points);
+QFont FirstFaceFont(text::TextView name, double points);
 
 class FontVerticalForms;
 // Returns the vertical forms of the fonts as Qt draws them (one for the process), which every Qt
@@ -46,17 +46,17 @@ class FontVerticalForms;
 FontVerticalForms& QtVerticalForms();
 
 // Draws on a QPainter; millimetres become device units in one place (ToDevice).
-class QtDevice : public DeviceState {
+class QtDevice : public print::DeviceState {
  public:
   // Draws on the painter; origin is where 0, 0 lies in millimetres from the top-left of the paint
   // device; dotsPerMm its resolution. The painter must stay active while the device is used.
   QtDevice(QPainter* painter, QPointF originMm, double dotsPerMm);
 
-  void SetFontName(TextView name) override;
+  void SetFontName(text::TextView name) override;
   void SetFontSize(double points) override;
-  void DrawText(TextView t, bool lineEnd) override;
-  void DrawTurned(TextView t) override;
-  void DrawVertical(TextView character, bool turned) override;
+  void DrawText(text::TextView t, bool lineEnd) override;
+  void DrawTurned(text::TextView t) override;
+  void DrawVertical(text::TextView character, bool turned) override;
   void DrawLine(double x1, double y1, double x2, double y2, double widthMm) override;
   void Clear() override;
   void NewPage() override;
@@ -143,7 +143,7 @@ class CardPrinter {
                                                              const layout::Stationery& paper = layout::kPostcard);
   virtual ~CardPrinter();
 
-  Device& device() { return *device_; }
+  print::Device& device() { return *device_; }
 
   // Ends the document, sending the page (a PDF replaces its file only now, whole); the error when that
   // failed (PdfNotWritten, PrinterUnstartable, PrinterRefused).
@@ -164,7 +164,7 @@ class CardPrinter {
 class CardImage {
  public:
   explicit CardImage(int dotsPerInch, const layout::Stationery& paper = layout::kPostcard);
-  Device& device() { return *device_; }
+  print::Device& device() { return *device_; }
   // Starts a white page to draw on, after the last one was saved.
   void StartOver();
   // Sets what the device's NewPage calls (without it NewPage only moves the position).
@@ -190,7 +190,7 @@ class PictureCanvas {
  public:
   PictureCanvas();
   ~PictureCanvas();
-  Device& device() { return *device_; }
+  print::Device& device() { return *device_; }
   // Returns what was drawn on the current page since the last Clear or NewPage; drawing goes on after
   // the call.
   QPicture Picture();
@@ -205,4 +205,4 @@ class PictureCanvas {
   std::unique_ptr<QtDevice> device_;
 };
 
-}  // namespace roviva::print
+}  // namespace roviva::paint

@@ -3,10 +3,10 @@
 #include "core/error/errors.h"
 #include "paint/qt_device.h"
 
-namespace roviva::print {
+namespace roviva::paint {
 
 error::Result<std::unique_ptr<CardPrinter>> CardPrinter::OpenPrinter(const QString& name, const layout::Stationery&) {
   return error::PrinterNotHere(name.toStdString());
 }
 
-}  // namespace roviva::print
+}  // namespace roviva::paint

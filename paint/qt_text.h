@@ -5,7 +5,7 @@
 
 #include "core/text/text.h"
 
-namespace roviva::qt {
+namespace roviva::paint {
 
 // Returns the core text as a QString.
 inline QString ToQString(text::TextView t) {
@@ -17,4 +17,4 @@ inline text::Text FromQString(const QString& s) {
   return s.toStdU32String();
 }
 
-}  // namespace roviva::qt
+}  // namespace roviva::paint

@@ -11,7 +11,7 @@
 
 #include "core/text/text.h"
 
-namespace roviva::print {
+namespace roviva::paint {
 namespace {
 
 // clang-format off
@@ -288,4 +288,4 @@ FontVerticalForms& SharedVerticalForms() {
   return forms;
 }
 
-}  // namespace roviva::print
+}  // namespace roviva::paint

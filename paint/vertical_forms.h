@@ -15,7 +15,7 @@
 typedef struct _FcConfig FcConfig;
 typedef struct hb_face_t hb_face_t;
 
-namespace roviva::print {
+namespace roviva::paint {
 
 // The font file a font name is drawn from and the glyph of a character's vertical form in it.
 struct VerticalGlyph {
@@ -25,7 +25,7 @@ struct VerticalGlyph {
 };
 
 // Vertical forms of the installed fonts; answers from a cache after the first question.
-class FontVerticalForms : public VerticalForms {
+class FontVerticalForms : public print::VerticalForms {
  public:
   // With ownFontConfig the fonts are looked up in a fontconfig configuration of the object's own (for a
   // process without Qt), else in fontconfig's current one, which Qt shares.
@@ -78,4 +78,4 @@ const std::vector<StandardFont>& StandardFonts();
 // program's substitutions of the standard names; empty when fontconfig knows no font at all.
 std::string FontFileOf(text::TextView font, int* faceIndex, FcConfig* config = nullptr);
 
-}  // namespace roviva::print
+}  // namespace roviva::paint

@@ -5,7 +5,7 @@
 #include "core/addressbook/source_lines.h"
 #include "core/text/cp932.h"
 
-namespace roviva::addressfiles {
+namespace roviva::addressbook {
 
 namespace {
 
@@ -79,4 +79,4 @@ Text RemarksOf(const Contact& c) {
   return out;
 }
 
-}  // namespace roviva::addressfiles
+}  // namespace roviva::addressbook

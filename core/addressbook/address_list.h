@@ -9,7 +9,7 @@
 #include "core/addressbook/file_user.h"
 #include "core/error/result.h"
 
-namespace roviva::addressfiles {
+namespace roviva::addressbook {
 
 // Persons shown at most; the heading line comes on top of them.
 inline constexpr std::size_t kListEntryLimit = 500;
@@ -44,4 +44,4 @@ error::Result<AddressListLines> LoadAddressListLines(const std::string& workFile
 // CR LF.
 Text RemarksOf(const Contact& c);
 
-}  // namespace roviva::addressfiles
+}  // namespace roviva::addressbook

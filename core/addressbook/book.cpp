@@ -12,7 +12,7 @@
 #include "core/text/cp932.h"
 #include "core/text/lines.h"
 
-namespace roviva::addressfiles {
+namespace roviva::addressbook {
 
 namespace {
 
@@ -727,4 +727,4 @@ error::Result<void> AddressBook::Write(const text::FileLock& lock) {
   return error::Ok();
 }
 
-}  // namespace roviva::addressfiles
+}  // namespace roviva::addressbook

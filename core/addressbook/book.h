@@ -19,7 +19,7 @@
 #include "core/text/file_io.h"
 #include "core/text/file_text.h"
 
-namespace roviva::addressfiles {
+namespace roviva::addressbook {
 
 // The orders the book can be shown in.
 enum class BookSort { File, Kana, Zip };
@@ -236,4 +236,4 @@ std::vector<std::uint32_t> PeopleOfRows(const BookView& view, const std::vector<
 // Returns the people whose print mark is on, in file order.
 std::vector<std::uint32_t> PeopleMarkedForPrint(const AddressBook& book);
 
-}  // namespace roviva::addressfiles
+}  // namespace roviva::addressbook

@@ -12,7 +12,7 @@
 #include "core/error/errors.h"
 #include "core/text/file_io.h"
 
-namespace roviva::addressfiles {
+namespace roviva::addressbook {
 
 namespace {
 
@@ -194,4 +194,4 @@ error::Result<std::size_t> ExportBook(const std::string& workFile, ExportFormat 
   return book.size();
 }
 
-}  // namespace roviva::addressfiles
+}  // namespace roviva::addressbook

@@ -12,7 +12,7 @@
 #include "core/addressbook/file_user.h"
 #include "core/error/result.h"
 
-namespace roviva::addressfiles {
+namespace roviva::addressbook {
 
 enum class ExportFormat { GoogleCsv, VCard, BookCsv };
 
@@ -37,4 +37,4 @@ std::string BookCsvOf(const std::vector<Contact>& people);
 error::Result<std::size_t> ExportBook(const std::string& workFile, ExportFormat format, const std::string& target,
                                       FileUser& user);
 
-}  // namespace roviva::addressfiles
+}  // namespace roviva::addressbook

@@ -4,7 +4,7 @@
 
 #include "core/addressbook/book.h"
 
-namespace roviva::addressfiles {
+namespace roviva::addressbook {
 
 void AddressBook::AppendKey(const Contact& c, std::string& out) const {
   for (const Column col : kSearched) {
@@ -143,4 +143,4 @@ std::vector<std::uint32_t> PeopleMarkedForPrint(const AddressBook& book) {
   return people;
 }
 
-}  // namespace roviva::addressfiles
+}  // namespace roviva::addressbook

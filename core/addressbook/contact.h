@@ -10,7 +10,7 @@
 #include "core/addressbook/honorifics.h"
 #include "core/text/text.h"
 
-namespace roviva::addressfiles {
+namespace roviva::addressbook {
 
 using text::Text;
 using text::TextView;
@@ -152,4 +152,4 @@ inline Text EffectiveHonorific(const Contact& c) {
   return U"様";
 }
 
-}  // namespace roviva::addressfiles
+}  // namespace roviva::addressbook

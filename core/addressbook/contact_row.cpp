@@ -7,7 +7,7 @@
 #include "core/addressbook/work_file.h"
 #include "core/error/errors.h"
 
-namespace roviva::addressfiles {
+namespace roviva::addressbook {
 
 namespace {
 
@@ -143,7 +143,7 @@ ImportLayout::ImportLayout(TextView heading) {
       if (places_.at[k] != kWorkFileColumns + 1 + k) standard_ = false;
     extent += kBookColumnHeadings.size();
   }
-  for (const addressfiles::SeasonColumn& s : places_.seasons) {
+  for (const SeasonColumn& s : places_.seasons) {
     if (s.column != ++extent) standard_ = false;
     years_.push_back(s.year);
   }
@@ -180,7 +180,7 @@ std::size_t ImportLayout::ColumnOfSeason(int year) {
 std::size_t ImportLayout::LastColumn() const {
   std::size_t last = kWorkFileColumns;
   for (const std::size_t at : places_.at) last = std::max(last, at);
-  for (const addressfiles::SeasonColumn& s : places_.seasons) last = std::max(last, s.column);
+  for (const SeasonColumn& s : places_.seasons) last = std::max(last, s.column);
   return last;
 }
 
@@ -193,7 +193,7 @@ Text ImportLayout::Row(const Contact& c) {
   for (const Column col : kAllColumns) fields[FieldNumber(col)] = c[col];
   const auto book = BookColumnValues(c);
   for (std::size_t k = 0; k < book.size(); ++k) fields[places_.at[k]] = book[k];
-  for (const addressfiles::SeasonColumn& s : places_.seasons) fields[s.column] = SeasonCell(StoredSeason(c, s.year));
+  for (const SeasonColumn& s : places_.seasons) fields[s.column] = SeasonCell(StoredSeason(c, s.year));
   Text row;
   for (std::size_t f = 1; f < fields.size(); ++f) AppendField(row, fields[f], f > 1);
   return row;
@@ -248,4 +248,4 @@ error::Result<WrittenIn> WriteWorkFileContacts(const std::string& workFile, cons
   return out.utf8() ? WrittenIn::Utf8 : WrittenIn::Cp932;
 }
 
-}  // namespace roviva::addressfiles
+}  // namespace roviva::addressbook

@@ -13,7 +13,7 @@
 #include "core/addressbook/file_user.h"
 #include "core/error/result.h"
 
-namespace roviva::addressfiles {
+namespace roviva::addressbook {
 
 // A season's column in a work file (its heading SeasonHeading of the year).
 struct SeasonColumn {
@@ -124,4 +124,4 @@ enum class WrittenIn { Cp932, Utf8 };
 error::Result<WrittenIn> WriteWorkFileContacts(const std::string& workFile, const std::vector<Contact>& people,
                                                FileUser& user);
 
-}  // namespace roviva::addressfiles
+}  // namespace roviva::addressbook

@@ -6,7 +6,7 @@
 #include "core/addressbook/width_tables.h"
 #include "core/text/width.h"
 
-namespace roviva::addressfiles {
+namespace roviva::addressbook {
 
 namespace {
 
@@ -149,4 +149,4 @@ Text NarrowDigits(TextView t) {
   return out;
 }
 
-}  // namespace roviva::addressfiles
+}  // namespace roviva::addressbook

@@ -10,7 +10,7 @@
 #include "core/addressbook/contact.h"
 #include "core/text/text.h"
 
-namespace roviva::addressfiles {
+namespace roviva::addressbook {
 
 using text::Text;
 using text::TextView;
@@ -83,4 +83,4 @@ Text NarrowDigits(TextView t);
 // Does what NarrowDigits does to the text in place.
 void NarrowDigitsInPlace(Text& t);
 
-}  // namespace roviva::addressfiles
+}  // namespace roviva::addressbook

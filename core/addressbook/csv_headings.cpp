@@ -4,7 +4,7 @@
 
 #include "core/addressbook/contact_row.h"
 
-namespace roviva::addressfiles {
+namespace roviva::addressbook {
 
 namespace {
 
@@ -332,4 +332,4 @@ HeadingAnalysis AnalyseHeadings(TextView headingLine) {
   return h;
 }
 
-}  // namespace roviva::addressfiles
+}  // namespace roviva::addressbook

@@ -12,7 +12,7 @@
 #include "core/addressbook/heading_synonyms.h"
 #include "core/addressbook/import_rows.h"
 
-namespace roviva::addressfiles {
+namespace roviva::addressbook {
 
 // Returns true when a line can be the heading line: it names a telephone column and holds a comma or
 // a TAB, or at least three of its cells are known headings and one of them names the person or none
@@ -65,4 +65,4 @@ const HeadingRole* RoleOfHeading(text::TextView heading);
 // Analyses a heading line: lead character, name order, category column, column map.
 HeadingAnalysis AnalyseHeadings(text::TextView headingLine);
 
-}  // namespace roviva::addressfiles
+}  // namespace roviva::addressbook

@@ -14,7 +14,7 @@
 #include "core/error/errors.h"
 #include "core/text/cp932.h"
 
-namespace roviva::addressfiles {
+namespace roviva::addressbook {
 
 using text::kCrLf;
 
@@ -431,4 +431,4 @@ ImportResult ImportCsvAddressBook(const std::string& source, const std::string& 
   return result;
 }
 
-}  // namespace roviva::addressfiles
+}  // namespace roviva::addressbook

@@ -9,7 +9,7 @@
 #include "core/addressbook/import_target.h"
 #include "core/addressbook/work_file.h"
 
-namespace roviva::addressfiles {
+namespace roviva::addressbook {
 
 // The open-file dialog's filter for choosing the source.
 inline constexpr text::TextView kImportFileFilter =
@@ -26,4 +26,4 @@ inline ImportResult ImportCsvAddressBook(const std::string& source, const std::s
   return ImportCsvAddressBook(source, workFile, user, ImportOptions{.mode = mode});
 }
 
-}  // namespace roviva::addressfiles
+}  // namespace roviva::addressbook

@@ -9,7 +9,7 @@
 #include "core/addressbook/contact_row.h"
 #include "core/addressbook/import_rows.h"
 
-namespace roviva::addressfiles {
+namespace roviva::addressbook {
 
 namespace {
 
@@ -244,4 +244,4 @@ bool ConvertImportBytes(const HeadingAnalysis& h, const std::string& lead, ByteF
   return true;
 }
 
-}  // namespace roviva::addressfiles
+}  // namespace roviva::addressbook

@@ -10,7 +10,7 @@
 #include "core/addressbook/csv_codec.h"
 #include "core/addressbook/csv_headings.h"
 
-namespace roviva::addressfiles {
+namespace roviva::addressbook {
 
 // The columns of a row whose values land in no column of the person.
 using UnreadCells = std::bitset<kImportFieldBound + 1>;
@@ -40,4 +40,4 @@ std::string LeadBytes(const HeadingAnalysis& h);
 bool ConvertImportBytes(const HeadingAnalysis& h, const std::string& lead, ByteFieldArray& fields, std::size_t count,
                         std::string& out, bool* book, UnreadCells* unread = nullptr);
 
-}  // namespace roviva::addressfiles
+}  // namespace roviva::addressbook

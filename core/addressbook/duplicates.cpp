@@ -20,7 +20,7 @@
 #include "core/error/errors.h"
 #include "core/text/line_reader.h"
 
-namespace roviva::addressfiles {
+namespace roviva::addressbook {
 namespace {
 
 // The forms a person is compared in; an empty one compares with nothing.
@@ -207,4 +207,4 @@ ImportResult CheckedAppend::Append(bool leaveOutAlreadyThere, FileUser& user) {
   return CommitImport(out, layout, source_, workFile_, user, result);
 }
 
-}  // namespace roviva::addressfiles
+}  // namespace roviva::addressbook

@@ -11,7 +11,7 @@
 #include "core/addressbook/file_user.h"
 #include "core/addressbook/import_target.h"
 
-namespace roviva::addressfiles {
+namespace roviva::addressbook {
 
 // A person about to be appended who is in the book already.
 struct AlreadyInBook {
@@ -68,4 +68,4 @@ class CheckedAppend {
   std::vector<AlreadyInBook> already_;
 };
 
-}  // namespace roviva::addressfiles
+}  // namespace roviva::addressbook

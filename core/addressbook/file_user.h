@@ -7,7 +7,7 @@
 
 #include "core/text/text.h"
 
-namespace roviva::addressfiles {
+namespace roviva::addressbook {
 
 enum class NoticeIcon { None, Information, Exclamation };
 
@@ -23,4 +23,4 @@ class FileUser {
   virtual void Counted(std::size_t /*people*/) {}
 };
 
-}  // namespace roviva::addressfiles
+}  // namespace roviva::addressbook

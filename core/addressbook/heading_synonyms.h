@@ -9,7 +9,7 @@
 #include "core/addressbook/contact.h"
 #include "core/text/text.h"
 
-namespace roviva::addressfiles {
+namespace roviva::addressbook {
 
 // One column and its synonyms, compared trimmed with ASCII letters upper-cased.
 struct FieldSynonyms {
@@ -391,4 +391,4 @@ inline const text::TextView IgnoredHeadings[] = {
 };
 // clang-format on
 
-}  // namespace roviva::addressfiles
+}  // namespace roviva::addressbook

@@ -1,6 +1,6 @@
 #include "core/addressbook/honorifics.h"
 
-namespace roviva::addressfiles {
+namespace roviva::addressbook {
 namespace {
 
 // Words that only the name of a company or another body holds, in full and half width.
@@ -17,4 +17,4 @@ bool NamesABody(text::TextView name) {
   return false;
 }
 
-}  // namespace roviva::addressfiles
+}  // namespace roviva::addressbook

@@ -5,7 +5,7 @@
 
 #include "core/text/text.h"
 
-namespace roviva::addressfiles {
+namespace roviva::addressbook {
 
 // The honorifics the lists of every window offer, in their order; a box takes any other too.
 inline constexpr std::array<text::TextView, 6> kHonorifics = {U"様", U"御中", U"殿", U"先生", U"くん", U"ちゃん"};
@@ -14,4 +14,4 @@ inline constexpr std::array<text::TextView, 6> kHonorifics = {U"様", U"御中",
 // ○○法人, ㈱○○, ○○大学): handsets keep such cards with the company as the name and no company.
 bool NamesABody(text::TextView name);
 
-}  // namespace roviva::addressfiles
+}  // namespace roviva::addressbook

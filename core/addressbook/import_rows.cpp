@@ -6,7 +6,7 @@
 
 #include "core/addressbook/csv_codec.h"
 
-namespace roviva::addressfiles {
+namespace roviva::addressbook {
 
 namespace {
 
@@ -287,4 +287,4 @@ bool WriteRowBytes(RowPlacesOf<std::string>& buf, std::string& out) {
   return true;
 }
 
-}  // namespace roviva::addressfiles
+}  // namespace roviva::addressbook

@@ -14,7 +14,7 @@
 #include "core/text/cp932.h"
 #include "core/text/text.h"
 
-namespace roviva::addressfiles {
+namespace roviva::addressbook {
 
 // Returns the place of a row that gathers a work-file column.
 constexpr unsigned short PlaceOf(Column c) {
@@ -263,4 +263,4 @@ bool WriteRowBytes(RowPlacesOf<std::string>& row, std::string& out);
 // Normalises a birthday or other date of 予備, in place.
 void NormaliseDate(Text& f);
 
-}  // namespace roviva::addressfiles
+}  // namespace roviva::addressbook

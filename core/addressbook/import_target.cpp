@@ -5,7 +5,7 @@
 #include "core/addressbook/source_lines.h"
 #include "core/error/errors.h"
 
-namespace roviva::addressfiles {
+namespace roviva::addressbook {
 
 bool OpenImportTarget(WorkFileWriter& out, BookMode mode, const std::string& workFile, FileUser& user) {
   error::Result<void> opened = out.Open();
@@ -39,4 +39,4 @@ ImportResult CommitImport(WorkFileWriter& out, const ImportLayout& layout, const
   return written;
 }
 
-}  // namespace roviva::addressfiles
+}  // namespace roviva::addressbook

@@ -9,7 +9,7 @@
 #include "core/addressbook/work_file.h"
 #include "core/error/result.h"
 
-namespace roviva::addressfiles {
+namespace roviva::addressbook {
 
 // What an import did to the work file.
 enum class ImportEnd {
@@ -55,4 +55,4 @@ ImportLayout ImportLayoutOf(const WorkFileWriter& out);
 ImportResult CommitImport(WorkFileWriter& out, const ImportLayout& layout, const std::string& source,
                           const std::string& workFile, FileUser& user, Imported written);
 
-}  // namespace roviva::addressfiles
+}  // namespace roviva::addressbook

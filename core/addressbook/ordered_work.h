@@ -21,7 +21,7 @@
 #include "core/addressbook/work_file.h"
 #include "core/text/cp932.h"
 
-namespace roviva::addressfiles {
+namespace roviva::addressbook {
 
 // The processors this process may run on.
 inline unsigned Processors() {
@@ -258,4 +258,4 @@ class InOrderUser : public FileUser {
   bool overtaken_ = false;
 };
 
-}  // namespace roviva::addressfiles
+}  // namespace roviva::addressbook

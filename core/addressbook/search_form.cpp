@@ -16,7 +16,7 @@
 #include "core/text/text.h"
 #include "core/text/width.h"
 
-namespace roviva::addressfiles {
+namespace roviva::addressbook {
 
 bool IsDigitsAndHyphens(std::string_view form) {
   bool digit = false;
@@ -255,4 +255,4 @@ std::string SearchForm(TextView t) {
   return out;
 }
 
-}  // namespace roviva::addressfiles
+}  // namespace roviva::addressbook

@@ -8,7 +8,7 @@
 #include "core/addressbook/contact.h"
 #include "core/text/text.h"
 
-namespace roviva::addressfiles {
+namespace roviva::addressbook {
 
 using text::Text;
 using text::TextView;
@@ -44,4 +44,4 @@ std::string DigitsOnly(std::string_view form);
 // found at 0.
 std::size_t FindBytes(std::string_view bytes, std::string_view needle);
 
-}  // namespace roviva::addressfiles
+}  // namespace roviva::addressbook

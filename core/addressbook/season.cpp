@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace roviva::addressfiles {
+namespace roviva::addressbook {
 
 namespace {
 
@@ -104,4 +104,4 @@ int SeasonFromSetting(TextView value, int year, int month) {
   return DefaultSeason(year, month);
 }
 
-}  // namespace roviva::addressfiles
+}  // namespace roviva::addressbook

@@ -8,7 +8,7 @@
 
 #include "core/addressbook/contact.h"
 
-namespace roviva::addressfiles {
+namespace roviva::addressbook {
 
 // The years a season may name.
 inline constexpr int kFirstSeasonYear = 1000;
@@ -49,4 +49,4 @@ int DefaultSeason(int year, int month);
 // Returns the season of the SEASON setting's value, or DefaultSeason of the date when it names none.
 int SeasonFromSetting(TextView value, int year, int month);
 
-}  // namespace roviva::addressfiles
+}  // namespace roviva::addressbook

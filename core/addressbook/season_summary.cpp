@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-namespace roviva::addressfiles {
+namespace roviva::addressbook {
 
 SeasonSummary SummariseSeason(const AddressBook& book, int year, int current) {
   SeasonSummary s;
@@ -61,4 +61,4 @@ std::vector<int> SeasonChoices(const AddressBook& book, int current) {
   return years;
 }
 
-}  // namespace roviva::addressfiles
+}  // namespace roviva::addressbook

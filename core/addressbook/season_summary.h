@@ -9,7 +9,7 @@
 
 #include "core/addressbook/book.h"
 
-namespace roviva::addressfiles {
+namespace roviva::addressbook {
 
 // The counts of one season.
 struct SeasonSummary {
@@ -44,4 +44,4 @@ std::size_t ChooseReceivedPerson(const AddressBook& book, std::span<const std::u
 // first.
 std::vector<int> SeasonChoices(const AddressBook& book, int current);
 
-}  // namespace roviva::addressfiles
+}  // namespace roviva::addressbook

@@ -7,7 +7,7 @@
 #include "core/text/cp932.h"
 #include "core/text/numbers.h"
 
-namespace roviva::addressfiles {
+namespace roviva::addressbook {
 
 using text::Text;
 using text::TextView;
@@ -154,4 +154,4 @@ void SourceLines::Warn(std::size_t line, TextView what) {
   user_.Tell(U"ファイル(" + name_ + U")の" + Decimal(line) + U"行目：" + Text(what), NoticeIcon::Information);
 }
 
-}  // namespace roviva::addressfiles
+}  // namespace roviva::addressbook

@@ -10,7 +10,7 @@
 #include "core/text/file_text.h"
 #include "core/text/line_reader.h"
 
-namespace roviva::addressfiles {
+namespace roviva::addressbook {
 
 // Lines longer than this (in characters) are refused; no address row comes near it.
 inline constexpr std::size_t kMaxSourceLine = 1'000'000;
@@ -92,4 +92,4 @@ text::Text Decimal(std::size_t n);
 // Returns the trailing line that every failure message ends with.
 inline constexpr text::TextView kWorkFileUnchanged = U"作業ファイルは変更していません。";
 
-}  // namespace roviva::addressfiles
+}  // namespace roviva::addressbook

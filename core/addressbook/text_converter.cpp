@@ -8,7 +8,7 @@
 #include "core/text/cp932.h"
 #include "core/text/lines.h"
 
-namespace roviva::addressfiles {
+namespace roviva::addressbook {
 
 namespace {
 
@@ -291,4 +291,4 @@ ConvertResult ConvertTextFile(const std::string& source, const std::string& work
   return result;
 }
 
-}  // namespace roviva::addressfiles
+}  // namespace roviva::addressbook

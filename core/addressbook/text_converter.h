@@ -11,7 +11,7 @@
 #include "core/error/result.h"
 #include "core/text/text.h"
 
-namespace roviva::addressfiles {
+namespace roviva::addressbook {
 
 using text::Text;
 using text::TextView;
@@ -62,4 +62,4 @@ using ConvertResult = error::Result<Converted>;
 ConvertResult ConvertTextFile(const std::string& source, const std::string& workFile, FileUser& user,
                               BookMode mode = BookMode::Replace);
 
-}  // namespace roviva::addressfiles
+}  // namespace roviva::addressbook

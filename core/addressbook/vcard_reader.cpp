@@ -20,7 +20,7 @@
 #include "core/text/line_reader.h"
 #include "core/text/lines.h"
 
-namespace roviva::addressfiles {
+namespace roviva::addressbook {
 
 namespace {
 
@@ -1056,4 +1056,4 @@ ImportResult ImportVCardFile(const std::string& source, const std::string& workF
   return CommitImport(out, layout, source, workFile, user, result);
 }
 
-}  // namespace roviva::addressfiles
+}  // namespace roviva::addressbook

@@ -12,7 +12,7 @@
 #include "core/addressbook/contact.h"
 #include "core/addressbook/import_target.h"
 
-namespace roviva::addressfiles {
+namespace roviva::addressbook {
 
 // Longest property of a card that is read, after unfolding; a longer one makes the card bad. Pictures
 // and other properties that are not read may be of any length.
@@ -71,4 +71,4 @@ class VCardReader {
 ImportResult ImportVCardFile(const std::string& source, const std::string& workFile, FileUser& user,
                              const ImportOptions& options = {});
 
-}  // namespace roviva::addressfiles
+}  // namespace roviva::addressbook

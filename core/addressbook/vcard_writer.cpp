@@ -5,7 +5,7 @@
 #include "core/addressbook/season.h"
 #include "core/text/file_text.h"
 
-namespace roviva::addressfiles {
+namespace roviva::addressbook {
 
 namespace {
 
@@ -110,4 +110,4 @@ std::string VCardOf(const Contact& c) {
   return out;
 }
 
-}  // namespace roviva::addressfiles
+}  // namespace roviva::addressbook

@@ -6,7 +6,7 @@
 
 #include "core/addressbook/contact.h"
 
-namespace roviva::addressfiles {
+namespace roviva::addressbook {
 
 // Returns true for a date as the import writes it (yyyy/mm/dd).
 bool LooksLikeDate(TextView v);
@@ -18,4 +18,4 @@ std::pair<Text, Text> FamilyAndGiven(const Contact& c);
 // Returns the vCard 3.0 of one person, lines ended by CR LF and folded at 75 bytes.
 std::string VCardOf(const Contact& c);
 
-}  // namespace roviva::addressfiles
+}  // namespace roviva::addressbook

@@ -3,7 +3,7 @@
 
 #include "core/text/text.h"
 
-namespace roviva::addressfiles {
+namespace roviva::addressbook {
 
 // clang-format off
 // Full-width digits and marks of telephone numbers and postal codes, and their ASCII forms; the
@@ -14,4 +14,4 @@ inline constexpr text::TextView kNarrowDigitMarks = U"/#*0123456789--() ";
 
 static_assert(kWideDigitMarks.size() == 18 && kNarrowDigitMarks.size() == 18);
 
-}  // namespace roviva::addressfiles
+}  // namespace roviva::addressbook

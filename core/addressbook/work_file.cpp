@@ -17,7 +17,7 @@
 #include "core/text/cp932.h"
 #include "core/text/line_reader.h"
 
-namespace roviva::addressfiles {
+namespace roviva::addressbook {
 
 namespace {
 
@@ -325,4 +325,4 @@ error::Result<void> WorkFileWriter::Commit(const text::FileLock* held) {
   return changed_ ? error::WorkFileReplaced(path_) : error::WorkFileUnwritable(path_, committed.error().why);
 }
 
-}  // namespace roviva::addressfiles
+}  // namespace roviva::addressbook

@@ -12,7 +12,7 @@
 #include "core/text/file_text.h"
 #include "core/text/text.h"
 
-namespace roviva::addressfiles {
+namespace roviva::addressbook {
 
 // The work file's name, in the current folder.
 inline constexpr char kWorkFileName[] = "roviva.csv";
@@ -136,4 +136,4 @@ class WorkFileWriter {
   bool changed_ = false;
 };
 
-}  // namespace roviva::addressfiles
+}  // namespace roviva::addressbook

@@ -11,8 +11,8 @@
 
 namespace roviva::batch {
 
-using addressfiles::AddressBook;
-using addressfiles::Contact;
+using addressbook::AddressBook;
+using addressbook::Contact;
 
 Text ReasonText(LeftOutReason r) {
   switch (r) {
@@ -70,7 +70,7 @@ Selection SelectAll(const AddressBook& book, Season season) {
 }
 
 Selection SelectMarked(const AddressBook& book, Season season) {
-  return WithoutMourning(book, addressfiles::PeopleMarkedForPrint(book), season);
+  return WithoutMourning(book, addressbook::PeopleMarkedForPrint(book), season);
 }
 
 Selection SelectFound(const AddressBook& book, TextView query, Season season) {
@@ -136,9 +136,9 @@ error::Result<std::size_t> MarkSent(AddressBook& book, const std::vector<std::ui
   for (const std::uint32_t i : people) {
     if (i >= book.size() || book.MarksOf(i, season.year, season.current).season.sent) continue;
     Contact c = book.Person(i);
-    addressfiles::SeasonMarks m = addressfiles::SeasonOf(c, season.year, season.current);
+    addressbook::SeasonMarks m = addressbook::SeasonOf(c, season.year, season.current);
     m.sent = true;
-    addressfiles::SetSeason(c, m, season.current);
+    addressbook::SetSeason(c, m, season.current);
     changes.emplace_back(i, std::move(c));
   }
   if (const error::Result<void> written = book.SetMany(changes); !written) return written.error();
@@ -181,9 +181,9 @@ error::Result<std::vector<std::size_t>> ParseRowList(std::string_view list) {
 
 layout::PostcardInput CardOf(const layout::PostcardInput& base, const Contact& c) {
   layout::PostcardInput in = base;
-  in.SetRecipient(c, addressfiles::EffectiveHonorific(c));
+  in.SetRecipient(c, addressbook::EffectiveHonorific(c));
   // The book prints a joint name without an honorific of its own with 様.
-  for (addressfiles::JointName& j : in.joint)
+  for (addressbook::JointName& j : in.joint)
     if (!j.name.empty() && j.honorific.empty()) j.honorific = U"様";
   return in;
 }

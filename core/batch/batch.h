@@ -49,39 +49,39 @@ struct Season {
 };
 
 // Returns the chosen people less those in mourning in the season: they get no New Year card.
-Selection WithoutMourning(const addressfiles::AddressBook& book, const std::vector<std::uint32_t>& chosen,
+Selection WithoutMourning(const addressbook::AddressBook& book, const std::vector<std::uint32_t>& chosen,
                           Season season = {});
 
 // Returns the selection with the people who have no address (both address lines empty) left out
 // too: their card would carry a name alone.
-Selection WithoutAddress(const addressfiles::AddressBook& book, const Selection& chosen);
+Selection WithoutAddress(const addressbook::AddressBook& book, const Selection& chosen);
 // Returns true when a person has an address to print a card to.
-bool HasAddress(const addressfiles::Contact& c);
+bool HasAddress(const addressbook::Contact& c);
 
 // Every person of the book.
-Selection SelectAll(const addressfiles::AddressBook& book, Season season = {});
+Selection SelectAll(const addressbook::AddressBook& book, Season season = {});
 // Every person whose print mark is on.
-Selection SelectMarked(const addressfiles::AddressBook& book, Season season = {});
+Selection SelectMarked(const addressbook::AddressBook& book, Season season = {});
 // The people a search finds, as `roviva book list --find` does.
-Selection SelectFound(const addressfiles::AddressBook& book, TextView query, Season season = {});
+Selection SelectFound(const addressbook::AddressBook& book, TextView query, Season season = {});
 // The people of the rows (1 the first person) in the order given; rows past the book are left out.
-Selection SelectRows(const addressfiles::AddressBook& book, const std::vector<std::size_t>& rows, Season season = {});
+Selection SelectRows(const addressbook::AddressBook& book, const std::vector<std::size_t>& rows, Season season = {});
 
 // The groups of a season, each in file order. The people whose print mark is on and who were sent
 // no card of the season yet (今年まだ送っていない人).
-std::vector<std::uint32_t> PeopleUnsent(const addressfiles::AddressBook& book, Season season);
+std::vector<std::uint32_t> PeopleUnsent(const addressbook::AddressBook& book, Season season);
 // The people whose card of the season came and who were sent none (返礼).
-std::vector<std::uint32_t> PeopleToReply(const addressfiles::AddressBook& book, Season season);
+std::vector<std::uint32_t> PeopleToReply(const addressbook::AddressBook& book, Season season);
 // The people in mourning in the season, who get a card after the New Year instead (寒中見舞い).
-std::vector<std::uint32_t> PeopleInMourning(const addressfiles::AddressBook& book, Season season);
+std::vector<std::uint32_t> PeopleInMourning(const addressbook::AddressBook& book, Season season);
 // The same groups as selections: the first two less the people in mourning, the last one whole.
-Selection SelectUnsent(const addressfiles::AddressBook& book, Season season);
-Selection SelectReplies(const addressfiles::AddressBook& book, Season season);
-Selection SelectMourningCards(const addressfiles::AddressBook& book, Season season);
+Selection SelectUnsent(const addressbook::AddressBook& book, Season season);
+Selection SelectReplies(const addressbook::AddressBook& book, Season season);
+Selection SelectMourningCards(const addressbook::AddressBook& book, Season season);
 
 // Marks 送 of the season on every person of a batch that went out, with one write of the book;
 // returns how many had no such mark yet, or the book's error (nothing marked).
-error::Result<std::size_t> MarkSent(addressfiles::AddressBook& book, const std::vector<std::uint32_t>& people,
+error::Result<std::size_t> MarkSent(addressbook::AddressBook& book, const std::vector<std::uint32_t>& people,
                                     Season season);
 
 // Parses a row list such as "1,3-7": rows from 1, ranges rising, blanks around the numbers allowed,
@@ -90,7 +90,7 @@ error::Result<std::vector<std::size_t>> ParseRowList(std::string_view list);
 
 // Returns the card of a person: the recipient, the printed honorific and the joint names from them;
 // the font, colours and sender from base.
-layout::PostcardInput CardOf(const layout::PostcardInput& base, const addressfiles::Contact& c);
+layout::PostcardInput CardOf(const layout::PostcardInput& base, const addressbook::Contact& c);
 
 // Returns the characters of the cards that the named font draws with nothing (a font's fallbacks
 // included), given the characters and the font; each character once.
@@ -105,13 +105,13 @@ struct Undrawable {
 // Finds the characters no font can draw on the cards of the people (CardOf base and each person, their
 // numbers in the layout's style): each font is asked about each character once however many cards
 // hold it.
-Undrawable FindUndrawable(const addressfiles::AddressBook& book, const std::vector<std::uint32_t>& people,
+Undrawable FindUndrawable(const addressbook::AddressBook& book, const std::vector<std::uint32_t>& people,
                           const layout::PostcardInput& base, const NoFontHas& noFontHas,
                           print::NumberStyle style = print::NumberStyle::TrailingKanji);
 
 // Returns the lines naming the people of a batch whose cards hold characters no font can draw: the
 // message, then "N 行目 name" for the first five of them and "ほか" for more.
-std::vector<Text> UndrawableLines(const addressfiles::AddressBook& book, const Undrawable& u);
+std::vector<Text> UndrawableLines(const addressbook::AddressBook& book, const Undrawable& u);
 
 // The most copies of one card.
 inline constexpr int kMostCopies = 999;
@@ -138,10 +138,10 @@ Outcome DrawCards(print::Job& job, const layout::Layout& layout, std::size_t cou
 
 // Returns how the notes name a person of the book: their row as `roviva book list` numbers it and
 // their name (the company where there is none).
-Text PersonLine(std::size_t person, const addressfiles::Contact& c);
+Text PersonLine(std::size_t person, const addressbook::Contact& c);
 
 // Draws the cards of the people of the book (CardOf base and each person), the notes naming them.
-Outcome DrawBatch(print::Job& job, const layout::Layout& layout, const addressfiles::AddressBook& book,
+Outcome DrawBatch(print::Job& job, const layout::Layout& layout, const addressbook::AddressBook& book,
                   const std::vector<std::uint32_t>& people, const layout::PostcardInput& base, int copies,
                   const Progress& progress = {});
 

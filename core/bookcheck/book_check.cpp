@@ -15,8 +15,8 @@ namespace roviva::bookcheck {
 namespace {
 
 // Work-file columns read: 郵便番号, 住所1, 住所2, 会社名.
-constexpr std::array<addressfiles::Column, 4> kColumns = {addressfiles::Column::Zip, addressfiles::Column::Address1,
-                                                          addressfiles::Column::Address2, addressfiles::Column::Office};
+constexpr std::array<addressbook::Column, 4> kColumns = {addressbook::Column::Zip, addressbook::Column::Address1,
+                                                         addressbook::Column::Address2, addressbook::Column::Office};
 
 // True when the text holds nothing but blanks, ASCII or full-width.
 bool Blank(std::string_view s) {
@@ -80,7 +80,7 @@ std::optional<Finding> CheckOne(const postcode::Dictionary& d, std::string_view 
 
 namespace {
 
-std::optional<Finding> CheckAt(const postcode::Dictionary& d, const addressfiles::AddressBook& book, std::uint32_t p,
+std::optional<Finding> CheckAt(const postcode::Dictionary& d, const addressbook::AddressBook& book, std::uint32_t p,
                                std::vector<std::string>& fields, std::string& address) {
   book.FieldsOf(p, kColumns, fields);
   address = fields[1];
@@ -90,7 +90,7 @@ std::optional<Finding> CheckAt(const postcode::Dictionary& d, const addressfiles
   return f;
 }
 
-std::vector<Finding> CheckRange(const postcode::Dictionary& d, const addressfiles::AddressBook& book,
+std::vector<Finding> CheckRange(const postcode::Dictionary& d, const addressbook::AddressBook& book,
                                 std::span<const std::uint32_t> people, const std::atomic<bool>* stop) {
   std::vector<Finding> found;
   std::vector<std::string> fields;
@@ -105,13 +105,13 @@ std::vector<Finding> CheckRange(const postcode::Dictionary& d, const addressfile
 
 }  // namespace
 
-std::vector<Finding> CheckPeople(const postcode::Dictionary& d, const addressfiles::AddressBook& book,
+std::vector<Finding> CheckPeople(const postcode::Dictionary& d, const addressbook::AddressBook& book,
                                  const std::vector<std::uint32_t>& people, const std::atomic<bool>* stop) {
   // A large book is checked in pieces side by side; the pieces' findings follow each other in order.
   if (d.empty()) return {};
   constexpr std::size_t kPiece = 8192;
   // The processors this process may run on, not those of the machine: pinned to one, it runs alone.
-  const std::size_t threads = std::clamp<std::size_t>(addressfiles::Processors(), 1, 8);
+  const std::size_t threads = std::clamp<std::size_t>(addressbook::Processors(), 1, 8);
   const std::size_t pieces = std::min(threads, (people.size() + kPiece - 1) / kPiece);
   if (pieces <= 1) return CheckRange(d, book, people, stop);
   const std::size_t each = (people.size() + pieces - 1) / pieces;
@@ -132,7 +132,7 @@ std::vector<Finding> CheckPeople(const postcode::Dictionary& d, const addressfil
   return found;
 }
 
-std::optional<Finding> CheckPerson(const postcode::Dictionary& d, const addressfiles::AddressBook& book,
+std::optional<Finding> CheckPerson(const postcode::Dictionary& d, const addressbook::AddressBook& book,
                                    std::size_t person) {
   if (person >= book.size()) return std::nullopt;
   std::vector<std::string> fields;
@@ -140,14 +140,14 @@ std::optional<Finding> CheckPerson(const postcode::Dictionary& d, const addressf
   return CheckAt(d, book, static_cast<std::uint32_t>(person), fields, address);
 }
 
-std::vector<Finding> CheckBook(const postcode::Dictionary& d, const addressfiles::AddressBook& book,
+std::vector<Finding> CheckBook(const postcode::Dictionary& d, const addressbook::AddressBook& book,
                                const std::atomic<bool>* stop) {
   std::vector<std::uint32_t> all(book.size());
   for (std::size_t i = 0; i < all.size(); ++i) all[i] = static_cast<std::uint32_t>(i);
   return CheckPeople(d, book, all, stop);
 }
 
-std::size_t CountDisagreeing(const postcode::Dictionary& d, const addressfiles::AddressBook& book,
+std::size_t CountDisagreeing(const postcode::Dictionary& d, const addressbook::AddressBook& book,
                              const std::vector<std::uint32_t>& people, std::vector<Finding>* findings) {
   std::vector<Finding> found = CheckPeople(d, book, people);
   const std::size_t n = found.size();
@@ -178,16 +178,16 @@ text::Text FindingText(const Finding& f) {
   return t + U"）";
 }
 
-text::Text FindingLine(const addressfiles::AddressBook& book, const Finding& f) {
-  const addressfiles::Contact c = book.Person(f.person);
+text::Text FindingLine(const addressbook::AddressBook& book, const Finding& f) {
+  const addressbook::Contact c = book.Person(f.person);
   text::Text line =
       text::FromUtf8(std::to_string(f.person + 1)) + U" 行目 " + (c.name().empty() ? c.office() : c.name());
   if (!c.zip().empty()) line += U" 〒" + c.zip();
   return line + U" " + FindingText(f);
 }
 
-addressfiles::Contact WithCode(const addressfiles::Contact& c, std::uint32_t code) {
-  addressfiles::Contact out = c;
+addressbook::Contact WithCode(const addressbook::Contact& c, std::uint32_t code) {
+  addressbook::Contact out = c;
   out.zip() = text::FromUtf8(postcode::FormatCode(code));
   return out;
 }

@@ -43,20 +43,20 @@ std::optional<Finding> CheckOne(const postcode::Dictionary& d, std::string_view 
 // passed over) and returns those whose code and address disagree, in that order. The address is
 // address lines 1 and 2 together. Only the four fields a check needs are decoded. When stop turns
 // true the check ends early and returns what it found so far.
-std::vector<Finding> CheckPeople(const postcode::Dictionary& d, const addressfiles::AddressBook& book,
+std::vector<Finding> CheckPeople(const postcode::Dictionary& d, const addressbook::AddressBook& book,
                                  const std::vector<std::uint32_t>& people, const std::atomic<bool>* stop = nullptr);
 
 // Checks one person of the book, as CheckPeople does.
-std::optional<Finding> CheckPerson(const postcode::Dictionary& d, const addressfiles::AddressBook& book,
+std::optional<Finding> CheckPerson(const postcode::Dictionary& d, const addressbook::AddressBook& book,
                                    std::size_t person);
 
 // Checks every person of the book.
-std::vector<Finding> CheckBook(const postcode::Dictionary& d, const addressfiles::AddressBook& book,
+std::vector<Finding> CheckBook(const postcode::Dictionary& d, const addressbook::AddressBook& book,
                                const std::atomic<bool>* stop = nullptr);
 
 // Returns how many people of a selection have a code that disagrees with their address, for the
 // question before cards are printed; the findings themselves go to *findings when asked for.
-std::size_t CountDisagreeing(const postcode::Dictionary& d, const addressfiles::AddressBook& book,
+std::size_t CountDisagreeing(const postcode::Dictionary& d, const addressbook::AddressBook& book,
                              const std::vector<std::uint32_t>& people, std::vector<Finding>* findings = nullptr);
 
 // Returns the line a window shows for a finding: what is wrong and the suggested code, Japanese
@@ -65,10 +65,10 @@ text::Text FindingText(const Finding& f);
 
 // Returns one line naming the person and the finding, for a list of them
 // ("3 行目 山田 太郎 〒100-0001 郵便番号が住所と合いません（辞書では 100-0005）").
-text::Text FindingLine(const addressfiles::AddressBook& book, const Finding& f);
+text::Text FindingLine(const addressbook::AddressBook& book, const Finding& f);
 
 // Returns the person with the suggested code put in the postal-code box, as it is printed
 // ("100-0005").
-addressfiles::Contact WithCode(const addressfiles::Contact& c, std::uint32_t code);
+addressbook::Contact WithCode(const addressbook::Contact& c, std::uint32_t code);
 
 }  // namespace roviva::bookcheck

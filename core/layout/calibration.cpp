@@ -33,7 +33,7 @@ Text Digits(int v) {
 
 }  // namespace
 
-Offsets ReadOffsets(const app::SettingsFile& file, TextView section) {
+Offsets ReadOffsets(const settings::SettingsFile& file, TextView section) {
   const std::vector<Text> v = file.Read(section, {Text(settings::kOffsetX), Text(settings::kOffsetY)});
   return {OffsetValue(v[0]), OffsetValue(v[1])};
 }
@@ -98,17 +98,17 @@ Text CalibrationKey(TextView printer, TextView section, TextView offsetKey) {
   return text::FromUtf8(spelt) + U"|" + Text(section) + U"|" + Text(offsetKey);
 }
 
-error::Result<app::SettingsWritten> StoreCalibration(const app::SettingsFile& file, TextView printer, TextView section,
-                                                     const Offsets& offsets) {
-  const Text x = app::NumberText(offsets.x), y = app::NumberText(offsets.y);
-  std::vector<app::SettingWrite> writes{{Text(section), Text(settings::kOffsetX), x},
-                                        {Text(section), Text(settings::kOffsetY), y}};
+error::Result<settings::SettingsWritten> StoreCalibration(const settings::SettingsFile& file, TextView printer,
+                                                          TextView section, const Offsets& offsets) {
+  const Text x = settings::NumberText(offsets.x), y = settings::NumberText(offsets.y);
+  std::vector<settings::SettingWrite> writes{{Text(section), Text(settings::kOffsetX), x},
+                                             {Text(section), Text(settings::kOffsetY), y}};
   writes.push_back({Text(settings::kPrinterOffsets), CalibrationKey(printer, section, settings::kOffsetX), x});
   writes.push_back({Text(settings::kPrinterOffsets), CalibrationKey(printer, section, settings::kOffsetY), y});
   return file.Write(writes);
 }
 
-error::Result<bool> ApplyPrinterCalibration(const app::SettingsFile& file, TextView printer, TextView section) {
+error::Result<bool> ApplyPrinterCalibration(const settings::SettingsFile& file, TextView printer, TextView section) {
   const std::vector<Text> kept = file.Read(
       settings::kPrinterOffsets,
       {CalibrationKey(printer, section, settings::kOffsetX), CalibrationKey(printer, section, settings::kOffsetY)});
@@ -121,7 +121,7 @@ error::Result<bool> ApplyPrinterCalibration(const app::SettingsFile& file, TextV
   return true;
 }
 
-LayoutToPrint ReadPrintLayout(const app::SettingsFile& file, TextView section, std::optional<TextView> printer) {
+LayoutToPrint ReadPrintLayout(const settings::SettingsFile& file, TextView section, std::optional<TextView> printer) {
   LayoutToPrint out;
   if (printer)
     if (const error::Result<bool> applied = ApplyPrinterCalibration(file, *printer, section); !applied)

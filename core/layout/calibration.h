@@ -32,7 +32,7 @@ struct Offsets {
 };
 
 // Returns the section's offsets as the layout applies them (to a tenth of a millimetre).
-Offsets ReadOffsets(const app::SettingsFile& file, TextView section);
+Offsets ReadOffsets(const settings::SettingsFile& file, TextView section);
 
 // Draws the calibration card with the offsets: the seven code boxes' outlines, the top scale with its
 // mark at kCalibrationMarkMm from the card's left edge and the left scale with its mark as far from
@@ -51,12 +51,12 @@ std::optional<Offsets> CalibratedOffsets(const Offsets& printed, double measured
 Text CalibrationKey(TextView printer, TextView section, TextView offsetKey);
 
 // Writes the offsets into the section's YOKO and TATE and keeps them for the printer.
-error::Result<app::SettingsWritten> StoreCalibration(const app::SettingsFile& file, TextView printer, TextView section,
-                                                     const Offsets& offsets);
+error::Result<settings::SettingsWritten> StoreCalibration(const settings::SettingsFile& file, TextView printer,
+                                                          TextView section, const Offsets& offsets);
 
 // Writes the offsets kept for the printer into the section's YOKO and TATE when there are any and they
 // differ from the section's; returns true when it wrote.
-error::Result<bool> ApplyPrinterCalibration(const app::SettingsFile& file, TextView printer, TextView section);
+error::Result<bool> ApplyPrinterCalibration(const settings::SettingsFile& file, TextView printer, TextView section);
 
 // The layout a card is printed with, and why the printer's own offsets could not be brought in.
 struct LayoutToPrint {
@@ -67,6 +67,7 @@ struct LayoutToPrint {
 // Returns the layout a card is printed with: a printer measured with the calibration card first
 // brings its own offsets into the section (none named: the section as it stands), then the section
 // is read. The window, the batch and the command all print with it.
-LayoutToPrint ReadPrintLayout(const app::SettingsFile& file, TextView section, std::optional<TextView> printer = {});
+LayoutToPrint ReadPrintLayout(const settings::SettingsFile& file, TextView section,
+                              std::optional<TextView> printer = {});
 
 }  // namespace roviva::layout

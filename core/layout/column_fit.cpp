@@ -8,7 +8,7 @@
 #include "core/print/device.h"
 #include "core/print/primitives.h"
 
-namespace roviva::print {
+namespace roviva::layout {
 namespace {
 
 // Lengths are compared with a hair of tolerance, so that a column that exactly fits is not split by
@@ -29,7 +29,7 @@ bool IsNumeral(char32_t c) {
 }
 
 bool IsLatin(char32_t c) {
-  return IsHalfWidthLatin(c) || (c >= U'Ａ' && c <= U'Ｚ') || (c >= U'ａ' && c <= U'ｚ');
+  return print::IsHalfWidthLatin(c) || (c >= U'Ａ' && c <= U'Ｚ') || (c >= U'ａ' && c <= U'ｚ');
 }
 
 // Returns true for a character a katakana word can begin with (the long-vowel mark cannot).
@@ -49,7 +49,7 @@ int KanaScript(char32_t c) {
 // how far each cell reaches from the text's start.
 class Breaks {
  public:
-  Breaks(text::TextView t, const std::vector<ColumnCell>& cells, bool addressLine)
+  Breaks(text::TextView t, const std::vector<print::ColumnCell>& cells, bool addressLine)
       : n_(cells.size()), class_(cells.size(), BreakClass::Head), next_(cells.size()), prefix_(cells.size() + 1) {
     const std::vector<BreakClass> classes = BreakClasses(t, addressLine);
     for (std::size_t b = 0; b < n_; ++b) {
@@ -115,7 +115,7 @@ class Breaks {
   std::vector<std::size_t> lastAllowed_[kClasses];
 };
 
-ColumnPart Part(text::TextView t, const std::vector<ColumnCell>& cells, std::size_t first, std::size_t last) {
+ColumnPart Part(text::TextView t, const std::vector<print::ColumnCell>& cells, std::size_t first, std::size_t last) {
   ColumnPart p;
   p.firstCell = first;
   p.lastCell = last;
@@ -177,14 +177,14 @@ std::vector<BreakClass> BreakClasses(text::TextView t, bool addressLine) {
 
 ColumnFit FitColumn(text::TextView t, double size, double roomMm, bool addressLine, bool twoDigitsAcross) {
   ColumnFit fit;
-  const std::vector<ColumnCell> cells = ColumnCells(t, twoDigitsAcross);
+  const std::vector<print::ColumnCell> cells = print::ColumnCells(t, twoDigitsAcross);
   const std::size_t n = cells.size();
   double total = 0;
-  for (const ColumnCell& c : cells) total += c.LengthEm();
+  for (const print::ColumnCell& c : cells) total += c.LengthEm();
   auto setSize = [&fit](double points) {
     fit.size = points;
-    fit.pitchMm = EmMm(points);
-    fit.stepMm = kColumnStepEm * EmMm(points);
+    fit.pitchMm = print::EmMm(points);
+    fit.stepMm = kColumnStepEm * print::EmMm(points);
   };
   auto whole = [&] {
     ColumnPart p = Part(t, cells, 0, n);
@@ -192,13 +192,13 @@ ColumnFit FitColumn(text::TextView t, double size, double roomMm, bool addressLi
     fit.columns = {p};
   };
   setSize(size);
-  if (n == 0 || !std::isfinite(roomMm) || !(size > 0) || total * EmMm(size) <= roomMm + kEps) {
+  if (n == 0 || !std::isfinite(roomMm) || !(size > 0) || total * print::EmMm(size) <= roomMm + kEps) {
     whole();
     return fit;
   }
   // Smaller first, solid: the size at which the column fills the room.
   const double least = size * kLeastSizeShare;
-  const double filling = roomMm / (total * EmMm(1));
+  const double filling = roomMm / (total * print::EmMm(1));
   if (filling >= least * (1 - kEps)) {
     fit.how = FitHow::Size;
     setSize(std::min(filling, size));
@@ -206,7 +206,7 @@ ColumnFit FitColumn(text::TextView t, double size, double roomMm, bool addressLi
     return fit;
   }
   setSize(least);
-  const double roomEm = roomMm / EmMm(least);
+  const double roomEm = roomMm / print::EmMm(least);
   if (!(roomEm >= 1 - kEps)) {
     fit.how = FitHow::NoRoom;
     return fit;
@@ -272,7 +272,7 @@ ColumnFit FitColumn(text::TextView t, double size, double roomMm, bool addressLi
   }
   // The largest size, at most the layout's, at which the longest column fits solid.
   fit.how = FitHow::Columns;
-  setSize(std::min(size, std::max(least, roomMm / (deepest * EmMm(1)))));
+  setSize(std::min(size, std::max(least, roomMm / (deepest * print::EmMm(1)))));
   for (ColumnPart& p : fit.columns) {
     p.topMm *= fit.pitchMm;
     p.bottomMm *= fit.pitchMm;
@@ -280,4 +280,4 @@ ColumnFit FitColumn(text::TextView t, double size, double roomMm, bool addressLi
   return fit;
 }
 
-}  // namespace roviva::print
+}  // namespace roviva::layout

@@ -8,7 +8,7 @@
 
 #include "core/text/text.h"
 
-namespace roviva::print {
+namespace roviva::layout {
 
 // How far above the paper's bottom edge a column must end.
 inline constexpr double kBottomClearanceMm = 3;
@@ -69,4 +69,4 @@ std::vector<BreakClass> BreakClasses(text::TextView t, bool addressLine);
 // Returns true for a character no column may begin with (ー 、 。 small kana, closing brackets …).
 bool IsNoColumnHead(char32_t c);
 
-}  // namespace roviva::print
+}  // namespace roviva::layout

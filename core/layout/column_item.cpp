@@ -11,8 +11,6 @@
 namespace roviva::layout {
 namespace {
 
-using print::ColumnFit;
-using print::FitHow;
 using print::PrintVertical;
 using text::T;
 
@@ -36,7 +34,7 @@ void PrintColumnItem(print::Device& d, Item item, const Text& t, const Placement
     PrintVertical(d, t, 0, across);
     return;
   }
-  const ColumnFit fit = print::FitColumn(t, p.size, bottom - print::kBottomClearanceMm - p.y, addressLine, across);
+  const ColumnFit fit = layout::FitColumn(t, p.size, bottom - layout::kBottomClearanceMm - p.y, addressLine, across);
   if (fit.how == FitHow::AsIs) {
     PrintVertical(d, t, 0, across);
     return;
@@ -62,7 +60,7 @@ void PrintColumnItem(print::Device& d, Item item, const Text& t, const Placement
   // Every column draws the cells of the whole text, so a word cut by a break is still set turned.
   const std::vector<print::ColumnCell> cells = print::ColumnCells(t, across);
   for (std::size_t k = 0; k < fit.columns.size(); ++k) {
-    const print::ColumnPart& part = fit.columns[k];
+    const ColumnPart& part = fit.columns[k];
     double top = part.topMm;
     // An honorific alone in the last column stands low, after the name, not at the column's head.
     if (k > 0 && k + 1 == fit.columns.size() && honorific > 0 && part.begin + honorific == t.size())

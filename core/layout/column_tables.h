@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-namespace roviva::print::tables {
+namespace roviva::layout::tables {
 
 // clang-format off
 // No column begins with these: the long-vowel marks, the commas and full stops, small kana, closing
@@ -31,4 +31,4 @@ inline constexpr std::u32string_view kUnitStarts = U"番号丁階条線FＦ";
 inline constexpr std::u32string_view kAfterGo = U"室館棟";
 // clang-format on
 
-}  // namespace roviva::print::tables
+}  // namespace roviva::layout::tables

@@ -73,7 +73,7 @@ bool OneAddress(Item a, Item b) {
 double Spacing(Item a, const Box& boxA, Item b, const Box& boxB) {
   if (!OneAddress(a, b)) return kItemGapMm;
   const double em = std::max(boxA.right - boxA.left, boxB.right - boxB.left);
-  return std::max(kItemGapMm, (print::kColumnStepEm - 1) * em);
+  return std::max(kItemGapMm, (layout::kColumnStepEm - 1) * em);
 }
 
 Box Union(const std::vector<Box>& boxes) {

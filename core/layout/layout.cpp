@@ -60,7 +60,7 @@ Layout Layout::FromValues(TextView section, const SectionValues& values) {
     auto position = [&](TextView suffix, double offset) {
       const Text key = Text(kItemNames[i]) + Text(suffix);
       const Text raw = Raw(values, key);
-      const double v = app::NumberValue(raw) + offset;
+      const double v = settings::NumberValue(raw) + offset;
       if (std::isfinite(v) && std::abs(v) <= kLargestPositionMm) return v;
       e.notes.push_back(Note(section, key, raw, T("は用紙から遠すぎるため、用紙の近くに置きました。")));
       return std::isfinite(v) ? std::clamp(v, -kLargestPositionMm, kLargestPositionMm) : offset;
@@ -69,7 +69,7 @@ Layout Layout::FromValues(TextView section, const SectionValues& values) {
     e.placement.y = position(settings::kYSuffix, offsetY);
     const Text key = Text(kItemNames[i]) + Text(settings::kSizeSuffix);
     const Text raw = Raw(values, key);
-    const double size = app::NumberValue(raw);
+    const double size = settings::NumberValue(raw);
     if (!std::isfinite(size) || size <= 0) {
       e.notes.push_back(Note(section, key, raw, T("は使える文字サイズではないため、12 ポイントにしました。")));
     } else if (size > kLargestFontSize) {
@@ -83,7 +83,7 @@ Layout Layout::FromValues(TextView section, const SectionValues& values) {
 }
 
 double OffsetValue(TextView raw) {
-  const double v = Finite(app::NumberValue(raw));
+  const double v = Finite(settings::NumberValue(raw));
   const double tenths = std::nearbyint(v * 10) / 10;
   return std::isfinite(tenths) ? tenths : 0;
 }
@@ -99,7 +99,7 @@ std::vector<Text> LayoutKeys() {
   return keys;
 }
 
-Layout Layout::Read(const app::SettingsFile& file, TextView section) {
+Layout Layout::Read(const settings::SettingsFile& file, TextView section) {
   std::vector<Text> keys = LayoutKeys();
   std::vector<Text> values = file.Read(section, keys);
   SectionValues map;

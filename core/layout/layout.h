@@ -47,7 +47,7 @@ class Layout {
   // kLargestPositionMm) and noted.
   static Layout FromValues(TextView section, const SectionValues& values);
   // Reads the section's keys from the file with one reading.
-  static Layout Read(const app::SettingsFile& file, TextView section);
+  static Layout Read(const settings::SettingsFile& file, TextView section);
 
   const Text& section() const { return section_; }
   // Returns the part of the offsets (YOKO, TATE, read to a tenth of a millimetre) below the whole

@@ -30,9 +30,3 @@ std::vector<Text> DrawCard(print::Device& d, const Layout& layout, const std::ve
                            const Stationery& paper = kPostcard, std::vector<FittedItem>* fitted = nullptr);
 
 }  // namespace roviva::layout
-
-namespace roviva::print {
-using layout::kFallbackFontSize;
-using layout::kLargestFontSize;
-using layout::kLargestPositionMm;
-}  // namespace roviva::print

@@ -2,12 +2,12 @@
 
 #include "core/settings/keys.h"
 
-namespace roviva::print {
+namespace roviva::layout {
 
 using text::Text;
 
-std::vector<app::SettingWrite> PostcardDefaultWrites(const app::SettingsFile& file) {
-  std::vector<app::SettingWrite> w;
+std::vector<settings::SettingWrite> PostcardDefaultWrites(const settings::SettingsFile& file) {
+  std::vector<settings::SettingWrite> w;
   const bool sender = file.Read(settings::kSender, settings::kSenderName1).empty();
   for (const settings::Default& d : settings::kDefaults) {
     if (d.section == settings::kGeneral || (d.section == settings::kSender && !sender)) continue;
@@ -16,8 +16,8 @@ std::vector<app::SettingWrite> PostcardDefaultWrites(const app::SettingsFile& fi
   return w;
 }
 
-error::Result<app::SettingsWritten> WritePostcardDefaults(const app::SettingsFile& file) {
+error::Result<settings::SettingsWritten> WritePostcardDefaults(const settings::SettingsFile& file) {
   return file.Write(PostcardDefaultWrites(file));
 }
 
-}  // namespace roviva::print
+}  // namespace roviva::layout

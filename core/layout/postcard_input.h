@@ -18,7 +18,7 @@ struct PostcardInput {
   Text name;                    // Txt_Name
   Text honorific = U"御中";     // Cmb_sama text
   // Names printed beside the main one, with their honorifics (empty: the main one's).
-  std::array<addressfiles::JointName, addressfiles::kJointNames> joint;
+  std::array<addressbook::JointName, addressbook::kJointNames> joint;
   Text font = U"ＭＳ ゴシック";       // cmb_font element 0, selected entry
   std::array<int, 4> colors{};        // list positions of Cmb_Color elements 0 to 3
   bool sender = true;                 // Chk_sasidasi
@@ -29,7 +29,7 @@ struct PostcardInput {
   // Takes the recipient from a person: postal code, address lines, company, name and joint names,
   // with the given honorific for the main name (the window's list; a batch passes
   // EffectiveHonorific). The font, colours and sender stay.
-  void SetRecipient(const addressfiles::Contact& c, Text honorificText) {
+  void SetRecipient(const addressbook::Contact& c, Text honorificText) {
     zip = c.zip();
     address = {c.address1(), c.address2()};
     office = c.office();
@@ -40,7 +40,3 @@ struct PostcardInput {
 };
 
 }  // namespace roviva::layout
-
-namespace roviva::print {
-using layout::PostcardInput;
-}  // namespace roviva::print

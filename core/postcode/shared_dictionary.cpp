@@ -32,7 +32,7 @@ std::vector<std::string> DictionaryFiles(text::TextView settingValue) {
   return files;
 }
 
-std::vector<std::string> DictionaryFilesFromSettings(const app::SettingsFile& file) {
+std::vector<std::string> DictionaryFilesFromSettings(const settings::SettingsFile& file) {
   std::vector<std::string> files = DictionaryFiles(file.Read(settings::kGeneral, settings::kPostcodeDictionary));
   if (!file.Path().empty())
     for (std::string& f : PostDataFiles(file.Path())) files.push_back(std::move(f));

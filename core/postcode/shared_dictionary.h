@@ -19,7 +19,7 @@ std::vector<std::string> DictionaryFiles(text::TextView settingValue);
 
 // Returns the files the settings file names (settings::kPostcodeDictionary of its general section),
 // then the Japan Post files brought into the data folder beside it, in the order of their names.
-std::vector<std::string> DictionaryFilesFromSettings(const app::SettingsFile& file);
+std::vector<std::string> DictionaryFilesFromSettings(const settings::SettingsFile& file);
 
 // Returns where the index of the dictionary is kept for a settings file: beside it, named after it.
 std::string IndexPathFor(const std::string& settingsPath);

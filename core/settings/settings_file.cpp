@@ -17,7 +17,7 @@
 #include "core/text/file_text.h"
 #include "core/text/numbers.h"
 
-namespace roviva::app {
+namespace roviva::settings {
 namespace {
 
 using text::Encoding;
@@ -400,4 +400,4 @@ Text NumberText(double v) {
   return text::FromUtf8(v >= 0 ? " " + s : s);
 }
 
-}  // namespace roviva::app
+}  // namespace roviva::settings

@@ -8,7 +8,7 @@
 #include "core/error/result.h"
 #include "core/text/text.h"
 
-namespace roviva::app {
+namespace roviva::settings {
 
 using text::Text;
 using text::TextView;
@@ -67,4 +67,4 @@ double NumberValue(TextView t);
 // leading blank for zero and above (" 38.61004", "-3", " 1E-07").
 Text NumberText(double v);
 
-}  // namespace roviva::app
+}  // namespace roviva::settings

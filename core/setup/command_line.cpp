@@ -7,7 +7,7 @@
 
 #include "core/error/errors.h"
 
-namespace roviva::app {
+namespace roviva::setup {
 
 namespace {
 
@@ -94,4 +94,4 @@ void AppendJsonString(std::string& out, std::string_view utf8) {
   out += '"';
 }
 
-}  // namespace roviva::app
+}  // namespace roviva::setup

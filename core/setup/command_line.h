@@ -7,7 +7,7 @@
 
 #include "core/setup/run_context.h"
 
-namespace roviva::app {
+namespace roviva::setup {
 
 // What the front end hands a sub-command: the run's context and the arguments after the
 // sub-command's name.
@@ -39,4 +39,4 @@ void Tell(const char* command, text::TextView message);
 // Appends a JSON string literal of well-formed UTF-8 (ToUtf8 makes it so).
 void AppendJsonString(std::string& out, std::string_view utf8);
 
-}  // namespace roviva::app
+}  // namespace roviva::setup

@@ -7,7 +7,7 @@
 #include "core/addressbook/season.h"
 #include "core/settings/keys.h"
 
-namespace roviva::app {
+namespace roviva::setup {
 
 namespace {
 
@@ -21,17 +21,17 @@ std::pair<int, int> Today() {
 
 }  // namespace
 
-int CurrentSeason(const SettingsFile& settings) {
+int CurrentSeason(const settings::SettingsFile& settings) {
   const auto [year, month] = Today();
-  return addressfiles::SeasonFromSetting(settings.Read(settings::kGeneral, settings::kSeason), year, month);
+  return addressbook::SeasonFromSetting(settings.Read(settings::kGeneral, settings::kSeason), year, month);
 }
 
-error::Result<SettingsWritten> StoreCurrentSeason(const SettingsFile& settings, int season) {
+error::Result<settings::SettingsWritten> StoreCurrentSeason(const settings::SettingsFile& settings, int season) {
   const auto [year, month] = Today();
-  const Text value =
-      season == addressfiles::DefaultSeason(year, month) ? Text() : text::FromUtf8(std::to_string(season));
-  if (text::TrimView(settings.Read(settings::kGeneral, settings::kSeason)) == value) return SettingsWritten{};
+  const text::Text value =
+      season == addressbook::DefaultSeason(year, month) ? text::Text() : text::FromUtf8(std::to_string(season));
+  if (text::TrimView(settings.Read(settings::kGeneral, settings::kSeason)) == value) return settings::SettingsWritten{};
   return settings.Write(settings::kGeneral, settings::kSeason, value);
 }
 
-}  // namespace roviva::app
+}  // namespace roviva::setup

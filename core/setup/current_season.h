@@ -5,14 +5,14 @@
 #include "core/error/result.h"
 #include "core/settings/settings_file.h"
 
-namespace roviva::app {
+namespace roviva::setup {
 
 // Returns the current season: SEASON of the general section, else the coming New Year of today (from
 // October the next year's).
-int CurrentSeason(const SettingsFile& settings);
+int CurrentSeason(const settings::SettingsFile& settings);
 
 // Stores the season chosen as current; the season of today's date is stored empty, so that the
 // setting keeps following the calendar.
-error::Result<SettingsWritten> StoreCurrentSeason(const SettingsFile& settings, int season);
+error::Result<settings::SettingsWritten> StoreCurrentSeason(const settings::SettingsFile& settings, int season);
 
-}  // namespace roviva::app
+}  // namespace roviva::setup

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-namespace roviva::app {
+namespace roviva::setup {
 namespace {
 
 namespace fs = std::filesystem;
@@ -111,4 +111,4 @@ bool MakeFolders(const std::string& folder) {
   return IsFolder(folder);
 }
 
-}  // namespace roviva::app
+}  // namespace roviva::setup

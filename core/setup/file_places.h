@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace roviva::app {
+namespace roviva::setup {
 
 // The user's folders that decide the places of an installed program.
 struct HomeFolders {
@@ -47,4 +47,4 @@ std::string RunningExecutable(const std::string& fallback = "roviva");
 // Creates a folder and its missing parents (new ones readable by the user only, as XDG asks).
 bool MakeFolders(const std::string& folder);
 
-}  // namespace roviva::app
+}  // namespace roviva::setup

@@ -3,11 +3,11 @@
 #include "core/settings/keys.h"
 #include "core/text/text.h"
 
-namespace roviva::app {
+namespace roviva::setup {
 
-addressfiles::ImportOptions ImportOptionsOf(const RunContext& context, addressfiles::BookMode mode) {
+addressbook::ImportOptions ImportOptionsOf(const RunContext& context, addressbook::BookMode mode) {
   const text::Text blank = context.Settings().Read(settings::kGeneral, settings::kAddressPartsBlank);
   return {.mode = mode, .addressPartsBlank = text::TrimView(blank) == U"1"};
 }
 
-}  // namespace roviva::app
+}  // namespace roviva::setup

@@ -4,10 +4,10 @@
 #include "core/addressbook/import_target.h"
 #include "core/setup/run_context.h"
 
-namespace roviva::app {
+namespace roviva::setup {
 
 // Returns the options of an import writing in the given mode, as the run's settings file chooses
 // them (ADDRESS_PARTS_BLANK).
-addressfiles::ImportOptions ImportOptionsOf(const RunContext& context, addressfiles::BookMode mode);
+addressbook::ImportOptions ImportOptionsOf(const RunContext& context, addressbook::BookMode mode);
 
-}  // namespace roviva::app
+}  // namespace roviva::setup

@@ -4,7 +4,7 @@
 
 #include "core/error/errors.h"
 
-namespace roviva::app {
+namespace roviva::setup {
 
 bool CommandLine::Has(std::string_view name) const {
   return std::any_of(options.begin(), options.end(), [name](const GivenOption& o) { return o.name == name; });
@@ -61,4 +61,4 @@ error::Result<CommandLine> ReadCommandLine(std::span<const OptionSpec> table, co
   return line;
 }
 
-}  // namespace roviva::app
+}  // namespace roviva::setup

@@ -9,7 +9,7 @@
 
 #include "core/error/result.h"
 
-namespace roviva::app {
+namespace roviva::setup {
 
 // One option a command takes.
 struct OptionSpec {
@@ -49,4 +49,4 @@ using OperandTest = bool (*)(std::string_view word);
 error::Result<CommandLine> ReadCommandLine(std::span<const OptionSpec> table, const std::vector<std::string>& args,
                                            OperandTest operand = nullptr);
 
-}  // namespace roviva::app
+}  // namespace roviva::setup

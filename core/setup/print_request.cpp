@@ -22,7 +22,7 @@
 #include "core/text/lines.h"
 #include "core/text/numbers.h"
 
-namespace roviva::app {
+namespace roviva::setup {
 
 const char kPrintUsage[] =
     "usage: roviva print OUTPUT [FIELDS] [--copies N] [--section NAME] [--settings PATH]\n"
@@ -104,10 +104,10 @@ const char kPrintUsage[] =
 namespace {
 
 int UsageError(const error::Error& e) {
-  return app::UsageError("print", e, kPrintUsage);
+  return setup::UsageError("print", e, kPrintUsage);
 }
 
-Text Arg(const std::string& utf8) {
+text::Text Arg(const std::string& utf8) {
   return text::FromOutside(text::FromUtf8(utf8));
 }
 
@@ -160,14 +160,14 @@ std::optional<int> ParsePrintRequest(const std::vector<std::string>& args, Print
   layout::PostcardInput& in = r.input;
   r.section = text::ToUtf8(settings::kCardLayout);
   const error::Result<CommandLine> line = ReadCommandLine(kPrintOptions, args);
-  if (!line) return app::UsageError("print", line.error(), kPrintUsage);
+  if (!line) return setup::UsageError("print", line.error(), kPrintUsage);
   if (line->help) {
     std::fputs(kPrintUsage, stdout);
     return 0;
   }
   if (!line->operands.empty()) return UsageError(error::UnexpectedWord(line->operands.front()));
   std::optional<std::string> dpi, copies, rows, colors, replies, season, markSent;
-  std::vector<Text> joints;
+  std::vector<text::Text> joints;
   bool bookGiven = false;
   std::vector<std::string> picks;   // the options that choose the people of a book
   std::vector<std::string> fields;  // the recipient options given
@@ -282,7 +282,7 @@ std::optional<int> ParsePrintRequest(const std::vector<std::string>& args, Print
   // The seasons: four-digit years, a batch's own.
   auto year = [](const std::optional<std::string>& value) -> std::optional<int> {
     if (!value) return std::nullopt;
-    return addressfiles::ParseSeasonYear(std::string_view(*value));
+    return addressbook::ParseSeasonYear(std::string_view(*value));
   };
   for (const auto& [option, value] :
        {std::pair{"--replies", &replies}, std::pair{"--season", &season}, std::pair{"--mark-sent", &markSent}}) {
@@ -324,12 +324,12 @@ namespace {
 void LeaveOutPlaceholderSender(PrintRequest& r) {
   using layout::Item;
   layout::PostcardInput& in = r.input;
-  Text dropped;
+  text::Text dropped;
   for (const Item item : layout::PlaceholderSenderItems(in)) {
-    Text* value = item == Item::SenderZip        ? (r.senderZip ? nullptr : &in.senderZip)
-                  : item == Item::SenderAddress1 ? (r.senderAddress1 ? nullptr : &in.senderAddress[0])
-                  : item == Item::SenderAddress2 ? (r.senderAddress2 ? nullptr : &in.senderAddress[1])
-                                                 : (r.senderName ? nullptr : &in.senderName);
+    text::Text* value = item == Item::SenderZip        ? (r.senderZip ? nullptr : &in.senderZip)
+                        : item == Item::SenderAddress1 ? (r.senderAddress1 ? nullptr : &in.senderAddress[0])
+                        : item == Item::SenderAddress2 ? (r.senderAddress2 ? nullptr : &in.senderAddress[1])
+                                                       : (r.senderName ? nullptr : &in.senderName);
     if (!value) continue;
     value->clear();
     if (!dropped.empty()) dropped += U"・";
@@ -339,7 +339,7 @@ void LeaveOutPlaceholderSender(PrintRequest& r) {
   const bool anything = !text::TrimView(in.senderZip).empty() || !text::TrimView(in.senderAddress[0]).empty() ||
                         !text::TrimView(in.senderAddress[1]).empty() || !text::TrimView(in.senderName).empty();
   if (!anything) in.sender = false;
-  const Text message = anything ? error::SenderPlaceholdersLeftOut(dropped) : error::SenderLeftOut();
+  const text::Text message = anything ? error::SenderPlaceholdersLeftOut(dropped) : error::SenderLeftOut();
   Tell("print", message);
 }
 
@@ -352,7 +352,7 @@ error::Result<void> PreparePrint(PrintRequest& r, RunContext& context) {
   // A folder that cannot be made shows as a settings file that cannot be created, below.
   [[maybe_unused]] const error::Result<void> folders = MakeProgramFolders(context);
   context.layoutSection = text::FromUtf8(r.section);
-  const SettingsFile file = context.Settings();
+  const settings::SettingsFile file = context.Settings();
   const error::Result<SettingsCheck> checked = CheckSettingsOnStart(file, WindowGeometry{});
   if (!checked || file.Read(settings::kGeneral, settings::kVersion).empty())
     return error::SettingsUnusable(context.places.settingsPath);
@@ -460,11 +460,11 @@ void Note(text::TextView line) {
 }
 
 // Reads the book and chooses its people; returns an exit status when the command ends here.
-std::optional<int> ChoosePeople(const PrintRequest& r, batch::Season season, addressfiles::AddressBook& book,
+std::optional<int> ChoosePeople(const PrintRequest& r, batch::Season season, addressbook::AddressBook& book,
                                 batch::Selection& chosen) {
   if (const error::Result<void> opened = book.Open(r.book); !opened) return PrintFailure(opened.error());
   if (!book.badLines().empty())
-    for (const Text& line : text::SplitText(addressfiles::BadLinesMessage(book.badLines())))
+    for (const text::Text& line : text::SplitText(addressbook::BadLinesMessage(book.badLines())))
       if (!line.empty()) Note(line);
   switch (r.pick) {
     case BookPick::All:
@@ -504,7 +504,7 @@ std::optional<int> ChoosePeople(const PrintRequest& r, batch::Season season, add
 }  // namespace
 
 int RunPrintJob(const RunContext& context, const PrintRequest& r, CommandJobUi& ui) {
-  addressfiles::AddressBook book;
+  addressbook::AddressBook book;
   batch::Selection chosen;
   const bool isBatch = !r.book.empty();
   batch::Season season;
@@ -526,23 +526,23 @@ int RunPrintJob(const RunContext& context, const PrintRequest& r, CommandJobUi& 
     const batch::NoFontHas noFontHas = [&](text::TextView characters, text::TextView font) {
       return ui.CharactersNoFontHas(characters, font);
     };
-    std::vector<Text> lines;
+    std::vector<text::Text> lines;
     if (isBatch) {
       const batch::Undrawable u = batch::FindUndrawable(book, chosen.people, r.input, noFontHas, style);
       if (!u.characters.empty()) lines = batch::UndrawableLines(book, u);
     } else {
       layout::CardCharacters drawn;
       drawn.Add(layout::CardItems(r.input, style));
-      Text missing;
+      text::Text missing;
       for (const layout::CardCharacters::Font& f : drawn.fonts())
         for (const char32_t c : noFontHas(f.characters, f.font))
-          if (missing.find(c) == Text::npos) missing += c;
+          if (missing.find(c) == text::Text::npos) missing += c;
       if (!missing.empty()) lines.push_back(error::NoFontHas(missing).message);
     }
     if (!lines.empty()) {
-      Text message;
-      for (const Text& line : lines) message += (message.empty() ? U"" : U" ") + line;
-      for (std::size_t at; (at = message.find(text::kCrLf)) != Text::npos;) message.replace(at, 2, U" ");
+      text::Text message;
+      for (const text::Text& line : lines) message += (message.empty() ? U"" : U" ") + line;
+      for (std::size_t at; (at = message.find(text::kCrLf)) != text::Text::npos;) message.replace(at, 2, U" ");
       return PrintFailure(text::ToUtf8(message));
     }
   }
@@ -550,14 +550,14 @@ int RunPrintJob(const RunContext& context, const PrintRequest& r, CommandJobUi& 
   print::Job job(ui, print::PrintKind::Postcard);
   job.Choose();
   if (!job.Start()) return PrintFailure(ui.error);
-  const SettingsFile file = context.Settings();
+  const settings::SettingsFile file = context.Settings();
   if (r.calibration) {
     layout::DrawCalibrationCard(*job.device(), layout::ReadOffsets(file, context.layoutSection));
     job.End();
     return job.Finish() ? 0 : PrintFailure(ui.error);
   }
   // A printer measured with the calibration card brings its own offsets into the section.
-  const Text printer = text::FromUtf8(r.target);
+  const text::Text printer = text::FromUtf8(r.target);
   const layout::LayoutToPrint toPrint = layout::ReadPrintLayout(
       file, context.layoutSection,
       r.output == PrintOutput::Printer && !r.target.empty() ? std::optional<text::TextView>(printer) : std::nullopt);
@@ -576,7 +576,7 @@ int RunPrintJob(const RunContext& context, const PrintRequest& r, CommandJobUi& 
   job.End();
   const bool drew = job.TextPrinted();
   if (!job.Finish()) return PrintFailure(ui.error);
-  for (const Text& note : drawn.notes) Note(note);
+  for (const text::Text& note : drawn.notes) Note(note);
   if (!drew) return PrintFailure(error::NothingToPrint());
   if (isBatch && r.markSent) {
     // The cards went out: everybody printed gets 送 of the season, with one write of the book.
@@ -599,4 +599,4 @@ int RunOpsPrint(PrintRequest& r, RunContext context, print::VerticalForms* forms
   return RunPrintJob(context, r, ui);
 }
 
-}  // namespace roviva::app
+}  // namespace roviva::setup

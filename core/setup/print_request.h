@@ -12,7 +12,7 @@
 #include "core/print/recording_device.h"
 #include "core/setup/command_line.h"
 
-namespace roviva::app {
+namespace roviva::setup {
 
 // The usage text of `roviva print`.
 extern const char kPrintUsage[];
@@ -114,4 +114,4 @@ int RunPrintJob(const RunContext& context, const PrintRequest& r, CommandJobUi& 
 // that forms says paper draws in their vertical form (null: none).
 int RunOpsPrint(PrintRequest& r, RunContext context, print::VerticalForms* forms);
 
-}  // namespace roviva::app
+}  // namespace roviva::setup

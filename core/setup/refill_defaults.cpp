@@ -6,7 +6,7 @@
 #include "core/setup/refill_tables.h"
 #include "core/text/numbers.h"
 
-namespace roviva::refill {
+namespace roviva::setup {
 namespace {
 
 using text::FromUtf8;
@@ -18,8 +18,8 @@ Text Number(int v) {
 
 }  // namespace
 
-std::vector<app::SettingWrite> RefillDefaultWrites(const app::SettingsFile& file) {
-  std::vector<app::SettingWrite> w;
+std::vector<settings::SettingWrite> RefillDefaultWrites(const settings::SettingsFile& file) {
+  std::vector<settings::SettingWrite> w;
   // FOOT_DOWN packs a switch the user set; the writes before it never touch it, so reading it first
   // is the same as reading it in its turn.
   const bool keepFootDown = !file.Read(settings::kGeneral, settings::kFootDown).empty();
@@ -47,8 +47,8 @@ std::vector<app::SettingWrite> RefillDefaultWrites(const app::SettingsFile& file
   return w;
 }
 
-error::Result<app::SettingsWritten> WriteRefillDefaults(const app::SettingsFile& file) {
+error::Result<settings::SettingsWritten> WriteRefillDefaults(const settings::SettingsFile& file) {
   return file.Write(RefillDefaultWrites(file));
 }
 
-}  // namespace roviva::refill
+}  // namespace roviva::setup

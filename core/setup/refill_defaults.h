@@ -5,13 +5,13 @@
 
 #include "core/settings/settings_file.h"
 
-namespace roviva::refill {
+namespace roviva::setup {
 
 // Returns the refill defaults for the file in writing order: the general keys (FOOT_DOWN only when it
 // has no value yet), then the twelve keys of each size section.
-std::vector<app::SettingWrite> RefillDefaultWrites(const app::SettingsFile& file);
+std::vector<settings::SettingWrite> RefillDefaultWrites(const settings::SettingsFile& file);
 
 // Writes the refill defaults into the file in one replacement.
-error::Result<app::SettingsWritten> WriteRefillDefaults(const app::SettingsFile& file);
+error::Result<settings::SettingsWritten> WriteRefillDefaults(const settings::SettingsFile& file);
 
-}  // namespace roviva::refill
+}  // namespace roviva::setup

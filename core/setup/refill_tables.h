@@ -4,7 +4,7 @@
 #include <array>
 #include <string_view>
 
-namespace roviva::refill::tables {
+namespace roviva::setup::tables {
 
 // One refill size section with its default page geometry (millimetres) and font sizes (points).
 struct SizeDefaults {
@@ -56,4 +56,4 @@ inline constexpr std::string_view kHeadFontName = "ＭＳ ゴシック";
 inline constexpr std::string_view kDefaultFontName = "ＭＳ ゴシック";
 inline constexpr std::string_view kDataFontName = "ＭＳ 明朝";
 
-}  // namespace roviva::refill::tables
+}  // namespace roviva::setup::tables

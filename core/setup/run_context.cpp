@@ -3,7 +3,7 @@
 #include "core/addressbook/work_file.h"
 #include "core/error/errors.h"
 
-namespace roviva::app {
+namespace roviva::setup {
 namespace {
 
 std::string FolderOfPath(const std::string& path) {
@@ -51,10 +51,10 @@ error::Result<void> MakeProgramFolders(const RunContext& context) {
 
 std::string WorkFilePath(const RunContext& context, bool forWriting) {
   const std::string& folder = context.places.workFolder;
-  if (folder.empty()) return addressfiles::kWorkFileName;
+  if (folder.empty()) return addressbook::kWorkFileName;
   // A folder that cannot be made shows as a work file that cannot be written.
   if (forWriting) MakeFolders(folder);
-  return folder + addressfiles::kWorkFileName;
+  return folder + addressbook::kWorkFileName;
 }
 
-}  // namespace roviva::app
+}  // namespace roviva::setup

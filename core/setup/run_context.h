@@ -11,7 +11,7 @@
 #include "core/setup/file_places.h"
 #include "core/text/text.h"
 
-namespace roviva::app {
+namespace roviva::setup {
 
 // The version the settings file records; a different one rewrites the defaults.
 inline constexpr char kProgramVersion[] = "1.01.00";
@@ -26,7 +26,7 @@ struct RunContext {
   int printerMarginMm = 0;  // 1 to 5 when the window measured the default printer, else 0
 
   // Returns the settings file of the run, its general section named after the program.
-  SettingsFile Settings() const { return SettingsFile(places.settingsPath, text::FromUtf8(name)); }
+  settings::SettingsFile Settings() const { return settings::SettingsFile(places.settingsPath, text::FromUtf8(name)); }
 };
 
 // Returns the context of a run of the executable at executablePath: its name and folder from the
@@ -45,4 +45,4 @@ error::Result<void> MakeProgramFolders(const RunContext& context);
 // in the current folder, or in the work folder of an installed program (made when forWriting).
 std::string WorkFilePath(const RunContext& context, bool forWriting);
 
-}  // namespace roviva::app
+}  // namespace roviva::setup

@@ -9,32 +9,32 @@
 #include "core/setup/run_context.h"
 #include "core/text/numbers.h"
 
-namespace roviva::app {
+namespace roviva::setup {
 namespace {
 
-Text Number(int v) {
+text::Text Number(int v) {
   return text::FromUtf8(text::Integer(v));
 }
 
-const Text& Version() {
-  static const Text v = text::FromUtf8(kProgramVersion);
+const text::Text& Version() {
+  static const text::Text v = text::FromUtf8(kProgramVersion);
   return v;
 }
 
 }  // namespace
 
-std::vector<SettingWrite> DefaultSettingWrites(const SettingsFile& file) {
-  std::vector<SettingWrite> w = refill::RefillDefaultWrites(file);
-  std::vector<SettingWrite> postcard = print::PostcardDefaultWrites(file);
+std::vector<settings::SettingWrite> DefaultSettingWrites(const settings::SettingsFile& file) {
+  std::vector<settings::SettingWrite> w = setup::RefillDefaultWrites(file);
+  std::vector<settings::SettingWrite> postcard = layout::PostcardDefaultWrites(file);
   w.insert(w.end(), std::make_move_iterator(postcard.begin()), std::make_move_iterator(postcard.end()));
   return w;
 }
 
-error::Result<SettingsWritten> WriteDefaultSettings(const SettingsFile& file) {
+error::Result<settings::SettingsWritten> WriteDefaultSettings(const settings::SettingsFile& file) {
   return file.Write(DefaultSettingWrites(file));
 }
 
-error::Result<SettingsCheck> CheckSettingsOnStart(const SettingsFile& file, const WindowGeometry& g) {
+error::Result<SettingsCheck> CheckSettingsOnStart(const settings::SettingsFile& file, const WindowGeometry& g) {
   using namespace settings;
   SettingsCheck check;
   struct stat st {};
@@ -61,8 +61,8 @@ error::Result<SettingsCheck> CheckSettingsOnStart(const SettingsFile& file, cons
   return check;
 }
 
-error::Result<SettingsWritten> WriteCloseSettings(const SettingsFile& file, const SenderBoxes& s,
-                                                  const std::optional<WindowPosition>& position) {
+error::Result<settings::SettingsWritten> WriteCloseSettings(const settings::SettingsFile& file, const SenderBoxes& s,
+                                                            const std::optional<WindowPosition>& position) {
   using namespace settings;
   std::vector<SettingWrite> w{{Text(kSender), Text(kSenderZip), s.zip},
                               {Text(kSender), Text(kSenderName1), s.name},
@@ -75,4 +75,4 @@ error::Result<SettingsWritten> WriteCloseSettings(const SettingsFile& file, cons
   return file.Write(w);
 }
 
-}  // namespace roviva::app
+}  // namespace roviva::setup

@@ -7,7 +7,7 @@
 
 #include "core/settings/settings_file.h"
 
-namespace roviva::app {
+namespace roviva::setup {
 
 // Outer size of the main window as designed, in twips.
 inline constexpr int kMainWindowWidthTwips = 9255;
@@ -25,10 +25,10 @@ struct WindowGeometry {
 
 // Returns every default for the file in writing order: the refill defaults, then the sender and
 // layout defaults.
-std::vector<SettingWrite> DefaultSettingWrites(const SettingsFile& file);
+std::vector<settings::SettingWrite> DefaultSettingWrites(const settings::SettingsFile& file);
 
 // Writes every default in one replacement of the file.
-error::Result<SettingsWritten> WriteDefaultSettings(const SettingsFile& file);
+error::Result<settings::SettingsWritten> WriteDefaultSettings(const settings::SettingsFile& file);
 
 // What the start's check of the settings file found.
 struct SettingsCheck {
@@ -39,11 +39,11 @@ struct SettingsCheck {
 // Creates the file on a first start (VERSION, centred X and Y, every default) and rewrites every
 // default when the stored VERSION differs. Callers without a screen pass WindowGeometry{}, whose
 // assumed screen centres the window.
-error::Result<SettingsCheck> CheckSettingsOnStart(const SettingsFile& file, const WindowGeometry& geometry);
+error::Result<SettingsCheck> CheckSettingsOnStart(const settings::SettingsFile& file, const WindowGeometry& geometry);
 
 // The sender boxes as the close stores them.
 struct SenderBoxes {
-  Text zip, name, address1, address2;
+  text::Text zip, name, address1, address2;
 };
 
 // A window position in twips.
@@ -52,7 +52,8 @@ struct WindowPosition {
 };
 
 // Stores the sender untrimmed and, when given (the window in its normal state), the window position.
-error::Result<SettingsWritten> WriteCloseSettings(const SettingsFile& file, const SenderBoxes& sender,
-                                                  const std::optional<WindowPosition>& position);
+error::Result<settings::SettingsWritten> WriteCloseSettings(const settings::SettingsFile& file,
+                                                            const SenderBoxes& sender,
+                                                            const std::optional<WindowPosition>& position);
 
-}  // namespace roviva::app
+}  // namespace roviva::setup

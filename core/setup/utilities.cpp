@@ -2,7 +2,7 @@
 
 #include <sys/stat.h>
 
-namespace roviva::app {
+namespace roviva::setup {
 
 text::Text ExistingFileName(text::TextView path) {
   if (path.empty()) return {};
@@ -19,4 +19,4 @@ text::Text ShortPathOf(text::TextView path) {
   return ::stat(text::ToUtf8(path).c_str(), &st) == 0 ? text::Text(path) : text::Text();
 }
 
-}  // namespace roviva::app
+}  // namespace roviva::setup

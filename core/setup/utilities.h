@@ -3,7 +3,7 @@
 
 #include "core/text/text.h"
 
-namespace roviva::app {
+namespace roviva::setup {
 
 // Window style that starts a program minimised without activating it (a hint only on this platform).
 inline constexpr int kMinimisedNoActivate = 7;
@@ -15,4 +15,4 @@ text::Text ExistingFileName(text::TextView path);
 // Returns the path when it exists (this platform has no short form of names), the empty text otherwise.
 text::Text ShortPathOf(text::TextView path);
 
-}  // namespace roviva::app
+}  // namespace roviva::setup

@@ -5,7 +5,7 @@
 
 #include "core/settings/keys.h"
 
-namespace roviva::app {
+namespace roviva::setup {
 namespace {
 
 using namespace settings;
@@ -53,4 +53,4 @@ error::Result<SettingsWritten> WriteWindowChoices(const SettingsFile& file, cons
   return file.Write(w);
 }
 
-}  // namespace roviva::app
+}  // namespace roviva::setup

@@ -6,23 +6,24 @@
 
 #include "core/settings/settings_file.h"
 
-namespace roviva::app {
+namespace roviva::setup {
 
 // What the close stores and the next start restores; a value missing from the settings file is left
 // empty, so the window keeps its own default.
 struct WindowChoices {
-  std::optional<Text> honorific;             // Cmb_sama's text
+  std::optional<text::Text> honorific;       // Cmb_sama's text
   std::array<std::optional<int>, 4> colors;  // list positions of Cmb_Color elements 0 to 3
-  std::optional<Text> font;                  // cmb_font element 0's entry
+  std::optional<text::Text> font;            // cmb_font element 0's entry
   std::optional<bool> sender;                // Chk_sasidasi
-  std::optional<Text> layoutSection;         // the layout section cmb_type selects
+  std::optional<text::Text> layoutSection;   // the layout section cmb_type selects
 };
 
 // Reads the choices with one reading of the general section; a colour outside 0 to 6 counts as
 // missing.
-WindowChoices ReadWindowChoices(const SettingsFile& file);
+WindowChoices ReadWindowChoices(const settings::SettingsFile& file);
 
 // Stores every choice that is set with one replacement of the file.
-error::Result<SettingsWritten> WriteWindowChoices(const SettingsFile& file, const WindowChoices& choices);
+error::Result<settings::SettingsWritten> WriteWindowChoices(const settings::SettingsFile& file,
+                                                            const WindowChoices& choices);
 
-}  // namespace roviva::app
+}  // namespace roviva::setup

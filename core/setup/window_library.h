@@ -2,10 +2,10 @@
 // from the same sources in the same build, so the call carries the run's context as it is.
 #pragma once
 
-namespace roviva::app {
+namespace roviva::setup {
 struct RunContext;
 struct PrintRequest;
-}  // namespace roviva::app
+}  // namespace roviva::setup
 
 extern "C" {
 
@@ -14,8 +14,8 @@ extern "C" {
 struct RovivaWindowsCall {
   int argc;
   char** argv;
-  const roviva::app::RunContext* context;
-  const roviva::app::PrintRequest* print;  // null: the main window
+  const roviva::setup::RunContext* context;
+  const roviva::setup::PrintRequest* print;  // null: the main window
 };
 
 // Runs the main window or the print command; returns the exit status.

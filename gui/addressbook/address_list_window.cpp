@@ -51,19 +51,19 @@
 #include "gui/print/print_button.h"
 #include "ui_address_list_window.h"
 
-namespace roviva::addressfiles {
+namespace roviva::gui {
 
 namespace {
 
 // The designed gap between the back button and the right edge: 8460 − 7740 − 660 twips.
 constexpr int kBackButtonRightMargin = 4;
 
-QString Q(TextView t) {
-  return qt::ToQString(t);
+QString Q(text::TextView t) {
+  return paint::ToQString(t);
 }
 
-void Tell(TextView message) {
-  app::Messages().Show(Q(message));
+void Tell(text::TextView message) {
+  gui::Messages().Show(Q(message));
 }
 
 // The list's row numbers, whose width Qt measures from the first and the last hundred numbers each time
@@ -115,23 +115,25 @@ class RowNumberHeader : public QHeaderView {
 };
 
 // The orders of the sort box, in its order.
-constexpr BookSort kSorts[] = {BookSort::File, BookSort::Kana, BookSort::Zip};
+constexpr addressbook::BookSort kSorts[] = {addressbook::BookSort::File, addressbook::BookSort::Kana,
+                                            addressbook::BookSort::Zip};
 const char16_t* const kSortTitles[] = {u"ファイル順", u"カナ順", u"郵便番号順"};
 
 // The export's formats as the button's menu offers them: text, save-dialog filter, extension.
 struct ExportChoice {
-  ExportFormat format;
+  addressbook::ExportFormat format;
   const char* name;  // of the menu item
   const char* text;
   const char* filter;
   const char* extension;
 };
 constexpr ExportChoice kExportChoices[] = {
-    {ExportFormat::GoogleCsv, "mnu_export_google", "Googleコンタクト用CSV(&G)...",
+    {addressbook::ExportFormat::GoogleCsv, "mnu_export_google", "Googleコンタクト用CSV(&G)...",
      "CSVファイル (*.csv)|*.csv|全て (*.*)|*.*||", "csv"},
-    {ExportFormat::VCard, "mnu_export_vcard", "vCard(&V)...", "vCard (*.vcf)|*.vcf|全て (*.*)|*.*||", "vcf"},
-    {ExportFormat::BookCsv, "mnu_export_book", "表計算用CSV(&S)...", "CSVファイル (*.csv)|*.csv|全て (*.*)|*.*||",
-     "csv"},
+    {addressbook::ExportFormat::VCard, "mnu_export_vcard", "vCard(&V)...", "vCard (*.vcf)|*.vcf|全て (*.*)|*.*||",
+     "vcf"},
+    {addressbook::ExportFormat::BookCsv, "mnu_export_book", "表計算用CSV(&S)...",
+     "CSVファイル (*.csv)|*.csv|全て (*.*)|*.*||", "csv"},
 };
 
 }  // namespace
@@ -139,13 +141,13 @@ constexpr ExportChoice kExportChoices[] = {
 namespace {
 
 // Returns how a change names its person: 「鈴木 花子」.
-QString Who(const Contact& c) {
+QString Who(const addressbook::Contact& c) {
   return QStringLiteral("「") + Q(c.name().empty() ? c.office() : c.name()) + QStringLiteral("」");
 }
 
 }  // namespace
 
-QString DeleteQuestion(const Contact& c) {
+QString DeleteQuestion(const addressbook::Contact& c) {
   const QString who = c.name().empty() ? Q(c.office()) : Q(c.name());
   // Two 鈴木 隆 are told apart by where they live.
   QString where = Q(c.address1() + c.address2());
@@ -155,16 +157,16 @@ QString DeleteQuestion(const Contact& c) {
          QStringLiteral("）を住所録から削除します。\r\nよろしいですか？（元に戻す: Ctrl+Z）");
 }
 
-AddressListWindow::AddressListWindow(const app::RunContext& context, app::RecipientTarget* target, QWidget* parent)
+AddressListWindow::AddressListWindow(const setup::RunContext& context, RecipientTarget* target, QWidget* parent)
     : RunningDialog(parent), ui_(std::make_unique<Ui::AddressListWindowForm>()), context_(context), target_(target) {
   ui_->setupUi(this);
   // The designed frame is the inside of the window, as for the main window.
-  resize(kListWindowWidthTwips / app::kTwipsPerPixel, kListWindowHeightTwips / app::kTwipsPerPixel);
-  setMinimumSize(kListWindowMinWidthTwips / app::kTwipsPerPixel, kListWindowMinHeightTwips / app::kTwipsPerPixel);
+  resize(kListWindowWidthTwips / setup::kTwipsPerPixel, kListWindowHeightTwips / setup::kTwipsPerPixel);
+  setMinimumSize(kListWindowMinWidthTwips / setup::kTwipsPerPixel, kListWindowMinHeightTwips / setup::kTwipsPerPixel);
   SetPointSize(ui_->cmd_read, 9.75);
   SetPointSize(ui_->Label3_1, 9.75);
   QPalette back = palette();
-  back.setColor(QPalette::Window, app::kWindowBack);
+  back.setColor(QPalette::Window, gui::kWindowBack);
   setPalette(back);
   setAutoFillBackground(true);
   ui_->Label3_1->setAttribute(Qt::WA_TranslucentBackground);
@@ -208,11 +210,12 @@ AddressListWindow::AddressListWindow(const app::RunContext& context, app::Recipi
   connect(checkTimer_, &QTimer::timeout, this, [this] { PollCheck(); });
 
   for (const char16_t* t : kSortTitles) ui_->cmb_sort->addItem(QString::fromUtf16(t));
-  const auto stored = BookSortFromName(text::ToUtf8(context_.Settings().Read(settings::kGeneral, settings::kBookSort)));
+  const auto stored =
+      addressbook::BookSortFromName(text::ToUtf8(context_.Settings().Read(settings::kGeneral, settings::kBookSort)));
   for (std::size_t i = 0; i < std::size(kSorts); ++i)
     if (stored && kSorts[i] == *stored) ui_->cmb_sort->setCurrentIndex(static_cast<int>(i));
 
-  new app::FocusRing(this);
+  new FocusRing(this);
   connect(ui_->cmd_read, &QPushButton::clicked, this, [this] { ReadAddressBook(); });
   // The export sits beside the read button; its menu names the formats.
   auto* exportButton = new QPushButton(QStringLiteral("書き出し"), this);
@@ -241,12 +244,12 @@ AddressListWindow::AddressListWindow(const app::RunContext& context, app::Recipi
   connect(ui_->cmb_sort, &QComboBox::currentIndexChanged, this, [this](int i) {
     if (i < 0) return;
     ApplyFilter();
-    app::TellSettingsWrite(
-        context_.Settings().Write(settings::kGeneral, settings::kBookSort, text::FromUtf8(BookSortName(kSorts[i]))));
+    gui::TellSettingsWrite(context_.Settings().Write(settings::kGeneral, settings::kBookSort,
+                                                     text::FromUtf8(addressbook::BookSortName(kSorts[i]))));
   });
 
   // The season: its list, the box that marks the cards that came, and its summary under the table.
-  season_ = app::CurrentSeason(context_.Settings());
+  season_ = setup::CurrentSeason(context_.Settings());
   model_->SetSeason(season_);
   seasonBox_ = new QComboBox(this);
   seasonBox_->setObjectName(QStringLiteral("cmb_season"));
@@ -289,7 +292,7 @@ QWidget* AddressListWindow::printSlot() const {
   return printSlot_;
 }
 
-const AddressBook& AddressListWindow::book() const {
+const addressbook::AddressBook& AddressListWindow::book() const {
   return model_->book();
 }
 
@@ -321,68 +324,72 @@ void AddressListWindow::LoadAddressList() {
   ApplyFilter();
   ShowSeasons();
   if (!opened) {
-    Tell(kWorkFileMissing);
+    Tell(addressbook::kWorkFileMissing);
     return;
   }
-  if (!model_->book().badLines().empty()) app::Messages().Show(Q(BadLinesMessage(model_->book().badLines())));
+  if (!model_->book().badLines().empty())
+    gui::Messages().Show(Q(addressbook::BadLinesMessage(model_->book().badLines())));
 }
 
 void AddressListWindow::ReadAddressBook() {
   if (running()) return;
-  const QString source = app::ChooseFile(
-      {.title = rememberedName_, .filter = Q(kImportFileFilter), .currentIsHidden = context_.places.installed});
+  const QString source = gui::ChooseFile({.title = rememberedName_,
+                                          .filter = Q(addressbook::kImportFileFilter),
+                                          .currentIsHidden = context_.places.installed});
   if (source.isEmpty()) return;
-  const std::optional<BookMode> mode = AskHowToWriteBook(WorkFilePath(context_));
+  const std::optional<addressbook::BookMode> mode = AskHowToWriteBook(WorkFilePath(context_));
   if (!mode) return;
   const QString name = QFileInfo(source).fileName();
-  if (*mode == BookMode::Append) {
+  if (*mode == addressbook::BookMode::Append) {
     AppendAddressBook(source);
     return;
   }
-  const ImportResult result = [&] {
+  const addressbook::ImportResult result = [&] {
     Run run(this);
     BusyWindow busy(this);
     WindowFileUser user;
-    return ImportCsvAddressBook(LocalPath(source), WorkFilePath(context_), user, app::ImportOptionsOf(context_, *mode));
+    return ImportCsvAddressBook(LocalPath(source), WorkFilePath(context_), user,
+                                setup::ImportOptionsOf(context_, *mode));
   }();
   LoadAddressList();
-  if (!result || result->end != ImportEnd::Replaced) return;  // the user was told why
+  if (!result || result->end != addressbook::ImportEnd::Replaced) return;  // the user was told why
   lastChange_ = QStringLiteral("「") + name + QStringLiteral("」の読み込み");
-  Tell(U"「" + qt::FromQString(name) + U"」から" + Decimal(result->rows) + U"人を読み込みました。");
+  Tell(U"「" + paint::FromQString(name) + U"」から" + addressbook::Decimal(result->rows) + U"人を読み込みました。");
 }
 
 void AddressListWindow::AppendAddressBook(const QString& source) {
-  const Text name = qt::FromQString(QFileInfo(source).fileName());
-  CheckedAppend append(LocalPath(source), WorkFilePath(context_), app::ImportOptionsOf(context_, BookMode::Append));
-  const ImportResult read = [&] {
+  const text::Text name = paint::FromQString(QFileInfo(source).fileName());
+  addressbook::CheckedAppend append(LocalPath(source), WorkFilePath(context_),
+                                    setup::ImportOptionsOf(context_, addressbook::BookMode::Append));
+  const addressbook::ImportResult read = [&] {
     Run run(this);
     BusyWindow busy(this);
     WindowFileUser user;
     return append.Read(user);
   }();
-  if (!read || read->end != ImportEnd::Replaced) {
+  if (!read || read->end != addressbook::ImportEnd::Replaced) {
     LoadAddressList();
     return;
   }
   // People the book holds already are named, and left out unless the user wants them twice.
   const bool leaveOut = AskToLeaveOutAlreadyInBook(append);
   const std::size_t already = append.already().size();
-  const ImportResult done = [&] {
+  const addressbook::ImportResult done = [&] {
     Run run(this);
     BusyWindow busy(this);
     WindowFileUser user;
     return append.Append(leaveOut, user);
   }();
   LoadAddressList();
-  if (done && done->end == ImportEnd::NothingNew) {
-    Tell(U"「" + name + U"」から" + Decimal(read->rows) + U"人を読み込みましたが、全員すでに住所録にいるため、" +
-         U"誰も追加していません。");
+  if (done && done->end == addressbook::ImportEnd::NothingNew) {
+    Tell(U"「" + name + U"」から" + addressbook::Decimal(read->rows) +
+         U"人を読み込みましたが、全員すでに住所録にいるため、" + U"誰も追加していません。");
     return;
   }
   if (!done) return;
   lastChange_ = QStringLiteral("「") + Q(name) + QStringLiteral("」の読み込み");
-  Text told = U"「" + name + U"」から" + Decimal(read->rows) + U"人を読み込み、住所録に" + Decimal(done->rows) +
-              U"人を追加しました。";
+  text::Text told = U"「" + name + U"」から" + addressbook::Decimal(read->rows) + U"人を読み込み、住所録に" +
+                    addressbook::Decimal(done->rows) + U"人を追加しました。";
   if (leaveOut) told += AlreadyInBookLeftOutLine(already);
   Tell(told);
 }
@@ -394,7 +401,7 @@ void AddressListWindow::ExportAddressBook(int format) {
     if (static_cast<int>(c.format) == format) choice = &c;
   if (!choice) return;
   const QString target =
-      app::ChooseFile({.openNotSave = false,
+      gui::ChooseFile({.openNotSave = false,
                        .initialName = QStringLiteral("roviva.") + QString::fromLatin1(choice->extension),
                        .filter = QString::fromUtf8(choice->filter),
                        .defaultExtension = QString::fromLatin1(choice->extension),
@@ -404,8 +411,8 @@ void AddressListWindow::ExportAddressBook(int format) {
   BusyWindow busy(this);
   WindowFileUser user;
   if (const error::Result<std::size_t> count =
-          ExportBook(WorkFilePath(context_), choice->format, LocalPath(target), user))
-    Tell(Decimal(*count) + U"人を書き出しました(" + target.toStdU32String() + U")");
+          addressbook::ExportBook(WorkFilePath(context_), choice->format, LocalPath(target), user))
+    Tell(addressbook::Decimal(*count) + U"人を書き出しました(" + target.toStdU32String() + U")");
 }
 
 long long AddressListWindow::CurrentPerson() const {
@@ -430,7 +437,7 @@ bool AddressListWindow::ReloadIfReplaced() {
 }
 
 bool AddressListWindow::Written(const error::Result<void>& s, const std::vector<std::uint32_t>* marksOf,
-                                const SeasonMarks* before, const SeasonMarks* after) {
+                                const addressbook::SeasonMarks* before, const addressbook::SeasonMarks* after) {
   if (model_->book().reapplied() || model_->book().turnedUtf8()) {
     // The book read the file again: the marks are of people read before.
     model_->ClearFindings();
@@ -445,12 +452,12 @@ bool AddressListWindow::Written(const error::Result<void>& s, const std::vector<
     // One person's marks are counted into the summary, unless the book was read again meanwhile.
     const bool counted = before && after && !model_->book().reapplied();
     if (counted) {
-      CountMarks(summary_, *before, -1);
+      addressbook::CountMarks(summary_, *before, -1);
       CountMarks(summary_, *after, 1);
     }
     ShowSeasons(!counted);
     if (model_->book().reapplied()) Tell(kBookReapplied);
-    if (model_->book().turnedUtf8()) Tell(WorkFileUtf8Notice(model_->book().utf8Row()));
+    if (model_->book().turnedUtf8()) Tell(addressbook::WorkFileUtf8Notice(model_->book().utf8Row()));
     return true;
   }
   // The book has read the file again: show what it holds.
@@ -462,46 +469,46 @@ bool AddressListWindow::Written(const error::Result<void>& s, const std::vector<
     LoadAddressList();
     Tell(kBookReplaced);
   } else {
-    app::Messages().Show(Q(kBookNotWritten) + QStringLiteral("\r\n") + QString::fromStdString(s.error().why),
-                         app::MessageIcon::Exclamation);
+    gui::Messages().Show(Q(kBookNotWritten) + QStringLiteral("\r\n") + QString::fromStdString(s.error().why),
+                         MessageIcon::Exclamation);
   }
   return false;
 }
 
 void AddressListWindow::TakeSelectedEntry() {
   if (running()) return;
-  rememberedName_ = QString::fromLatin1(kWorkFileName);
-  if (app::ExistingFileName(QString::fromLatin1(kWorkFileName).toStdU32String()).empty()) {
-    Tell(kWorkFileMissing);
+  rememberedName_ = QString::fromLatin1(addressbook::kWorkFileName);
+  if (setup::ExistingFileName(QString::fromLatin1(addressbook::kWorkFileName).toStdU32String()).empty()) {
+    Tell(addressbook::kWorkFileMissing);
     return;
   }
   const long long person = CurrentPerson();
   if (person < 0) {
-    Tell(kChoosePerson);
+    Tell(addressbook::kChoosePerson);
     return;
   }
   if (model_->book().ReplacedOnDisk()) {
     // The rows shown are no longer those of the file: show the new ones and let the user choose again.
     LoadAddressList();
-    Tell(kChoosePerson);
+    Tell(addressbook::kChoosePerson);
     return;
   }
-  const Contact c = model_->book().Person(static_cast<std::size_t>(person));
-  app::Recipient r{Q(c.zip()), Q(c.address1()), Q(c.address2()), Q(c.office()), Q(c.name()), Q(RemarksOf(c))};
+  const addressbook::Contact c = model_->book().Person(static_cast<std::size_t>(person));
+  Recipient r{Q(c.zip()), Q(c.address1()), Q(c.address2()), Q(c.office()), Q(c.name()), Q(addressbook::RemarksOf(c))};
   r.honorific = Q(c.honorific);  // none stored: the main window gives what the card would print
-  for (const JointName& j : c.joint) {
+  for (const addressbook::JointName& j : c.joint) {
     if (j.name.empty()) continue;
     r.joint << Q(j.name);
     r.jointHonorifics << Q(j.honorific);
   }
-  r.origin = app::RecipientOrigin{static_cast<std::size_t>(person), c};
+  r.origin = RecipientOrigin{static_cast<std::size_t>(person), c};
   if (target_) target_->SetRecipient(r);
   accept();
 }
 
 void AddressListWindow::AddPerson() {
   if (running() || ReloadIfReplaced()) return;
-  PersonForm form(Contact{}, season_, this);
+  PersonForm form(addressbook::Contact{}, season_, this);
   if (form.exec() != QDialog::Accepted) return;
   const bool interrupted = PauseCheck();
   const error::Result<std::size_t> added = model_->book().Add(form.contact());
@@ -520,7 +527,7 @@ long long AddressListWindow::PersonToChange() {
   if (running()) return -1;
   const long long person = CurrentPerson();
   if (person < 0) {
-    Tell(kChoosePerson);
+    Tell(addressbook::kChoosePerson);
     return -1;
   }
   return ReloadIfReplaced() ? -1 : person;
@@ -529,17 +536,17 @@ long long AddressListWindow::PersonToChange() {
 void AddressListWindow::EditPerson() {
   const long long person = PersonToChange();
   if (person < 0) return;
-  const Contact before = model_->book().Person(static_cast<std::size_t>(person));
+  const addressbook::Contact before = model_->book().Person(static_cast<std::size_t>(person));
   PersonForm form(before, season_, this);
   if (form.exec() != QDialog::Accepted) return;
-  AddressBook& book = model_->book();
+  addressbook::AddressBook& book = model_->book();
   // Nothing typed, nothing written (an Enter too many is no change), unless the file moved on.
   if (form.contact() == before && !book.ReplacedOnDisk()) return;
   const bool interrupted = PauseCheck();
   error::Result<void> s = book.Set(static_cast<std::size_t>(person), form.contact());
   // What was typed is never dropped: a person another program removed meanwhile may come back new.
   if (!s && s.error().code == error::Code::Gone &&
-      app::Messages().AskOkCancel(Q(kPersonGoneAddInstead), true, app::MessageIcon::Question))
+      gui::Messages().AskOkCancel(Q(kPersonGoneAddInstead), true, MessageIcon::Question))
     s = error::OutcomeOf(book.Add(form.contact()));
   const bool written = Written(s);
   AfterChange(written, interrupted, [&] { Recheck(book.lastPlace()); });
@@ -551,8 +558,8 @@ void AddressListWindow::DeletePerson() {
   const long long person = PersonToChange();
   if (person < 0) return;
   const int row = ui_->List1->currentIndex().row();
-  const Contact gone = model_->book().Person(static_cast<std::size_t>(person));
-  if (!app::Messages().AskOkCancel(DeleteQuestion(gone), true, app::MessageIcon::Question)) return;
+  const addressbook::Contact gone = model_->book().Person(static_cast<std::size_t>(person));
+  if (!gui::Messages().AskOkCancel(DeleteQuestion(gone), true, MessageIcon::Question)) return;
   const bool interrupted = PauseCheck();
   const bool written = Written(model_->book().Remove(static_cast<std::size_t>(person)));
   if (written) lastChange_ = Who(gone) + QStringLiteral("の削除");
@@ -576,8 +583,8 @@ void AddressListWindow::DuplicatePerson() {
 
 void AddressListWindow::UndoLastChange() {
   if (running() || ReloadIfReplaced()) return;
-  if (!QFileInfo::exists(QString::fromStdString(model_->book().path() + kBackupSuffix))) {
-    Tell(kNothingToUndo);
+  if (!QFileInfo::exists(QString::fromStdString(model_->book().path() + addressbook::kBackupSuffix))) {
+    Tell(addressbook::kNothingToUndo);
     return;
   }
   PauseCheck();
@@ -586,7 +593,7 @@ void AddressListWindow::UndoLastChange() {
   if (!written) return;
   const QString what = lastChange_.isEmpty() ? QStringLiteral("住所録の前回の変更") : lastChange_;
   lastChange_ = what + QStringLiteral("の取り消し");
-  Tell(qt::FromQString(what) + U"を元に戻しました。もう一度 Ctrl+Z を押すと、元に戻す前に戻ります。");
+  Tell(paint::FromQString(what) + U"を元に戻しました。もう一度 Ctrl+Z を押すと、元に戻す前に戻ります。");
 }
 
 void AddressListWindow::UseTickBoxes() {
@@ -607,16 +614,16 @@ void AddressListWindow::ToggleMark(int column) {
   if (!mark) return;
   std::vector<std::uint32_t> people = SelectedPeople();
   if (people.empty()) {
-    Tell(kChoosePerson);
+    Tell(addressbook::kChoosePerson);
     return;
   }
   if (ReloadIfReplaced()) return;
   lastMark_ = column;
-  const AddressBook& book = model_->book();
+  const addressbook::AddressBook& book = model_->book();
   const bool on = !std::all_of(people.begin(), people.end(), [&](std::uint32_t p) { return mark->on(book.Person(p)); });
-  std::vector<std::pair<std::size_t, Contact>> changes;
+  std::vector<std::pair<std::size_t, addressbook::Contact>> changes;
   for (const std::uint32_t p : people) {
-    Contact c = book.Person(p);
+    addressbook::Contact c = book.Person(p);
     if (mark->on(c) == on) continue;
     mark->set(c, on);
     changes.emplace_back(p, std::move(c));
@@ -749,7 +756,7 @@ void AddressListWindow::PollCheck() {
     return;
   }
   checkedWith_ = d;
-  const AddressBook& book = model_->book();
+  const addressbook::AddressBook& book = model_->book();
   auto run = [d, &book, stop = &stopCheck_] { return bookcheck::CheckBook(*d, book, stop); };
   try {
     check_ = std::async(std::launch::async, run);
@@ -771,23 +778,23 @@ bool AddressListWindow::PrintMany() {
   if (pick.exec() != QDialog::Accepted) return false;
   layout::PostcardInput base = target_ ? target_->CardContents() : layout::PostcardInput();
   // A whole season of cards with the first start's sender is asked about before anything is sent.
-  switch (print::AskAboutPlaceholderSender(base)) {
-    case print::PlaceholderChoice::SetSender:
+  switch (gui::AskAboutPlaceholderSender(base)) {
+    case PlaceholderChoice::SetSender:
       hide();
       if (target_) target_->EditSender();
       return false;
-    case print::PlaceholderChoice::Cancel:
+    case PlaceholderChoice::Cancel:
       return false;
-    case print::PlaceholderChoice::WithoutSender:
+    case PlaceholderChoice::WithoutSender:
       base.sender = false;
       break;
-    case print::PlaceholderChoice::Print:
+    case PlaceholderChoice::Print:
       break;
   }
   const batch::Selection chosen = pick.selection();
-  const print::BatchReport report = print::RunBatchPrint(context_, model_->book(), chosen, base, copies, this);
+  const BatchReport report = gui::RunBatchPrint(context_, model_->book(), chosen, base, copies, this);
   // A batch on paper or in a PDF went out; the preview printed nothing.
-  if (report.end == print::BatchEnd::Done && report.target == print::OutputTarget::Printer && report.cards > 0)
+  if (report.end == BatchEnd::Done && report.target == print::OutputTarget::Printer && report.cards > 0)
     OfferMarkSent(chosen.people);
   return true;
 }
@@ -796,7 +803,7 @@ void AddressListWindow::OfferMarkSent(const std::vector<std::uint32_t>& people) 
   if (people.empty() || running()) return;
   const QString question =
       QStringLiteral("はがきを印刷した %1 人に、%2年の「送」を付けますか？").arg(people.size()).arg(season_);
-  if (!app::Messages().AskOkCancel(question, false, app::MessageIcon::Question)) return;
+  if (!gui::Messages().AskOkCancel(question, false, MessageIcon::Question)) return;
   // A file another program changed meanwhile gets the marks on the same people, wherever they stand.
   const bool interrupted = PauseCheck();
   const bool written = Written(error::OutcomeOf(batch::MarkSent(model_->book(), people, {season_, season_})));
@@ -804,16 +811,16 @@ void AddressListWindow::OfferMarkSent(const std::vector<std::uint32_t>& people) 
 }
 
 void AddressListWindow::ChooseSeason(int season) {
-  if (season < kFirstSeasonYear || season > kLastSeasonYear) return;
+  if (season < addressbook::kFirstSeasonYear || season > addressbook::kLastSeasonYear) return;
   season_ = season;
-  app::TellSettingsWrite(app::StoreCurrentSeason(context_.Settings(), season));
+  gui::TellSettingsWrite(setup::StoreCurrentSeason(context_.Settings(), season));
   model_->SetSeason(season);
   ShowSeasons();
 }
 
 void AddressListWindow::ShowSeasons(bool recount) {
   if (!seasonBox_) return;
-  const std::vector<int> years = SeasonChoices(model_->book(), season_);
+  const std::vector<int> years = addressbook::SeasonChoices(model_->book(), season_);
   bool same = seasonBox_->count() == static_cast<int>(years.size());
   for (std::size_t i = 0; same && i < years.size(); ++i)
     same = seasonBox_->itemData(static_cast<int>(i)).toInt() == years[i];
@@ -829,8 +836,8 @@ void AddressListWindow::ShowSeasons(bool recount) {
 
 void AddressListWindow::ShowSeasonSummary(bool recount) {
   if (recount || summary_.year != season_ || summary_.people != model_->book().size())
-    summary_ = SummariseSeason(model_->book(), season_, season_);
-  seasonLine_->setText(Q(SeasonSummaryText(summary_)));
+    summary_ = addressbook::SummariseSeason(model_->book(), season_, season_);
+  seasonLine_->setText(Q(addressbook::SeasonSummaryText(summary_)));
 }
 
 QString AddressListWindow::SeasonSummaryLine() const {
@@ -848,9 +855,9 @@ void AddressListWindow::ChooseReceived() {
     if (!typed.isEmpty()) ui_->List1->clearSelection();
     return;
   }
-  const BookView& view = model_->view();
+  const addressbook::BookView& view = model_->view();
   const std::vector<std::uint32_t> people(view.shown().begin(), view.shown().end());
-  const std::size_t best = ChooseReceivedPerson(model_->book(), people, typed.toStdU32String(), season_);
+  const std::size_t best = addressbook::ChooseReceivedPerson(model_->book(), people, typed.toStdU32String(), season_);
   SelectPerson(people[best]);
 }
 
@@ -864,17 +871,17 @@ bool AddressListWindow::MarkReceived() {
   }
   if (ReloadIfReplaced()) return false;
   const auto p = static_cast<std::size_t>(person);
-  Contact c = model_->book().Person(p);
+  addressbook::Contact c = model_->book().Person(p);
   const QString who = c.name().empty() ? Q(c.office()) : Q(c.name());
-  const SeasonMarks before = SeasonOf(c, season_, season_);
+  const addressbook::SeasonMarks before = SeasonOf(c, season_, season_);
   if (before.received) {
     TellReceived(QStringLiteral("%1 さんにはもう受が付いています").arg(who));
     received_->clear();
     return false;
   }
-  SeasonMarks marks = before;
+  addressbook::SeasonMarks marks = before;
   marks.received = true;
-  SetSeason(c, marks, season_);
+  addressbook::SetSeason(c, marks, season_);
   const bool interrupted = PauseCheck();
   const bool written = Written(model_->book().Set(p, c), nullptr, &before, &marks);
   AfterChange(written, interrupted, [] {});
@@ -890,7 +897,7 @@ std::vector<std::uint32_t> AddressListWindow::SelectedPeople() const {
   for (const QModelIndex& i : ui_->List1->selectionModel()->selectedRows())
     rows.push_back(static_cast<std::size_t>(i.row()));
   std::sort(rows.begin(), rows.end());
-  return PeopleOfRows(model_->view(), rows);
+  return addressbook::PeopleOfRows(model_->view(), rows);
 }
 
 std::vector<std::uint32_t> AddressListWindow::ShownPeople() const {
@@ -899,9 +906,9 @@ std::vector<std::uint32_t> AddressListWindow::ShownPeople() const {
 
 std::vector<std::uint32_t> AddressListWindow::MarkedPeople() const {
   // In the order the window shows, as the other groups are, whatever the search hides.
-  const AddressBook& book = model_->book();
+  const addressbook::AddressBook& book = model_->book();
   std::vector<char> marked(book.size(), 0);
-  for (const std::uint32_t p : PeopleMarkedForPrint(book)) marked[p] = 1;
+  for (const std::uint32_t p : addressbook::PeopleMarkedForPrint(book)) marked[p] = 1;
   std::vector<std::uint32_t> people;
   for (const std::uint32_t p : book.Order(model_->view().sort()))
     if (marked[p]) people.push_back(p);
@@ -1003,4 +1010,4 @@ void AddressListWindow::resizeEvent(QResizeEvent* event) {
   FitList();
 }
 
-}  // namespace roviva::addressfiles
+}  // namespace roviva::gui

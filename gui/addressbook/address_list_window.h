@@ -31,11 +31,8 @@ namespace Ui {
 class AddressListWindowForm;
 }
 
-namespace roviva::app {
+namespace roviva::gui {
 class RecipientTarget;
-}
-
-namespace roviva::addressfiles {
 
 class BookTableModel;
 
@@ -46,26 +43,26 @@ inline constexpr int kListWindowMinWidthTwips = 6975;
 inline constexpr int kListWindowMinHeightTwips = 5205;
 
 // The message for a work file replaced behind the window's back.
-inline constexpr TextView kBookReplaced = U"住所録のファイルが他で書き換えられたため、読み込み直しました。";
+inline constexpr text::TextView kBookReplaced = U"住所録のファイルが他で書き換えられたため、読み込み直しました。";
 // The message for a change made on the file another program wrote while it was being prepared.
-inline constexpr TextView kBookReapplied =
+inline constexpr text::TextView kBookReapplied =
     U"住所録のファイルが他で書き換えられていたため、読み込み直した住所録にこの変更を書き込みました。";
 // The question when the person being edited is no longer in the file another program wrote.
-inline constexpr TextView kPersonGoneAddInstead =
+inline constexpr text::TextView kPersonGoneAddInstead =
     U"編集していた人は、他で書き換えられた住所録にもういません。\r\n入力した内容を新しい人として追加しますか？";
 // The message for a change of a person who is no longer in the file another program wrote.
-inline constexpr TextView kPersonGone =
+inline constexpr text::TextView kPersonGone =
     U"この人は、他で書き換えられた住所録にもういないため、変更は書き込みませんでした。";
 // The message for a change that could not be written (the error follows on the next line).
-inline constexpr TextView kBookNotWritten = U"住所録に書き込めませんでした。変更は保存されていません。";
+inline constexpr text::TextView kBookNotWritten = U"住所録に書き込めませんでした。変更は保存されていません。";
 
 // The message for a 枚 box that holds no number of copies.
-inline constexpr TextView kCopiesNotANumber = U"枚数には 1 から 999 までの数を入れてください。";
+inline constexpr text::TextView kCopiesNotANumber = U"枚数には 1 から 999 までの数を入れてください。";
 
 class BatchPickDialog;
 
 // Returns the question asked before a person is deleted, naming them with their address.
-QString DeleteQuestion(const Contact& c);
+QString DeleteQuestion(const addressbook::Contact& c);
 
 // The book of the work file in the current folder, read when the window is made.
 class AddressListWindow : public RunningDialog {
@@ -74,7 +71,7 @@ class AddressListWindow : public RunningDialog {
  public:
   // Makes the window over the window that receives the people taken from the list; the context
   // (the main window's, which outlives this one) gives the work file, the settings and the layout.
-  AddressListWindow(const app::RunContext& context, app::RecipientTarget* target, QWidget* parent = nullptr);
+  AddressListWindow(const setup::RunContext& context, RecipientTarget* target, QWidget* parent = nullptr);
   ~AddressListWindow() override;
 
   // Shows the window modally, the book read again first when the work file changed meanwhile.
@@ -152,7 +149,7 @@ class AddressListWindow : public RunningDialog {
   std::vector<std::uint32_t> ShownPeople() const;
   // every person whose print mark is on, shown or not.
   std::vector<std::uint32_t> MarkedPeople() const;
-  const AddressBook& book() const;
+  const addressbook::AddressBook& book() const;
 
   // Returns the table List1.
   QTableView* list() const;
@@ -177,7 +174,7 @@ class AddressListWindow : public RunningDialog {
   // person's marks whose old and new marks of the season are given counts them into the summary
   // instead of counting the whole book again.
   bool Written(const error::Result<void>& s, const std::vector<std::uint32_t>* marksOf = nullptr,
-               const SeasonMarks* before = nullptr, const SeasonMarks* after = nullptr);
+               const addressbook::SeasonMarks* before = nullptr, const addressbook::SeasonMarks* after = nullptr);
   // Takes a press on a row's tick box: the mark changes for the selected rows when the row is one of
   // them, else for that row alone. True when the press was on a tick box.
   bool PressTick(const QPoint& at);
@@ -206,8 +203,8 @@ class AddressListWindow : public RunningDialog {
   void ShowContextMenu(const QPoint& at);
 
   std::unique_ptr<Ui::AddressListWindowForm> ui_;
-  const app::RunContext& context_;
-  app::RecipientTarget* target_;
+  const setup::RunContext& context_;
+  RecipientTarget* target_;
   BookTableModel* model_ = nullptr;
   QWidget* printSlot_ = nullptr;
   QString rememberedName_;  // the title of the import's file dialog
@@ -227,7 +224,7 @@ class AddressListWindow : public RunningDialog {
   QLineEdit* received_ = nullptr;
   QLabel* seasonLine_ = nullptr;
   int season_ = 0;
-  SeasonSummary summary_;
+  addressbook::SeasonSummary summary_;
 };
 
-}  // namespace roviva::addressfiles
+}  // namespace roviva::gui

@@ -10,16 +10,16 @@
 #include "gui/platform/message_service.h"
 #include "gui/platform/window_colors.h"
 
-namespace roviva::addressfiles {
+namespace roviva::gui {
 
-BatchPickDialog::BatchPickDialog(const AddressBook& book, std::vector<std::uint32_t> selected,
+BatchPickDialog::BatchPickDialog(const addressbook::AddressBook& book, std::vector<std::uint32_t> selected,
                                  std::vector<std::uint32_t> shown, std::vector<std::uint32_t> marked,
                                  batch::Season season, QWidget* parent)
     : QDialog(parent), book_(book) {
   setWindowTitle(QStringLiteral("まとめて印刷"));
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   QPalette back = palette();
-  back.setColor(QPalette::Window, app::kWindowBack);
+  back.setColor(QPalette::Window, gui::kWindowBack);
   setPalette(back);
   setAutoFillBackground(true);
 
@@ -122,7 +122,7 @@ QString BatchPickDialog::NoAddressText() const {
   QStringList names;
   int count = 0;
   for (const std::uint32_t p : all.people) {
-    const Contact c = book_.Person(p);
+    const addressbook::Contact c = book_.Person(p);
     if (batch::HasAddress(c)) continue;
     if (++count <= kNamed) names << QString::fromStdU32String(c.name().empty() ? c.office() : c.name());
   }
@@ -179,7 +179,7 @@ void BatchPickDialog::ShowDisagreeing() {
     text += QStringLiteral("\r\n") + QString::fromStdU32String(bookcheck::FindingLine(book_, found[k]));
   if (found.size() > kNamed) text += QStringLiteral("\r\nほか %1 人").arg(found.size() - kNamed);
   text += QStringLiteral("\r\n\r\n住所録の表で右クリックすると、辞書の郵便番号に直せます。");
-  app::Messages().Show(text, app::MessageIcon::Information);
+  gui::Messages().Show(text, MessageIcon::Information);
 }
 
 QString BatchPickDialog::CountText() const {
@@ -196,4 +196,4 @@ QString BatchPickDialog::CountText() const {
   return text;
 }
 
-}  // namespace roviva::addressfiles
+}  // namespace roviva::gui

@@ -17,7 +17,7 @@ class QLabel;
 class QPushButton;
 class QRadioButton;
 
-namespace roviva::addressfiles {
+namespace roviva::gui {
 
 // The groups of people the window offers: rows, the print mark, and the season's (not sent yet,
 // replies due, the mourning people's cards after the New Year).
@@ -32,8 +32,9 @@ class BatchPickDialog : public QDialog {
  public:
   // Offers the groups of the book (places in it) in a season; the group with more than one selected
   // row comes first chosen, else the print-marked people.
-  BatchPickDialog(const AddressBook& book, std::vector<std::uint32_t> selected, std::vector<std::uint32_t> shown,
-                  std::vector<std::uint32_t> marked, batch::Season season, QWidget* parent = nullptr);
+  BatchPickDialog(const addressbook::AddressBook& book, std::vector<std::uint32_t> selected,
+                  std::vector<std::uint32_t> shown, std::vector<std::uint32_t> marked, batch::Season season,
+                  QWidget* parent = nullptr);
 
   // Chooses a group, as a click on its button does.
   void Pick(BatchPick pick);
@@ -68,7 +69,7 @@ class BatchPickDialog : public QDialog {
   void ShowZipCount();
   void ShowNoAddress();
 
-  const AddressBook& book_;
+  const addressbook::AddressBook& book_;
   std::array<batch::Selection, kBatchPicks> withAddressless_;  // less the mourning people only
   bool keepWithoutAddress_ = false;
   const postcode::Dictionary* dictionary_ = nullptr;
@@ -84,4 +85,4 @@ class BatchPickDialog : public QDialog {
   BatchPick picked_ = BatchPick::Marked;
 };
 
-}  // namespace roviva::addressfiles
+}  // namespace roviva::gui

@@ -9,21 +9,21 @@
 
 #include "core/addressbook/season.h"
 
-namespace roviva::addressfiles {
+namespace roviva::gui {
 
 namespace {
 
 constexpr std::size_t kCachedPeople = 2048;
 
-QString Q(TextView t) {
-  return qt::ToQString(t);
+QString Q(text::TextView t) {
+  return paint::ToQString(t);
 }
 
 }  // namespace
 
-QString NameWithJoints(const Contact& c) {
+QString NameWithJoints(const addressbook::Contact& c) {
   QString s = Q(c.name());
-  for (const JointName& j : c.joint)
+  for (const addressbook::JointName& j : c.joint)
     if (!j.name.empty()) s += QStringLiteral("・") + Q(j.name);
   return s;
 }
@@ -31,20 +31,21 @@ QString NameWithJoints(const Contact& c) {
 std::vector<MarkColumn> StandardMarks(int season) {
   // A mark of the season: read as the season shows it (the year-less 喪中 counting in the current
   // one), stored as the season's own.
-  auto seasonMark = [season](bool SeasonMarks::*mark, const char16_t* title, const char16_t* tip) {
+  auto seasonMark = [season](bool addressbook::SeasonMarks::*mark, const char16_t* title, const char16_t* tip) {
     return MarkColumn{QString::fromUtf16(title), QStringLiteral("%1年：").arg(season) + QString::fromUtf16(tip),
-                      [season, mark](const Contact& c) { return SeasonOf(c, season, season).*mark; },
-                      [season, mark](Contact& c, bool on) {
-                        SeasonMarks m = SeasonOf(c, season, season);
+                      [season, mark](const addressbook::Contact& c) { return SeasonOf(c, season, season).*mark; },
+                      [season, mark](addressbook::Contact& c, bool on) {
+                        addressbook::SeasonMarks m = SeasonOf(c, season, season);
                         m.*mark = on;
-                        SetSeason(c, m, season);
+                        addressbook::SetSeason(c, m, season);
                       }};
   };
-  return {{QStringLiteral("印刷"), QStringLiteral("はがきを出す"), [](const Contact& c) { return c.print; },
-           [](Contact& c, bool on) { c.print = on; }},
-          seasonMark(&SeasonMarks::sent, u"送", u"年賀状を送った"),
-          seasonMark(&SeasonMarks::received, u"受", u"年賀状が届いた"),
-          seasonMark(&SeasonMarks::mourning, u"喪中", u"喪中のため出さない")};
+  return {
+      {QStringLiteral("印刷"), QStringLiteral("はがきを出す"), [](const addressbook::Contact& c) { return c.print; },
+       [](addressbook::Contact& c, bool on) { c.print = on; }},
+      seasonMark(&addressbook::SeasonMarks::sent, u"送", u"年賀状を送った"),
+      seasonMark(&addressbook::SeasonMarks::received, u"受", u"年賀状が届いた"),
+      seasonMark(&addressbook::SeasonMarks::mourning, u"喪中", u"喪中のため出さない")};
 }
 
 BookTableModel::BookTableModel(QObject* parent) : QAbstractTableModel(parent) {
@@ -132,7 +133,7 @@ error::Result<void> BookTableModel::Open(const std::string& path) {
   return s;
 }
 
-void BookTableModel::SetFilter(BookSort sort, const QString& query) {
+void BookTableModel::SetFilter(addressbook::BookSort sort, const QString& query) {
   beginResetModel();
   view_.Set(sort, query.toStdU32String());
   endResetModel();
@@ -152,7 +153,7 @@ void BookTableModel::SetSeason(int season) {
   if (rowCount() > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
 }
 
-SeasonMarks BookTableModel::SeasonOfPerson(std::size_t person) const {
+addressbook::SeasonMarks BookTableModel::SeasonOfPerson(std::size_t person) const {
   return SeasonOf(PersonOf(person), season_, season_);
 }
 
@@ -180,7 +181,7 @@ Qt::ItemFlags BookTableModel::flags(const QModelIndex& index) const {
   return f;
 }
 
-const Contact& BookTableModel::PersonOf(std::size_t person) const {
+const addressbook::Contact& BookTableModel::PersonOf(std::size_t person) const {
   if (cache_.size() >= kCachedPeople) cache_.clear();
   auto it = cache_.find(person);
   if (it == cache_.end()) it = cache_.emplace(person, book_.Person(person)).first;
@@ -196,8 +197,8 @@ QVariant BookTableModel::data(const QModelIndex& index, int role) const {
       return QString::fromStdU32String(bookcheck::FindingText(*f));
     }
   }
-  const Contact& c = PersonOf(person);
-  const SeasonMarks marks = SeasonOf(c, season_, season_);
+  const addressbook::Contact& c = PersonOf(person);
+  const addressbook::SeasonMarks marks = SeasonOf(c, season_, season_);
   if (role == Qt::ForegroundRole) {
     // No card this season: the row stays, greyed.
     if (marks.mourning) return QBrush(QColor(0x90, 0x90, 0x90));
@@ -238,4 +239,4 @@ QVariant BookTableModel::headerData(int section, Qt::Orientation orientation, in
   return QString::fromUtf16(kTitles[section]);
 }
 
-}  // namespace roviva::addressfiles
+}  // namespace roviva::gui

@@ -13,14 +13,14 @@
 #include "core/addressbook/book.h"
 #include "core/bookcheck/book_check.h"
 
-namespace roviva::addressfiles {
+namespace roviva::gui {
 
 // A mark of the book (印刷, 喪中, …) shown as a tick box in a column of its own.
 struct MarkColumn {
   QString title;  // the column's heading
   QString tip;    // what a ticked box means
-  std::function<bool(const Contact&)> on;
-  std::function<void(Contact&, bool)> set;
+  std::function<bool(const addressbook::Contact&)> on;
+  std::function<void(addressbook::Contact&, bool)> set;
 };
 
 // Returns the marks every book shows for a season: 印刷 (the person gets a card), then the season's
@@ -57,14 +57,14 @@ class BookTableModel : public QAbstractTableModel {
   // Shows these people again after a change that keeps their place in the view (a mark ticked).
   void PeopleChanged(const std::vector<std::uint32_t>& people);
 
-  AddressBook& book() { return book_; }
-  const AddressBook& book() const { return book_; }
-  const BookView& view() const { return view_; }
+  addressbook::AddressBook& book() { return book_; }
+  const addressbook::AddressBook& book() const { return book_; }
+  const addressbook::BookView& view() const { return view_; }
 
   // Reads the book from the file again.
   error::Result<void> Open(const std::string& path);
   // Shows the people matching query in the given order.
-  void SetFilter(BookSort sort, const QString& query);
+  void SetFilter(addressbook::BookSort sort, const QString& query);
   // Shows the book again after it changed.
   void Refresh();
   // Shows the marks of a season (the current one, where the year-less 喪中 counts) in the 送, 受 and
@@ -72,7 +72,7 @@ class BookTableModel : public QAbstractTableModel {
   void SetSeason(int season);
   int season() const { return season_; }
   // Returns a person's marks in the season shown.
-  SeasonMarks SeasonOfPerson(std::size_t person) const;
+  addressbook::SeasonMarks SeasonOfPerson(std::size_t person) const;
   // Returns the person on a row, or -1.
   long long PersonAt(int row) const;
   // Returns the row of a person, or -1 when not shown.
@@ -98,20 +98,20 @@ class BookTableModel : public QAbstractTableModel {
   QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
  private:
-  const Contact& PersonOf(std::size_t person) const;
+  const addressbook::Contact& PersonOf(std::size_t person) const;
 
-  AddressBook book_;
-  BookView view_{book_};
+  addressbook::AddressBook book_;
+  addressbook::BookView view_{book_};
   void ZipColumnChanged();
 
-  mutable std::unordered_map<std::size_t, Contact> cache_;          // the people a paint asks for, again and again
-  std::unordered_map<std::uint32_t, bookcheck::Finding> findings_;  // by person
+  mutable std::unordered_map<std::size_t, addressbook::Contact> cache_;  // the people a paint asks for, again and again
+  std::unordered_map<std::uint32_t, bookcheck::Finding> findings_;       // by person
   std::vector<MarkColumn> marks_ = StandardMarks(0);
   QIcon warning_;
   int season_ = 0;
 };
 
 // Returns the text of the name column: the name, then the joint names after "・".
-QString NameWithJoints(const Contact& c);
+QString NameWithJoints(const addressbook::Contact& c);
 
-}  // namespace roviva::addressfiles
+}  // namespace roviva::gui

@@ -8,7 +8,7 @@
 #include "core/addressbook/duplicates.h"
 #include "core/addressbook/work_file.h"
 
-namespace roviva::addressfiles {
+namespace roviva::gui {
 
 // The question and its buttons: replace, append, cancel.
 inline constexpr char16_t kBookQuestion[] =
@@ -22,14 +22,14 @@ inline constexpr char16_t kCancelButton[] = u"キャンセル";
 
 // Returns how to write the new people: Replace without a question when the work file at workFile holds
 // nobody, else the user's answer; nothing when the user cancelled.
-std::optional<BookMode> AskHowToWriteBook(const std::string& workFile);
+std::optional<addressbook::BookMode> AskHowToWriteBook(const std::string& workFile);
 
 // Asks, when an append that has read its people finds some of them in the book already, whether to
 // leave those out, naming the first ten; returns true for 追加しない (what Enter answers), false when
 // nobody is there already or the user wants them twice.
-bool AskToLeaveOutAlreadyInBook(const CheckedAppend& append);
+bool AskToLeaveOutAlreadyInBook(const addressbook::CheckedAppend& append);
 
 // Returns the sentence after an append that left out the people already in the book: how many.
-Text AlreadyInBookLeftOutLine(std::size_t people);
+text::Text AlreadyInBookLeftOutLine(std::size_t people);
 
-}  // namespace roviva::addressfiles
+}  // namespace roviva::gui

@@ -12,7 +12,7 @@ namespace Ui {
 class ConverterWindowForm;
 }
 
-namespace roviva::addressfiles {
+namespace roviva::gui {
 
 // The window's designed size, in twips.
 inline constexpr int kConverterWidthTwips = 8760;
@@ -25,7 +25,7 @@ class ConverterWindow : public RunningDialog {
  public:
   // Makes the window; the context (the main window's, which outlives this one) says where the file
   // dialog starts.
-  explicit ConverterWindow(const app::RunContext& context, QWidget* parent = nullptr);
+  explicit ConverterWindow(const setup::RunContext& context, QWidget* parent = nullptr);
   ~ConverterWindow() override;
 
   // Converts the text of Text1 into Text2.
@@ -38,8 +38,8 @@ class ConverterWindow : public RunningDialog {
   void AppendFile(const QString& source, const std::string& workFile);
 
   std::unique_ptr<Ui::ConverterWindowForm> ui_;
-  const app::RunContext& context_;
+  const setup::RunContext& context_;
   QString lastSource_;  // the title of the next file dialog
 };
 
-}  // namespace roviva::addressfiles
+}  // namespace roviva::gui

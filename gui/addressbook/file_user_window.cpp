@@ -14,7 +14,7 @@
 #include "gui/platform/message_service.h"
 #include "paint/fonts.h"
 
-namespace roviva::addressfiles {
+namespace roviva::gui {
 
 namespace {
 // Pending events run at most this often: often enough to repaint and take a click, rarely enough
@@ -24,11 +24,11 @@ constexpr qint64 kEventsEveryMs = 20;
 
 WindowFileUser::WindowFileUser(std::function<void(std::size_t)> counted) : counted_(std::move(counted)) {}
 
-void WindowFileUser::Tell(text::TextView message, NoticeIcon icon) {
-  app::MessageIcon shown = app::MessageIcon::None;
-  if (icon == NoticeIcon::Information) shown = app::MessageIcon::Information;
-  if (icon == NoticeIcon::Exclamation) shown = app::MessageIcon::Exclamation;
-  app::Messages().Show(qt::ToQString(message), shown);
+void WindowFileUser::Tell(text::TextView message, addressbook::NoticeIcon icon) {
+  MessageIcon shown = MessageIcon::None;
+  if (icon == addressbook::NoticeIcon::Information) shown = MessageIcon::Information;
+  if (icon == addressbook::NoticeIcon::Exclamation) shown = MessageIcon::Exclamation;
+  gui::Messages().Show(paint::ToQString(message), shown);
 }
 
 void WindowFileUser::Pause() {
@@ -73,10 +73,10 @@ std::string LocalPath(const QString& path) {
   return QFile::encodeName(path).toStdString();
 }
 
-std::string WorkFilePath(const app::RunContext& context) {
+std::string WorkFilePath(const setup::RunContext& context) {
   // The one locator of the commands, made absolute so that messages name the whole path.
   return LocalPath(
-      QDir::current().filePath(QFile::decodeName(QByteArray::fromStdString(app::WorkFilePath(context, true)))));
+      QDir::current().filePath(QFile::decodeName(QByteArray::fromStdString(setup::WorkFilePath(context, true)))));
 }
 
 void CentreOnScreen(QWidget* window) {
@@ -90,7 +90,7 @@ QFont FixedPitchJapaneseFont(int pixelSize) {
   QFont f;
   // ＭＳ ゴシック's usual stand-in first; the proportional Noto face would break the columns.
   QStringList families{QStringLiteral("IPAGothic"), QStringLiteral("Noto Sans Mono CJK JP")};
-  const QString fallback = app::JapaneseDefaultFamily("monospace");
+  const QString fallback = paint::JapaneseDefaultFamily("monospace");
   if (!fallback.isEmpty()) families << fallback;
   f.setFamilies(families);
   f.setStyleHint(QFont::Monospace);
@@ -104,4 +104,4 @@ void SetPointSize(QWidget* widget, double points) {
   widget->setFont(f);
 }
 
-}  // namespace roviva::addressfiles
+}  // namespace roviva::gui

@@ -14,14 +14,14 @@
 
 class QWidget;
 
-namespace roviva::addressfiles {
+namespace roviva::gui {
 
 // Shows the core's messages through the message service and keeps the windows alive during a run;
 // the count reaches the window whenever pending events run, so the caller shows the final one.
-class WindowFileUser : public FileUser {
+class WindowFileUser : public addressbook::FileUser {
  public:
   explicit WindowFileUser(std::function<void(std::size_t)> counted = {});
-  void Tell(text::TextView message, NoticeIcon icon) override;
+  void Tell(text::TextView message, addressbook::NoticeIcon icon) override;
   void Pause() override;
   void Counted(std::size_t people) override;
 
@@ -76,7 +76,7 @@ class RunningDialog : public QDialog {
 std::string LocalPath(const QString& path);
 
 // Returns the path of the work file in the current folder.
-std::string WorkFilePath(const app::RunContext& context);
+std::string WorkFilePath(const setup::RunContext& context);
 
 // Puts a window in the middle of the screen it is on.
 void CentreOnScreen(QWidget* window);
@@ -88,4 +88,4 @@ QFont FixedPitchJapaneseFont(int pixelSize);
 // Sets a font size that a layout file cannot hold (9.75 points).
 void SetPointSize(QWidget* widget, double points);
 
-}  // namespace roviva::addressfiles
+}  // namespace roviva::gui

@@ -11,7 +11,7 @@ class QCheckBox;
 class QComboBox;
 class QLineEdit;
 
-namespace roviva::addressfiles {
+namespace roviva::gui {
 
 // Edits a copy of a person; contact() gives what the form holds.
 class PersonForm : public QDialog {
@@ -19,27 +19,27 @@ class PersonForm : public QDialog {
 
  public:
   // Makes the form of a person with the marks of a season, the current one.
-  PersonForm(const Contact& c, int season, QWidget* parent = nullptr);
+  PersonForm(const addressbook::Contact& c, int season, QWidget* parent = nullptr);
   // Returns the person as the form holds them.
-  Contact contact() const;
+  addressbook::Contact contact() const;
   // Returns the box of a column.
-  QLineEdit* field(Column c) const { return fields_.at(static_cast<std::size_t>(c)); }
+  QLineEdit* field(addressbook::Column c) const { return fields_.at(static_cast<std::size_t>(c)); }
   // Closes the form without its changes, after asking when something was typed.
   void reject() override;
 
  private:
-  Contact base_;
-  Contact initial_;  // what the form held when it opened
-  std::array<QLineEdit*, kWorkFileColumns> fields_{};
+  addressbook::Contact base_;
+  addressbook::Contact initial_;  // what the form held when it opened
+  std::array<QLineEdit*, addressbook::kWorkFileColumns> fields_{};
   QComboBox* honorific_ = nullptr;
-  std::array<QLineEdit*, kJointNames> joint_{};
-  std::array<QComboBox*, kJointNames> jointHonorific_{};
+  std::array<QLineEdit*, addressbook::kJointNames> joint_{};
+  std::array<QComboBox*, addressbook::kJointNames> jointHonorific_{};
   QCheckBox* print_ = nullptr;
   QCheckBox* sent_ = nullptr;
   QCheckBox* received_ = nullptr;
   QCheckBox* mourning_ = nullptr;
   int season_ = 0;
-  SeasonMarks shown_;  // the season's marks as the form showed them
+  addressbook::SeasonMarks shown_;  // the season's marks as the form showed them
 };
 
-}  // namespace roviva::addressfiles
+}  // namespace roviva::gui

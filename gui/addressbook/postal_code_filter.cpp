@@ -4,7 +4,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
-namespace roviva::addressfiles {
+namespace roviva::gui {
 
 bool RefusedInPostalCode(const QString& typed) {
   if (typed.isEmpty()) return false;
@@ -27,4 +27,4 @@ bool PostalCodeFilter::eventFilter(QObject* watched, QEvent* event) {
   return QObject::eventFilter(watched, event);
 }
 
-}  // namespace roviva::addressfiles
+}  // namespace roviva::gui

@@ -5,7 +5,7 @@
 
 class QLineEdit;
 
-namespace roviva::addressfiles {
+namespace roviva::gui {
 
 // Returns true when a typed text must be refused by a postal-code box (the caller beeps).
 bool RefusedInPostalCode(const QString& typed);
@@ -21,4 +21,4 @@ class PostalCodeFilter : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
-}  // namespace roviva::addressfiles
+}  // namespace roviva::gui

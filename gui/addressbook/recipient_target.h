@@ -11,14 +11,14 @@
 
 namespace roviva::postcode {
 class DictionaryLoader;
-}
+}  // namespace roviva::postcode
 
-namespace roviva::app {
+namespace roviva::gui {
 
 // Where a recipient was taken from: the person of the address book, as they were then.
 struct RecipientOrigin {
-  std::size_t person = 0;         // the person's place in the book
-  addressfiles::Contact contact;  // the person as taken, to find them again
+  std::size_t person = 0;        // the person's place in the book
+  addressbook::Contact contact;  // the person as taken, to find them again
 };
 
 // One person for the recipient boxes; remarks lines end in CR LF.
@@ -48,4 +48,4 @@ class RecipientTarget {
   virtual postcode::DictionaryLoader* PostcodeDictionary() { return nullptr; }
 };
 
-}  // namespace roviva::app
+}  // namespace roviva::gui

@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <QStyle>
 
-namespace roviva::addressfiles {
+namespace roviva::gui {
 
 namespace {
 
@@ -37,4 +37,4 @@ void TickDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
   style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &box, painter, option.widget);
 }
 
-}  // namespace roviva::addressfiles
+}  // namespace roviva::gui

@@ -4,7 +4,7 @@
 #include <QRect>
 #include <QStyledItemDelegate>
 
-namespace roviva::addressfiles {
+namespace roviva::gui {
 
 // Draws a cell's check state as a tick box in the middle of the cell; the window changes the marks
 // (on every selected row at once), so the delegate itself changes nothing.
@@ -23,4 +23,4 @@ class TickDelegate : public QStyledItemDelegate {
   }
 };
 
-}  // namespace roviva::addressfiles
+}  // namespace roviva::gui

@@ -3,18 +3,18 @@
 
 class QWidget;
 
-namespace roviva::app {
-class RecipientTarget;
+namespace roviva::setup {
 struct RunContext;
-}  // namespace roviva::app
+}  // namespace roviva::setup
 
-namespace roviva::addressfiles {
+namespace roviva::gui {
+class RecipientTarget;
 
 // Shows the address list window modally over the main window, on its context; a double-click hands a
 // person to target.
-void ShowAddressListWindow(const app::RunContext& context, QWidget* mainWindow, app::RecipientTarget* target);
+void ShowAddressListWindow(const setup::RunContext& context, QWidget* mainWindow, RecipientTarget* target);
 
 // Shows the text-to-CSV converter window modally over the main window, on its context.
-void ShowConverterWindow(const app::RunContext& context, QWidget* mainWindow);
+void ShowConverterWindow(const setup::RunContext& context, QWidget* mainWindow);
 
-}  // namespace roviva::addressfiles
+}  // namespace roviva::gui

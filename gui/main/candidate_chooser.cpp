@@ -8,7 +8,7 @@
 
 #include <QCoreApplication>
 
-namespace roviva::app {
+namespace roviva::gui {
 
 CandidateChooser::CandidateChooser(const QString& prompt, const QStringList& lines, QWidget* parent)
     : QDialog(parent), list_(new QListWidget(this)) {
@@ -49,4 +49,4 @@ int ChooseCandidate(QWidget* parent, const QString& prompt, const QStringList& l
   return chooser.result() == QDialog::Accepted ? chooser.chosen() : -1;
 }
 
-}  // namespace roviva::app
+}  // namespace roviva::gui

@@ -7,7 +7,7 @@
 
 class QListWidget;
 
-namespace roviva::app {
+namespace roviva::gui {
 
 class CandidateChooser : public QDialog {
   Q_OBJECT
@@ -27,4 +27,4 @@ class CandidateChooser : public QDialog {
 // Shows the chooser modally; returns the row taken, or -1 when the user cancelled.
 int ChooseCandidate(QWidget* parent, const QString& prompt, const QStringList& lines);
 
-}  // namespace roviva::app
+}  // namespace roviva::gui

@@ -7,12 +7,12 @@
 #include "gui/main/qt_translations.h"
 #include "paint/fonts.h"
 
-namespace roviva::app {
+namespace roviva::gui {
 
-int RunGui(int argc, char** argv, const RunContext& context) {
+int RunGui(int argc, char** argv, const setup::RunContext& context) {
   QApplication app(argc, argv);
   InstallQtTranslations(app);
-  InstallFontSubstitutions();
+  paint::InstallFontSubstitutions();
   MainWindow window;
   // The desktop entry's name ties the windows to the menu entry and its icon (Wayland's app id).
   QGuiApplication::setDesktopFileName(QStringLiteral("roviva"));
@@ -22,4 +22,4 @@ int RunGui(int argc, char** argv, const RunContext& context) {
   return app.exec();
 }
 
-}  // namespace roviva::app
+}  // namespace roviva::gui

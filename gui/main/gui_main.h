@@ -3,9 +3,9 @@
 
 #include "core/setup/run_context.h"
 
-namespace roviva::app {
+namespace roviva::gui {
 
 // Opens the main window on the run's context; returns the exit status of the event loop.
-int RunGui(int argc, char** argv, const RunContext& context);
+int RunGui(int argc, char** argv, const setup::RunContext& context);
 
-}  // namespace roviva::app
+}  // namespace roviva::gui

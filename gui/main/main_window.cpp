@@ -59,7 +59,7 @@ static void InitPictures() {
   Q_INIT_RESOURCE(roviva);
 }
 
-namespace roviva::app {
+namespace roviva::gui {
 using window::Q;
 using window::T;
 using window::Trimmed;
@@ -105,8 +105,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui_(std::make_uni
   InitPictures();
   ui_->setupUi(this);
   // The designed size is the inside of the window; the menu bar comes on top of it.
-  resize(kMainWindowWidthTwips / kTwipsPerPixel,
-         kMainWindowHeightTwips / kTwipsPerPixel + menuBar()->sizeHint().height());
+  resize(setup::kMainWindowWidthTwips / setup::kTwipsPerPixel,
+         setup::kMainWindowHeightTwips / setup::kTwipsPerPixel + menuBar()->sizeHint().height());
   colors_ = {ui_->Cmb_Color_0, ui_->Cmb_Color_1, ui_->Cmb_Color_2, ui_->Cmb_Color_3};
   labels_ = {ui_->lbl_zip,   ui_->lbl_address_0,   ui_->lbl_address_1,   ui_->Lbl_name,  ui_->lbl_OFFICE,
              ui_->Lbl_S_zip, ui_->Lbl_S_address_0, ui_->Lbl_S_address_1, ui_->Lbl_S_name};
@@ -218,12 +218,11 @@ void MainWindow::ConnectHandlers() {
   connect(ui_->txt_joint, &QPlainTextEdit::textChanged, this, [this] { MarkFittedItems(); });
   connect(ui_->mnu_version, &QAction::triggered, this, [this] { Messages().Show(VersionMessage()); });
   connect(ui_->mnu_help, &QAction::triggered, this, [] { Messages().Show(HelpMessage()); });
-  connect(ui_->mnu_CSVread, &QAction::triggered, this,
-          [this] { addressfiles::ShowAddressListWindow(context_, this, this); });
-  connect(ui_->mnu_txt2csv, &QAction::triggered, this, [this] { addressfiles::ShowConverterWindow(context_, this); });
+  connect(ui_->mnu_CSVread, &QAction::triggered, this, [this] { gui::ShowAddressListWindow(context_, this, this); });
+  connect(ui_->mnu_txt2csv, &QAction::triggered, this, [this] { gui::ShowConverterWindow(context_, this); });
   connect(ui_->mnu_register, &QAction::triggered, this, [this] { RegisterRecipient(); });
   connect(ui_->mnu_postcode_update, &QAction::triggered, this, [this] { UpdatePostcodeDictionary(); });
-  connect(ui_->mnu_calibration, &QAction::triggered, this, [this] { print::RunCalibration(context_, this); });
+  connect(ui_->mnu_calibration, &QAction::triggered, this, [this] { gui::RunCalibration(context_, this); });
   connect(ui_->mnu_tatechuyoko, &QAction::toggled, this, [this](bool on) {
     // A setting that could not be stored is shown as it stands in the file.
     if (!TellSettingsWrite(
@@ -266,7 +265,7 @@ QPoint OnScreen(QPoint at, QSize size) {
 
 }  // namespace
 
-bool MainWindow::Start(RunContext context) {
+bool MainWindow::Start(setup::RunContext context) {
   setEnabled(false);
   context_ = std::move(context);
   context_.layoutSection = Text(settings::kCardLayout);
@@ -286,26 +285,26 @@ bool MainWindow::Start(RunContext context) {
     Messages().Show(QStringLiteral("既に起動されています"));
     return false;
   }
-  WindowGeometry g;
+  setup::WindowGeometry g;
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    g.screenWidth = screen->geometry().width() * kTwipsPerPixel;
-    g.screenHeight = screen->geometry().height() * kTwipsPerPixel;
+    g.screenWidth = screen->geometry().width() * setup::kTwipsPerPixel;
+    g.screenHeight = screen->geometry().height() * setup::kTwipsPerPixel;
   }
-  g.windowWidth = frameGeometry().width() * kTwipsPerPixel;
-  g.windowHeight = frameGeometry().height() * kTwipsPerPixel;
-  const error::Result<SettingsCheck> checked = CheckSettingsOnStart(context_.Settings(), g);
+  g.windowWidth = frameGeometry().width() * setup::kTwipsPerPixel;
+  g.windowHeight = frameGeometry().height() * setup::kTwipsPerPixel;
+  const error::Result<setup::SettingsCheck> checked = setup::CheckSettingsOnStart(context_.Settings(), g);
   if (!checked) ShowError(checked.error());
-  if (checked && checked->turnedUtf8) TellSettingsWrite(SettingsWritten{true});
+  if (checked && checked->turnedUtf8) TellSettingsWrite(settings::SettingsWritten{true});
   MoveToStoredPosition();
   MeasurePrinterMargin();
   FillLists();
-  const SettingsFile file = context_.Settings();
+  const settings::SettingsFile file = context_.Settings();
   using namespace settings;
   ui_->txt_S_zip->setText(Q(file.Read(kSender, kSenderZip)));
   ui_->txt_S_name->setText(Q(file.Read(kSender, kSenderName1)));
   ui_->txt_S_address_0->setText(Q(file.Read(kSender, kSenderAddress1)));
   ui_->txt_S_address_1->setText(Q(file.Read(kSender, kSenderAddress2)));
-  const WindowChoices choices = ReadWindowChoices(file);
+  const setup::WindowChoices choices = setup::ReadWindowChoices(file);
   const bool sender = choices.sender.value_or(true);
   ui_->Chk_sasidasi->setChecked(sender);
   ApplySender(sender);
@@ -348,7 +347,7 @@ void MainWindow::ShowPaper() {
     const double pixelsPerMm = (cardPicture_.height() - 2 * frame) / paper.heightMm;
     picture->setGeometry(cardPicture_.x(), cardPicture_.y(), qRound(paper.widthMm * pixelsPerMm) + 2 * frame,
                          cardPicture_.height());
-    scale.twipsPerUnitX = scale.twipsPerUnitY = pixelsPerMm * kTwipsPerPixel;
+    scale.twipsPerUnitX = scale.twipsPerUnitY = pixelsPerMm * setup::kTwipsPerPixel;
   }
   // Everything on the paper keeps its size in millimetres: at the envelope's smaller scale the labels,
   // their fonts and the stamp shrink with it, so they stand apart as the items print.
@@ -377,7 +376,7 @@ void MainWindow::MarkFittedItems() {
   print::RecordingDevice card;
   std::vector<layout::FittedItem> fitted;
   const layout::Layout printed = layout::ReadPrintLayout(context_.Settings(), section).layout;
-  const print::PostcardInput in = PostcardContents();
+  const layout::PostcardInput in = PostcardContents();
   layout::DrawPostcard(card, printed, in, layout::StationeryOf(section), &fitted);
   for (MiniatureLabel* l : labels_) {
     QString how;
@@ -443,10 +442,10 @@ bool MainWindow::TakeInstanceLock() {
 }
 
 void MainWindow::MoveToStoredPosition() {
-  const SettingsFile file = context_.Settings();
+  const settings::SettingsFile file = context_.Settings();
   auto twips = [&file](TextView key) {
-    const double v = NumberValue(file.Read(settings::kGeneral, key));
-    return static_cast<int>(std::clamp(v, -1e8, 1e8)) / kTwipsPerPixel;
+    const double v = settings::NumberValue(file.Read(settings::kGeneral, key));
+    return static_cast<int>(std::clamp(v, -1e8, 1e8)) / setup::kTwipsPerPixel;
   };
   // A place stored on a larger or a detached screen, or at another display scale, would leave the
   // window (which cannot shrink) with 印刷 out of reach.
@@ -465,11 +464,11 @@ void MainWindow::MeasurePrinterMargin() {
 
 void MainWindow::FillLists() {
   ui_->Cmb_sama->clear();
-  for (const TextView h : addressfiles::kHonorifics) ui_->Cmb_sama->addItem(Q(h));
+  for (const TextView h : addressbook::kHonorifics) ui_->Cmb_sama->addItem(Q(h));
   ui_->Cmb_sama->setCurrentIndex(0);
 
-  QStringList fonts = StandardFontNames();
-  fonts << QStringLiteral("-------------------") << FontListFamilies();
+  QStringList fonts = paint::StandardFontNames();
+  fonts << QStringLiteral("-------------------") << paint::FontListFamilies();
   ui_->cmb_font_0->clear();
   ui_->cmb_font_0->addItems(fonts);
   ui_->cmb_font_0->setCurrentIndex(0);
@@ -544,24 +543,24 @@ int MainWindow::CardCopies() const {
 void MainWindow::PrintCard() {
   const int copies = CardCopies();
   if (copies < 1) {
-    Messages().Show(Q(addressfiles::kCopiesNotANumber), MessageIcon::Exclamation);
+    Messages().Show(Q(gui::kCopiesNotANumber), MessageIcon::Exclamation);
     ui_->txt_maisu->setFocus();
     return;
   }
-  print::PostcardInput input = PostcardContents();
-  switch (print::AskAboutPlaceholderSender(input)) {
-    case print::PlaceholderChoice::SetSender:
+  layout::PostcardInput input = PostcardContents();
+  switch (gui::AskAboutPlaceholderSender(input)) {
+    case PlaceholderChoice::SetSender:
       EditSender();
       return;
-    case print::PlaceholderChoice::Cancel:
+    case PlaceholderChoice::Cancel:
       return;
-    case print::PlaceholderChoice::WithoutSender:
+    case PlaceholderChoice::WithoutSender:
       input.sender = false;
       break;
-    case print::PlaceholderChoice::Print:
+    case PlaceholderChoice::Print:
       break;
   }
-  print::RunPrintButton(context_, input, this, copies);
+  gui::RunPrintButton(context_, input, this, copies);
 }
 
 void MainWindow::EditSender() {
@@ -582,7 +581,7 @@ void MainWindow::EditSender() {
   box->selectAll();
 }
 
-void MainWindow::RestoreChoices(const WindowChoices& c) {
+void MainWindow::RestoreChoices(const setup::WindowChoices& c) {
   if (c.honorific) {
     const int i = ui_->Cmb_sama->findText(Q(*c.honorific));
     if (i >= 0)
@@ -600,8 +599,8 @@ void MainWindow::RestoreChoices(const WindowChoices& c) {
       if (kCardTypes[i].section == *c.layoutSection) ui_->cmb_type->setCurrentIndex(static_cast<int>(i));
 }
 
-WindowChoices MainWindow::CurrentChoices() const {
-  WindowChoices c;
+setup::WindowChoices MainWindow::CurrentChoices() const {
+  setup::WindowChoices c;
   c.honorific = T(ui_->Cmb_sama->currentText());
   for (std::size_t i = 0; i < colors_.size(); ++i)
     if (colors_[i]->currentIndex() >= 0) c.colors[i] = colors_[i]->currentIndex();
@@ -719,22 +718,22 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 QString MainWindow::VersionMessage() const {
-  return windowTitle() + QStringLiteral(" Ver.") + QString::fromLatin1(kProgramVersion);
+  return windowTitle() + QStringLiteral(" Ver.") + QString::fromLatin1(setup::kProgramVersion);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
   if (!closed_) {
     closed_ = true;
-    std::optional<WindowPosition> position;
+    std::optional<setup::WindowPosition> position;
     if (!isMinimized() && !isMaximized() && !isFullScreen())
-      position = WindowPosition{pos().x() * kTwipsPerPixel, pos().y() * kTwipsPerPixel};
+      position = setup::WindowPosition{pos().x() * setup::kTwipsPerPixel, pos().y() * setup::kTwipsPerPixel};
     // A sender or a choice outside code page 932 moves the settings file to UTF-8, which is told once.
-    const SettingsFile file = context_.Settings();
-    if (TellSettingsWrite(WriteCloseSettings(file,
-                                             {T(ui_->txt_S_zip->text()), T(ui_->txt_S_name->text()),
-                                              T(ui_->txt_S_address_0->text()), T(ui_->txt_S_address_1->text())},
-                                             position)))
-      TellSettingsWrite(WriteWindowChoices(file, CurrentChoices()));
+    const settings::SettingsFile file = context_.Settings();
+    if (TellSettingsWrite(setup::WriteCloseSettings(file,
+                                                    {T(ui_->txt_S_zip->text()), T(ui_->txt_S_name->text()),
+                                                     T(ui_->txt_S_address_0->text()), T(ui_->txt_S_address_1->text())},
+                                                    position)))
+      TellSettingsWrite(setup::WriteWindowChoices(file, CurrentChoices()));
     lock_.reset();
   }
   event->accept();
@@ -769,4 +768,4 @@ QString HelpMessage() {
       "５．メニューの「新規」（Ctrl+N）で、宛名の欄をすべて空にできる\r\n");
 }
 
-}  // namespace roviva::app
+}  // namespace roviva::gui

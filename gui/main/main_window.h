@@ -27,10 +27,13 @@ namespace Ui {
 class MainWindowForm;
 }
 
-namespace roviva::app {
+namespace roviva::setup {
+struct WindowChoices;
+}  // namespace roviva::setup
+
+namespace roviva::gui {
 
 class MiniatureLabel;
-struct WindowChoices;
 
 // The message for a clipboard text larger than any address block.
 inline const QString kClipboardTooLarge =
@@ -46,17 +49,17 @@ class MainWindow : public QMainWindow, public RecipientTarget {
 
   // Runs the start-up sequence on the run's context and shows the window; false when another copy
   // of the program is running (the message has been shown and the program must end).
-  bool Start(RunContext context);
+  bool Start(setup::RunContext context);
 
   // Returns the run's context as the window keeps it: its layout section follows the layout list.
-  const RunContext& Context() const { return context_; }
+  const setup::RunContext& Context() const { return context_; }
 
   // Returns the recipient boxes as a person, the honorific list's text as its honorific.
-  addressfiles::Contact RecipientContact() const;
+  addressbook::Contact RecipientContact() const;
 
   // Returns the boxes and lists the postcard is printed from, the joint names included.
-  print::PostcardInput PostcardContents() const;
-  print::PostcardInput CardContents() const override { return PostcardContents(); }
+  layout::PostcardInput PostcardContents() const;
+  layout::PostcardInput CardContents() const override { return PostcardContents(); }
   // Returns the number in the 枚 box (1 to 999), 0 when it holds none.
   int CardCopies() const override;
   // Prints the card as many times as the 枚 box says, after telling the user when it holds no number
@@ -111,8 +114,8 @@ class MainWindow : public QMainWindow, public RecipientTarget {
   void MoveToStoredPosition();
   void MeasurePrinterMargin();
   void FillLists();
-  void RestoreChoices(const WindowChoices& choices);
-  WindowChoices CurrentChoices() const;
+  void RestoreChoices(const setup::WindowChoices& choices);
+  setup::WindowChoices CurrentChoices() const;
   void ApplySender(bool visible);
   // Empties every recipient box; the honorific follows the recipient again.
   void ClearRecipient();
@@ -145,7 +148,7 @@ class MainWindow : public QMainWindow, public RecipientTarget {
   QString AddinPath() const;
 
   std::unique_ptr<Ui::MainWindowForm> ui_;
-  RunContext context_;
+  setup::RunContext context_;
   std::unique_ptr<QLockFile> lock_;
   std::array<QComboBox*, 4> colors_{};
   std::array<MiniatureLabel*, 9> labels_{};
@@ -178,4 +181,4 @@ QString HelpMessage();
 // Returns the message shown when the postal-code add-in is missing, lines ended by CR LF.
 QString AddinMissingMessage();
 
-}  // namespace roviva::app
+}  // namespace roviva::gui

@@ -10,15 +10,15 @@
 #include "gui/platform/message_service.h"
 #include "ui_main_window.h"
 
-namespace roviva::app {
+namespace roviva::gui {
 using text::Text;
 using text::TextView;
 using window::Q;
 using window::T;
 using window::Trimmed;
 
-addressfiles::Contact MainWindow::RecipientContact() const {
-  addressfiles::Contact c;
+addressbook::Contact MainWindow::RecipientContact() const {
+  addressbook::Contact c;
   c.zip() = T(ui_->Txt_Zip->text());
   c.address1() = T(ui_->Txt_Address_0->text());
   c.address2() = T(ui_->Txt_Address_1->text());
@@ -28,9 +28,9 @@ addressfiles::Contact MainWindow::RecipientContact() const {
   return c;
 }
 
-print::PostcardInput MainWindow::PostcardContents() const {
-  print::PostcardInput in;
-  const addressfiles::Contact recipient = RecipientContact();
+layout::PostcardInput MainWindow::PostcardContents() const {
+  layout::PostcardInput in;
+  const addressbook::Contact recipient = RecipientContact();
   // The honorific is the list's text as it stands: an emptied list prints the name alone.
   in.SetRecipient(recipient, recipient.honorific);
   // Joint names taken from the book keep their honorific (none stored: 様); typed ones take the main one.
@@ -67,7 +67,7 @@ void MainWindow::SetRecipient(const Recipient& r) {
     honorificPicked_ = true;
   }
   ui_->txt_joint->setPlainText(
-      r.joint.mid(0, static_cast<qsizetype>(addressfiles::kJointNames)).join(QLatin1Char('\n')));
+      r.joint.mid(0, static_cast<qsizetype>(addressbook::kJointNames)).join(QLatin1Char('\n')));
   jointHonorifics_ = r.jointHonorifics;
   origin_ = r.origin;
 }
@@ -89,12 +89,12 @@ void MainWindow::NewRecipient() {
 
 void MainWindow::FollowHonorific() {
   if (honorificPicked_) return;
-  addressfiles::Contact c;
+  addressbook::Contact c;
   c.name() = Trimmed(ui_->Txt_Name);
   c.office() = Trimmed(ui_->Txt_office);
   // An empty card keeps what the box shows until a recipient is typed.
   if (c.name().empty() && c.office().empty()) return;
-  const QString h = Q(addressfiles::EffectiveHonorific(c));
+  const QString h = Q(addressbook::EffectiveHonorific(c));
   if (ui_->Cmb_sama->currentText() == h) return;
   const int i = ui_->Cmb_sama->findText(h);
   if (i >= 0)
@@ -107,21 +107,21 @@ QStringList MainWindow::JointNames() const {
   QStringList names;
   for (const QString& line : ui_->txt_joint->toPlainText().split(QLatin1Char('\n'))) {
     const QString name = Q(text::Trim(text::FromOutside(T(line))));
-    if (!name.isEmpty() && names.size() < static_cast<qsizetype>(addressfiles::kJointNames)) names << name;
+    if (!name.isEmpty() && names.size() < static_cast<qsizetype>(addressbook::kJointNames)) names << name;
   }
   return names;
 }
 
 void MainWindow::RegisterRecipient() {
-  addressfiles::AddressBook book;
+  addressbook::AddressBook book;
   // A missing book is an empty one, made by the first person registered.
-  if (const error::Result<void> opened = book.Open(addressfiles::WorkFilePath(context_));
+  if (const error::Result<void> opened = book.Open(gui::WorkFilePath(context_));
       !opened && opened.error().code != error::Code::Missing) {
     Messages().Show(QStringLiteral("住所録を読めませんでした。\r\n") + QString::fromStdString(opened.error().why),
                     MessageIcon::Exclamation);
     return;
   }
-  addressfiles::Contact c;
+  addressbook::Contact c;
   std::optional<std::size_t> at;
   // The person taken is written over only while the book still holds them as they were.
   if (origin_ && origin_->person < book.size() && book.Person(origin_->person) == origin_->contact) {
@@ -146,9 +146,9 @@ void MainWindow::RegisterRecipient() {
   // The honorific the book would give anyway is not stored, so that it follows the person.
   c.honorific.clear();
   const Text honorific = text::Trim(text::FromOutside(T(ui_->Cmb_sama->currentText())));
-  if (honorific != addressfiles::EffectiveHonorific(c)) c.honorific = honorific;
+  if (honorific != addressbook::EffectiveHonorific(c)) c.honorific = honorific;
   const QStringList joint = JointNames();
-  for (std::size_t j = 0; j < addressfiles::kJointNames; ++j) {
+  for (std::size_t j = 0; j < addressbook::kJointNames; ++j) {
     const Text name = j < static_cast<std::size_t>(joint.size()) ? T(joint[static_cast<qsizetype>(j)]) : Text();
     Text jointHonorific;
     if (name == c.joint[j].name)
@@ -173,8 +173,8 @@ void MainWindow::RegisterRecipient() {
   }
   origin_ = RecipientOrigin{person, book.Person(person)};
   QString done = at ? QStringLiteral("住所録を書き換えました。") : QStringLiteral("住所録に追加しました。");
-  if (book.turnedUtf8()) done += QStringLiteral("\r\n") + Q(addressfiles::WorkFileUtf8Notice(book.utf8Row()));
+  if (book.turnedUtf8()) done += QStringLiteral("\r\n") + Q(addressbook::WorkFileUtf8Notice(book.utf8Row()));
   Messages().Show(done, MessageIcon::Information);
 }
 
-}  // namespace roviva::app
+}  // namespace roviva::gui

@@ -7,17 +7,17 @@
 #include "core/text/text.h"
 #include "paint/qt_text.h"
 
-namespace roviva::app::window {
+namespace roviva::gui::window {
 
 inline QString Q(text::TextView t) {
-  return qt::ToQString(t);
+  return paint::ToQString(t);
 }
 inline text::Text T(const QString& s) {
-  return qt::FromQString(s);
+  return paint::FromQString(s);
 }
 // Returns a box's text without its leading and trailing spaces.
 inline text::Text Trimmed(const QLineEdit* box) {
   return text::Trim(T(box->text()));
 }
 
-}  // namespace roviva::app::window
+}  // namespace roviva::gui::window

@@ -13,7 +13,7 @@
 #include "gui/platform/message_service.h"
 #include "ui_main_window.h"
 
-namespace roviva::app {
+namespace roviva::gui {
 using text::Text;
 using text::TextView;
 using window::Q;
@@ -46,16 +46,16 @@ void MainWindow::PlaceLabelsFromLayout() {
     keys.push_back(T(l->tag()) + Text(settings::kYSuffix));
   }
   const std::vector<Text> values = context_.Settings().Read(section, keys);
-  const double yoko = NumberValue(values[0]);
-  const double tate = NumberValue(values[1]);
+  const double yoko = settings::NumberValue(values[0]);
+  const double tate = settings::NumberValue(values[1]);
   for (std::size_t i = 0; i < labels_.size(); ++i) {
     MiniatureLabel* l = labels_[i];
     const Text& x = values[2 + 2 * i];
     const Text& y = values[3 + 2 * i];
     // An item the section does not place keeps the label where it is.
     QPointF p = l->unitPos();
-    if (!x.empty()) p.setX(std::clamp(NumberValue(x) + yoko, -1000.0, 1000.0));
-    if (!y.empty()) p.setY(std::clamp(NumberValue(y) + tate, -1000.0, 1000.0));
+    if (!x.empty()) p.setX(std::clamp(settings::NumberValue(x) + yoko, -1000.0, 1000.0));
+    if (!y.empty()) p.setY(std::clamp(settings::NumberValue(y) + tate, -1000.0, 1000.0));
     l->SetUnitPos(p);
   }
 }
@@ -97,14 +97,16 @@ void MainWindow::DropOn(QPointF movedPixels) {
   label->show();
   const QString tag = label->tag();
   if (IsLayoutTag(tag) && (movedX || movedY)) {
-    const SettingsFile file = context_.Settings();
+    const settings::SettingsFile file = context_.Settings();
     const Text& section = context_.layoutSection;
     const std::vector<Text> offsets = file.Read(section, {Text(settings::kOffsetX), Text(settings::kOffsetY)});
-    std::vector<SettingWrite> writes;
+    std::vector<settings::SettingWrite> writes;
     if (movedY)
-      writes.push_back({section, T(tag) + Text(settings::kYSuffix), NumberText(p.y() - NumberValue(offsets[1]))});
+      writes.push_back({section, T(tag) + Text(settings::kYSuffix),
+                        settings::NumberText(p.y() - settings::NumberValue(offsets[1]))});
     if (movedX)
-      writes.push_back({section, T(tag) + Text(settings::kXSuffix), NumberText(p.x() - NumberValue(offsets[0]))});
+      writes.push_back({section, T(tag) + Text(settings::kXSuffix),
+                        settings::NumberText(p.x() - settings::NumberValue(offsets[0]))});
     // A place that could not be stored puts the label back where the layout has it.
     if (!TellSettingsWrite(file.Write(writes))) PlaceLabelsFromLayout();
     // The card composed anew from the layout now stored: the joint names stand by the name wherever
@@ -124,4 +126,4 @@ void MainWindow::DropOn(QPointF movedPixels) {
     if (tag == QLatin1String(t)) box->setFocus(Qt::MouseFocusReason);
 }
 
-}  // namespace roviva::app
+}  // namespace roviva::gui

@@ -19,7 +19,7 @@
 #include "gui/platform/run_and_wait.h"
 #include "ui_main_window.h"
 
-namespace roviva::app {
+namespace roviva::gui {
 using text::Text;
 using text::TextView;
 using window::Q;
@@ -38,7 +38,7 @@ QString MainWindow::AddinPath() const {
 }
 
 bool MainWindow::HasAddin() const {
-  return !ExistingFileName(T(AddinPath())).empty();
+  return !setup::ExistingFileName(T(AddinPath())).empty();
 }
 
 void MainWindow::StartDictionary() {
@@ -111,7 +111,7 @@ void MainWindow::RunLookup() {
   std::string printed;
   const QString before = QGuiApplication::clipboard()->text();
   if (const error::Result<void> ran = RunAndWait(AddinPath().toStdString(), {"/C", text::ToUtf8(Trimmed(ui_->Txt_Zip))},
-                                                 kMinimisedNoActivate, &printed);
+                                                 setup::kMinimisedNoActivate, &printed);
       !ran) {
     Messages().Show(Q(ran.error().message), MessageIcon::Exclamation);
     return;
@@ -210,7 +210,7 @@ void MainWindow::FillFromAddress(const postcode::Dictionary& d) {
 }
 
 bool MainWindow::ZipKeyRefused(QEvent* event) {
-  if (!addressfiles::RefusedInPostalCode(static_cast<QKeyEvent*>(event)->text())) return false;
+  if (!gui::RefusedInPostalCode(static_cast<QKeyEvent*>(event)->text())) return false;
   QApplication::beep();
   return true;
 }
@@ -224,4 +224,4 @@ QString AddinMissingMessage() {
          QString::fromUtf16(kAddinPage) + QStringLiteral("」にあります。");
 }
 
-}  // namespace roviva::app
+}  // namespace roviva::gui

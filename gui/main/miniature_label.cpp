@@ -11,7 +11,7 @@
 #include "paint/qt_device.h"
 #include "paint/qt_text.h"
 
-namespace roviva::app {
+namespace roviva::gui {
 
 MiniatureScale& TheMiniatureScale() {
   static MiniatureScale scale;
@@ -20,12 +20,12 @@ MiniatureScale& TheMiniatureScale() {
 
 QPointF PixelsToUnits(QPointF px) {
   const MiniatureScale& s = TheMiniatureScale();
-  return {px.x() * kTwipsPerPixel / s.twipsPerUnitX, px.y() * kTwipsPerPixel / s.twipsPerUnitY};
+  return {px.x() * setup::kTwipsPerPixel / s.twipsPerUnitX, px.y() * setup::kTwipsPerPixel / s.twipsPerUnitY};
 }
 
 QPointF UnitsToPixels(QPointF units) {
   const MiniatureScale& s = TheMiniatureScale();
-  return {units.x() * s.twipsPerUnitX / kTwipsPerPixel, units.y() * s.twipsPerUnitY / kTwipsPerPixel};
+  return {units.x() * s.twipsPerUnitX / setup::kTwipsPerPixel, units.y() * s.twipsPerUnitY / setup::kTwipsPerPixel};
 }
 
 MiniatureLabel::MiniatureLabel(QWidget* parent) : QLabel(parent) {
@@ -123,14 +123,14 @@ void MiniatureLabel::paintEvent(QPaintEvent* e) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::TextAntialiasing);
   painter.setClipRect(contentsRect());
-  print::QtDevice device(&painter, QPointF(0, 0), 1.0);
-  device.SetFontName(qt::FromQString(font().family()));
+  paint::QtDevice device(&painter, QPointF(0, 0), 1.0);
+  device.SetFontName(paint::FromQString(font().family()));
   // One em of the label's font in pixels, as points of a device whose millimetre is one pixel.
   device.SetFontSize(QFontInfo(font()).pixelSize() * print::kPointsPerMm);
   device.SetForeColor(text_.red() + 256 * text_.green() + 65536 * text_.blue());
   device.SetX(contentsRect().left());
   device.SetY(contentsRect().top());
-  print::PrintVertical(device, qt::FromQString(caption_));
+  print::PrintVertical(device, paint::FromQString(caption_));
 }
 
 void MiniatureLabel::SetShownOffset(QPointF units) {
@@ -151,4 +151,4 @@ void MiniatureLabel::changeEvent(QEvent* e) {
   if (e->type() == QEvent::FontChange) Refresh();
 }
 
-}  // namespace roviva::app
+}  // namespace roviva::gui

@@ -9,7 +9,7 @@
 #include <QSizeF>
 #include <QString>
 
-namespace roviva::app {
+namespace roviva::gui {
 
 // A label on the card miniature, tagged with the layout item it stands for.
 class MiniatureLabel : public QLabel {
@@ -96,4 +96,4 @@ MiniatureScale& TheMiniatureScale();
 QPointF PixelsToUnits(QPointF px);
 QPointF UnitsToPixels(QPointF units);
 
-}  // namespace roviva::app
+}  // namespace roviva::gui

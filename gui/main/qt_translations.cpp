@@ -5,7 +5,7 @@
 #include <QLocale>
 #include <QTranslator>
 
-namespace roviva::app {
+namespace roviva::gui {
 
 bool InstallQtTranslations(QCoreApplication& app) {
   const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
@@ -25,4 +25,4 @@ bool InstallQtTranslations(QCoreApplication& app) {
   return QCoreApplication::installTranslator(translator);
 }
 
-}  // namespace roviva::app
+}  // namespace roviva::gui

@@ -9,11 +9,11 @@
 #include "paint/print_command.h"
 
 extern "C" __attribute__((visibility("default"))) int roviva_run_windows(const RovivaWindowsCall* call) {
-  using namespace roviva::app;
-  if (!call->print) return RunGui(call->argc, call->argv, *call->context);
+  using namespace roviva;
+  if (!call->print) return roviva::gui::RunGui(call->argc, call->argv, *call->context);
   try {
-    return RunPrintCommand(call->argc, call->argv, *call->context, *call->print);
+    return paint::RunPrintCommand(call->argc, call->argv, *call->context, *call->print);
   } catch (const std::bad_alloc&) {
-    return OutOfMemory("print");
+    return roviva::setup::OutOfMemory("print");
   }
 }

@@ -2,7 +2,7 @@
 
 #include <dlfcn.h>
 
-namespace roviva::app {
+namespace roviva::gui {
 namespace {
 
 template <typename F>
@@ -31,4 +31,4 @@ const CupsLibrary* Cups() {
   return lib;
 }
 
-}  // namespace roviva::app
+}  // namespace roviva::gui

@@ -4,7 +4,7 @@
 
 #include <cups/cups.h>
 
-namespace roviva::app {
+namespace roviva::gui {
 
 // The libcups calls the program makes.
 struct CupsLibrary {
@@ -23,4 +23,4 @@ struct CupsLibrary {
 // Returns libcups, loading it the first time; null when it cannot be loaded.
 const CupsLibrary* Cups();
 
-}  // namespace roviva::app
+}  // namespace roviva::gui

@@ -5,7 +5,7 @@
 
 #include "gui/platform/cups_library.h"
 
-namespace roviva::app {
+namespace roviva::gui {
 namespace {
 
 PrinterServices& Fakes() {
@@ -55,4 +55,4 @@ void SetPrinterServices(PrinterServices services) {
   Fakes() = std::move(services);
 }
 
-}  // namespace roviva::app
+}  // namespace roviva::gui

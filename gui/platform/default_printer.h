@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace roviva::app {
+namespace roviva::gui {
 
 // The printer services the program uses; an empty member falls back to the system's.
 struct PrinterServices {
@@ -27,4 +27,4 @@ bool MakeDefaultPrinter(const QString& name);
 // Puts fakes in place of the system's services (tests); default-constructed restores them.
 void SetPrinterServices(PrinterServices services);
 
-}  // namespace roviva::app
+}  // namespace roviva::gui

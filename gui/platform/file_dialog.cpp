@@ -8,7 +8,7 @@
 #include <QTreeView>
 #include <algorithm>
 
-namespace roviva::app {
+namespace roviva::gui {
 namespace {
 
 // Names the kinds of files in Japanese: Qt's translation leaves "Folder" and the file types in English.
@@ -116,4 +116,4 @@ void SetFileChooser(FileChooser chooser) {
   Chooser() = std::move(chooser);
 }
 
-}  // namespace roviva::app
+}  // namespace roviva::gui

@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace roviva::app {
+namespace roviva::gui {
 
 // What ChooseFile asks the dialog for.
 struct FileDialogRequest {
@@ -56,4 +56,4 @@ QStringList ChooseFiles(const ChooseFileArgs& a);
 // Puts a chooser in place of the dialog (tests); an empty one restores the dialog.
 void SetFileChooser(FileChooser chooser);
 
-}  // namespace roviva::app
+}  // namespace roviva::gui

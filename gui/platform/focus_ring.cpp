@@ -7,7 +7,7 @@
 #include <QEvent>
 #include <QPainter>
 
-namespace roviva::app {
+namespace roviva::gui {
 namespace {
 
 constexpr int kWidth = 2;
@@ -79,4 +79,4 @@ void FocusRing::paintEvent(QPaintEvent*) {
   p.drawRect(QRectF(rect()).adjusted(kWidth / 2.0, kWidth / 2.0, -kWidth / 2.0, -kWidth / 2.0));
 }
 
-}  // namespace roviva::app
+}  // namespace roviva::gui

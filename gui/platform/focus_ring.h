@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 
-namespace roviva::app {
+namespace roviva::gui {
 
 // The ring's colour: dark blue on teal.
 inline const QColor kFocusRingColor(0x00, 0x00, 0x80);
@@ -35,4 +35,4 @@ class FocusRing : public QWidget {
   QPointer<QWidget> target_;
 };
 
-}  // namespace roviva::app
+}  // namespace roviva::gui

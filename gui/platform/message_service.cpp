@@ -6,7 +6,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-namespace roviva::app {
+namespace roviva::gui {
 namespace {
 
 QMessageBox::Icon ToQt(MessageIcon icon) {
@@ -93,13 +93,13 @@ void ShowError(const error::Error& e) {
   Messages().Show(QString::fromStdU32String(e.message), MessageIcon::Exclamation);
 }
 
-bool TellSettingsWrite(const error::Result<SettingsWritten>& written) {
+bool TellSettingsWrite(const error::Result<settings::SettingsWritten>& written) {
   if (!written) {
     ShowError(written.error());
     return false;
   }
   if (written->turnedUtf8)
-    Messages().Show(QString::fromStdU32String(Text(kSettingsUtf8Notice)), MessageIcon::Information);
+    Messages().Show(QString::fromStdU32String(text::Text(settings::kSettingsUtf8Notice)), MessageIcon::Information);
   return true;
 }
 
@@ -109,4 +109,4 @@ QString ForDisplay(const QString& text) {
   return t;
 }
 
-}  // namespace roviva::app
+}  // namespace roviva::gui

@@ -10,7 +10,7 @@
 
 class QWidget;
 
-namespace roviva::app {
+namespace roviva::gui {
 
 enum class MessageIcon { None, Information, Exclamation, Question };
 
@@ -41,9 +41,9 @@ void ShowError(const error::Error& e);
 
 // Tells the user what a settings write leaves them to know: that it failed, or that the file went
 // out in UTF-8; returns whether it was written.
-bool TellSettingsWrite(const error::Result<SettingsWritten>& written);
+bool TellSettingsWrite(const error::Result<settings::SettingsWritten>& written);
 
 // Returns text with its line ends made CR LF for the core, and back to LF for Qt's boxes.
 QString ForDisplay(const QString& text);
 
-}  // namespace roviva::app
+}  // namespace roviva::gui

@@ -6,7 +6,7 @@
 
 #include "core/error/errors.h"
 
-namespace roviva::app {
+namespace roviva::gui {
 
 error::Result<void> RunAndWait(const std::string& program, const std::vector<std::string>& arguments,
                                int /*windowStyle*/, std::string* output) {
@@ -41,4 +41,4 @@ error::Result<void> RunAndWait(const std::string& program, const std::vector<std
   return error::Ok();
 }
 
-}  // namespace roviva::app
+}  // namespace roviva::gui

@@ -6,7 +6,7 @@
 
 #include "core/error/result.h"
 
-namespace roviva::app {
+namespace roviva::gui {
 
 // Starts a program with an argument list (no shell) and returns when it has ended, keeping the
 // windows' events running meanwhile; error::ProgramUnstartable when it could not be started. The
@@ -15,4 +15,4 @@ namespace roviva::app {
 error::Result<void> RunAndWait(const std::string& program, const std::vector<std::string>& arguments, int windowStyle,
                                std::string* output = nullptr);
 
-}  // namespace roviva::app
+}  // namespace roviva::gui

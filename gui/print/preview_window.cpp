@@ -16,7 +16,7 @@
 #include "paint/qt_device.h"
 #include "ui_preview_window.h"
 
-namespace roviva::print {
+namespace roviva::gui {
 namespace {
 
 std::function<void()>& QuitHook() {
@@ -56,7 +56,9 @@ void PreviewCanvas::paintEvent(QPaintEvent*) {
 }
 
 PreviewWindow::PreviewWindow(QWidget* parent)
-    : QDialog(parent), ui_(std::make_unique<Ui::PreviewWindowForm>()), recording_(std::make_unique<PictureCanvas>()) {
+    : QDialog(parent),
+      ui_(std::make_unique<Ui::PreviewWindowForm>()),
+      recording_(std::make_unique<paint::PictureCanvas>()) {
   ui_->setupUi(this);
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   setWindowIcon(QIcon());
@@ -139,11 +141,11 @@ PreviewCanvas& PreviewWindow::Canvas() {
   return *ui_->Pic1;
 }
 
-PictureCanvas& PreviewWindow::Recording() {
+paint::PictureCanvas& PreviewWindow::Recording() {
   return *recording_;
 }
 
-void PreviewWindow::ShowJob(PrintKind kind) {
+void PreviewWindow::ShowJob(print::PrintKind kind) {
   kind_ = kind;
   pages_ = recording_->Pages();
   const bool many = pages_.size() > 1;
@@ -161,7 +163,7 @@ void PreviewWindow::ShowJob(PrintKind kind) {
 void PreviewWindow::ShowPage(int k) {
   if (pages_.isEmpty()) return;
   page_ = std::clamp(k, 1, PageCount());
-  ui_->Pic1->SetPicture(pages_[page_ - 1], kCanvasDotsPerMm);
+  ui_->Pic1->SetPicture(pages_[page_ - 1], paint::kCanvasDotsPerMm);
   pageLabel_->setText(QStringLiteral("%1 / %2").arg(page_).arg(PageCount()));
   previous_->setEnabled(page_ > 1);
   next_->setEnabled(page_ < PageCount());
@@ -183,7 +185,7 @@ void PreviewWindow::DrawGuides([[maybe_unused]] bool outline) {
   ui_->Shape2_0->hide();
   ui_->Shape2_1->hide();
   bool shown = false;
-  if (kind_ == PrintKind::Postcard) {
+  if (kind_ == print::PrintKind::Postcard) {
     const double margin = marginMm_;
     // The outline of the paper the section prints on, one millimetre short at the bottom as drawn.
     const layout::Stationery& paper = *paper_;
@@ -214,7 +216,7 @@ void PreviewWindow::Scroll() {
 }
 
 void PreviewWindow::ForceQuit() {
-  if (!app::Messages().AskOkCancel(QStringLiteral("ソフトを強制終了します"), true)) return;
+  if (!gui::Messages().AskOkCancel(QStringLiteral("ソフトを強制終了します"), true)) return;
   if (QuitHook()) {
     QuitHook()();
     return;
@@ -234,4 +236,4 @@ void SetForceQuit(std::function<void()> quit) {
   QuitHook() = std::move(quit);
 }
 
-}  // namespace roviva::print
+}  // namespace roviva::gui

@@ -19,9 +19,11 @@ namespace Ui {
 class PreviewWindowForm;
 }
 
-namespace roviva::print {
-
+namespace roviva::paint {
 class PictureCanvas;
+}  // namespace roviva::paint
+
+namespace roviva::gui {
 
 // Screen pixels per millimetre of paper: 56.693 twips, 15 twips a pixel.
 inline constexpr double kPreviewPixelsPerMm = 56.693 / 15;
@@ -58,10 +60,10 @@ class PreviewWindow : public QDialog {
   PreviewCanvas& Canvas();
 
   // Returns the surface a job on the screen draws on; it keeps the drawing until the next job clears it.
-  PictureCanvas& Recording();
+  paint::PictureCanvas& Recording();
 
   // Sets the kind of job whose outline the guides draw.
-  void SetKind(PrintKind kind) { kind_ = kind; }
+  void SetKind(print::PrintKind kind) { kind_ = kind; }
   // Sets the paper whose outline the guides draw and the printer's unprintable margin (mm) it lies in.
   void SetPaper(const layout::Stationery& paper, double marginMm) {
     paper_ = &paper;
@@ -70,7 +72,7 @@ class PreviewWindow : public QDialog {
 
   // Shows what a job of the kind recorded, modally, from its first page; returns when the user closed
   // the window.
-  void ShowJob(PrintKind kind = PrintKind::Postcard);
+  void ShowJob(print::PrintKind kind = print::PrintKind::Postcard);
 
   // Shows page k (1 the first) of the job's pages; the buttons 前へ and 次へ turn them.
   void ShowPage(int k);
@@ -95,8 +97,8 @@ class PreviewWindow : public QDialog {
   void ForceQuit();
 
   std::unique_ptr<Ui::PreviewWindowForm> ui_;
-  std::unique_ptr<PictureCanvas> recording_;
-  PrintKind kind_ = PrintKind::None;
+  std::unique_ptr<paint::PictureCanvas> recording_;
+  print::PrintKind kind_ = print::PrintKind::None;
   const layout::Stationery* paper_ = &layout::kPostcard;
   double marginMm_ = 0;
   QList<QPicture> pages_;
@@ -113,4 +115,4 @@ PreviewWindow& ThePreviewWindow(QWidget* mainWindow);
 // program at once.
 void SetForceQuit(std::function<void()> quit);
 
-}  // namespace roviva::print
+}  // namespace roviva::gui

@@ -28,48 +28,48 @@
 #include "paint/qt_device.h"
 #include "paint/qt_text.h"
 
-namespace roviva::print {
+namespace roviva::gui {
 namespace {
 
 // Returns the name of the printer the box chose (the default printer when it named none).
 QString ChosenPrinterName() {
-  const QString& name = app::PrinterBoxState().printerName;
+  const QString& name = gui::PrinterBoxState().printerName;
   return name.isEmpty() ? QPrinterInfo::defaultPrinterName() : name;
 }
 
 // Returns the printer the last batch went to, from the settings file; empty: a PDF file.
-QString LastBatchPrinter(const app::RunContext& context) {
-  return qt::ToQString(context.Settings().Read(settings::kGeneral, settings::kBatchPrinter));
+QString LastBatchPrinter(const setup::RunContext& context) {
+  return paint::ToQString(context.Settings().Read(settings::kGeneral, settings::kBatchPrinter));
 }
 
 // Keeps the printer a batch went to (empty: a PDF file) for the next batch, in this run and the next.
-void KeepBatchPrinter(const app::RunContext& context, const QString& printer) {
+void KeepBatchPrinter(const setup::RunContext& context, const QString& printer) {
   if (LastBatchPrinter(context) == printer) return;
-  app::TellSettingsWrite(
-      context.Settings().Write(settings::kGeneral, settings::kBatchPrinter, qt::FromQString(printer)));
+  gui::TellSettingsWrite(
+      context.Settings().Write(settings::kGeneral, settings::kBatchPrinter, paint::FromQString(printer)));
 }
 
 // The windows' side of one job, on the paper of the context's layout section unless told another.
-class WindowJobUi : public JobUi {
+class WindowJobUi : public print::JobUi {
  public:
-  WindowJobUi(const app::RunContext& context, QWidget* mainWindow, std::size_t batchCards = 0)
+  WindowJobUi(const setup::RunContext& context, QWidget* mainWindow, std::size_t batchCards = 0)
       : WindowJobUi(context, mainWindow, layout::StationeryOf(context.layoutSection), batchCards) {}
-  WindowJobUi(const app::RunContext& context, QWidget* mainWindow, const layout::Stationery& paper,
+  WindowJobUi(const setup::RunContext& context, QWidget* mainWindow, const layout::Stationery& paper,
               std::size_t batchCards = 0)
       : context_(context), main_(mainWindow), paper_(paper), batchCards_(batchCards) {}
   ~WindowJobUi() override { EndBusy(); }
 
-  PrinterChoice ShowPrinterBox() override {
+  print::PrinterChoice ShowPrinterBox() override {
     const QString last = batchCards_ > 0 ? LastBatchPrinter(context_) : QString();
-    return app::ThePrinterBox(main_).Choose(batchCards_, last);
+    return gui::ThePrinterBox(main_).Choose(batchCards_, last);
   }
 
-  Device* PrinterDevice() override {
-    const app::PrinterBoxValues& choice = app::PrinterBoxState();
+  print::Device* PrinterDevice() override {
+    const PrinterBoxValues& choice = gui::PrinterBoxState();
     pdfChosen_ = choice.pdfChosen;
     QString path;
     if (choice.pdfChosen) {
-      path = app::ChooseFile({.openNotSave = false,
+      path = gui::ChooseFile({.openNotSave = false,
                               .initialFolder = QDir::currentPath(),
                               .initialName = QStringLiteral("はがき.pdf"),
                               .title = QStringLiteral("PDFファイルに保存"),
@@ -78,10 +78,11 @@ class WindowJobUi : public JobUi {
                               .currentIsHidden = context_.places.installed});
       if (path.isEmpty()) return nullptr;  // the user cancelled the file name
     }
-    error::Result<std::unique_ptr<CardPrinter>> opened =
-        choice.pdfChosen ? CardPrinter::OpenPdf(path, paper_) : CardPrinter::OpenPrinter(choice.printerName, paper_);
+    error::Result<std::unique_ptr<paint::CardPrinter>> opened =
+        choice.pdfChosen ? paint::CardPrinter::OpenPdf(path, paper_)
+                         : paint::CardPrinter::OpenPrinter(choice.printerName, paper_);
     if (!opened) {
-      app::ShowError(opened.error());
+      gui::ShowError(opened.error());
       return nullptr;
     }
     printer_ = *std::move(opened);
@@ -90,15 +91,15 @@ class WindowJobUi : public JobUi {
 
   // Returns true when the box's PDF entry was chosen, before the file is asked for.
   bool pdfChosenInBox() const {
-    const app::PrinterBoxValues& choice = app::PrinterBoxState();
-    return choice.printerChoice == PrinterChoice::Paper && choice.pdfChosen;
+    const PrinterBoxValues& choice = gui::PrinterBoxState();
+    return choice.printerChoice == print::PrinterChoice::Paper && choice.pdfChosen;
   }
 
   // Drops the printer's document unsent (a printer job is then never handed over, a PDF not written).
   void Discard() { printer_.reset(); }
   bool pdfChosen() const { return pdfChosen_; }
 
-  Device* CanvasDevice() override { return &ThePreviewWindow(main_).Recording().device(); }
+  print::Device* CanvasDevice() override { return &ThePreviewWindow(main_).Recording().device(); }
 
   void BeginBusy() override {
     QCoreApplication::processEvents();
@@ -111,7 +112,7 @@ class WindowJobUi : public JobUi {
     busy_ = false;
   }
 
-  void ShowPreview(PrintKind kind, int) override {
+  void ShowPreview(print::PrintKind kind, int) override {
     PreviewWindow& preview = ThePreviewWindow(main_);
     preview.SetPaper(layout::StationeryOf(context_.layoutSection), context_.printerMarginMm);
     preview.ShowJob(kind);
@@ -120,23 +121,23 @@ class WindowJobUi : public JobUi {
 
   // Returns true when the box chose a printer, not the preview or a PDF file.
   bool OnPaper() const {
-    const app::PrinterBoxValues& choice = app::PrinterBoxState();
-    return choice.printerChoice == PrinterChoice::Paper && !choice.pdfChosen;
+    const PrinterBoxValues& choice = gui::PrinterBoxState();
+    return choice.printerChoice == print::PrinterChoice::Paper && !choice.pdfChosen;
   }
 
   bool EndPrinterDocument() override {
     if (!printer_) return false;
     const error::Result<void> sent = printer_->Finish();
     printer_.reset();
-    if (!sent) app::ShowError(sent.error());
+    if (!sent) gui::ShowError(sent.error());
     return sent.ok();
   }
 
  private:
-  const app::RunContext& context_;
+  const setup::RunContext& context_;
   QWidget* main_;
   const layout::Stationery& paper_;
-  std::unique_ptr<CardPrinter> printer_;
+  std::unique_ptr<paint::CardPrinter> printer_;
   std::size_t batchCards_ = 0;  // the cards of a batch, which the printer box names
   bool busy_ = false;
   bool pdfChosen_ = false;
@@ -167,57 +168,57 @@ class ContentsDisabled {
 };
 
 // Returns how the layout section the window prints writes the numbers of the address lines.
-print::NumberStyle NumberStyleOf(const app::RunContext& context) {
+print::NumberStyle NumberStyleOf(const setup::RunContext& context) {
   return print::NumberStyleOf(context.Settings().Read(context.layoutSection, settings::kNumberStyle));
 }
 
 // Returns the message naming the characters of the batch's cards that no installed font can draw and
 // the people whose cards hold them, empty when every card can be drawn.
-QString CharactersNoFontHasMessage(const app::RunContext& context, const addressfiles::AddressBook& book,
-                                   const batch::Selection& chosen, const PostcardInput& base) {
+QString CharactersNoFontHasMessage(const setup::RunContext& context, const addressbook::AddressBook& book,
+                                   const batch::Selection& chosen, const layout::PostcardInput& base) {
   const batch::Undrawable u = batch::FindUndrawable(
       book, chosen.people, base,
-      [](text::TextView characters, text::TextView font) { return app::CharactersNoFontHas(characters, font); },
+      [](text::TextView characters, text::TextView font) { return paint::CharactersNoFontHas(characters, font); },
       NumberStyleOf(context));
   if (u.characters.empty()) return {};
   QStringList lines;
-  for (const Text& line : batch::UndrawableLines(book, u)) lines << qt::ToQString(line);
+  for (const text::Text& line : batch::UndrawableLines(book, u)) lines << paint::ToQString(line);
   return lines.join(QStringLiteral("\r\n"));
 }
 
-void ShowNotes(const std::vector<Text>& notes) {
+void ShowNotes(const std::vector<text::Text>& notes) {
   if (notes.empty()) return;
   QStringList lines;
-  for (const Text& n : notes) lines << QString::fromStdU32String(n);
-  app::Messages().Show(lines.join(QStringLiteral("\r\n")), app::MessageIcon::Exclamation);
+  for (const text::Text& n : notes) lines << QString::fromStdU32String(n);
+  gui::Messages().Show(lines.join(QStringLiteral("\r\n")), MessageIcon::Exclamation);
 }
 
 // Brings the offsets measured for the chosen printer into the context's layout section when the job
 // goes to paper, and reads the layout to print; a failed write is told and the section's own offsets
 // print.
-layout::Layout PrintLayout(const app::RunContext& context, const WindowJobUi& ui) {
-  const Text printer = qt::FromQString(ChosenPrinterName());
+layout::Layout PrintLayout(const setup::RunContext& context, const WindowJobUi& ui) {
+  const text::Text printer = paint::FromQString(ChosenPrinterName());
   layout::LayoutToPrint toPrint = layout::ReadPrintLayout(
       context.Settings(), context.layoutSection, ui.OnPaper() ? std::optional<text::TextView>(printer) : std::nullopt);
-  if (toPrint.calibrationFailed) app::ShowError(*toPrint.calibrationFailed);
+  if (toPrint.calibrationFailed) gui::ShowError(*toPrint.calibrationFailed);
   return std::move(toPrint.layout);
 }
 
 }  // namespace
 
-PlaceholderChoice AskAboutPlaceholderSender(const PostcardInput& input) {
+PlaceholderChoice AskAboutPlaceholderSender(const layout::PostcardInput& input) {
   if (!input.sender) return PlaceholderChoice::Print;
   const std::vector<layout::Item> placeholders = layout::PlaceholderSenderItems(input);
   if (placeholders.empty()) return PlaceholderChoice::Print;
   QStringList held;
-  for (const layout::Item item : placeholders) held << qt::ToQString(layout::PlaceholderText(item));
+  for (const layout::Item item : placeholders) held << paint::ToQString(layout::PlaceholderText(item));
   const QString text = QStringLiteral(
                            "差出人がまだ初期値（%1）のままです。\r\n"
                            "このまま印刷すると、初期値の差出人がすべてのはがきに印刷されます。")
                            .arg(held.join(QStringLiteral("、")));
-  switch (app::Messages().AskChoice(
+  switch (gui::Messages().AskChoice(
       text, {QStringLiteral("差出人を設定"), QStringLiteral("差出人なしで印刷"), QStringLiteral("キャンセル")}, 0, 2,
-      app::MessageIcon::Exclamation)) {
+      MessageIcon::Exclamation)) {
     case 0:
       return PlaceholderChoice::SetSender;
     case 1:
@@ -227,22 +228,23 @@ PlaceholderChoice AskAboutPlaceholderSender(const PostcardInput& input) {
   }
 }
 
-void RunPrintButton(const app::RunContext& context, const PostcardInput& input, QWidget* mainWindow, int copies) {
+void RunPrintButton(const setup::RunContext& context, const layout::PostcardInput& input, QWidget* mainWindow,
+                    int copies) {
   // A character no font has would print as an empty box: say which one before anything is sent.
-  if (const std::u32string missing = app::CardCharactersNoFontHas(input, NumberStyleOf(context)); !missing.empty()) {
-    app::Messages().Show(app::NoFontHasMessage(missing), app::MessageIcon::Exclamation);
+  if (const std::u32string missing = paint::CardCharactersNoFontHas(input, NumberStyleOf(context)); !missing.empty()) {
+    gui::Messages().Show(paint::NoFontHasMessage(missing), MessageIcon::Exclamation);
     return;
   }
   WindowJobUi ui(context, mainWindow);
-  std::vector<Text> notes;
+  std::vector<text::Text> notes;
   {
-    Job job(ui, PrintKind::Postcard);
+    print::Job job(ui, print::PrintKind::Postcard);
     if (!job.Choose()) return;
     const ContentsDisabled busy(mainWindow);
     if (job.Start()) {
       const layout::Layout layout = PrintLayout(context, ui);
       // The notes name whose card it is, as a batch's do.
-      const Text who = input.name.empty() ? input.office : input.name;
+      const text::Text who = input.name.empty() ? input.office : input.name;
       notes = batch::DrawCards(
                   job, layout, 1, [&](std::size_t) { return input; }, copies, {},
                   who.empty() ? batch::WhoseCard() : [&who](std::size_t) { return who; })
@@ -263,7 +265,7 @@ QString BatchQuestion(std::size_t people, std::size_t sheets, const QString& pri
 
 QString BatchSummary(const BatchReport& r, const batch::Selection& chosen) {
   QStringList lines;
-  const bool screen = r.target == OutputTarget::Canvas;
+  const bool screen = r.target == print::OutputTarget::Canvas;
   switch (r.end) {
     case BatchEnd::Chosen:
       break;
@@ -298,33 +300,34 @@ QString BatchSummary(const BatchReport& r, const batch::Selection& chosen) {
   return lines.join(QStringLiteral("\r\n"));
 }
 
-BatchReport RunBatchPrint(const app::RunContext& context, const addressfiles::AddressBook& book,
-                          const batch::Selection& chosen, const PostcardInput& base, int copies, QWidget* window) {
+BatchReport RunBatchPrint(const setup::RunContext& context, const addressbook::AddressBook& book,
+                          const batch::Selection& chosen, const layout::PostcardInput& base, int copies,
+                          QWidget* window) {
   BatchReport report;
   report.total = chosen.people.size();
   if (chosen.people.empty()) {
     QStringList lines{QStringLiteral("印刷する人がいません。")};
     const QString rest = BatchSummary(report, chosen);
     if (!rest.isEmpty()) lines << rest;
-    app::Messages().Show(lines.join(QStringLiteral("\r\n")), app::MessageIcon::Exclamation);
+    gui::Messages().Show(lines.join(QStringLiteral("\r\n")), MessageIcon::Exclamation);
     return report;
   }
   // A character no font has would print as an empty box: say which and whose before anything is sent.
   if (const QString missing = CharactersNoFontHasMessage(context, book, chosen, base); !missing.isEmpty()) {
-    app::Messages().Show(missing, app::MessageIcon::Exclamation);
+    gui::Messages().Show(missing, MessageIcon::Exclamation);
     return report;
   }
   const std::size_t sheets = chosen.people.size() * static_cast<std::size_t>(std::max(copies, 1));
   WindowJobUi ui(context, window, sheets);
-  std::vector<Text> notes;
+  std::vector<text::Text> notes;
   {
-    Job job(ui, PrintKind::Postcard);
+    print::Job job(ui, print::PrintKind::Postcard);
     if (!job.Choose()) return report;
     if (ui.OnPaper()) {
       // Paper costs: the count and the printer are said once more, and only OK goes on.
       const QString printer = ChosenPrinterName();
-      if (!app::Messages().AskOkCancel(BatchQuestion(chosen.people.size(), sheets, printer), true,
-                                       app::MessageIcon::Question))
+      if (!gui::Messages().AskOkCancel(BatchQuestion(chosen.people.size(), sheets, printer), true,
+                                       MessageIcon::Question))
         return report;
       KeepBatchPrinter(context, printer);
     } else if (ui.pdfChosenInBox()) {
@@ -335,7 +338,7 @@ BatchReport RunBatchPrint(const app::RunContext& context, const addressfiles::Ad
     // A job that cannot start has told the user why (or the user cancelled the file name).
     if (job.Start()) {
       report.end = BatchEnd::Failed;
-      report.pdf = ui.pdfChosen() && job.target() == OutputTarget::Printer;
+      report.pdf = ui.pdfChosen() && job.target() == print::OutputTarget::Printer;
       const layout::Layout layout = PrintLayout(context, ui);
       QProgressDialog progress(QStringLiteral("はがきを印刷しています…"), QStringLiteral("キャンセル"), 0,
                                static_cast<int>(report.total), window);
@@ -364,7 +367,7 @@ BatchReport RunBatchPrint(const app::RunContext& context, const addressfiles::Ad
         job.End();
         if (job.Finish()) {
           report.end = BatchEnd::Done;
-          report.sent = job.target() == OutputTarget::Printer ? drawn.cards : 0;
+          report.sent = job.target() == print::OutputTarget::Printer ? drawn.cards : 0;
         }
       }
     }
@@ -372,11 +375,12 @@ BatchReport RunBatchPrint(const app::RunContext& context, const addressfiles::Ad
   }
   ShowNotes(notes);
   // The preview itself shows a batch that went to the screen; the summary then only names who was left out.
-  const bool quiet = report.end == BatchEnd::Chosen ||
-                     (report.end == BatchEnd::Done && report.target == OutputTarget::Canvas && chosen.leftOut.empty());
+  const bool quiet =
+      report.end == BatchEnd::Chosen ||
+      (report.end == BatchEnd::Done && report.target == print::OutputTarget::Canvas && chosen.leftOut.empty());
   if (!quiet)
-    app::Messages().Show(BatchSummary(report, chosen),
-                         report.end == BatchEnd::Done ? app::MessageIcon::Information : app::MessageIcon::Exclamation);
+    gui::Messages().Show(BatchSummary(report, chosen),
+                         report.end == BatchEnd::Done ? MessageIcon::Information : MessageIcon::Exclamation);
   return report;
 }
 
@@ -426,14 +430,14 @@ CalibrationQuestion& CalibrationAsker() {
   return ask;
 }
 
-void RunCalibration(const app::RunContext& context, QWidget* mainWindow) {
+void RunCalibration(const setup::RunContext& context, QWidget* mainWindow) {
   WindowJobUi ui(context, mainWindow, layout::kPostcard);
-  const Text& section = context.layoutSection;
-  const app::SettingsFile file = context.Settings();
+  const text::Text& section = context.layoutSection;
+  const settings::SettingsFile file = context.Settings();
   const layout::Offsets printed = layout::ReadOffsets(file, section);
   bool sent = false;
   {
-    Job job(ui, PrintKind::Postcard);
+    print::Job job(ui, print::PrintKind::Postcard);
     if (!job.Choose()) return;
     const ContentsDisabled busy(mainWindow);
     if (job.Start()) {
@@ -449,13 +453,12 @@ void RunCalibration(const app::RunContext& context, QWidget* mainWindow) {
   if (!measured) return;
   const auto offsets = layout::CalibratedOffsets(printed, measured->first, measured->second);
   if (!offsets) {
-    app::Messages().Show(QStringLiteral("0 から 50 mm までの長さを入力してください。"), app::MessageIcon::Exclamation);
+    gui::Messages().Show(QStringLiteral("0 から 50 mm までの長さを入力してください。"), MessageIcon::Exclamation);
     return;
   }
   const QString printer = ChosenPrinterName();
-  if (!app::TellSettingsWrite(layout::StoreCalibration(file, qt::FromQString(printer), section, *offsets))) return;
-  app::Messages().Show(CalibrationDone(printer, printed, layout::ReadOffsets(file, section)),
-                       app::MessageIcon::Information);
+  if (!gui::TellSettingsWrite(layout::StoreCalibration(file, paint::FromQString(printer), section, *offsets))) return;
+  gui::Messages().Show(CalibrationDone(printer, printed, layout::ReadOffsets(file, section)), MessageIcon::Information);
 }
 
-}  // namespace roviva::print
+}  // namespace roviva::gui

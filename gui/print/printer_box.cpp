@@ -12,7 +12,7 @@
 #include "gui/platform/default_printer.h"
 #include "ui_printer_box.h"
 
-namespace roviva::app {
+namespace roviva::gui {
 
 PrinterBoxValues& PrinterBoxState() {
   static PrinterBoxValues values;
@@ -129,4 +129,4 @@ PrinterBox& ThePrinterBox(QWidget* mainWindow) {
   return *box;
 }
 
-}  // namespace roviva::app
+}  // namespace roviva::gui

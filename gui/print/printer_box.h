@@ -15,7 +15,7 @@ namespace Ui {
 class PrinterBoxForm;
 }
 
-namespace roviva::app {
+namespace roviva::gui {
 
 inline constexpr char16_t kNoPrinterLine[] = u"プリンターが見つかりません";
 inline constexpr char16_t kPdfFileEntry[] = u"PDFファイル";
@@ -80,4 +80,4 @@ class PrinterBox : public QDialog {
 // Returns the program's box, loading it over the main window the first time.
 PrinterBox& ThePrinterBox(QWidget* mainWindow);
 
-}  // namespace roviva::app
+}  // namespace roviva::gui

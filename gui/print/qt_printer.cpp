@@ -10,7 +10,7 @@
 #include "gui/platform/cups_library.h"
 #include "paint/qt_device.h"
 
-namespace roviva::print {
+namespace roviva::paint {
 namespace {
 
 // The CUPS job options of Qt's CUPS engine: Qt's own key (unchanged since Qt 4), read when the engine
@@ -72,7 +72,7 @@ class PrinterCard : public CardPrinter {
     if (beginFailed_) return error::PrinterUnstartable(what_.toStdString());
     // Qt hands the document to CUPS while the painter ends and drops CUPS's answer; the answer is kept
     // as the thread's last CUPS status, so a queue that vanished or refuses jobs is found here.
-    const app::CupsLibrary* cups = app::Cups();
+    const gui::CupsLibrary* cups = gui::Cups();
     const bool refused = cups && cups->lastError() > IPP_STATUS_OK_EVENTS_COMPLETE;
     if (!ended || refused || printer_->printerState() == QPrinter::Error) {
       const char* said = refused ? cups->lastErrorString() : nullptr;  // CUPS may have no words for it
@@ -84,7 +84,7 @@ class PrinterCard : public CardPrinter {
   // Returns the highest job number of the queue (of this user's jobs not yet done, when mine), 0
   // when there is none or libcups is missing.
   static int LastJob(const QString& queue, bool mineActive) {
-    const app::CupsLibrary* cups = app::Cups();
+    const gui::CupsLibrary* cups = gui::Cups();
     if (!cups) return 0;
     cups_job_t* jobs = nullptr;
     const QByteArray name = queue.toLocal8Bit();
@@ -110,7 +110,7 @@ class PrinterCard : public CardPrinter {
 
   // Cancels and purges this user's roviva jobs on the queue that came after the document was opened.
   void CancelNewJobs() {
-    const app::CupsLibrary* cups = app::Cups();
+    const gui::CupsLibrary* cups = gui::Cups();
     if (!cups) return;
     const QByteArray name = what_.toLocal8Bit();
     for (int job; (job = LastJob(what_, true)) > lastJobBefore_;)
@@ -134,4 +134,4 @@ std::unique_ptr<CardPrinter> CardPrinter::OnPrinter(std::unique_ptr<QPrinter> pr
   return PrinterCard::On(std::move(printer), paper);
 }
 
-}  // namespace roviva::print
+}  // namespace roviva::paint

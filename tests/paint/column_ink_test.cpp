@@ -41,7 +41,7 @@ std::optional<Rows> InkRows(const print::DrawnText& d) {
                QImage::Format_Grayscale8);
   image.fill(Qt::white);
   QPainter painter(&image);
-  print::QtDevice device(&painter, QPointF(-left, -top), kDotsPerMm);
+  paint::QtDevice device(&painter, QPointF(-left, -top), kDotsPerMm);
   device.SetFontName(d.font);
   device.SetFontSize(d.size);
   device.SetX(d.x);
@@ -93,9 +93,9 @@ QString Touching(
     ink->bottom += shift(d.y);
     // At least one row of dots of white between the two.
     if (above && ink->top - above->bottom < 1 / kDotsPerMm)
-      return aboveText + qt::ToQString(d.text) + QStringLiteral(" at %1 mm").arg(d.y);
+      return aboveText + paint::ToQString(d.text) + QStringLiteral(" at %1 mm").arg(d.y);
     above = ink;
-    aboveText = qt::ToQString(d.text);
+    aboveText = paint::ToQString(d.text);
   }
   return {};
 }
@@ -106,7 +106,7 @@ class ColumnInkTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() { app::InstallFontSubstitutions(); }
+  void initTestCase() { paint::InstallFontSubstitutions(); }
 
   // Fitted smaller or into columns, solid, in the program's fonts and in Noto CJK: white between every two
   // neighbours of a column, where 0.8 em, the old closest pitch, made some of them touch.
@@ -134,14 +134,14 @@ class ColumnInkTest : public QObject {
     QFETCH(QString, line);
     QFETCH(double, top);
     print::RecordingDevice device;
-    device.SetVerticalForms(&print::QtVerticalForms());
-    device.SetFontName(qt::FromQString(font));
+    device.SetVerticalForms(&paint::QtVerticalForms());
+    device.SetFontName(paint::FromQString(font));
     std::vector<layout::FittedItem> notes;
     const layout::Placement place{82, top, 18};
     device.SetX(place.x);
     device.SetY(place.y);
     device.SetFontSize(place.size);
-    layout::PrintColumnItem(device, layout::Item::Address1, qt::FromQString(line), place, layout::kPostcard, false,
+    layout::PrintColumnItem(device, layout::Item::Address1, paint::FromQString(line), place, layout::kPostcard, false,
                             &notes);
     QCOMPARE(notes.size(), std::size_t{1});  // it was fitted
     const std::vector<Column> columns = ColumnsOf(device.Texts());
@@ -160,7 +160,7 @@ class ColumnInkTest : public QObject {
   // A colon takes the vertical form Noto CJK's vert has and its vrt2 lacks; where a font has none (the IPA
   // fonts), the colon and the semicolon are turned.
   void formsOfVrt2AndVertAndTurnedOnes() {
-    print::FontVerticalForms& forms = print::QtVerticalForms();
+    paint::FontVerticalForms& forms = paint::QtVerticalForms();
     QVERIFY(forms.Has(U"Noto Sans CJK JP", U'：'));
     QVERIFY(forms.Has(U"Noto Serif CJK JP", U'：'));
     QVERIFY(!forms.Has(U"ＭＳ ゴシック", U'：'));
@@ -175,7 +175,7 @@ class ColumnInkTest : public QObject {
       QCOMPARE(drawn.size(), std::size_t{2});
       for (const print::DrawnText& d : drawn) {
         // Either the font's own vertical form, upright in its square, or the character turned.
-        QVERIFY2(d.vertical != d.turned, qPrintable(qt::ToQString(d.text)));
+        QVERIFY2(d.vertical != d.turned, qPrintable(paint::ToQString(d.text)));
         QCOMPARE(d.vertical, forms.Has(font, d.text.front()));
       }
     }

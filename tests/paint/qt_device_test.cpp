@@ -48,7 +48,7 @@ class QtDeviceTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() { app::InstallFontSubstitutions(); }
+  void initTestCase() { paint::InstallFontSubstitutions(); }
 
   // Upright and turned characters stay inside the em square the column gives them; a turned opening
   // bracket, whose curve sits in the right half of its cell, has it in the lower half once turned clockwise.
@@ -62,7 +62,7 @@ class QtDeviceTest : public QObject {
   void charactersStayInTheirCell() {
     QFETCH(QString, character);
     QFETCH(bool, turned);
-    print::CardImage card(kDpi);
+    paint::CardImage card(kDpi);
     print::Device& d = card.device();
     d.SetFontName(U"ＭＳ ゴシック");
     d.SetFontSize(24);
@@ -113,7 +113,7 @@ class QtDeviceTest : public QObject {
   void columnCharactersUseVerticalForms() {
     QFETCH(QString, character);
     QFETCH(QString, where);
-    print::CardImage card(kDpi);
+    paint::CardImage card(kDpi);
     print::Device& d = card.device();
     const double em = print::EmMm(36), x0 = 30, y0 = 40;
     d.SetFontName(U"ＭＳ ゴシック");
@@ -153,8 +153,8 @@ class QtDeviceTest : public QObject {
 
   // The preview's picture shows a vertical form where the image has it.
   void canvasDrawsVerticalFormsAsTheImage() {
-    print::CardImage card(kDpi);
-    print::PictureCanvas canvas;
+    paint::CardImage card(kDpi);
+    paint::PictureCanvas canvas;
     for (print::Device* d : {&card.device(), &canvas.device()}) {
       d->SetFontName(U"ＭＳ ゴシック");
       d->SetFontSize(36);
@@ -168,8 +168,8 @@ class QtDeviceTest : public QObject {
     QPainter p(&image);
     canvas.Picture().play(&p);
     p.end();
-    const auto shown = InkOf(image.scaled(qRound(image.width() * kDotsPerMm / print::kCanvasDotsPerMm),
-                                          qRound(image.height() * kDotsPerMm / print::kCanvasDotsPerMm)));
+    const auto shown = InkOf(image.scaled(qRound(image.width() * kDotsPerMm / paint::kCanvasDotsPerMm),
+                                          qRound(image.height() * kDotsPerMm / paint::kCanvasDotsPerMm)));
     const auto paper = InkOf(card.image());
     QVERIFY(shown && paper);
     const double origin = layout::kPostcard.fileOriginMm;
@@ -197,7 +197,7 @@ class QtDeviceTest : public QObject {
       out.image.setDotsPerMeterX(qRound(300 / 25.4 * 1000));
       out.image.setDotsPerMeterY(qRound(300 / 25.4 * 1000));
       QPainter p(&out.image);
-      print::QtDevice d(&p, QPointF(3, 3), 300 / 25.4);
+      paint::QtDevice d(&p, QPointF(3, 3), 300 / 25.4);
       d.SetGlyphRuns(runs);
       auto mark = [&] { out.positions.emplace_back(d.X(), d.Y()); };
       d.SetFontName(U"ＭＳ 明朝");
@@ -239,7 +239,7 @@ class QtDeviceTest : public QObject {
   }
 
   void textWithoutLineEndMovesAlongIt() {
-    print::CardImage card(kDpi);
+    paint::CardImage card(kDpi);
     print::Device& d = card.device();
     d.SetFontName(U"ＭＳ ゴシック");
     d.SetFontSize(12);
@@ -249,7 +249,7 @@ class QtDeviceTest : public QObject {
   }
 
   void canvasRecordsUntilCleared() {
-    print::PictureCanvas canvas;
+    paint::PictureCanvas canvas;
     print::Device& d = canvas.device();
     d.SetFontName(U"ＭＳ ゴシック");
     d.SetFontSize(24);
@@ -264,8 +264,8 @@ class QtDeviceTest : public QObject {
       canvas.Picture().play(&p);
       p.end();
       // The image has 10 dots a millimetre: undo the file origin InkOf takes off, in those dots.
-      return InkOf(image.scaled(qRound(image.width() * kDotsPerMm / print::kCanvasDotsPerMm),
-                                qRound(image.height() * kDotsPerMm / print::kCanvasDotsPerMm)));
+      return InkOf(image.scaled(qRound(image.width() * kDotsPerMm / paint::kCanvasDotsPerMm),
+                                qRound(image.height() * kDotsPerMm / paint::kCanvasDotsPerMm)));
     };
     const auto first = played();
     QVERIFY(first);
@@ -282,7 +282,7 @@ class QtDeviceTest : public QObject {
     QVERIFY(!played());
     // A device whose font was never named draws in the default font (Qt's picture recorder crashed on
     // a font of no family).
-    print::PictureCanvas bare;
+    paint::PictureCanvas bare;
     bare.device().DrawText(U"x", false);
     QVERIFY(bare.Picture().size() > 0);
   }
@@ -291,19 +291,19 @@ class QtDeviceTest : public QObject {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("card.pdf"));
     const QString unwritable = dir.filePath(QStringLiteral("no/such/card.pdf"));
-    const auto refused = print::CardPrinter::OpenPdf(unwritable);
+    const auto refused = paint::CardPrinter::OpenPdf(unwritable);
     QVERIFY(!refused);
     QVERIFY(refused.error().code == error::Code::Unwritable);
     QCOMPARE(QString::fromStdU32String(refused.error().message),
              QStringLiteral("PDFファイル「%1」に書き込めません。").arg(unwritable));
     {
-      auto pdf = print::CardPrinter::OpenPdf(path);
+      auto pdf = paint::CardPrinter::OpenPdf(path);
       QVERIFY(pdf);
       (*pdf)->device().DrawText(U"宛", false);
     }  // dropped unfinished: no file
     QVERIFY(!QFile::exists(path));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 0);  // no temporary file left either
-    auto pdf = print::CardPrinter::OpenPdf(path);
+    auto pdf = paint::CardPrinter::OpenPdf(path);
     QVERIFY(pdf);
     (*pdf)->device().DrawText(U"宛", false);
     QVERIFY((*pdf)->Finish());
@@ -331,7 +331,7 @@ class QtDeviceTest : public QObject {
       d.DrawText(U"１", false);
     };
     const QString reference = dir.filePath(QStringLiteral("reference.pdf"));
-    auto pdf = print::CardPrinter::OpenPdf(reference);
+    auto pdf = paint::CardPrinter::OpenPdf(reference);
     QVERIFY(pdf);
     draw((*pdf)->device());
     QVERIFY((*pdf)->Finish());
@@ -344,8 +344,8 @@ class QtDeviceTest : public QObject {
     printer->setPageLayout(
         QPageLayout(QPageSize(QPageSize::Postcard), QPageLayout::Portrait, area, QPageLayout::Millimeter, area));
     const double dotsPerMm = printer->resolution() / 25.4;
-    auto card = print::CardPrinter::OnPrinter(std::move(printer));
-    auto* device = dynamic_cast<print::QtDevice*>(&card->device());
+    auto card = paint::CardPrinter::OnPrinter(std::move(printer));
+    auto* device = dynamic_cast<paint::QtDevice*>(&card->device());
     QVERIFY(device);
     // Millimetres of the layout are millimetres of the paper, 3 mm in, as in the file.
     const QPointF corner = device->ToDevice(41, 12) / dotsPerMm;
@@ -382,7 +382,7 @@ class QtDeviceTest : public QObject {
   void theFirstFaceAloneIsTheChainsFirstFace() {
     for (const std::u32string_view name :
          {U"ＭＳ ゴシック", U"ＭＳ 明朝", U"ＭＳ Ｐゴシック", U"ＭＳ Ｐ明朝", U"IPAMincho", U"roviva no such font"}) {
-      const QFont chain = print::DeviceFont(name, 24), first = print::FirstFaceFont(name, 24);
+      const QFont chain = paint::DeviceFont(name, 24), first = paint::FirstFaceFont(name, 24);
       const QRawFont a = QRawFont::fromFont(chain), b = QRawFont::fromFont(first);
       QVERIFY(a.isValid());
       QCOMPARE(b.familyName(), a.familyName());
@@ -398,7 +398,7 @@ class QtDeviceTest : public QObject {
   // it: the same painting) and on the preview canvas, exactly as that font draws it.
   void aCharacterTheFontLacksIsDrawnFromAFallbackFont() {
     const QString kichi = QStringLiteral("𠮷");
-    QTextLayout layout(kichi, print::DeviceFont(U"ＭＳ 明朝", 24));
+    QTextLayout layout(kichi, paint::DeviceFont(U"ＭＳ 明朝", 24));
     layout.beginLayout();
     layout.createLine();
     layout.endLayout();
@@ -407,7 +407,7 @@ class QtDeviceTest : public QObject {
     const QString family = runs[0].rawFont().familyName();
     QVERIFY2(family != QStringLiteral("IPAMincho"), qPrintable(family));
     auto paper = [](std::u32string_view font, std::u32string_view t) {
-      print::CardImage card(150);
+      paint::CardImage card(150);
       card.device().SetFontName(font);
       card.device().SetFontSize(24);
       card.device().SetX(20);
@@ -416,7 +416,7 @@ class QtDeviceTest : public QObject {
       return card.image();
     };
     auto canvas = [](std::u32string_view font, std::u32string_view t) {
-      print::PictureCanvas c;
+      paint::PictureCanvas c;
       c.device().SetFontName(font);
       c.device().SetFontSize(24);
       c.device().SetX(20);
@@ -445,11 +445,11 @@ class QtDeviceTest : public QObject {
     QVERIFY(near(drawn, ink(paper(fallback, U"𠮷"))));
     QVERIFY(!near(drawn, ink(paper(U"ＭＳ 明朝", U"\U0010FFFD"))));
     QVERIFY(near(ink(canvas(U"ＭＳ 明朝", U"𠮷")), ink(canvas(fallback, U"𠮷"))));
-    QCOMPARE(app::CharactersNoFontHas(U"𠮷田 𠮷\U0010FFFD花\U0010FFFD", U"ＭＳ 明朝"), std::u32string(U"\U0010FFFD"));
+    QCOMPARE(paint::CharactersNoFontHas(U"𠮷田 𠮷\U0010FFFD花\U0010FFFD", U"ＭＳ 明朝"), std::u32string(U"\U0010FFFD"));
   }
 
   void missingPrinterIsNamed() {
-    const auto missing = print::CardPrinter::OpenPrinter(QStringLiteral("roviva-no-such-printer"));
+    const auto missing = paint::CardPrinter::OpenPrinter(QStringLiteral("roviva-no-such-printer"));
     QVERIFY(!missing);
     QVERIFY(missing.error().code == error::Code::NotFound);
     QCOMPARE(QString::fromStdU32String(missing.error().message),

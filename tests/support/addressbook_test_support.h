@@ -16,7 +16,7 @@
 #include "core/text/line_reader.h"
 #include "tests/support/result_test_support.h"
 
-namespace roviva::addressfiles::testing {
+namespace roviva::addressbook::testing {
 
 using text::Text;
 using text::TextView;
@@ -95,4 +95,4 @@ inline std::string Fixture(const std::string& name) {
   return std::string(ROVIVA_TEST_DATA) + "/" + name;
 }
 
-}  // namespace roviva::addressfiles::testing
+}  // namespace roviva::addressbook::testing

@@ -6,7 +6,7 @@
 
 #include "gui/platform/message_service.h"
 
-namespace roviva::app {
+namespace roviva::gui {
 
 // Records messages instead of showing them, answering questions with a preset reply.
 class RecordingMessages : public MessageService {
@@ -35,4 +35,4 @@ class RecordingMessages : public MessageService {
   QList<int> choiceReplies;  // the buttons of the next AskChoice calls, in turn; then choice
 };
 
-}  // namespace roviva::app
+}  // namespace roviva::gui

@@ -21,9 +21,9 @@ namespace roviva::testing {
 
 // Returns the context the front end would make for the program at executable (a path in the test's
 // folders) with the --settings file settings (empty: none).
-inline app::RunContext ContextAt(const QString& executable, const QString& settings = {}) {
-  return app::MakeRunContext(QFile::encodeName(executable).toStdString(), QFile::encodeName(settings).toStdString(),
-                             app::HomeFoldersFromEnvironment());
+inline setup::RunContext ContextAt(const QString& executable, const QString& settings = {}) {
+  return setup::MakeRunContext(QFile::encodeName(executable).toStdString(), QFile::encodeName(settings).toStdString(),
+                               setup::HomeFoldersFromEnvironment());
 }
 
 // Makes a temporary folder current and records what the windows ask and tell, until it goes.
@@ -31,11 +31,11 @@ class WindowTestFolder {
  public:
   WindowTestFolder() : old_(QDir::currentPath()) {
     QDir::setCurrent(dir_.path());
-    app::SetMessageService(&messages);
+    gui::SetMessageService(&messages);
   }
   ~WindowTestFolder() {
-    app::SetMessageService(nullptr);
-    app::SetFileChooser({});
+    gui::SetMessageService(nullptr);
+    gui::SetFileChooser({});
     QDir::setCurrent(old_);
   }
   WindowTestFolder(const WindowTestFolder&) = delete;
@@ -50,19 +50,19 @@ class WindowTestFolder {
     return f.fileName();
   }
   QByteArray WorkFileBytes() const {
-    QFile f(QString::fromLatin1(addressfiles::kWorkFileName));
+    QFile f(QString::fromLatin1(addressbook::kWorkFileName));
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
   }
   // Makes the file dialog answer with path (empty: cancel), keeping what it was asked.
   void ChooseNext(const QString& path) {
-    app::SetFileChooser([this, path](const app::FileDialogRequest& r) {
+    gui::SetFileChooser([this, path](const gui::FileDialogRequest& r) {
       requests << r;
       return path;
     });
   }
 
-  app::RecordingMessages messages;
-  QList<app::FileDialogRequest> requests;
+  gui::RecordingMessages messages;
+  QList<gui::FileDialogRequest> requests;
 
  private:
   QTemporaryDir dir_;

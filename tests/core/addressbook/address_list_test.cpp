@@ -7,7 +7,7 @@
 #include "core/text/cp932.h"
 #include "tests/support/addressbook_test_support.h"
 
-namespace roviva::addressfiles {
+namespace roviva::addressbook {
 namespace {
 
 using testing::RecordingUser;
@@ -98,4 +98,4 @@ TEST(AddressList, TheRemarksFollowTheColumnOrder) {
 }
 
 }  // namespace
-}  // namespace roviva::addressfiles
+}  // namespace roviva::addressbook

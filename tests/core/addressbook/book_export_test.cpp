@@ -6,7 +6,7 @@
 #include "core/addressbook/csv_import.h"
 #include "tests/support/addressbook_test_support.h"
 
-namespace roviva::addressfiles {
+namespace roviva::addressbook {
 namespace {
 
 using testing::Bytes;
@@ -160,4 +160,4 @@ TEST(Export, GoogleHeadingsAndFailures) {
 }
 
 }  // namespace
-}  // namespace roviva::addressfiles
+}  // namespace roviva::addressbook

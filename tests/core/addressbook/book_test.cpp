@@ -14,7 +14,7 @@
 #include "tests/support/addressbook_test_support.h"
 #include "tests/support/result_test_support.h"
 
-namespace roviva::addressfiles {
+namespace roviva::addressbook {
 namespace {
 
 using testing::Bytes;
@@ -647,4 +647,4 @@ TEST_F(BookFiles, TheBookColumnsFollowAHeadingThatIsNoCodePage932ByteForByte) {
 }
 
 }  // namespace
-}  // namespace roviva::addressfiles
+}  // namespace roviva::addressbook

@@ -6,7 +6,7 @@
 #include "core/addressbook/work_file.h"
 #include "tests/support/addressbook_test_support.h"
 
-namespace roviva::addressfiles {
+namespace roviva::addressbook {
 namespace {
 
 using testing::U8;
@@ -168,4 +168,4 @@ TEST(ContactRow, ImportedLinesWriteBackByteForByte) {
 }
 
 }  // namespace
-}  // namespace roviva::addressfiles
+}  // namespace roviva::addressbook

@@ -4,7 +4,7 @@
 
 #include "tests/support/addressbook_test_support.h"
 
-namespace roviva::addressfiles {
+namespace roviva::addressbook {
 namespace {
 
 using testing::FieldsOf;
@@ -134,4 +134,4 @@ TEST(NarrowDigits, TrimsAndNarrowsDigitMarks) {
 }
 
 }  // namespace
-}  // namespace roviva::addressfiles
+}  // namespace roviva::addressbook

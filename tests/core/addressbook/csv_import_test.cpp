@@ -12,7 +12,7 @@
 #include "core/text/cp932.h"
 #include "tests/support/addressbook_test_support.h"
 
-namespace roviva::addressfiles {
+namespace roviva::addressbook {
 namespace {
 
 using testing::Bytes;
@@ -590,4 +590,4 @@ TEST_F(ImportFiles, AFaultyLineIsToldInItsPlaceWhereverItIsChecked) {
 }
 
 }  // namespace
-}  // namespace roviva::addressfiles
+}  // namespace roviva::addressbook

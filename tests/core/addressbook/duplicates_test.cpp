@@ -11,7 +11,7 @@
 #include "tests/support/addressbook_test_support.h"
 #include "tests/support/result_test_support.h"
 
-namespace roviva::addressfiles {
+namespace roviva::addressbook {
 namespace {
 
 using text::T;
@@ -243,4 +243,4 @@ TEST(Duplicates, AnAppendLeavesNothingAmongTheTemporaryFiles) {
 }
 
 }  // namespace
-}  // namespace roviva::addressfiles
+}  // namespace roviva::addressbook

@@ -10,7 +10,7 @@
 #include "core/text/cp932.h"
 #include "tests/support/addressbook_test_support.h"
 
-namespace roviva::addressfiles {
+namespace roviva::addressbook {
 namespace {
 
 using testing::Bytes;
@@ -560,4 +560,4 @@ TEST(Exporters, AStrayQuoteIsReadAsItsLineAlone) {
 }
 
 }  // namespace
-}  // namespace roviva::addressfiles
+}  // namespace roviva::addressbook

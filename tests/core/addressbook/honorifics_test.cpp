@@ -4,7 +4,7 @@
 
 #include "core/addressbook/contact.h"
 
-namespace roviva::addressfiles {
+namespace roviva::addressbook {
 namespace {
 
 // The honorific a card gets when none is stored: 御中 for a company's card however it came (a
@@ -38,4 +38,4 @@ TEST(Honorifics, ACompanysCardGetsOnchuAPersonsSama) {
 }
 
 }  // namespace
-}  // namespace roviva::addressfiles
+}  // namespace roviva::addressbook

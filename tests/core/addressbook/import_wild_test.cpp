@@ -14,7 +14,7 @@
 #include "core/addressbook/csv_import.h"
 #include "tests/support/addressbook_test_support.h"
 
-namespace roviva::addressfiles {
+namespace roviva::addressbook {
 namespace {
 
 using testing::RecordingUser;
@@ -182,4 +182,4 @@ TEST(ImportWild, EveryPersonOfTheFilesPeopleHave) {
 }
 
 }  // namespace
-}  // namespace roviva::addressfiles
+}  // namespace roviva::addressbook

@@ -9,7 +9,7 @@
 #include "tests/support/addressbook_test_support.h"
 #include "tests/support/result_test_support.h"
 
-namespace roviva::addressfiles {
+namespace roviva::addressbook {
 namespace {
 
 using testing::Bytes;
@@ -226,4 +226,4 @@ TEST_F(SeasonBook, ManyChangesAreWrittenTogetherOrNotAtAll) {
 }
 
 }  // namespace
-}  // namespace roviva::addressfiles
+}  // namespace roviva::addressbook

@@ -11,7 +11,7 @@
 #include "core/text/lines.h"
 #include "tests/support/addressbook_test_support.h"
 
-namespace roviva::addressfiles {
+namespace roviva::addressbook {
 namespace {
 
 using testing::Bytes;
@@ -189,9 +189,7 @@ TEST_F(ConvertFiles, ManyPeopleKeepTheirOrderAndAFailureComesAfterTheirCounts) {
 }
 
 }  // namespace
-}  // namespace roviva::addressfiles
 
-namespace roviva::addressfiles {
 namespace {
 
 using testing::Bytes;
@@ -270,4 +268,4 @@ TEST(WorkFile, AFileWrittenByAnotherRunMeanwhileIsKept) {
 }
 
 }  // namespace
-}  // namespace roviva::addressfiles
+}  // namespace roviva::addressbook

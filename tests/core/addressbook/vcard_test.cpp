@@ -10,7 +10,7 @@
 #include "core/text/cp932.h"
 #include "tests/support/addressbook_test_support.h"
 
-namespace roviva::addressfiles {
+namespace roviva::addressbook {
 namespace {
 
 using testing::FieldsOf;
@@ -397,4 +397,4 @@ TEST(VCardWriter, FoldsLongLinesWithoutCuttingACharacter) {
 }
 
 }  // namespace
-}  // namespace roviva::addressfiles
+}  // namespace roviva::addressbook

@@ -11,7 +11,7 @@
 #include "core/text/cp932.h"
 #include "tests/support/addressbook_test_support.h"
 
-namespace roviva::addressfiles {
+namespace roviva::addressbook {
 namespace {
 
 using testing::Bytes;
@@ -210,4 +210,4 @@ TEST_F(Rewrites, ABackupThatCannotBeWrittenLeavesTheBookAsItWas) {
 }
 
 }  // namespace
-}  // namespace roviva::addressfiles
+}  // namespace roviva::addressbook

@@ -20,8 +20,8 @@ namespace roviva::batch {
 namespace {
 
 namespace fs = std::filesystem;
-using addressfiles::AddressBook;
-using addressfiles::Contact;
+using addressbook::AddressBook;
+using addressbook::Contact;
 using print::DrawnText;
 using print::FakeJobUi;
 using print::Job;
@@ -32,7 +32,7 @@ struct Person {
   const char32_t* name;
   const char32_t* office;
   const char32_t* honorific;
-  std::array<addressfiles::JointName, 3> joint;
+  std::array<addressbook::JointName, 3> joint;
   bool mourning = false;
   bool print = true;
 };
@@ -274,8 +274,8 @@ TEST_F(Batch, TheSeasonsGroupsAndTheMarksOfABatch) {
   int n = 0;
   for (const Someone& p : table) {
     Contact c = ContactOf({p.name, U"", U"", {}, p.yearless, p.print}, ++n);
-    addressfiles::SetSeason(c, addressfiles::SeasonFromCell(2026, text::FromUtf8(p.cell2026)), 0);
-    addressfiles::SetSeason(c, addressfiles::SeasonFromCell(2027, text::FromUtf8(p.cell2027)), 0);
+    addressbook::SetSeason(c, addressbook::SeasonFromCell(2026, text::FromUtf8(p.cell2026)), 0);
+    addressbook::SetSeason(c, addressbook::SeasonFromCell(2027, text::FromUtf8(p.cell2027)), 0);
     ASSERT_TRUE(book_.Add(c));
   }
   using V = std::vector<std::uint32_t>;
@@ -306,11 +306,11 @@ TEST_F(Batch, TheSeasonsGroupsAndTheMarksOfABatch) {
     EXPECT_EQ(g.selection.people, g.people) << g.what;
     EXPECT_EQ(rows(g.selection), g.leftOut) << g.what;
   }
-  const addressfiles::SeasonSummary sum = addressfiles::SummariseSeason(book_, 2027, 2027);
-  EXPECT_EQ(sum, (addressfiles::SeasonSummary{2027, 8, 2, 4, 1, 3, 1, 3}));
-  EXPECT_EQ(addressfiles::SeasonSummaryText(sum),
+  const addressbook::SeasonSummary sum = addressbook::SummariseSeason(book_, 2027, 2027);
+  EXPECT_EQ(sum, (addressbook::SeasonSummary{2027, 8, 2, 4, 1, 3, 1, 3}));
+  EXPECT_EQ(addressbook::SeasonSummaryText(sum),
             U"2027年：送 2・受 4（両方 1、受だけ 3＝返礼、送だけ 1）・喪中 3（8 人中）");
-  EXPECT_EQ(addressfiles::SeasonChoices(book_, 2028), (std::vector<int>{2028, 2027, 2026}));
+  EXPECT_EQ(addressbook::SeasonChoices(book_, 2028), (std::vector<int>{2028, 2027, 2026}));
 
   // The unsent cards printed: those people are marked 送, the file written once; the others keep
   // their marks. A person added afterwards is the only one the group still holds.
@@ -320,13 +320,12 @@ TEST_F(Batch, TheSeasonsGroupsAndTheMarksOfABatch) {
   ASSERT_TRUE(again.Open((dir_ / "roviva.csv").string()));
   for (std::size_t i = 0; i < std::size(table); ++i) {
     const bool wasUnsent = i == 0 || i == 2;
-    const addressfiles::SeasonMarks before = addressfiles::SeasonFromCell(2027, text::FromUtf8(table[i].cell2027));
-    addressfiles::SeasonMarks want = before;
+    const addressbook::SeasonMarks before = addressbook::SeasonFromCell(2027, text::FromUtf8(table[i].cell2027));
+    addressbook::SeasonMarks want = before;
     want.sent = before.sent || wasUnsent;
     if (table[i].yearless) want.mourning = true;
     EXPECT_EQ(again.MarksOf(i, 2027, 2027).season, want) << i;
-    EXPECT_EQ(again.MarksOf(i, 2026, 2027).season,
-              addressfiles::SeasonFromCell(2026, text::FromUtf8(table[i].cell2026)))
+    EXPECT_EQ(again.MarksOf(i, 2026, 2027).season, addressbook::SeasonFromCell(2026, text::FromUtf8(table[i].cell2026)))
         << i;
   }
   EXPECT_EQ(SelectUnsent(again, now).people, V{});
@@ -342,8 +341,8 @@ TEST_F(Batch, MarksAfterABatchFollowTheFileAsItIsNow) {
   Add({{U"山田 太郎", U"", U"", {}}, {U"佐藤 花子", U"", U"", {}}});
   const std::string path = (dir_ / "roviva.csv").string();
   const std::string heading =
-      addressfiles::testing::Bytes(path).substr(0, addressfiles::testing::Bytes(path).find("\r\n") + 2);
-  const std::string rows = addressfiles::testing::Bytes(path).substr(heading.size());
+      addressbook::testing::Bytes(path).substr(0, addressbook::testing::Bytes(path).find("\r\n") + 2);
+  const std::string rows = addressbook::testing::Bytes(path).substr(heading.size());
   const std::string inFront = *text::EncodeCp932(U"\"\",\"\",\"前に入った人\"\r\n");
   std::ofstream(path, std::ios::binary | std::ios::trunc) << heading + inFront + rows;
   EXPECT_EQ(MarkSent(book_, {0, 1}, {2027, 2027}), 2u);
@@ -356,7 +355,7 @@ TEST_F(Batch, MarksAfterABatchFollowTheFileAsItIsNow) {
   const std::string only = heading + *text::EncodeCp932(U"\"\",\"\",\"別の人\"\r\n");
   std::ofstream(path, std::ios::binary | std::ios::trunc) << only;
   EXPECT_EQ(error::FailureOf(MarkSent(again, {1, 2}, {2026, 2027})), error::Code::Gone);
-  EXPECT_EQ(addressfiles::testing::Bytes(path), only);
+  EXPECT_EQ(addressbook::testing::Bytes(path), only);
 }
 
 TEST(RowList, ParsesListsAndRefusesTheRest) {

@@ -13,9 +13,9 @@
 namespace roviva::bookcheck {
 namespace {
 
-using addressfiles::AddressBook;
-using addressfiles::Contact;
-using addressfiles::testing::ScratchDir;
+using addressbook::AddressBook;
+using addressbook::Contact;
+using addressbook::testing::ScratchDir;
 using postcode::Dictionary;
 using text::T;
 
@@ -48,8 +48,8 @@ Contact ContactOf(const Person& p) {
 
 // Writes the people as a work file, code page 932 unless a character needs UTF-8.
 std::string WriteBook(const ScratchDir& dir, const std::vector<Person>& people, bool utf8 = false) {
-  text::Text all = addressfiles::WorkFileHeading(false) + U"\r\n";
-  for (const Person& p : people) all += addressfiles::WriteContactRow(ContactOf(p), false) + U"\r\n";
+  text::Text all = addressbook::WorkFileHeading(false) + U"\r\n";
+  for (const Person& p : people) all += addressbook::WriteContactRow(ContactOf(p), false) + U"\r\n";
   return dir.Write("roviva.csv", utf8 ? "\xEF\xBB\xBF" + text::ToUtf8(all) : *text::EncodeCp932(all));
 }
 

@@ -85,8 +85,8 @@ TEST(Calibration, KeptForEachPrinterAndSection) {
   const fs::path dir = fs::temp_directory_path() / ("roviva_calibration_" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
-  const app::SettingsFile file((dir / "roviva.ini").string(), U"roviva");
-  ASSERT_TRUE(print::WritePostcardDefaults(file));
+  const settings::SettingsFile file((dir / "roviva.ini").string(), U"roviva");
+  ASSERT_TRUE(layout::WritePostcardDefaults(file));
   EXPECT_DOUBLE_EQ(ReadOffsets(file, U"RVPOST_CARD").x, -3);
   ASSERT_TRUE(StoreCalibration(file, U"left=printer", U"RVPOST_CARD", {-4.5, -2}));
   // Offsets are kept and applied in tenths of a millimetre, as typed.

@@ -8,12 +8,12 @@
 #include "core/print/device.h"
 #include "core/print/primitives.h"
 
-namespace roviva::print {
+namespace roviva::layout {
 namespace {
 
 // Room for exactly n characters of a size, one em each.
 double Room(double n, double size) {
-  return n * EmMm(size);
+  return n * print::EmMm(size);
 }
 
 using Ranges = std::vector<std::pair<std::size_t, std::size_t>>;
@@ -27,8 +27,8 @@ Ranges RangesOf(const ColumnFit& fit) {
 
 // What every fit keeps: solid, every column within the room, the continuations one em lower.
 void ExpectSound(const ColumnFit& fit, double room) {
-  EXPECT_NEAR(fit.pitchMm, EmMm(fit.size), 1e-12);
-  EXPECT_NEAR(fit.stepMm, kColumnStepEm * EmMm(fit.size), 1e-12);
+  EXPECT_NEAR(fit.pitchMm, print::EmMm(fit.size), 1e-12);
+  EXPECT_NEAR(fit.stepMm, kColumnStepEm * print::EmMm(fit.size), 1e-12);
   for (std::size_t k = 0; k < fit.columns.size(); ++k) {
     const ColumnPart& p = fit.columns[k];
     EXPECT_NEAR(p.topMm, k == 0 ? 0 : kContinuationDropEm * fit.pitchMm, 1e-9) << k;
@@ -61,7 +61,7 @@ TEST(ColumnFit, SmallerThenColumnsRefittedSolid) {
       // Less room than one smallest character: nothing can be drawn.
       {"no room", 5, 18, Room(0.5, 18), FitHow::NoRoom, 18 * 0.6, {}},
       {"negative room", 5, 18, -10, FitHow::NoRoom, 18 * 0.6, {}},
-      {"one character too big", 1, 400, 100, FitHow::Size, 400 * 100 / EmMm(400), {{0, 1}}},
+      {"one character too big", 1, 400, 100, FitHow::Size, 400 * 100 / print::EmMm(400), {{0, 1}}},
       // Room for one smallest character but not two: the columns start at the item's top, one a column.
       {"one a column", 3, 18, Room(0.7, 18), FitHow::Columns, 18 * 0.7, {{0, 1}, {1, 2}, {2, 3}}},
   };
@@ -180,4 +180,4 @@ TEST(ColumnFit, OddInputsLeaveTheColumnAlone) {
 }
 
 }  // namespace
-}  // namespace roviva::print
+}  // namespace roviva::layout

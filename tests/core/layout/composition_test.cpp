@@ -188,7 +188,7 @@ TEST(Composition, JointNamesAlignWithTheMainNameAndTheirHonorificsLevel) {
   struct Case {
     const char32_t* main;
     const char32_t* honorific;
-    std::array<addressfiles::JointName, 3> joint;
+    std::array<addressbook::JointName, 3> joint;
     std::vector<double> nameY;  // of the main name, then each joint name, in ems below the main's top
     double honorificY;          // in ems below the main's top; every honorific starts there
   };
@@ -349,7 +349,7 @@ TEST(Composition, AMovedLineKeepsTheSpaceOfTheColumnsBesideIt) {
     const Box& beside =
         *std::min_element(first.begin(), first.end(), [](const Box& a, const Box& b) { return a.left < b.left; });
     const double em = std::max(moved.right - moved.left, beside.right - beside.left);
-    EXPECT_GE(beside.left - moved.right, (print::kColumnStepEm - 1) * em - 1e-9);
+    EXPECT_GE(beside.left - moved.right, (layout::kColumnStepEm - 1) * em - 1e-9);
   }
 }
 

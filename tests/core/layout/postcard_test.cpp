@@ -12,13 +12,10 @@
 #include "core/print/recording_device.h"
 #include "core/settings/settings_file.h"
 
-namespace roviva::print {
+namespace roviva::layout {
 namespace {
 
 namespace fs = std::filesystem;
-using layout::DefaultLayoutValues;
-using layout::DrawPostcard;
-using layout::Layout;
 using text::T;
 
 // The card drawn from an in-memory layout section, the RVPOST_CARD defaults unless a test sets a value.
@@ -26,13 +23,13 @@ class Postcard : public ::testing::Test {
  protected:
   void SetUp() override {
     values_ = DefaultLayoutValues(U"RVPOST_CARD");
-    ResetColorCycles();
+    print::ResetColorCycles();
     input_.sender = false;
   }
   void Set(const Text& key, const Text& value) { values_[key] = value; }
 
   // Prints the card and returns the texts drawn.
-  const std::vector<DrawnText>& Print() {
+  const std::vector<print::DrawnText>& Print() {
     device_.Clear();
     marked_.ResetMark();
     notes_ = DrawPostcard(marked_, Layout::FromValues(U"RVPOST_CARD", values_), input_);
@@ -40,22 +37,22 @@ class Postcard : public ::testing::Test {
   }
 
   // Returns the drawn texts that were drawn in the given size, in order.
-  std::vector<DrawnText> OfSize(double size) {
-    std::vector<DrawnText> r;
-    for (const DrawnText& d : device_.Texts())
+  std::vector<print::DrawnText> OfSize(double size) {
+    std::vector<print::DrawnText> r;
+    for (const print::DrawnText& d : device_.Texts())
       if (d.size == size) r.push_back(d);
     return r;
   }
 
-  static Text Joined(const std::vector<DrawnText>& v) {
+  static Text Joined(const std::vector<print::DrawnText>& v) {
     Text r;
-    for (const DrawnText& d : v) r += d.text;
+    for (const print::DrawnText& d : v) r += d.text;
     return r;
   }
 
-  layout::SectionValues values_;
-  RecordingDevice device_;
-  MarkingDevice marked_{device_};
+  SectionValues values_;
+  print::RecordingDevice device_;
+  print::MarkingDevice marked_{device_};
   PostcardInput input_;
   std::vector<Text> notes_;
 };
@@ -63,9 +60,9 @@ class Postcard : public ::testing::Test {
 // The digits' em squares are centred in Japan Post's boxes of the paper, wherever the layout's pitch
 // would have put them; the ZIP item's place moves the whole row.
 TEST_F(Postcard, PostalCodeFillsTheBoxes) {
-  const double em = EmMm(12);
+  const double em = print::EmMm(12);
   // The centre of box k on the paper, and of the character drawn for it (the layout's origin 3 mm in).
-  auto boxCentre = [](const layout::Stationery& paper, std::size_t k) {
+  auto boxCentre = [](const Stationery& paper, std::size_t k) {
     const double left = k < 7 ? paper.zipBoxLeftsMm[k] : paper.zipBoxLeftsMm[6] + 7.0 * static_cast<double>(k - 6);
     return left + paper.zipBoxWidthMm / 2;
   };
@@ -104,7 +101,7 @@ TEST_F(Postcard, PostalCodeFillsTheBoxes) {
   // The envelopes' boxes stand as far from the top and the right edge as a postcard's; their default
   // layouts put the digits into them.
   for (const TextView section : {U"RVPOST_L4", U"RVPOST_L3"}) {
-    const layout::Stationery& paper = layout::StationeryOf(section);
+    const Stationery& paper = layout::StationeryOf(section);
     device_.Clear();
     input_.zip = U"1234567";
     DrawPostcard(device_, Layout::FromValues(section, DefaultLayoutValues(section)), input_, paper);
@@ -132,10 +129,10 @@ TEST_F(Postcard, ItemsAreConvertedForTheirColumns) {
   const auto address = OfSize(18);
   EXPECT_EQ(address.front().x, 82);
   EXPECT_EQ(address.front().y, 22);
-  EXPECT_EQ(address.front().rgb, ColorOf(4));
+  EXPECT_EQ(address.front().rgb, print::ColorOf(4));
   EXPECT_EQ(address.front().font, U"ＭＳ 明朝");
-  EXPECT_EQ(OfSize(14).at(1).rgb, ColorOf(1));
-  EXPECT_EQ(OfSize(24).front().rgb, ColorOf(2));
+  EXPECT_EQ(OfSize(14).at(1).rgb, print::ColorOf(1));
+  EXPECT_EQ(OfSize(24).front().rgb, print::ColorOf(2));
   EXPECT_EQ(OfSize(24).front().x, 45);
   EXPECT_TRUE(notes_.empty());
 
@@ -184,7 +181,7 @@ TEST_F(Postcard, UnusableLayoutValuesAreReplacedAndNoted) {
       {U"NAME_S", U"-4", 45, 37, kFallbackFontSize, true},
       // A 400-point character does not fit below 37 mm: it is drawn as large as the 105 mm above the
       // bottom edge allow.
-      {U"NAME_S", U"5000", 45, 37, 105 * kPointsPerMm, true, true},
+      {U"NAME_S", U"5000", 45, 37, 105 * print::kPointsPerMm, true, true},
       {U"NAME_S", U"20.5pt", 45, 37, 20.5, false},  // the leading number counts
       // A missing position reads as 0, the offset: on the card's edge, so moved 3 mm in.
       {U"NAME_X", U"", 0, 37, 24, false, false, true},
@@ -250,7 +247,7 @@ TEST_F(Postcard, LongAddressLinesAreFittedAboveTheBottom) {
   // ADDRESS1 of the defaults: x 82, y 22 and 18 points; 120 mm down to 3 mm above the card's bottom,
   // 340.2 points: 18.9 ems of 18 points.
   const double room = layout::PaperBottomMm(layout::kPostcard) - kBottomClearanceMm - 22;
-  ASSERT_NEAR(room * kPointsPerMm, 340.2, 1e-9);
+  ASSERT_NEAR(room * print::kPointsPerMm, 340.2, 1e-9);
   input_.honorific.clear();
   struct Case {
     std::size_t length;
@@ -278,7 +275,7 @@ TEST_F(Postcard, LongAddressLinesAreFittedAboveTheBottom) {
     const auto drawn = device_.Texts();
     ASSERT_EQ(drawn.size(), c.length);
     EXPECT_EQ(Joined(drawn), line);
-    const double em = EmMm(c.size);
+    const double em = print::EmMm(c.size);
     std::vector<double> xs;
     std::vector<std::size_t> lengths;
     for (std::size_t i = 0; i < drawn.size(); ++i) {
@@ -332,9 +329,10 @@ TEST_F(Postcard, TwoDigitNumbersAcrossOnlyWhenAsked) {
   }
   // The pair is one drawn text in one cell: the next character one em below it.
   const auto address2 = OfSize(18);
-  const auto pair = std::find_if(address2.begin(), address2.end(), [](const DrawnText& d) { return d.text == U"12"; });
+  const auto pair =
+      std::find_if(address2.begin(), address2.end(), [](const print::DrawnText& d) { return d.text == U"12"; });
   ASSERT_NE(pair, address2.end());
-  EXPECT_NEAR((pair + 1)->y - pair->y, EmMm(18), 1e-9);
+  EXPECT_NEAR((pair + 1)->y - pair->y, print::EmMm(18), 1e-9);
   // Address line 1's trailing number became kanji numerals: nothing there to set across.
   EXPECT_EQ(Joined(OfSize(18)).substr(0, 9), U"東京都港区芝一｜二");
 }
@@ -373,9 +371,9 @@ TEST_F(Postcard, LongNameIsDrawnWhole) {
   // In columns of one size, no smaller than 60 %, each ending above the bottom edge.
   const double size = device_.Texts().front().size;
   EXPECT_GE(size, 24 * kLeastSizeShare);
-  for (const DrawnText& d : device_.Texts()) {
+  for (const print::DrawnText& d : device_.Texts()) {
     EXPECT_EQ(d.size, size);
-    ASSERT_LE(d.y + EmMm(d.size), layout::PaperBottomMm(layout::kPostcard) - kBottomClearanceMm + 1e-9);
+    ASSERT_LE(d.y + print::EmMm(d.size), layout::PaperBottomMm(layout::kPostcard) - kBottomClearanceMm + 1e-9);
   }
   EXPECT_LT(device_.Texts().back().x, 45);
   ASSERT_EQ(notes_.size(), 1u);
@@ -386,14 +384,14 @@ TEST_F(Postcard, LayoutIsReadFromTheSettingsFileAsWritten) {
   const fs::path dir = fs::temp_directory_path() / ("roviva_postcard_" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
-  const app::SettingsFile file((dir / "roviva.ini").string(), U"roviva");
+  const settings::SettingsFile file((dir / "roviva.ini").string(), U"roviva");
   ASSERT_TRUE(WritePostcardDefaults(file));
   ASSERT_TRUE(file.Write(U"rvpost_card", U"name_x", U"50"));  // names match whatever their case
   input_.name = U"名";
   input_.zip = U"1234567";
   Set(U"NAME_X", U"50");
   Print();
-  const std::vector<DrawnText> fromMemory = device_.Texts();
+  const std::vector<print::DrawnText> fromMemory = device_.Texts();
   device_.Clear();
   notes_ = DrawPostcard(device_, Layout::Read(file, U"RVPOST_CARD"), input_);
   ASSERT_EQ(device_.Texts().size(), fromMemory.size());
@@ -416,7 +414,7 @@ TEST_F(Postcard, LayoutIsReadFromTheSettingsFileAsWritten) {
 TEST_F(Postcard, TheStationeryPlacesTheCodeBoxes) {
   // Another card: boxes 6 × 10 mm, 10 mm apart from 2 mm, 20 mm from the top, 5 mm past the last;
   // its row sits in them with the ZIP item at (40, 12), which the default layout has.
-  const layout::Stationery wide{120, 160, 0, {2, 12, 22, 32, 42, 52, 62}, 20, 6, 10, 40, 12, 5};
+  const Stationery wide{120, 160, 0, {2, 12, 22, 32, 42, 52, 62}, 20, 6, 10, 40, 12, 5};
   input_.zip = U"123-45678";
   device_.Clear();
   DrawPostcard(device_, Layout::FromValues(U"RVPOST_CARD", values_), input_, wide);
@@ -424,13 +422,13 @@ TEST_F(Postcard, TheStationeryPlacesTheCodeBoxes) {
   const std::vector<double> lefts{2, 12, 22, 32, 42, 52, 62, 67};
   ASSERT_EQ(drawn.size(), lefts.size());
   for (std::size_t i = 0; i < lefts.size(); ++i) {
-    EXPECT_NEAR(drawn[i].x + EmMm(12) / 2, lefts[i] + 3, 1e-9) << i;
-    EXPECT_NEAR(drawn[i].y + EmMm(12) / 2 - 0.09 * EmMm(12), 25, 1e-9) << i;
+    EXPECT_NEAR(drawn[i].x + print::EmMm(12) / 2, lefts[i] + 3, 1e-9) << i;
+    EXPECT_NEAR(drawn[i].y + print::EmMm(12) / 2 - 0.09 * print::EmMm(12), 25, 1e-9) << i;
   }
 }
 
 TEST(PostcardInput, RecipientComesFromAPerson) {
-  addressfiles::Contact c;
+  addressbook::Contact c;
   c.zip() = U"100-0001";
   c.address1() = U"東京都千代田区1-1";
   c.address2() = U"ビル2";
@@ -439,7 +437,7 @@ TEST(PostcardInput, RecipientComesFromAPerson) {
   c.joint[0] = {U"花子", U"様"};
   PostcardInput in;
   in.font = U"ＭＳ 明朝";
-  in.SetRecipient(c, addressfiles::EffectiveHonorific(c));
+  in.SetRecipient(c, addressbook::EffectiveHonorific(c));
   EXPECT_EQ(in.zip, U"100-0001");
   EXPECT_EQ(in.address[0], U"東京都千代田区1-1");
   EXPECT_EQ(in.address[1], U"ビル2");
@@ -451,4 +449,4 @@ TEST(PostcardInput, RecipientComesFromAPerson) {
 }
 
 }  // namespace
-}  // namespace roviva::print
+}  // namespace roviva::layout

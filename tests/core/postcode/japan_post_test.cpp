@@ -394,7 +394,7 @@ TEST_F(OddFilesTest, BringingInChecksEachFile) {
   EXPECT_EQ(text::ToUtf8(BroughtInMessage(got[3])), "「" + got[3].file + "」は取り込みません: 見つかりません。");
   const std::string folder = PostDataFolderFor(settings);
   EXPECT_EQ(PostDataFiles(settings), (std::vector<std::string>{folder + "ADD_2401.CSV", folder + "ken_all.zip"}));
-  const std::vector<std::string> files = DictionaryFilesFromSettings(app::SettingsFile(settings, U"roviva"));
+  const std::vector<std::string> files = DictionaryFilesFromSettings(settings::SettingsFile(settings, U"roviva"));
   EXPECT_EQ(std::vector<std::string>(files.end() - 2, files.end()), PostDataFiles(settings));
 }
 

@@ -9,12 +9,12 @@
 #include <fstream>
 #include <sstream>
 
-namespace roviva::app {
+namespace roviva::settings {
 namespace {
 
 namespace fs = std::filesystem;
 using text::T;
-using Settings = app::SettingsFile;
+using Settings = settings::SettingsFile;
 
 class SettingsFile : public ::testing::Test {
  protected:
@@ -264,8 +264,8 @@ TEST(NumberValue, TakesTheLongestLeadingNumber) {
 
 TEST_F(SettingsFile, AFileIsAValueWithItsOwnGeneralSection) {
   // Two files side by side: neither is the program's, and each names its general section itself.
-  const app::SettingsFile a((dir_ / "a.ini").string(), U"one");
-  const app::SettingsFile b((dir_ / "b.ini").string(), U"two");
+  const settings::SettingsFile a((dir_ / "a.ini").string(), U"one");
+  const settings::SettingsFile b((dir_ / "b.ini").string(), U"two");
   EXPECT_TRUE(a.Write(U"", U"K", U"1"));
   EXPECT_TRUE(b.Write({{U"", U"K", U"2"}, {U"S", U"L", U"3"}}));
   EXPECT_EQ(a.Read(U"ONE", U"k"), U"1");
@@ -298,9 +298,7 @@ TEST(NumberText, WritesSevenSignificantDigitsWithALeadingBlank) {
 }
 
 }  // namespace
-}  // namespace roviva::app
 
-namespace roviva::app {
 namespace {
 
 // 山田 in code page 932 is not valid UTF-8; ﾒｲﾘｵ (D2 B2 D8 B5) alone is.
@@ -384,4 +382,4 @@ TEST_F(SettingsFile, TwoProcessesWritingAtOnceLoseNoChange) {
 }
 
 }  // namespace
-}  // namespace roviva::app
+}  // namespace roviva::settings

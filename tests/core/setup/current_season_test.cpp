@@ -5,15 +5,15 @@
 #include "core/settings/keys.h"
 #include "tests/support/addressbook_test_support.h"
 
-namespace roviva::app {
+namespace roviva::setup {
 namespace {
 
 // A season chosen is stored and read back; the calendar's own season is stored empty, so that the
 // setting goes on following the calendar.
 TEST(CurrentSeason, IsStoredUnlessItIsTheCalendars) {
-  addressfiles::testing::ScratchDir dir("season_setting");
-  const SettingsFile file(dir.Path("roviva.ini"), U"roviva");
-  const int today = CurrentSeason(SettingsFile(dir.Path("none.ini"), U"roviva"));
+  addressbook::testing::ScratchDir dir("season_setting");
+  const settings::SettingsFile file(dir.Path("roviva.ini"), U"roviva");
+  const int today = CurrentSeason(settings::SettingsFile(dir.Path("none.ini"), U"roviva"));
   ASSERT_TRUE(StoreCurrentSeason(file, 1999).ok());
   EXPECT_EQ(text::ToUtf8(file.Read(settings::kGeneral, settings::kSeason)), "1999");
   EXPECT_EQ(CurrentSeason(file), 1999);
@@ -26,4 +26,4 @@ TEST(CurrentSeason, IsStoredUnlessItIsTheCalendars) {
 }
 
 }  // namespace
-}  // namespace roviva::app
+}  // namespace roviva::setup

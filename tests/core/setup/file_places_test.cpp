@@ -10,7 +10,7 @@
 
 #include "core/setup/run_context.h"
 
-namespace roviva::app {
+namespace roviva::setup {
 namespace {
 
 namespace fs = std::filesystem;
@@ -207,4 +207,4 @@ TEST_F(FilePlacesTest, AnInstalledProgramMakesItsFoldersOrSaysWhichItCannot) {
 }
 
 }  // namespace
-}  // namespace roviva::app
+}  // namespace roviva::setup

@@ -6,7 +6,7 @@
 #include "core/setup/command_line.h"
 #include "core/text/text.h"
 
-namespace roviva::app {
+namespace roviva::setup {
 namespace {
 
 constexpr OptionSpec kTable[] = {{"--out", true}, {"--append"}, {"--joint", true, true}};
@@ -78,4 +78,4 @@ TEST(ReadCommandLine, RefusalsAreUsageErrors) {
 }
 
 }  // namespace
-}  // namespace roviva::app
+}  // namespace roviva::setup

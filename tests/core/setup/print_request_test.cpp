@@ -9,11 +9,11 @@
 #include "tests/support/addressbook_test_support.h"
 #include "tests/support/result_test_support.h"
 
-namespace roviva::app {
+namespace roviva::setup {
 namespace {
 
-using addressfiles::AddressBook;
-using addressfiles::Contact;
+using addressbook::AddressBook;
+using addressbook::Contact;
 
 // The season's options of roviva print, as parsed: the pick, the batch's season and the season marked.
 TEST(PrintRequest, TheSeasonsOptions) {
@@ -76,7 +76,7 @@ class RecordingJobUi : public CommandJobUi {
 // A batch with --mark-sent marks everybody printed only once the cards went out; a batch the printer
 // refused marks nobody, and the book keeps its bytes.
 TEST(PrintRequest, MarkSentMarksOnlyABatchThatWentOut) {
-  addressfiles::testing::ScratchDir dir("print_request");
+  addressbook::testing::ScratchDir dir("print_request");
   RunContext context;
   context.places.settingsPath = dir.Path("roviva.ini");
   const std::string path = dir.Path("roviva.csv");
@@ -88,7 +88,7 @@ TEST(PrintRequest, MarkSentMarksOnlyABatchThatWentOut) {
       c.name() = name;
       c.zip() = U"100-0001";
       c.address1() = U"東京都千代田区千代田1-1";
-      if (name[0] == U'佐') addressfiles::SetSeason(c, {2027, false, false, true}, 2027);
+      if (name[0] == U'佐') addressbook::SetSeason(c, {2027, false, false, true}, 2027);
       ASSERT_TRUE(book.Add(c));
     }
   }
@@ -105,12 +105,12 @@ TEST(PrintRequest, MarkSentMarksOnlyABatchThatWentOut) {
     ASSERT_FALSE(
         ParsePrintRequest({"--book", path, "--unsent", "--season", "2027", "--printer", "", "--mark-sent", "2027"}, r));
     ASSERT_TRUE(PreparePrint(r, context).ok());
-    const std::string before = addressfiles::testing::Bytes(path);
+    const std::string before = addressbook::testing::Bytes(path);
     RecordingJobUi ui;
     ui.sends = c.sends;
     EXPECT_EQ(RunPrintJob(context, r, ui), c.status);
     if (!c.sends) {
-      EXPECT_EQ(addressfiles::testing::Bytes(path), before);
+      EXPECT_EQ(addressbook::testing::Bytes(path), before);
     }
     AddressBook book;
     ASSERT_TRUE(book.Open(path));
@@ -122,7 +122,7 @@ TEST(PrintRequest, MarkSentMarksOnlyABatchThatWentOut) {
 // with every number in full-width digits (2), a font without １ stops the card, alone or in a batch,
 // before anything is drawn; in the default style the same address draws 一｜二｜三 and prints.
 TEST(PrintRequest, TheGlyphCheckSeesTheLayoutsNumberStyle) {
-  addressfiles::testing::ScratchDir dir("print_request_style");
+  addressbook::testing::ScratchDir dir("print_request_style");
   RunContext context;
   context.places.settingsPath = dir.Path("roviva.ini");
   const std::string path = dir.Path("roviva.csv");
@@ -164,4 +164,4 @@ TEST(PrintRequest, TheGlyphCheckSeesTheLayoutsNumberStyle) {
 }
 
 }  // namespace
-}  // namespace roviva::app
+}  // namespace roviva::setup

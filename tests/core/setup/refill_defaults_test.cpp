@@ -8,7 +8,7 @@
 
 #include "core/setup/refill_tables.h"
 
-namespace roviva::refill {
+namespace roviva::setup {
 namespace {
 
 namespace fs = std::filesystem;
@@ -21,10 +21,10 @@ class RefillDefaults : public ::testing::Test {
     fs::create_directories(dir_);
   }
   void TearDown() override { fs::remove_all(dir_); }
-  app::SettingsFile File(const std::string& bytes) {
+  settings::SettingsFile File(const std::string& bytes) {
     const std::string path = (dir_ / "roviva.ini").string();
     std::ofstream(path, std::ios::binary) << bytes;
-    return app::SettingsFile(path, U"roviva");
+    return settings::SettingsFile(path, U"roviva");
   }
   fs::path dir_;
 };
@@ -52,7 +52,7 @@ TEST_F(RefillDefaults, AFootDownTheUserSetIsKeptAndWritingThemKeepsIt) {
       {"[roviva]\r\nFOOT_DOWN=5\r\n", false},
   };
   for (const Case& c : cases) {
-    const app::SettingsFile file = File(c.file);
+    const settings::SettingsFile file = File(c.file);
     bool footDown = false;
     for (const auto& w : RefillDefaultWrites(file)) footDown = footDown || w.key == U"FOOT_DOWN";
     EXPECT_EQ(footDown, c.written) << c.file;
@@ -65,4 +65,4 @@ TEST_F(RefillDefaults, AFootDownTheUserSetIsKeptAndWritingThemKeepsIt) {
 }
 
 }  // namespace
-}  // namespace roviva::refill
+}  // namespace roviva::setup

@@ -11,7 +11,7 @@
 
 #include "core/text/cp932.h"
 
-namespace roviva::app {
+namespace roviva::setup {
 namespace {
 
 namespace fs = std::filesystem;
@@ -40,7 +40,7 @@ class Startup : public ::testing::Test {
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     path_ = (dir_ / "roviva.ini").string();
-    file_ = SettingsFile(path_, U"roviva");
+    file_ = settings::SettingsFile(path_, U"roviva");
     // The same golden file as the whole-program test of a first start.
     golden_ = ReadAll(ROVIVA_GOLDEN "/first_start.ini");
     ASSERT_FALSE(golden_.empty());
@@ -55,7 +55,7 @@ class Startup : public ::testing::Test {
   fs::path dir_;
   std::string path_;
   std::string golden_;
-  SettingsFile file_{"", U"roviva"};
+  settings::SettingsFile file_{"", U"roviva"};
 };
 
 TEST_F(Startup, FirstStartWritesEveryDefaultInTableOrder) {
@@ -66,7 +66,7 @@ TEST_F(Startup, FirstStartWritesEveryDefaultInTableOrder) {
 }
 
 TEST_F(Startup, TheCheckRunsOnTheFileItIsGiven) {
-  const SettingsFile other((dir_ / "other.ini").string(), U"roviva");
+  const settings::SettingsFile other((dir_ / "other.ini").string(), U"roviva");
   EXPECT_EQ(CheckSettingsOnStart(other, WindowGeometry{})->state, 1);
   EXPECT_EQ(ReadAll(other.Path()), golden_);
   EXPECT_EQ(CheckSettingsOnStart(other, WindowGeometry{})->state, 0);
@@ -108,7 +108,7 @@ TEST_F(Startup, VersionAndKeysAreFoundWhateverTheirCase) {
       {"roviva", "[roviva]\r\n  Version = 1.01.00 \r\n"},
   };
   for (const Case& c : cases) {
-    file_ = SettingsFile(path_, text::FromUtf8(c.programName));
+    file_ = settings::SettingsFile(path_, text::FromUtf8(c.programName));
     Put(c.file);
     EXPECT_EQ(Check(), 0) << c.file;
     EXPECT_EQ(ReadAll(path_), c.file);
@@ -146,11 +146,11 @@ TEST_F(Startup, AMissingVersionWithoutSenderGetsTheSenderPlaceholders) {
 }
 
 TEST_F(Startup, AFolderThatCannotBeWrittenIsTold) {
-  file_ = SettingsFile((dir_ / "missing" / "roviva.ini").string(), U"roviva");
+  file_ = settings::SettingsFile((dir_ / "missing" / "roviva.ini").string(), U"roviva");
   const auto checked = CheckSettingsOnStart(file_, WindowGeometry{});
   ASSERT_FALSE(checked);
   EXPECT_EQ(checked.error().code, error::Code::Unwritable);
-  EXPECT_EQ(NumberValue(file_.Read(U"", U"X")), 0);
+  EXPECT_EQ(settings::NumberValue(file_.Read(U"", U"X")), 0);
 }
 
 TEST_F(Startup, CloseStoresTheSenderUntrimmedAndThePositionOnlyWhenGiven) {
@@ -166,4 +166,4 @@ TEST_F(Startup, CloseStoresTheSenderUntrimmedAndThePositionOnlyWhenGiven) {
 }
 
 }  // namespace
-}  // namespace roviva::app
+}  // namespace roviva::setup

@@ -44,7 +44,7 @@
 #include "tests/support/window_test_support.h"
 
 using namespace roviva;
-using addressfiles::AddressListWindow;
+using gui::AddressListWindow;
 
 namespace {
 
@@ -66,18 +66,18 @@ class AddressListWindowTest : public QObject {
 
  private:
   std::unique_ptr<testing::WindowTestFolder> folder_;
-  std::unique_ptr<app::MainWindow> main_;
+  std::unique_ptr<gui::MainWindow> main_;
   std::unique_ptr<AddressListWindow> window_;
-  app::RunContext context_;  // the program's files in the test's folder
+  setup::RunContext context_;  // the program's files in the test's folder
 
   // Writes the work file in code page 932 with CR LF: the heading, then the rows.
   void WriteWorkFile(const QStringList& rows) {
-    QString all = Q(addressfiles::AddressBookHeading) + QStringLiteral("\r\n");
+    QString all = Q(addressbook::AddressBookHeading) + QStringLiteral("\r\n");
     for (const QString& r : rows) all += r + QStringLiteral("\r\n");
-    folder_->Write(addressfiles::kWorkFileName, QByteArray::fromStdString(text::EncodeForFile(all.toStdU32String())));
+    folder_->Write(addressbook::kWorkFileName, QByteArray::fromStdString(text::EncodeForFile(all.toStdU32String())));
   }
   AddressListWindow* Open() {
-    main_ = std::make_unique<app::MainWindow>();
+    main_ = std::make_unique<gui::MainWindow>();
     window_ = std::make_unique<AddressListWindow>(context_, main_.get());
     return window_.get();
   }
@@ -88,7 +88,7 @@ class AddressListWindowTest : public QObject {
     return w;
   }
   // Returns the text of one cell of the table.
-  QString Cell(int row, int column = addressfiles::BookTableModel::NameColumn) const {
+  QString Cell(int row, int column = gui::BookTableModel::NameColumn) const {
     return window_->model()->index(row, column).data().toString();
   }
   int Rows() const { return window_->model()->rowCount(); }
@@ -114,7 +114,7 @@ class AddressListWindowTest : public QObject {
   void Select(int row) { window_->list()->selectRow(row); }
 
  private slots:
-  void initTestCase() { app::InstallFontSubstitutions(); }
+  void initTestCase() { paint::InstallFontSubstitutions(); }
   void init() {
     folder_ = std::make_unique<testing::WindowTestFolder>();
     context_ = {};
@@ -129,7 +129,7 @@ class AddressListWindowTest : public QObject {
   // 印刷… asks which people: the selected rows first when more than one is selected, else the marked
   // ones; each group counts its cards and the mourning people it leaves out; OK needs a card.
   void printAsksWhichPeopleWithTheirCounts() {
-    QString all = Q(addressfiles::AddressBookHeading) +
+    QString all = Q(addressbook::AddressBookHeading) +
                   QStringLiteral(",敬称,連名1,連名1敬称,連名2,連名2敬称,連名3,連名3敬称,印刷,喪中\r\n");
     // name, print mark, mourning mark
     const std::tuple<const char*, const char*, const char*> people[] = {{"山田太郎", "", ""},
@@ -145,7 +145,7 @@ class AddressListWindowTest : public QObject {
       f[37] = QString::fromLatin1(mourning);
       all += QLatin1Char('"') + f.join(QStringLiteral("\",\"")) + QStringLiteral("\"\r\n");
     }
-    folder_->Write(addressfiles::kWorkFileName, QByteArray::fromStdString(text::EncodeForFile(all.toStdU32String())));
+    folder_->Write(addressbook::kWorkFileName, QByteArray::fromStdString(text::EncodeForFile(all.toStdU32String())));
     Open();
     auto* print = Find<QPushButton>(window_.get(), "cmd_print");
     QCOMPARE(print->text(), QStringLiteral("印刷…"));
@@ -156,8 +156,8 @@ class AddressListWindowTest : public QObject {
       bool ok;
     };
     QList<Seen> seen;
-    window_->SetPickHook([&](addressfiles::BatchPickDialog& d) {
-      using addressfiles::BatchPick;
+    window_->SetPickHook([&](gui::BatchPickDialog& d) {
+      using gui::BatchPick;
       auto look = [&] {
         seen.push_back({static_cast<int>(d.picked()), d.button(BatchPick::Selected)->text(),
                         d.button(BatchPick::Shown)->text(), d.button(BatchPick::Marked)->text(), d.CountText(),
@@ -187,9 +187,9 @@ class AddressListWindowTest : public QObject {
     seen.clear();
     Find<QLineEdit>(window_.get(), "txt_find")->setText(QStringLiteral("山本"));
     window_->list()->selectAll();
-    window_->SetPickHook([&](addressfiles::BatchPickDialog& d) {
+    window_->SetPickHook([&](gui::BatchPickDialog& d) {
       seen.push_back({static_cast<int>(d.picked()), {}, {}, {}, d.CountText(), d.okButton()->isEnabled()});
-      d.Pick(addressfiles::BatchPick::Selected);
+      d.Pick(gui::BatchPick::Selected);
       seen.push_back({static_cast<int>(d.picked()), {}, {}, {}, d.CountText(), d.okButton()->isEnabled()});
       QTimer::singleShot(0, &d, &QDialog::reject);
     });
@@ -212,8 +212,8 @@ class AddressListWindowTest : public QObject {
     Find<QComboBox>(window_.get(), "cmb_sort")->setCurrentIndex(1);  // カナ順: 青木, 佐藤, 鈴木, 山田
     QString line, count, kept;
     bool lineShown = false;
-    window_->SetPickHook([&](addressfiles::BatchPickDialog& d) {
-      d.Pick(addressfiles::BatchPick::Marked);
+    window_->SetPickHook([&](gui::BatchPickDialog& d) {
+      d.Pick(gui::BatchPick::Marked);
       line = d.NoAddressText();
       lineShown =
           d.findChild<QLabel*>(QStringLiteral("lbl_no_address"))->isVisibleTo(&d) && d.keepBox()->isVisibleTo(&d);
@@ -287,7 +287,7 @@ class AddressListWindowTest : public QObject {
                    Row({{3, QStringLiteral("佐藤一郎")}})});
     Open();
     int picks = 0;
-    window_->SetPickHook([&picks](addressfiles::BatchPickDialog& d) {
+    window_->SetPickHook([&picks](gui::BatchPickDialog& d) {
       ++picks;
       QTimer::singleShot(0, &d, &QDialog::reject);
     });
@@ -323,10 +323,10 @@ class AddressListWindowTest : public QObject {
 
   // The mouse wheel over the form scrolls it: no list it passes changes unless it has the focus.
   void theWheelScrollsTheFormAndChangesNoList() {
-    addressfiles::Contact c;
+    addressbook::Contact c;
     c.name() = U"山田太郎";
     c.joint[0] = {U"花子", U""};
-    addressfiles::PersonForm form(c, 2027);
+    gui::PersonForm form(c, 2027);
     form.resize(460, 300);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -362,20 +362,20 @@ class AddressListWindowTest : public QObject {
 
   // Esc (or キャンセル) in the form asks before it throws typed changes away, naming the person.
   void escapeAsksBeforeThrowingChangesAway() {
-    addressfiles::Contact c;
+    addressbook::Contact c;
     c.name() = U"山田太郎";
-    addressfiles::PersonForm form(c, 2027);
+    gui::PersonForm form(c, 2027);
     form.show();
     QTest::keyClick(&form, Qt::Key_Escape);  // nothing typed: closed, nothing asked
     QVERIFY(!form.isVisible());
     QVERIFY(folder_->messages.shown.isEmpty());
     form.show();
-    form.field(addressfiles::Column::Address1)->setText(QStringLiteral("大阪府"));
+    form.field(addressbook::Column::Address1)->setText(QStringLiteral("大阪府"));
     folder_->messages.reply = false;
     QTest::keyClick(&form, Qt::Key_Escape);
     QCOMPARE(folder_->messages.shown, QStringList{QStringLiteral("「山田太郎」への変更を保存せずに閉じますか？")});
     QVERIFY(form.isVisible());
-    QCOMPARE(form.field(addressfiles::Column::Address1)->text(), QStringLiteral("大阪府"));
+    QCOMPARE(form.field(addressbook::Column::Address1)->text(), QStringLiteral("大阪府"));
     folder_->messages.reply = true;
     QTest::keyClick(&form, Qt::Key_Escape);
     QVERIFY(!form.isVisible());
@@ -391,7 +391,7 @@ class AddressListWindowTest : public QObject {
     Open();
     window_->show();
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
-    using M = addressfiles::BookTableModel;
+    using M = gui::BookTableModel;
     QTableView* table = window_->list();
     auto select = [&](std::initializer_list<int> rows, int currentColumn) {
       table->clearSelection();
@@ -408,14 +408,14 @@ class AddressListWindowTest : public QObject {
     };
     // The marks in the file: 印刷, or 喪中 of the season shown.
     const int season = window_->season();
-    auto onDisk = [this, season](bool addressfiles::Contact::*mark) {
-      addressfiles::AddressBook b;
-      if (!b.Open(addressfiles::WorkFilePath(context_))) return QString();
+    auto onDisk = [this, season](bool addressbook::Contact::*mark) {
+      addressbook::AddressBook b;
+      if (!b.Open(gui::WorkFilePath(context_))) return QString();
       QString s;
       for (std::size_t i = 0; i < b.size(); ++i) {
-        const addressfiles::Contact c = b.Person(i);
+        const addressbook::Contact c = b.Person(i);
         const bool on =
-            mark == &addressfiles::Contact::mourning ? addressfiles::SeasonOf(c, season, season).mourning : c.*mark;
+            mark == &addressbook::Contact::mourning ? addressbook::SeasonOf(c, season, season).mourning : c.*mark;
         s += on ? QLatin1Char('x') : QLatin1Char('.');
       }
       return s;
@@ -423,36 +423,36 @@ class AddressListWindowTest : public QObject {
     select({0, 2}, M::MourningColumn);
     QTest::keyClick(table, Qt::Key_Space);
     QCOMPARE(marks(M::MourningColumn), QStringLiteral("x.x."));
-    QCOMPARE(onDisk(&addressfiles::Contact::mourning), QStringLiteral("x.x."));
+    QCOMPARE(onDisk(&addressbook::Contact::mourning), QStringLiteral("x.x."));
     QCOMPARE(window_->SelectedPeople(), (std::vector<std::uint32_t>{0, 2}));
     QTest::keyClick(table, Qt::Key_Space);  // all on: off
-    QCOMPARE(onDisk(&addressfiles::Contact::mourning), QStringLiteral("...."));
+    QCOMPARE(onDisk(&addressbook::Contact::mourning), QStringLiteral("...."));
     select({1}, M::MourningColumn);
     QTest::keyClick(table, Qt::Key_Space);
     select({1, 2}, M::MourningColumn);
     QTest::keyClick(table, Qt::Key_Space);  // one on, one off: both on
-    QCOMPARE(onDisk(&addressfiles::Contact::mourning), QStringLiteral(".xx."));
+    QCOMPARE(onDisk(&addressbook::Contact::mourning), QStringLiteral(".xx."));
 
     // Space in a column of no mark's changes the mark changed last (喪中).
     select({1, 3}, M::NameColumn);
     QTest::keyClick(table, Qt::Key_Space);
-    QCOMPARE(onDisk(&addressfiles::Contact::mourning), QStringLiteral(".xxx"));
+    QCOMPARE(onDisk(&addressbook::Contact::mourning), QStringLiteral(".xxx"));
 
     auto tick = [&](int row, int column) {
       const QModelIndex i = window_->model()->index(row, column);
-      return addressfiles::TickDelegate::TickRect(table->visualRect(i), table).center();
+      return gui::TickDelegate::TickRect(table->visualRect(i), table).center();
     };
     select({0, 1}, M::NameColumn);
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, tick(1, M::PrintColumn));
-    QCOMPARE(onDisk(&addressfiles::Contact::print), QStringLiteral("..xx"));
+    QCOMPARE(onDisk(&addressbook::Contact::print), QStringLiteral("..xx"));
     QCOMPARE(window_->SelectedPeople(), (std::vector<std::uint32_t>{0, 1}));
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, tick(3, M::PrintColumn));
-    QCOMPARE(onDisk(&addressfiles::Contact::print), QStringLiteral("..x."));
+    QCOMPARE(onDisk(&addressbook::Contact::print), QStringLiteral("..x."));
     QCOMPARE(window_->SelectedPeople(), std::vector<std::uint32_t>{3});
     // A click beside the box selects as before and changes nothing.
     const QRect cell = table->visualRect(window_->model()->index(2, M::PrintColumn));
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, QPoint(cell.left() + 1, cell.top() + 1));
-    QCOMPARE(onDisk(&addressfiles::Contact::print), QStringLiteral("..x."));
+    QCOMPARE(onDisk(&addressbook::Contact::print), QStringLiteral("..x."));
     QCOMPARE(window_->SelectedPeople(), std::vector<std::uint32_t>{2});
 
     QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, tick(2, M::MourningColumn));
@@ -474,7 +474,7 @@ class AddressListWindowTest : public QObject {
     window_->list()->setFocus();
     auto undo = [this] { QTest::keyClick(window_->list(), Qt::Key_Z, Qt::ControlModifier); };
     undo();
-    QCOMPARE(folder_->messages.shown, QStringList{Q(addressfiles::kNothingToUndo)});
+    QCOMPARE(folder_->messages.shown, QStringList{Q(addressbook::kNothingToUndo)});
     const QByteArray before = folder_->WorkFileBytes();
     Select(1);
     QTest::keyClick(window_->list(), Qt::Key_Delete);
@@ -490,15 +490,13 @@ class AddressListWindowTest : public QObject {
     undo();
     // A mark ticked on both is undone as one change.
     window_->list()->selectAll();
-    window_->list()->selectionModel()->setCurrentIndex(
-        window_->model()->index(0, addressfiles::BookTableModel::MourningColumn), QItemSelectionModel::NoUpdate);
+    window_->list()->selectionModel()->setCurrentIndex(window_->model()->index(0, gui::BookTableModel::MourningColumn),
+                                                       QItemSelectionModel::NoUpdate);
     QTest::keyClick(window_->list(), Qt::Key_Space);
-    QVERIFY(Ticked(0, addressfiles::BookTableModel::MourningColumn) &&
-            Ticked(1, addressfiles::BookTableModel::MourningColumn));
+    QVERIFY(Ticked(0, gui::BookTableModel::MourningColumn) && Ticked(1, gui::BookTableModel::MourningColumn));
     folder_->messages = {};
     undo();
-    QVERIFY(!Ticked(0, addressfiles::BookTableModel::MourningColumn) &&
-            !Ticked(1, addressfiles::BookTableModel::MourningColumn));
+    QVERIFY(!Ticked(0, gui::BookTableModel::MourningColumn) && !Ticked(1, gui::BookTableModel::MourningColumn));
     QVERIFY(folder_->messages.shown.value(0).startsWith(QStringLiteral("2 人の「喪中」の印を元に戻しました。")));
   }
 
@@ -508,7 +506,7 @@ class AddressListWindowTest : public QObject {
   void theSeasonsListColumnsSummaryAndGroups() {
     QVERIFY(context_.Settings().Write(settings::kGeneral, settings::kSeason, U"2027").ok());
     QString all =
-        Q(addressfiles::AddressBookHeading) +
+        Q(addressbook::AddressBookHeading) +
         QStringLiteral(",敬称,連名1,連名1敬称,連名2,連名2敬称,連名3,連名3敬称,印刷,喪中,2025年賀,2027年賀\r\n");
     // name, print mark, 喪中 of an older book, 2025, 2027
     const std::tuple<const char*, const char*, const char*, const char*, const char*> people[] = {
@@ -524,14 +522,14 @@ class AddressListWindowTest : public QObject {
       f[39] = QString::fromUtf8(y2027);
       all += QLatin1Char('"') + f.join(QStringLiteral("\",\"")) + QStringLiteral("\"\r\n");
     }
-    folder_->Write(addressfiles::kWorkFileName, QByteArray::fromStdString(text::EncodeForFile(all.toStdU32String())));
+    folder_->Write(addressbook::kWorkFileName, QByteArray::fromStdString(text::EncodeForFile(all.toStdU32String())));
     Open();
     auto* seasons = Find<QComboBox>(window_.get(), "cmb_season");
     QCOMPARE(window_->season(), 2027);
     QCOMPARE(seasons->count(), 2);
     QCOMPARE(seasons->currentText(), QStringLiteral("2027年"));
     QCOMPARE(seasons->itemText(1), QStringLiteral("2025年"));
-    using M = addressfiles::BookTableModel;
+    using M = gui::BookTableModel;
     auto marks = [&](int row) {
       auto tick = [&](int column, const char* shown) {
         return Ticked(row, column) ? QString::fromUtf8(shown) : QString();
@@ -549,19 +547,19 @@ class AddressListWindowTest : public QObject {
              QStringLiteral("2027年：送 1・受 3（両方 1、受だけ 2＝返礼、送だけ 0）・喪中 2（6 人中）"));
 
     struct Group {
-      addressfiles::BatchPick pick;
+      gui::BatchPick pick;
       QString title, count;
     };
     const Group groups[] = {
-        {addressfiles::BatchPick::Unsent, QStringLiteral("今年まだ送っていない人（4 人）"),
+        {gui::BatchPick::Unsent, QStringLiteral("今年まだ送っていない人（4 人）"),
          QStringLiteral("はがき 2 人分（喪中の 2 人は印刷しません）")},
-        {addressfiles::BatchPick::Replies, QStringLiteral("返礼：受が付いていて送が付いていない人（2 人）"),
+        {gui::BatchPick::Replies, QStringLiteral("返礼：受が付いていて送が付いていない人（2 人）"),
          QStringLiteral("はがき 2 人分")},
-        {addressfiles::BatchPick::MourningCards, QStringLiteral("寒中見舞い：喪中の人（2 人）"),
+        {gui::BatchPick::MourningCards, QStringLiteral("寒中見舞い：喪中の人（2 人）"),
          QStringLiteral("はがき 2 人分（喪中の人にも印刷します）")},
     };
     QList<std::pair<QString, QString>> seen;
-    window_->SetPickHook([&](addressfiles::BatchPickDialog& d) {
+    window_->SetPickHook([&](gui::BatchPickDialog& d) {
       for (const Group& g : groups) {
         d.Pick(g.pick);
         seen.push_back({d.button(g.pick)->text(), d.CountText()});
@@ -599,7 +597,7 @@ class AddressListWindowTest : public QObject {
     for (const char* b : {"cmd_add", "cmd_edit", "cmd_delete", "cmd_copy"}) Find<QPushButton>(window_.get(), b);
     QVERIFY(folder_->messages.shown.isEmpty());
     QCOMPARE(Names(), QStringList({QStringLiteral("山田太郎"), QStringLiteral("Smith")}));
-    QCOMPARE(Cell(0, addressfiles::BookTableModel::OfficeColumn), QStringLiteral("山田商事"));
+    QCOMPARE(Cell(0, gui::BookTableModel::OfficeColumn), QStringLiteral("山田商事"));
     QCOMPARE(window_->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("氏名"));
     // Tab order: the list, the back button, the read button.
     auto next = [](QWidget* w) {
@@ -674,7 +672,7 @@ class AddressListWindowTest : public QObject {
     find->clear();
     QCOMPARE(Rows(), 20000);
     QVERIFY(numbersAsWideAsQtMakesThem());
-    window_->list()->setFont(addressfiles::FixedPitchJapaneseFont(20));
+    window_->list()->setFont(gui::FixedPitchJapaneseFont(20));
     QVERIFY(numbersAsWideAsQtMakesThem());
   }
 
@@ -703,8 +701,8 @@ class AddressListWindowTest : public QObject {
     QCOMPARE(Find<QPlainTextEdit>(main_.get(), "txt_biko")->toPlainText(),
              QStringLiteral("03-1111-2222\nhanako@example.jp\n友人\n"));
     // The miniature follows as it does for typing.
-    QCOMPARE(Find<app::MiniatureLabel>(main_.get(), "lbl_zip")->caption(), QStringLiteral("１１１－２２２２"));
-    QCOMPARE(Find<app::MiniatureLabel>(main_.get(), "Lbl_name")->caption(), QStringLiteral("鈴木はなこ"));
+    QCOMPARE(Find<gui::MiniatureLabel>(main_.get(), "lbl_zip")->caption(), QStringLiteral("１１１－２２２２"));
+    QCOMPARE(Find<gui::MiniatureLabel>(main_.get(), "Lbl_name")->caption(), QStringLiteral("鈴木はなこ"));
     // The import's dialog is titled with the name remembered from taking an entry.
     folder_->ChooseNext(QString());
     QTest::mouseClick(Find<QPushButton>(window_.get(), "cmd_read"), Qt::LeftButton);
@@ -720,7 +718,7 @@ class AddressListWindowTest : public QObject {
                      &AddressListWindow::DeletePerson, &AddressListWindow::DuplicatePerson}) {
       folder_->messages.shown.clear();
       (window_.get()->*act)();
-      QCOMPARE(folder_->messages.shown, QStringList{Q(addressfiles::kChoosePerson)});
+      QCOMPARE(folder_->messages.shown, QStringList{Q(addressbook::kChoosePerson)});
     }
     QVERIFY(window_->isVisible());
     QCOMPARE(Find<QLineEdit>(main_.get(), "Txt_Zip")->text(), QString());
@@ -728,11 +726,11 @@ class AddressListWindowTest : public QObject {
 
   void aMissingWorkFileIsReported() {
     Open();
-    QCOMPARE(folder_->messages.shown, QStringList{Q(addressfiles::kWorkFileMissing)});
+    QCOMPARE(folder_->messages.shown, QStringList{Q(addressbook::kWorkFileMissing)});
     QCOMPARE(Rows(), 0);
     folder_->messages.shown.clear();
     window_->TakeSelectedEntry();
-    QCOMPARE(folder_->messages.shown, QStringList{Q(addressfiles::kWorkFileMissing)});
+    QCOMPARE(folder_->messages.shown, QStringList{Q(addressbook::kWorkFileMissing)});
     QVERIFY(window_->isEnabled());
   }
 
@@ -744,7 +742,7 @@ class AddressListWindowTest : public QObject {
     WriteWorkFile({Row({{3, QStringLiteral("鈴木はなこ")}}), Row({{3, QStringLiteral("佐藤一郎")}})});
     // The line shown is not the file's any more: the list is refreshed and nobody is taken.
     window_->TakeSelectedEntry();
-    QCOMPARE(folder_->messages.shown, QStringList{Q(addressfiles::kChoosePerson)});
+    QCOMPARE(folder_->messages.shown, QStringList{Q(addressbook::kChoosePerson)});
     QCOMPARE(Names(), QStringList({QStringLiteral("鈴木はなこ"), QStringLiteral("佐藤一郎")}));
     QCOMPARE(Find<QLineEdit>(main_.get(), "Txt_Name")->text(), QString());
   }
@@ -773,7 +771,7 @@ class AddressListWindowTest : public QObject {
     folder_->ChooseNext(source);
     QTest::mouseClick(Find<QPushButton>(window_.get(), "cmd_read"), Qt::LeftButton);
     QCOMPARE(folder_->messages.shown,
-             (QStringList{QString::fromUtf16(addressfiles::kBookQuestion),
+             (QStringList{QString::fromUtf16(gui::kBookQuestion),
                           QStringLiteral("「%1」から2人を読み込みました。").arg(QFileInfo(source).fileName())}));
     QCOMPARE(folder_->messages.choices.value(0), QStringList({"置き換え", "追加", "キャンセル"}));
     QCOMPARE(Rows(), 2);
@@ -837,7 +835,7 @@ class AddressListWindowTest : public QObject {
                           QStringLiteral("「export.csv」から1人を読み込みました。")}));
     QVERIFY(folder_->WorkFileBytes().startsWith("\xEF\xBB\xBF"));
     QCOMPARE(Cell(0), QStringLiteral("𠮷田花子"));
-    QCOMPARE(Cell(0, addressfiles::BookTableModel::OfficeColumn), QStringLiteral("𠮷野家"));
+    QCOMPARE(Cell(0, gui::BookTableModel::OfficeColumn), QStringLiteral("𠮷野家"));
     window_->show();
     DoubleClick(0);
     QCOMPARE(Find<QLineEdit>(main_.get(), "Txt_Name")->text(), QStringLiteral("𠮷田花子"));
@@ -859,7 +857,7 @@ class AddressListWindowTest : public QObject {
     QCOMPARE(folder_->messages.shown.size(), 5);
     QVERIFY(folder_->messages.shown[1].startsWith(QStringLiteral("「1行目」は、見出し行と違うので読み飛ばします")));
     QVERIFY(folder_->messages.shown[4].contains(QStringLiteral("には、見出し項目が無いようです")));
-    QCOMPARE(folder_->messages.icons[4], app::MessageIcon::Exclamation);
+    QCOMPARE(folder_->messages.icons[4], gui::MessageIcon::Exclamation);
     QCOMPARE(folder_->WorkFileBytes(), before);
     QCOMPARE(Rows(), 1);
   }
@@ -897,7 +895,7 @@ class AddressListWindowTest : public QObject {
     folder_->ChooseNext(folder_->Path("c.vcf"));
     QTest::mouseClick(Find<QPushButton>(window_.get(), "cmd_read"), Qt::LeftButton);
     // The book holds the person exported: the question comes first, 置き換え replaces it.
-    QCOMPARE(folder_->messages.shown, (QStringList{QString::fromUtf16(addressfiles::kBookQuestion),
+    QCOMPARE(folder_->messages.shown, (QStringList{QString::fromUtf16(gui::kBookQuestion),
                                                    QStringLiteral("「c.vcf」から1人を読み込みました。")}));
     QCOMPARE(Rows(), 1);
     QCOMPARE(Cell(0), QStringLiteral("山田 太郎"));
@@ -930,7 +928,7 @@ class AddressListWindowTest : public QObject {
     QTest::mouseClick(Find<QPushButton>(window_.get(), "cmd_read"), Qt::LeftButton);
     // The question about the person in the book, the warning, the count.
     QCOMPARE(folder_->messages.shown.size(), 3);
-    QCOMPARE(folder_->messages.shown[0], QString::fromUtf16(addressfiles::kBookQuestion));
+    QCOMPARE(folder_->messages.shown[0], QString::fromUtf16(gui::kBookQuestion));
     QVERIFY(folder_->messages.shown[1].contains(QStringLiteral("2行目：引用符(\")が閉じていません")));
     QCOMPARE(folder_->messages.shown[2], QStringLiteral("「unclosed.csv」から1人を読み込みました。"));
     QVERIFY(folder_->WorkFileBytes() != before);
@@ -952,12 +950,12 @@ class AddressListWindowTest : public QObject {
     QStringList labels;
     bool zipRefusesLetters = false;
     testing::WhenModalShown(this, [&](QDialog* d) {
-      auto* form = qobject_cast<addressfiles::PersonForm*>(d);
+      auto* form = qobject_cast<gui::PersonForm*>(d);
       QVERIFY(form);
       for (QLabel* l : form->findChildren<QLabel*>()) labels << l->text();
-      QTest::keyClicks(form->field(addressfiles::Column::Zip), QStringLiteral("a"));
-      zipRefusesLetters = form->field(addressfiles::Column::Zip)->text() == QStringLiteral("111-2222");
-      form->field(addressfiles::Column::Address1)->setText(QStringLiteral("川崎市麻生区"));
+      QTest::keyClicks(form->field(addressbook::Column::Zip), QStringLiteral("a"));
+      zipRefusesLetters = form->field(addressbook::Column::Zip)->text() == QStringLiteral("111-2222");
+      form->field(addressbook::Column::Address1)->setText(QStringLiteral("川崎市麻生区"));
       form->findChild<QCheckBox*>(QStringLiteral("book_mourning"))->setChecked(true);
       form->findChild<QLineEdit*>(QStringLiteral("book_joint_1"))->setText(QStringLiteral("一郎"));
       form->accept();
@@ -969,7 +967,7 @@ class AddressListWindowTest : public QObject {
     for (const char* h : {"カナ名", "〒", "住所１", "会社座席", "敬称", "連名1", "連名3敬称", "印刷", "喪中"})
       QVERIFY2(labels.contains(QString::fromUtf8(h)), h);
     QCOMPARE(Cell(0), QStringLiteral("鈴木花子・一郎"));
-    QCOMPARE(Cell(0, addressfiles::BookTableModel::AddressColumn), QStringLiteral("川崎市麻生区"));
+    QCOMPARE(Cell(0, gui::BookTableModel::AddressColumn), QStringLiteral("川崎市麻生区"));
     // Mourning rows are greyed.
     QVERIFY(window_->model()->index(0, 0).data(Qt::ForegroundRole).isValid());
     QVERIFY(!window_->model()->index(0, 0).data(Qt::ForegroundRole).isNull());
@@ -978,11 +976,11 @@ class AddressListWindowTest : public QObject {
       window_->grab().save(qEnvironmentVariable("ROVIVA_SCREENSHOTS") + QStringLiteral("/address_list_window.png"));
       Find<QLineEdit>(window_.get(), "txt_find")->setText(QStringLiteral("すずき"));
     }
-    addressfiles::AddressBook again;
-    QVERIFY(again.Open(addressfiles::WorkFilePath(context_)));
+    addressbook::AddressBook again;
+    QVERIFY(again.Open(gui::WorkFilePath(context_)));
     QCOMPARE(again.Person(0).address1(), U"川崎市麻生区");
     // 喪中 is the mark of the window's season, in that season's column.
-    QVERIFY(addressfiles::StoredSeason(again.Person(0), window_->season()).mourning);
+    QVERIFY(addressbook::StoredSeason(again.Person(0), window_->season()).mourning);
     QVERIFY(labels.contains(QStringLiteral("%1年賀").arg(window_->season())));
     QCOMPARE(folder_->WorkFileBytes().split('\n').value(2), second);  // the other row keeps its bytes
     QVERIFY(folder_->messages.shown.isEmpty());
@@ -1003,7 +1001,7 @@ class AddressListWindowTest : public QObject {
                    Row({{3, QStringLiteral("佐藤一郎")}, {11, QStringLiteral("東京都渋谷区渋谷1")}})});
     Open();
     window_->UseDictionary(&dictionary);
-    using Model = addressfiles::BookTableModel;
+    using Model = gui::BookTableModel;
     const auto zip = [this](int row, int role) { return window_->model()->index(row, Model::ZipColumn).data(role); };
     QVERIFY(window_->checking());
     QCOMPARE(window_->model()->findingCount(), std::size_t{0});  // not before the window is seen
@@ -1025,8 +1023,8 @@ class AddressListWindowTest : public QObject {
     menu.actions()[0]->trigger();
     QCOMPARE(Cell(0, Model::ZipColumn), QStringLiteral("100-0005"));
     QVERIFY(zip(0, Qt::DecorationRole).isNull());
-    addressfiles::AddressBook again;
-    QVERIFY(again.Open(addressfiles::WorkFilePath(context_)));
+    addressbook::AddressBook again;
+    QVERIFY(again.Open(gui::WorkFilePath(context_)));
     QCOMPARE(Q(again.Person(0).zip()), QStringLiteral("100-0005"));
     QCOMPARE(Q(again.Person(2).zip()), QString());
 
@@ -1076,8 +1074,8 @@ class AddressListWindowTest : public QObject {
         QItemSelectionModel::Select | QItemSelectionModel::Rows);
     QStringList texts;
     bool offered = false;
-    window_->SetPickHook([&](addressfiles::BatchPickDialog& d) {
-      using addressfiles::BatchPick;
+    window_->SetPickHook([&](gui::BatchPickDialog& d) {
+      using gui::BatchPick;
       texts << d.ZipText();
       offered = !d.showButton()->isHidden();
       QTest::mouseClick(d.showButton(), Qt::LeftButton);
@@ -1099,7 +1097,7 @@ class AddressListWindowTest : public QObject {
     QVERIFY(!folder_->messages.shown[0].contains(QStringLiteral("佐藤")));
 
     // Without a dictionary the question says nothing of postal codes.
-    window_->SetPickHook([&](addressfiles::BatchPickDialog& d) {
+    window_->SetPickHook([&](gui::BatchPickDialog& d) {
       d.CheckPostalCodes(nullptr);
       texts = {d.ZipText()};
       offered = !d.showButton()->isHidden();
@@ -1152,11 +1150,11 @@ class AddressListWindowTest : public QObject {
              QStringList{QStringLiteral("「鈴木花子」（〒590-0001 堺市1）を住所録から削除します。\r\n"
                                         "よろしいですか？（元に戻す: Ctrl+Z）")});
     QCOMPARE(Rows(), 3);  // cancelled
-    QVERIFY(addressfiles::DeleteQuestion(window_->book().Person(0)).contains(QStringLiteral("（住所なし）")));
+    QVERIFY(gui::DeleteQuestion(window_->book().Person(0)).contains(QStringLiteral("（住所なし）")));
     folder_->messages.reply = true;
     Select(2);
     QTest::mouseClick(Find<QPushButton>(window_.get(), "cmd_delete"), Qt::LeftButton);
-    QCOMPARE(Cell(1, addressfiles::BookTableModel::AddressColumn), QStringLiteral("堺市1"));
+    QCOMPARE(Cell(1, gui::BookTableModel::AddressColumn), QStringLiteral("堺市1"));
     Select(1);
     QTest::mouseClick(Find<QPushButton>(window_.get(), "cmd_delete"), Qt::LeftButton);
     QCOMPARE(Names(), QStringList{QStringLiteral("山田太郎")});
@@ -1164,8 +1162,8 @@ class AddressListWindowTest : public QObject {
     QTest::mouseClick(Find<QPushButton>(window_.get(), "cmd_copy"), Qt::LeftButton);
     QCOMPARE(Names(), QStringList({QStringLiteral("山田太郎"), QStringLiteral("山田太郎")}));
     QCOMPARE(window_->SelectedPeople(), std::vector<std::uint32_t>{1});
-    addressfiles::AddressBook again;
-    QVERIFY(again.Open(addressfiles::WorkFilePath(context_)));
+    addressbook::AddressBook again;
+    QVERIFY(again.Open(gui::WorkFilePath(context_)));
     QCOMPARE(again.size(), std::size_t{2});
   }
 
@@ -1188,7 +1186,7 @@ class AddressListWindowTest : public QObject {
     QTest::mouseClick(Find<QPushButton>(window_.get(), "cmd_edit"), Qt::LeftButton);
     watch.stop();
     QVERIFY(!formShown);
-    QCOMPARE(folder_->messages.shown, QStringList{Q(addressfiles::kBookReplaced)});
+    QCOMPARE(folder_->messages.shown, QStringList{Q(gui::kBookReplaced)});
     QCOMPARE(Names(), QStringList({QStringLiteral("別の人"), QStringLiteral("もう一人")}));
     QCOMPARE(folder_->WorkFileBytes(), newer);
     // Changed while the form is open: what was typed goes onto the newer file, to the same person.
@@ -1197,27 +1195,25 @@ class AddressListWindowTest : public QObject {
     testing::WhenModalShown(this, [&](QDialog* d) {
       WriteWorkFile({Row({{3, QStringLiteral("三人目")}}), Row({{3, QStringLiteral("別の人")}}),
                      Row({{3, QStringLiteral("もう一人")}})});
-      qobject_cast<addressfiles::PersonForm*>(d)
-          ->field(addressfiles::Column::Name)
-          ->setText(QStringLiteral("書き換え"));
+      qobject_cast<gui::PersonForm*>(d)->field(addressbook::Column::Name)->setText(QStringLiteral("書き換え"));
       d->accept();
     });
     QTest::mouseClick(Find<QPushButton>(window_.get(), "cmd_edit"), Qt::LeftButton);
-    QCOMPARE(folder_->messages.shown, QStringList{Q(addressfiles::kBookReapplied)});
+    QCOMPARE(folder_->messages.shown, QStringList{Q(gui::kBookReapplied)});
     QCOMPARE(Names(), QStringList({QStringLiteral("三人目"), QStringLiteral("別の人"), QStringLiteral("書き換え")}));
     QCOMPARE(window_->list()->currentIndex().row(), 2);
     // The person was removed meanwhile: the window offers to add what was typed, and does.
     folder_->messages.shown.clear();
     testing::WhenModalShown(this, [&](QDialog* d) {
       WriteWorkFile({Row({{3, QStringLiteral("三人目")}})});
-      qobject_cast<addressfiles::PersonForm*>(d)->field(addressfiles::Column::Name)->setText(QStringLiteral("上書き"));
+      qobject_cast<gui::PersonForm*>(d)->field(addressbook::Column::Name)->setText(QStringLiteral("上書き"));
       d->accept();
     });
     QTest::mouseClick(Find<QPushButton>(window_.get(), "cmd_edit"), Qt::LeftButton);
-    QCOMPARE(folder_->messages.shown, QStringList{Q(addressfiles::kPersonGoneAddInstead)});
+    QCOMPARE(folder_->messages.shown, QStringList{Q(gui::kPersonGoneAddInstead)});
     QCOMPARE(Names(), QStringList({QStringLiteral("三人目"), QStringLiteral("上書き")}));
-    addressfiles::AddressBook again;
-    QVERIFY(again.Open(addressfiles::WorkFilePath(context_)));
+    addressbook::AddressBook again;
+    QVERIFY(again.Open(gui::WorkFilePath(context_)));
     QCOMPARE(again.size(), std::size_t{2});
     QCOMPARE(Q(again.Person(1).name()), QStringLiteral("上書き"));
     // Declined, nothing is written and the window says so.
@@ -1233,8 +1229,7 @@ class AddressListWindowTest : public QObject {
       return folder_->WorkFileBytes();
     }();
     folder_->messages.reply = true;
-    QCOMPARE(folder_->messages.shown,
-             QStringList({Q(addressfiles::kPersonGoneAddInstead), Q(addressfiles::kPersonGone)}));
+    QCOMPARE(folder_->messages.shown, QStringList({Q(gui::kPersonGoneAddInstead), Q(gui::kPersonGone)}));
     QCOMPARE(Names(), QStringList{QStringLiteral("三人目")});
     QCOMPARE(folder_->WorkFileBytes(), only);
   }
@@ -1261,9 +1256,9 @@ class AddressListWindowTest : public QObject {
   void theJointNamesAndHonorificGoIntoTheMainWindowAndBack() {
     WriteWorkFile({Row({{3, QStringLiteral("山田太郎")}, {10, QStringLiteral("100-0001")}})});
     {
-      addressfiles::AddressBook b;
-      QVERIFY(b.Open(addressfiles::WorkFilePath(context_)));
-      addressfiles::Contact c = b.Person(0);
+      addressbook::AddressBook b;
+      QVERIFY(b.Open(gui::WorkFilePath(context_)));
+      addressbook::Contact c = b.Person(0);
       c.honorific = U"先生";
       c.joint[0] = {U"花子", U""};
       c.joint[1] = {U"一郎", U"くん"};
@@ -1281,10 +1276,10 @@ class AddressListWindowTest : public QObject {
     folder_->messages.shown.clear();
     Find<QAction>(main_.get(), "mnu_register")->trigger();
     QVERIFY(folder_->messages.shown.value(0).contains(QStringLiteral("「山田太郎」")));
-    addressfiles::AddressBook b;
-    QVERIFY(b.Open(addressfiles::WorkFilePath(context_)));
+    addressbook::AddressBook b;
+    QVERIFY(b.Open(gui::WorkFilePath(context_)));
     QCOMPARE(b.size(), std::size_t{1});
-    const addressfiles::Contact c = b.Person(0);
+    const addressbook::Contact c = b.Person(0);
     QCOMPARE(c.address1(), U"東京都港区1-1");
     QCOMPARE(c.honorific, U"先生");
     QCOMPARE(c.joint[1].honorific, U"くん");
@@ -1299,7 +1294,7 @@ class AddressListWindowTest : public QObject {
     QCOMPARE(folder_->WorkFileBytes(), written);
     folder_->messages.replies = {false, true};
     Find<QAction>(main_.get(), "mnu_register")->trigger();
-    QVERIFY(b.Open(addressfiles::WorkFilePath(context_)));
+    QVERIFY(b.Open(gui::WorkFilePath(context_)));
     QCOMPARE(b.size(), std::size_t{2});
     QCOMPARE(b.Person(0).name(), U"山田太郎");
     QCOMPARE(b.Person(1).name(), U"山田一家");
@@ -1310,7 +1305,7 @@ class AddressListWindowTest : public QObject {
     main_->SetRecipient({QStringLiteral("123-4567"), QStringLiteral("大阪府"), {}, {}, QStringLiteral("新しい人"), {}});
     Find<QComboBox>(main_.get(), "Cmb_sama")->setCurrentText(QStringLiteral("様"));
     Find<QAction>(main_.get(), "mnu_register")->trigger();
-    QVERIFY(b.Open(addressfiles::WorkFilePath(context_)));
+    QVERIFY(b.Open(gui::WorkFilePath(context_)));
     QCOMPARE(b.size(), std::size_t{2});
     QCOMPARE(b.Person(1).name(), U"新しい人");
     QCOMPARE(b.Person(1).honorific, U"");  // 様 is what the book gives a person anyway
@@ -1343,8 +1338,8 @@ class AddressListWindowTest : public QObject {
     QCOMPARE(Rows(), 1);
     Select(0);
     testing::WhenModalShown(this, [](QDialog* d) {
-      qobject_cast<addressfiles::PersonForm*>(d)
-          ->field(addressfiles::Column::Address1)
+      qobject_cast<gui::PersonForm*>(d)
+          ->field(addressbook::Column::Address1)
           ->setText(QStringLiteral("神奈川県川崎市麻生区1-2-3"));
       d->accept();
     });
@@ -1352,19 +1347,18 @@ class AddressListWindowTest : public QObject {
     // 喪中 is one key in the table: the search's Enter goes to her row, → to the 喪中 box, Space ticks it.
     find->setText(QStringLiteral("やまだ"));
     QTest::keyClick(find, Qt::Key_Return);
-    for (int c = 0; c < addressfiles::BookTableModel::MourningColumn; ++c)
-      QTest::keyClick(window_->list(), Qt::Key_Right);
+    for (int c = 0; c < gui::BookTableModel::MourningColumn; ++c) QTest::keyClick(window_->list(), Qt::Key_Right);
     QTest::keyClick(window_->list(), Qt::Key_Space);
     QVERIFY(folder_->messages.shown.isEmpty());
     Open();
     QCOMPARE(Rows(), 3);
-    QCOMPARE(Cell(1, addressfiles::BookTableModel::AddressColumn), QStringLiteral("神奈川県川崎市麻生区1-2-3"));
-    QVERIFY(Ticked(0, addressfiles::BookTableModel::MourningColumn));
-    QVERIFY(!Ticked(1, addressfiles::BookTableModel::MourningColumn));
+    QCOMPARE(Cell(1, gui::BookTableModel::AddressColumn), QStringLiteral("神奈川県川崎市麻生区1-2-3"));
+    QVERIFY(Ticked(0, gui::BookTableModel::MourningColumn));
+    QVERIFY(!Ticked(1, gui::BookTableModel::MourningColumn));
     // The address list of the old rules still reads the book.
-    addressfiles::WindowFileUser user;
-    const error::Result<addressfiles::AddressListLines> list =
-        addressfiles::LoadAddressListLines(addressfiles::WorkFilePath(context_), user);
+    gui::WindowFileUser user;
+    const error::Result<addressbook::AddressListLines> list =
+        addressbook::LoadAddressListLines(gui::WorkFilePath(context_), user);
     QVERIFY(list);
     QCOMPARE(list->lines.size(), std::size_t{4});
   }
@@ -1406,7 +1400,7 @@ class AddressListWindowTest : public QObject {
         {"大輔", "ダイスケ"}, {"直子", "ナオコ"}, {"誠", "マコト"},     {"恵子", "ケイコ"},
     };
     constexpr int kPeople = 130;
-    QString all = Q(addressfiles::AddressBookHeading) +
+    QString all = Q(addressbook::AddressBookHeading) +
                   QStringLiteral(",敬称,連名1,連名1敬称,連名2,連名2敬称,連名3,連名3敬称,印刷,喪中,%1年賀\r\n");
     std::vector<QString> kana(kPeople);
     for (int i = 0; i < kPeople; ++i) {
@@ -1426,7 +1420,7 @@ class AddressListWindowTest : public QObject {
     folder_->messages.shown.clear();  // no work file yet
     const int season = window_->season();
     all.replace(QStringLiteral("%1年賀"), QStringLiteral("%1年賀").arg(season));
-    folder_->Write(addressfiles::kWorkFileName, QByteArray::fromStdString(text::EncodeForFile(all.toStdU32String())));
+    folder_->Write(addressbook::kWorkFileName, QByteArray::fromStdString(text::EncodeForFile(all.toStdU32String())));
     window_->LoadAddressList();
     window_->show();
     QCOMPARE(Rows(), kPeople);
@@ -1476,8 +1470,8 @@ class AddressListWindowTest : public QObject {
       window_->grab().save(qEnvironmentVariable("ROVIVA_SCREENSHOTS") + QStringLiteral("/book_season.png"));
       box->clear();
     }
-    addressfiles::AddressBook again;
-    QVERIFY(again.Open(addressfiles::WorkFilePath(context_)));
+    addressbook::AddressBook again;
+    QVERIFY(again.Open(gui::WorkFilePath(context_)));
     for (int i = 0; i < kPeople; ++i) {
       const bool came = std::find(senders.begin(), senders.end(), i) != senders.end();
       QCOMPARE(again.MarksOf(static_cast<std::size_t>(i), season, season).season.received, came);
@@ -1496,7 +1490,7 @@ class AddressListWindowTest : public QObject {
 
   void theListHasTheKeyboardEachTimeTheWindowOpens() {
     WriteWorkFile({Row({{3, QStringLiteral("鈴木はなこ")}}), Row({{3, QStringLiteral("佐藤一郎")}})});
-    main_ = std::make_unique<app::MainWindow>();
+    main_ = std::make_unique<gui::MainWindow>();
     main_->show();
     for (int round = 0; round < 2; ++round) {
       QString focused;
@@ -1516,7 +1510,7 @@ class AddressListWindowTest : public QObject {
 
   void theMenuOpensTheWindowModallyAndKeepsIt() {
     WriteWorkFile({Row({{3, QStringLiteral("山田太郎")}})});
-    main_ = std::make_unique<app::MainWindow>();
+    main_ = std::make_unique<gui::MainWindow>();
     main_->show();
     QPointer<QDialog> first;
     testing::WhenModalShown(this, [&first](QDialog* d) {

@@ -10,7 +10,7 @@
 #include "core/text/file_io.h"
 
 using namespace roviva;
-using addressfiles::BookTableModel;
+using gui::BookTableModel;
 
 class BookModelTest : public QObject {
   Q_OBJECT
@@ -19,7 +19,7 @@ class BookModelTest : public QObject {
   void showsTheBooksPeopleAndFollowsItsChanges() {
     QTemporaryDir dir;
     const std::string path = dir.filePath(QStringLiteral("roviva.csv")).toStdString();
-    addressfiles::Contact a, b;
+    addressbook::Contact a, b;
     a.name() = U"山田太郎";
     a.kana() = U"ﾔﾏﾀﾞ ﾀﾛｳ";
     a.joint[0].name = U"花子";
@@ -27,8 +27,8 @@ class BookModelTest : public QObject {
     b.name() = U"青木";
     b.kana() = U"ｱｵｷ";
     b.zip() = U"100-0001";
-    const text::Text file = addressfiles::WorkFileHeading(true) + U"\r\n" + addressfiles::WriteContactRow(a, true) +
-                            U"\r\n" + addressfiles::WriteContactRow(b, true) + U"\r\n";
+    const text::Text file = addressbook::WorkFileHeading(true) + U"\r\n" + addressbook::WriteContactRow(a, true) +
+                            U"\r\n" + addressbook::WriteContactRow(b, true) + U"\r\n";
     QVERIFY(text::WriteFileAtomically(path, text::ToUtf8(file)));
 
     BookTableModel model;
@@ -50,16 +50,16 @@ class BookModelTest : public QObject {
     QVERIFY(model.index(1, 0).data(Qt::ForegroundRole).isNull());
     QCOMPARE(ticked(1, BookTableModel::PrintColumn).toInt(), int{Qt::Checked});
 
-    model.SetFilter(addressfiles::BookSort::Kana, QString());
+    model.SetFilter(addressbook::BookSort::Kana, QString());
     QCOMPARE(model.index(0, 0).data().toString(), QStringLiteral("青木"));
     QCOMPARE(model.headerData(0, Qt::Vertical).toInt(), 2);  // the file's second person
     QCOMPARE(model.PersonAt(0), 1);
     QCOMPARE(model.RowOf(0), 1);
-    model.SetFilter(addressfiles::BookSort::Kana, QStringLiteral("１０００００１"));
+    model.SetFilter(addressbook::BookSort::Kana, QStringLiteral("１０００００１"));
     QCOMPARE(model.rowCount(), 1);
     QCOMPARE(model.PersonAt(1), -1);
 
-    addressfiles::Contact changed = model.book().Person(1);
+    addressbook::Contact changed = model.book().Person(1);
     changed.zip() = U"200-0002";
     QVERIFY(model.book().Set(1, changed));
     model.Refresh();
@@ -70,11 +70,11 @@ class BookModelTest : public QObject {
   void theFindingsFollowTheirPeople() {
     QTemporaryDir dir;
     const std::string path = dir.filePath(QStringLiteral("roviva.csv")).toStdString();
-    text::Text file = addressfiles::WorkFileHeading(false) + U"\r\n";
+    text::Text file = addressbook::WorkFileHeading(false) + U"\r\n";
     for (const char32_t* name : {U"甲", U"乙", U"丙", U"丁"}) {
-      addressfiles::Contact c;
+      addressbook::Contact c;
       c.name() = name;
-      file += addressfiles::WriteContactRow(c, false) + U"\r\n";
+      file += addressbook::WriteContactRow(c, false) + U"\r\n";
     }
     QVERIFY(text::WriteFileAtomically(path, text::ToUtf8(file)));
     BookTableModel model;

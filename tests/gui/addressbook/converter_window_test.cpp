@@ -25,7 +25,7 @@
 #include "tests/support/window_test_support.h"
 
 using namespace roviva;
-using addressfiles::ConverterWindow;
+using gui::ConverterWindow;
 
 namespace {
 
@@ -43,7 +43,7 @@ class ConverterWindowTest : public QObject {
 
  private:
   std::unique_ptr<testing::WindowTestFolder> folder_;
-  app::RunContext context_;
+  setup::RunContext context_;
   std::unique_ptr<ConverterWindow> window_;
 
   template <typename W>
@@ -55,7 +55,7 @@ class ConverterWindowTest : public QObject {
   void Run() { QTest::mouseClick(Find<QPushButton>("cmd_run"), Qt::LeftButton); }
 
  private slots:
-  void initTestCase() { app::InstallFontSubstitutions(); }
+  void initTestCase() { paint::InstallFontSubstitutions(); }
   void init() {
     folder_ = std::make_unique<testing::WindowTestFolder>();
     window_ = std::make_unique<ConverterWindow>(context_);
@@ -88,10 +88,10 @@ class ConverterWindowTest : public QObject {
     for (const Place& p : places) QCOMPARE(Find<QWidget>(p.name)->geometry(), p.rect);
 
     QCOMPARE(Find<QPlainTextEdit>("Text1")->toPlainText(),
-             QString(Q(addressfiles::kConverterSample)).replace("\r\n", "\n"));
+             QString(Q(addressbook::kConverterSample)).replace("\r\n", "\n"));
     const QStringList rows = Find<QPlainTextEdit>("Text2")->toPlainText().split(QLatin1Char('\n'));
     QCOMPARE(rows.size(), 4);  // heading, two people, the final line end
-    QCOMPARE(rows[0], Q(addressfiles::AddressBookHeading));
+    QCOMPARE(rows[0], Q(addressbook::AddressBookHeading));
     for (const QString& r : rows.mid(1, 2)) QCOMPARE(r.count(QLatin1Char(',')), 25);
     QVERIFY(rows[1].contains(QStringLiteral("山田太郎")) && rows[1].contains(QStringLiteral("山田商事")));
     QVERIFY(rows[2].contains(QStringLiteral("鈴木はなこ")) && rows[2].contains(QStringLiteral("111-2222")));
@@ -146,13 +146,13 @@ class ConverterWindowTest : public QObject {
     folder_->messages.shown.clear();
     Run();
     QCOMPARE(Find<QLabel>("lbl_ninzu")->text(), QStringLiteral("変換人数：0人"));
-    QVERIFY(folder_->messages.shown.contains(qt::ToQString(addressfiles::kNoPeopleInSource)));
+    QVERIFY(folder_->messages.shown.contains(paint::ToQString(addressbook::kNoPeopleInSource)));
     QCOMPARE(folder_->WorkFileBytes(), three);
     // Into a book of nobody it writes the heading alone.
     folder_->Write("roviva.csv", "");
     folder_->ChooseNext(folder_->Write("blank.txt", "\n  \n\n"));
     Run();
-    const std::string heading = text::EncodeForFile(text::Text(addressfiles::AddressBookHeading) + U"\r\n");
+    const std::string heading = text::EncodeForFile(text::Text(addressbook::AddressBookHeading) + U"\r\n");
     QCOMPARE(folder_->WorkFileBytes(), QByteArray::fromStdString(heading));
   }
 
@@ -165,7 +165,7 @@ class ConverterWindowTest : public QObject {
     folder_->messages = {};
     folder_->messages.choice = 2;  // キャンセル
     Run();
-    QCOMPARE(folder_->messages.shown, QStringList{QString::fromUtf16(addressfiles::kBookQuestion)});
+    QCOMPARE(folder_->messages.shown, QStringList{QString::fromUtf16(gui::kBookQuestion)});
     QCOMPARE(folder_->messages.choices.value(0), QStringList({"置き換え", "追加", "キャンセル"}));
     QCOMPARE(folder_->WorkFileBytes(), one);
     QVERIFY(!QFile::exists(folder_->Path("roviva.csv.bak")));
@@ -265,15 +265,15 @@ class ConverterWindowTest : public QObject {
 
   void aBadSourceIsReportedAndKeepsTheWorkFile() {
     const QByteArray before = QByteArray("old\r\n");
-    folder_->Write(addressfiles::kWorkFileName, before);
+    folder_->Write(addressbook::kWorkFileName, before);
     QDir().mkdir(QStringLiteral("folder.txt"));
     struct Case {
       QString path;
       QString message;  // empty: the core's own message
     };
     const Case cases[] = {
-        {folder_->Path("missing.txt"), Q(addressfiles::kConvertSourceMissing)},
-        {folder_->Path("folder.txt"), Q(addressfiles::kConvertSourceMissing)},
+        {folder_->Path("missing.txt"), Q(addressbook::kConvertSourceMissing)},
+        {folder_->Path("folder.txt"), Q(addressbook::kConvertSourceMissing)},
         {folder_->Write("binary.txt", QByteArray::fromRawData(kBinary, sizeof kBinary - 1)), QString()},
     };
     for (const Case& c : cases) {
@@ -290,7 +290,7 @@ class ConverterWindowTest : public QObject {
 
   void theMenuOpensTheWindowModally() {
     window_.reset();
-    auto main = std::make_unique<app::MainWindow>();
+    auto main = std::make_unique<gui::MainWindow>();
     main->show();
     QString name;
     QString converted;
@@ -301,7 +301,7 @@ class ConverterWindowTest : public QObject {
     });
     main->findChild<QAction*>(QStringLiteral("mnu_txt2csv"))->trigger();
     QCOMPARE(name, QStringLiteral("roviva1"));
-    QVERIFY(converted.startsWith(Q(addressfiles::AddressBookHeading)));
+    QVERIFY(converted.startsWith(Q(addressbook::AddressBookHeading)));
   }
 };
 

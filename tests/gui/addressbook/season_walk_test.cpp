@@ -37,7 +37,7 @@
 #include "tests/support/recording_messages.h"
 
 using namespace roviva;
-using addressfiles::BookTableModel;
+using gui::BookTableModel;
 
 namespace {
 
@@ -83,7 +83,7 @@ class SeasonWalkTest : public QObject {
 
  private:
   QTemporaryDir dir_;
-  app::RecordingMessages messages_;
+  gui::RecordingMessages messages_;
   int clicks_ = 0, keys_ = 0;
 
   QString Path(const char* name) const { return dir_.filePath(QString::fromLatin1(name)); }
@@ -156,8 +156,8 @@ class SeasonWalkTest : public QObject {
  private slots:
   // Starts as the program does: Qt's dialogs in Japanese, the fonts substituted.
   void initTestCase() {
-    app::InstallQtTranslations(*QCoreApplication::instance());
-    app::InstallFontSubstitutions();
+    gui::InstallQtTranslations(*QCoreApplication::instance());
+    paint::InstallFontSubstitutions();
     if (japanese)
       QCOMPARE(QLocale::system().language(), QLocale::Japanese);
     else
@@ -167,7 +167,7 @@ class SeasonWalkTest : public QObject {
   void aSeasonWalkedThroughAsANewUser() {
     const QString out = qEnvironmentVariable("ROVIVA_PRIVATE_CUPS");
     if (out.isEmpty()) QSKIP("needs the private scheduler");
-    app::SetMessageService(&messages_);
+    gui::SetMessageService(&messages_);
     const QString google = Path("contacts.csv"), cards = Path("handset.vcf"), dictionary = Path("towns.zipcode");
     auto write = [](const QString& path, const QString& text) {
       QFile f(path);
@@ -182,8 +182,8 @@ class SeasonWalkTest : public QObject {
                QString::fromUtf8(t.city) + QString::fromUtf8(t.town) + QStringLiteral("/\n");
     write(dictionary, towns);
 
-    app::MainWindow main;
-    QVERIFY(main.Start(app::MakeRunContext(Path("roviva").toStdString(), "", app::HomeFoldersFromEnvironment())));
+    gui::MainWindow main;
+    QVERIFY(main.Start(setup::MakeRunContext(Path("roviva").toStdString(), "", setup::HomeFoldersFromEnvironment())));
     // First the sender, over the first start's texts: a click into each box, its reading typed.
     const struct {
       const char* box;
@@ -203,7 +203,7 @@ class SeasonWalkTest : public QObject {
     loader.Start({dictionary.toStdString()});
     const QString old = QDir::currentPath();
     QDir::setCurrent(dir_.path());
-    addressfiles::AddressListWindow book(main.Context(), &main, &main);
+    gui::AddressListWindow book(main.Context(), &main, &main);
     book.UseDictionary(&loader);
     ++clicks_;  // the menu CSVﾌｧｲﾙから住所選択
     book.show();
@@ -214,7 +214,7 @@ class SeasonWalkTest : public QObject {
 
     // Reading: the file dialog is a click on the file and one on 開く.
     auto read = [&](const QString& file) {
-      app::SetFileChooser([&](const app::FileDialogRequest&) {
+      gui::SetFileChooser([&](const gui::FileDialogRequest&) {
         clicks_ += 2;
         return file;
       });
@@ -260,7 +260,7 @@ class SeasonWalkTest : public QObject {
       TypeKana(find, QString::fromUtf8(kana));
       QCOMPARE(model->rowCount(), 1);
       const QModelIndex box = model->index(0, BookTableModel::MourningColumn);
-      Click(table->viewport(), addressfiles::TickDelegate::TickRect(table->visualRect(box), table).center());
+      Click(table->viewport(), gui::TickDelegate::TickRect(table->visualRect(box), table).center());
       QCOMPARE(box.data(Qt::CheckStateRole).toInt(), int{Qt::Checked});
     }
 
@@ -270,13 +270,13 @@ class SeasonWalkTest : public QObject {
     find->clear();
     QCOMPARE(model->rowCount(), 125);
     int cardsAsked = -1;
-    book.SetPickHook([&](addressfiles::BatchPickDialog& d) {
+    book.SetPickHook([&](gui::BatchPickDialog& d) {
       cardsAsked = static_cast<int>(d.selection().people.size());
       QTimer::singleShot(0, &d, [&d, this] { Click(d.okButton()); });
     });
     QTimer boxes;
     connect(&boxes, &QTimer::timeout, this, [&] {
-      auto* box = qobject_cast<app::PrinterBox*>(QApplication::activeModalWidget());
+      auto* box = qobject_cast<gui::PrinterBox*>(QApplication::activeModalWidget());
       if (!box || !box->isVisible()) return;
       boxes.stop();
       auto* printers = Child<QComboBox>(box, "Combo1");
@@ -320,7 +320,7 @@ class SeasonWalkTest : public QObject {
     const int season = book.season();
     int sent = 0, got = 0;
     for (std::size_t p = 0; p < book.book().size(); ++p) {
-      const addressfiles::SeasonMarks m = addressfiles::SeasonOf(book.book().Person(p), season, season);
+      const addressbook::SeasonMarks m = addressbook::SeasonOf(book.book().Person(p), season, season);
       sent += m.sent;
       got += m.received;
     }
@@ -330,8 +330,8 @@ class SeasonWalkTest : public QObject {
     QDir::setCurrent(old);
     qInfo("The season walked through: %d clicks and %d keys (%d of the keys for the 30 cards that came)", clicks_,
           keys_, keys_ - keysBefore);
-    app::SetFileChooser({});
-    app::SetMessageService(nullptr);
+    gui::SetFileChooser({});
+    gui::SetMessageService(nullptr);
   }
 };
 

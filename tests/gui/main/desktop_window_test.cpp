@@ -21,26 +21,26 @@ class DesktopWindowTest : public QObject {
 
  private:
   std::unique_ptr<QTemporaryDir> dir_;
-  app::RecordingMessages messages_;
+  gui::RecordingMessages messages_;
   QString oldCurrent_;
 
   QString Path(const QString& relative) const { return dir_->filePath(relative); }
 
  private slots:
   void initTestCase() {
-    app::InstallFontSubstitutions();
+    paint::InstallFontSubstitutions();
     oldCurrent_ = QDir::currentPath();
   }
   void init() {
     dir_ = std::make_unique<QTemporaryDir>();
     messages_ = {};
-    app::SetMessageService(&messages_);
+    gui::SetMessageService(&messages_);
     qputenv("HOME", Path(QStringLiteral("home")).toLocal8Bit());
     qunsetenv("XDG_CONFIG_HOME");
     qunsetenv("XDG_DATA_HOME");
   }
   void cleanup() {
-    app::SetMessageService(nullptr);
+    gui::SetMessageService(nullptr);
     QDir::setCurrent(oldCurrent_);
   }
 
@@ -49,7 +49,7 @@ class DesktopWindowTest : public QObject {
     QVERIFY(QDir().mkpath(Path(QStringLiteral("usr/lib/roviva"))));
     QVERIFY(QDir().mkpath(Path(QStringLiteral("home"))));
     {
-      app::MainWindow window;
+      gui::MainWindow window;
       QVERIFY(window.Start(testing::ContextAt(Path(QStringLiteral("usr/bin/roviva")))));
       const QString config = Path(QStringLiteral("home/.config/roviva/"));
       const QString work = Path(QStringLiteral("home/.local/share/roviva"));
@@ -62,28 +62,28 @@ class DesktopWindowTest : public QObject {
       QVERIFY(!QFileInfo::exists(Path(QStringLiteral("usr/bin/roviva.ini"))));
       // A file the user picks (the PDF to save, an address book) starts from the home folder.
       QStringList seen;
-      app::SetFileChooser([&seen](const app::FileDialogRequest& r) {
+      gui::SetFileChooser([&seen](const gui::FileDialogRequest& r) {
         seen << r.folder;
         return QString();
       });
       const bool hidden = window.Context().places.installed;
-      app::ChooseFile({.initialFolder = QDir::currentPath(),
+      gui::ChooseFile({.initialFolder = QDir::currentPath(),
                        .initialName = QStringLiteral("はがき.pdf"),
                        .currentIsHidden = hidden});
-      app::ChooseFile({.currentIsHidden = hidden});
-      app::SetFileChooser(nullptr);
+      gui::ChooseFile({.currentIsHidden = hidden});
+      gui::SetFileChooser(nullptr);
       QCOMPARE(seen, QStringList({Path(QStringLiteral("home")), Path(QStringLiteral("home"))}));
       window.close();
     }
     // A second start is an ordinary one: the settings were found where the first one wrote them.
     messages_ = {};
-    app::MainWindow again;
+    gui::MainWindow again;
     QVERIFY(again.Start(testing::ContextAt(Path(QStringLiteral("usr/bin/roviva")))));
     QVERIFY(messages_.shown.isEmpty());
   }
 
   void thePostalMarkIsSharpAtScaleTwo() {
-    app::MainWindow window;
+    gui::MainWindow window;
     QVERIFY(window.Start(testing::ContextAt(Path(QStringLiteral("roviva")))));
     QCOMPARE(window.devicePixelRatioF(), 2.0);
     const QLabel* mark = window.findChild<QLabel*>(QStringLiteral("Img_rv"));

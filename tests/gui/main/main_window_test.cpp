@@ -46,21 +46,21 @@
 #include "tests/support/window_test_support.h"
 
 using namespace roviva;
-using app::MiniatureLabel;
+using gui::MiniatureLabel;
 
 class MainWindowTest : public QObject {
   Q_OBJECT
 
  private:
   std::unique_ptr<QTemporaryDir> dir_;
-  app::RecordingMessages messages_;
-  std::unique_ptr<app::MainWindow> window_;
+  gui::RecordingMessages messages_;
+  std::unique_ptr<gui::MainWindow> window_;
 
   QString Folder() const { return dir_->path(); }
   QString Ini() const { return dir_->filePath(QStringLiteral("roviva.ini")); }
   // Starts a window as the program beside the temporary folder's roviva.ini.
-  app::MainWindow* Open() {
-    window_ = std::make_unique<app::MainWindow>();
+  gui::MainWindow* Open() {
+    window_ = std::make_unique<gui::MainWindow>();
     if (!window_->Start(testing::ContextAt(dir_->filePath(QStringLiteral("roviva"))))) return nullptr;
     return window_.get();
   }
@@ -75,22 +75,22 @@ class MainWindowTest : public QObject {
     return Find<QWidget>("Picture1")->findChildren<MiniatureLabel*>(QString(), Qt::FindDirectChildrenOnly).last();
   }
   // Returns the settings file beside the program in the temporary folder.
-  app::SettingsFile Settings() const { return app::SettingsFile(Ini().toStdString(), U"roviva"); }
+  settings::SettingsFile Settings() const { return settings::SettingsFile(Ini().toStdString(), U"roviva"); }
   QString Setting(const char32_t* section, const char32_t* key) const {
     return QString::fromStdU32String(Settings().Read(section, key));
   }
 
  private slots:
-  void initTestCase() { app::InstallFontSubstitutions(); }
+  void initTestCase() { paint::InstallFontSubstitutions(); }
   void init() {
     dir_ = std::make_unique<QTemporaryDir>();
     messages_ = {};
-    app::SetMessageService(&messages_);
+    gui::SetMessageService(&messages_);
     QGuiApplication::clipboard()->clear();
   }
   void cleanup() {
     window_.reset();
-    app::SetMessageService(nullptr);
+    gui::SetMessageService(nullptr);
   }
 
   // cd X; roviva --settings g.ini: the window uses X/g.ini, as the commands do, although it makes the
@@ -99,7 +99,7 @@ class MainWindowTest : public QObject {
     QTemporaryDir startedFrom;
     const QString before = QDir::currentPath();
     QDir::setCurrent(startedFrom.path());
-    window_ = std::make_unique<app::MainWindow>();
+    window_ = std::make_unique<gui::MainWindow>();
     const bool started =
         window_->Start(testing::ContextAt(dir_->filePath(QStringLiteral("roviva")), QStringLiteral("g.ini")));
     const QString current = QDir::currentPath();
@@ -149,9 +149,9 @@ class MainWindowTest : public QObject {
     QWidget* picture = Find<QWidget>("Picture1");
     // A label's rectangle in millimetres of the paper (the layout's, as the card is drawn).
     auto unitsOf = [picture](const QWidget* l) {
-      const QPointF corner = app::PixelsToUnits(QPointF(l->pos() - picture->contentsRect().topLeft()));
-      return QRectF(corner, QSizeF(app::PixelsToUnits(QPointF(l->width(), l->height())).x(),
-                                   app::PixelsToUnits(QPointF(l->width(), l->height())).y()));
+      const QPointF corner = gui::PixelsToUnits(QPointF(l->pos() - picture->contentsRect().topLeft()));
+      return QRectF(corner, QSizeF(gui::PixelsToUnits(QPointF(l->width(), l->height())).x(),
+                                   gui::PixelsToUnits(QPointF(l->width(), l->height())).y()));
     };
     struct Item {
       const char* label;
@@ -207,7 +207,7 @@ class MainWindowTest : public QObject {
                    qPrintable(where + QStringLiteral(": %1 over %2").arg(items[a].label, items[b].label)));
         }
       // The stamp keeps its size in millimetres too.
-      QVERIFY2(std::abs(unitsOf(Find<QWidget>("Shape1")).width() - 49 * 15 / app::kTwipsPerUnitX) < 1,
+      QVERIFY2(std::abs(unitsOf(Find<QWidget>("Shape1")).width() - 49 * 15 / gui::kTwipsPerUnitX) < 1,
                qPrintable(where));
     }
     // A drag on the envelope (長形3号, the last one shown) moves its item by the envelope's scale, the
@@ -217,10 +217,10 @@ class MainWindowTest : public QObject {
     QTest::mouseMove(zip, QPoint(10, 20));
     QTest::mouseRelease(zip, Qt::LeftButton, {}, QPoint(10, 25));
     QCOMPARE(Setting(U"RVPOST_L3", U"ZIP_X"), QStringLiteral("66"));
-    QVERIFY(std::abs(Setting(U"RVPOST_L3", U"ZIP_Y").toDouble() - (42 + app::PixelsToUnits(QPointF(0, 20)).y())) <
+    QVERIFY(std::abs(Setting(U"RVPOST_L3", U"ZIP_Y").toDouble() - (42 + gui::PixelsToUnits(QPointF(0, 20)).y())) <
             1e-4);
-    QVERIFY(app::PixelsToUnits(QPointF(0, 20)).y() >
-            20 * 15 / app::kTwipsPerUnitY + 3);  // a millimetre is fewer pixels
+    QVERIFY(gui::PixelsToUnits(QPointF(0, 20)).y() >
+            20 * 15 / gui::kTwipsPerUnitY + 3);  // a millimetre is fewer pixels
   }
 
   // The paper list chooses the layout section the window prints and drags into; the choice is kept
@@ -235,7 +235,7 @@ class MainWindowTest : public QObject {
     auto ratio = [picture] { return double(picture->contentsRect().width()) / picture->contentsRect().height(); };
     type->setCurrentIndex(1);
     QVERIFY2(std::abs(ratio() - 90.0 / 205) < 0.01, qPrintable(QString::number(ratio())));
-    QVERIFY(std::abs(app::PixelsToUnits(QPointF(0, picture->contentsRect().height())).y() - 205) < 0.5);
+    QVERIFY(std::abs(gui::PixelsToUnits(QPointF(0, picture->contentsRect().height())).y() - 205) < 0.5);
     type->setCurrentIndex(2);
     QVERIFY2(std::abs(ratio() - 120.0 / 235) < 0.01, qPrintable(QString::number(ratio())));
     type->setCurrentIndex(0);
@@ -372,10 +372,10 @@ class MainWindowTest : public QObject {
     QCOMPARE(items(Find<QComboBox>("Cmb_Color_3")), QStringList({"黒", "青", "緑", "空", "赤", "紫", "黄"}));
     QCOMPARE(items(Find<QComboBox>("cmb_type")), QStringList({"はがき 縦", "長形4号 縦", "長形3号 縦"}));
     const QStringList fonts = items(Find<QComboBox>("cmb_font_0"));
-    QCOMPARE(fonts.mid(0, 5), app::StandardFontNames() << "-------------------");
+    QCOMPARE(fonts.mid(0, 5), paint::StandardFontNames() << "-------------------");
     for (const QString& f : fonts.mid(5)) {
       QVERIFY(!f.startsWith('@'));
-      QVERIFY(!app::StandardFontNames().contains(f));
+      QVERIFY(!paint::StandardFontNames().contains(f));
     }
     QCOMPARE(Find<QComboBox>("cmb_font_0")->currentIndex(), 0);
   }
@@ -415,16 +415,16 @@ class MainWindowTest : public QObject {
     QVERIFY(second->x() + second->width() <= first->x());  // side by side, not over each other
     if (qEnvironmentVariableIsSet("ROVIVA_SCREENSHOTS"))
       window_->grab().save(qEnvironmentVariable("ROVIVA_SCREENSHOTS") + QStringLiteral("/main_window_joint.png"));
-    const print::PostcardInput in = window_->PostcardContents();
+    const layout::PostcardInput in = window_->PostcardContents();
     QCOMPARE(in.joint[0].name, U"太郎");
     QCOMPARE(in.joint[1].name, U"山本 一郎");
     QCOMPARE(in.joint[0].honorific, U"");  // typed: printed with the name's honorific
     // On an envelope they keep their millimetres, as every label does: 1.1 em of 24 points apart.
-    const double step = app::PixelsToUnits(QPointF(first->x() - second->x(), 0)).x();
+    const double step = gui::PixelsToUnits(QPointF(first->x() - second->x(), 0)).x();
     Find<QComboBox>("cmb_type")->setCurrentIndex(1);
     QVERIFY(first->isVisible() && second->isVisible());
     QVERIFY(first->x() + first->width() <= name->x() && second->x() + second->width() <= first->x());
-    QVERIFY2(std::abs(app::PixelsToUnits(QPointF(first->x() - second->x(), 0)).x() - step) < 0.8,
+    QVERIFY2(std::abs(gui::PixelsToUnits(QPointF(first->x() - second->x(), 0)).x() - step) < 0.8,
              qPrintable(QString::number(step)));
     if (qEnvironmentVariableIsSet("ROVIVA_SCREENSHOTS"))
       window_->grab().save(qEnvironmentVariable("ROVIVA_SCREENSHOTS") + QStringLiteral("/main_window_joint_l4.png"));
@@ -472,11 +472,11 @@ class MainWindowTest : public QObject {
     std::vector<MiniatureLabel*> joint;
     for (int j = 0; j < 3; ++j)
       joint.push_back(Find<MiniatureLabel>(qPrintable(QStringLiteral("Lbl_joint_%1").arg(j))));
-    const double pxPerMm = app::UnitsToPixels(QPointF(1, 0)).x() - app::UnitsToPixels(QPointF(0, 0)).x();
+    const double pxPerMm = gui::UnitsToPixels(QPointF(1, 0)).x() - gui::UnitsToPixels(QPointF(0, 0)).x();
     const int inset = Find<QWidget>("Picture1")->contentsRect().left();
     // The block from the last joint name's left to the name's column (as wide as a joint name's).
     const double left = joint[2]->x() - inset, right = name->x() - inset + joint[0]->width();
-    const double centre = app::UnitsToPixels(QPointF(47, 0)).x();  // the postcard's middle, origin 3 mm in
+    const double centre = gui::UnitsToPixels(QPointF(47, 0)).x();  // the postcard's middle, origin 3 mm in
     QVERIFY2(std::abs((left + right) / 2 - centre) <= 2 * pxPerMm + 1,
              qPrintable(QStringLiteral("%1 %2 %3").arg(left).arg(right).arg(centre)));
     QVERIFY(joint[0]->x() < name->x() && joint[1]->x() < joint[0]->x() && joint[2]->x() < joint[1]->x());
@@ -484,7 +484,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(name->unitPos().x(), 45.0);  // NAME_X 48 and YOKO -3: a drag starts from the layout's place
     // Without joint names the name stands at the layout's place again.
     Find<QPlainTextEdit>("txt_joint")->clear();
-    QCOMPARE(name->x() - inset, qRound(app::UnitsToPixels(QPointF(45, 0)).x()));
+    QCOMPARE(name->x() - inset, qRound(gui::UnitsToPixels(QPointF(45, 0)).x()));
   }
 
   void aLetterInThePostalCodeBoxIsRefused() {
@@ -525,7 +525,7 @@ class MainWindowTest : public QObject {
     QTest::mousePress(zip, Qt::LeftButton, {}, QPoint(10, 5));
     QTest::mouseMove(zip, QPoint(20, 10));
     QTest::mouseRelease(zip, Qt::LeftButton, {}, QPoint(23, 15));
-    const QPointF moved = app::PixelsToUnits(QPointF(13, 10));
+    const QPointF moved = gui::PixelsToUnits(QPointF(13, 10));
     QVERIFY(std::abs(zip->unitPos().x() - (before.x() + moved.x())) < 1e-9);
     const QString x = Setting(U"RVPOST_CARD", U"ZIP_X");
     const QString y = Setting(U"RVPOST_CARD", U"ZIP_Y");
@@ -571,7 +571,7 @@ class MainWindowTest : public QObject {
     QTest::mouseMove(zip, QPoint(10, 40));
     QTest::mouseRelease(zip, Qt::LeftButton, {}, QPoint(10, 45));
     QCOMPARE(Setting(U"RVPOST_CARD", U"ZIP_X"), QStringLiteral("43"));
-    QVERIFY(std::abs(Setting(U"RVPOST_CARD", U"ZIP_Y").toDouble() - (15 + app::PixelsToUnits(QPointF(0, 40)).y())) <
+    QVERIFY(std::abs(Setting(U"RVPOST_CARD", U"ZIP_Y").toDouble() - (15 + gui::PixelsToUnits(QPointF(0, 40)).y())) <
             1e-4);
     QCOMPARE(zip->unitPos().x(), 40.0);
     QTest::mousePress(name, Qt::LeftButton, {}, QPoint(5, 5));
@@ -735,8 +735,8 @@ class MainWindowTest : public QObject {
     messages_ = {};
     Find<QLineEdit>("txt_S_name")->setText(QStringLiteral("𠮷田花子"));
     window_->close();
-    QCOMPARE(messages_.shown, QStringList{QString::fromStdU32String(std::u32string(app::kSettingsUtf8Notice))});
-    QCOMPARE(messages_.icons.value(0), app::MessageIcon::Information);
+    QCOMPARE(messages_.shown, QStringList{QString::fromStdU32String(std::u32string(settings::kSettingsUtf8Notice))});
+    QCOMPARE(messages_.icons.value(0), gui::MessageIcon::Information);
     QCOMPARE(Setting(U"RVPOST", U"NAME1"), QStringLiteral("𠮷田花子"));
     QVERIFY(Open());
     QCOMPARE(Find<QLineEdit>("txt_S_name")->text(), QStringLiteral("𠮷田花子"));
@@ -768,7 +768,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(messages_.shown.size(), int(std::size(blanks)));
     for (const QString& m : messages_.shown)
       QCOMPARE(m, QString::fromStdU32String(analyser::ClipboardHelpText(U"住所情報", U"氏名")));
-    QCOMPARE(messages_.icons.value(0), app::MessageIcon::Information);
+    QCOMPARE(messages_.icons.value(0), gui::MessageIcon::Information);
     QCOMPARE(Find<QLineEdit>("Txt_Name")->text(), QStringLiteral("kept"));
     QCOMPARE(Find<QPlainTextEdit>("txt_biko")->toPlainText(), QStringLiteral("kept too"));
   }
@@ -779,8 +779,8 @@ class MainWindowTest : public QObject {
     Find<QLineEdit>("Txt_Name")->setText("kept");
     QGuiApplication::clipboard()->setText(QString(9 << 20, QLatin1Char('a')));
     QTest::mouseClick(Find<QPushButton>("cmd_clipboard"), Qt::LeftButton);
-    QCOMPARE(messages_.shown, QStringList{app::kClipboardTooLarge});
-    QCOMPARE(messages_.icons.value(0), app::MessageIcon::Exclamation);
+    QCOMPARE(messages_.shown, QStringList{gui::kClipboardTooLarge});
+    QCOMPARE(messages_.icons.value(0), gui::MessageIcon::Exclamation);
     QCOMPARE(Find<QLineEdit>("Txt_Name")->text(), QStringLiteral("kept"));
   }
 
@@ -815,7 +815,7 @@ class MainWindowTest : public QObject {
   // so does a person from the book after it, or 新規.
   void aNewRecipientCarriesNothingOver() {
     QVERIFY(Open());
-    app::Recipient family{QStringLiteral("100-0001"),  QStringLiteral("東京都千代田区千代田1-1"),
+    gui::Recipient family{QStringLiteral("100-0001"),  QStringLiteral("東京都千代田区千代田1-1"),
                           QStringLiteral("1F"),        QString(),
                           QStringLiteral("山田 太郎"), QStringLiteral("古い備考")};
     family.honorific = QStringLiteral("先生");
@@ -825,7 +825,7 @@ class MainWindowTest : public QObject {
       for (const char* b : boxes)
         if (!Find<QLineEdit>(b)->text().isEmpty()) return QString::fromLatin1(b);
       if (!Find<QPlainTextEdit>("txt_joint")->toPlainText().isEmpty()) return QStringLiteral("txt_joint");
-      for (const addressfiles::JointName& j : window_->PostcardContents().joint)
+      for (const addressbook::JointName& j : window_->PostcardContents().joint)
         if (!j.name.empty() || !j.honorific.empty()) return QStringLiteral("joint");
       return QString();
     };
@@ -894,8 +894,8 @@ class MainWindowTest : public QObject {
     messages_ = {};
     QTest::mouseClick(Find<QPushButton>("cmd_zip"), Qt::LeftButton);
     QCOMPARE(messages_.shown.size(), 1);
-    QVERIFY(messages_.shown[0].endsWith(app::AddinMissingMessage()));
-    QCOMPARE(messages_.icons.value(0), app::MessageIcon::Information);
+    QVERIFY(messages_.shown[0].endsWith(gui::AddinMissingMessage()));
+    QCOMPARE(messages_.icons.value(0), gui::MessageIcon::Information);
 
     // The add-in writes its arguments one a line; a postal code from a file must stay one argument.
     const QString args = dir_->filePath("args");
@@ -937,7 +937,7 @@ class MainWindowTest : public QObject {
     addin.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     QTest::mouseClick(Find<QPushButton>("cmd_zip"), Qt::LeftButton);
     QCOMPARE(messages_.shown.size(), 1);
-    QCOMPARE(messages_.icons.value(0), app::MessageIcon::Exclamation);
+    QCOMPARE(messages_.icons.value(0), gui::MessageIcon::Exclamation);
   }
 
   void helpAndVersionMessages() {
@@ -955,7 +955,7 @@ class MainWindowTest : public QObject {
 
   void aSecondCopyIsRefusedAndALeftLockIsTakenOver() {
     QVERIFY(Open());
-    auto second = std::make_unique<app::MainWindow>();
+    auto second = std::make_unique<gui::MainWindow>();
     messages_ = {};
     QVERIFY(!second->Start(testing::ContextAt(dir_->filePath(QStringLiteral("roviva")))));
     QCOMPARE(messages_.shown, QStringList{"既に起動されています"});
@@ -990,14 +990,14 @@ class MainWindowTest : public QObject {
         {"CSV|*.csv;*.tsv||", {"CSV (*.csv *.tsv)"}},
         {"", {}},
     };
-    for (const Case& c : cases) QCOMPARE(app::QtFilters(c.filter), c.expected);
-    app::FileDialogRequest seen;
-    app::SetFileChooser([&](const app::FileDialogRequest& r) {
+    for (const Case& c : cases) QCOMPARE(gui::QtFilters(c.filter), c.expected);
+    gui::FileDialogRequest seen;
+    gui::SetFileChooser([&](const gui::FileDialogRequest& r) {
       seen = r;
       return QStringLiteral("/tmp/chosen.csv");
     });
     int flags = 0;
-    QCOMPARE(app::ChooseFile({.flags = &flags,
+    QCOMPARE(gui::ChooseFile({.flags = &flags,
                               .initialName = "C:\\DATA\\",
                               .title = "C:\\DATA\\a.csv",
                               .filter = "CSV|*.csv|全て|*.*||",
@@ -1008,14 +1008,14 @@ class MainWindowTest : public QObject {
     QCOMPARE(seen.title, QStringLiteral("C:\\DATA\\a.csv"));
     QCOMPARE(seen.folder, QDir::currentPath());
     QCOMPARE(seen.filterIndex, 1);
-    app::SetFileChooser({});
+    gui::SetFileChooser({});
   }
 
   void theFocusIsRingedOnTheTealBackground() {
     QVERIFY(Open());
     window_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window_.get()));
-    auto* ring = window_->findChild<app::FocusRing*>();
+    auto* ring = window_->findChild<gui::FocusRing*>();
     QVERIFY(ring);
     for (const char* n : {"Cmd_print", "cmb_font_0", "Cmb_Color_2", "Chk_sasidasi", "cmd_clipboard", "Cmb_sama"}) {
       QWidget* w = Find<QWidget>(n);
@@ -1027,7 +1027,7 @@ class MainWindowTest : public QObject {
       const QRect around = QRect(w->mapTo(window_.get(), QPoint(0, 0)), w->size()).adjusted(-2, -2, 2, 2);
       int ringed = 0;
       for (int x = around.left(); x <= around.right(); ++x)
-        ringed += shot.pixelColor(x, around.top()) == app::kFocusRingColor;
+        ringed += shot.pixelColor(x, around.top()) == gui::kFocusRingColor;
       QVERIFY2(ringed > around.width() / 2,
                qPrintable(QStringLiteral("%1: %2 of %3").arg(n).arg(ringed).arg(around.width())));
     }
@@ -1050,7 +1050,7 @@ class MainWindowTest : public QObject {
     QVERIFY(QTest::qWaitForWindowActive(window_.get()));
     messages_ = {};
     QTest::keyClick(window_.get(), Qt::Key_H, Qt::AltModifier);
-    QTRY_COMPARE(messages_.shown, QStringList{app::HelpMessage()});
+    QTRY_COMPARE(messages_.shown, QStringList{gui::HelpMessage()});
   }
 
   void aSmallerWindowKeepsThePrintButton() {
@@ -1125,7 +1125,7 @@ class MainWindowTest : public QObject {
   // The file dialog names a folder and the file types in Japanese, and every column of its list shows
   // what it holds whole.
   void theFileDialogSpeaksJapaneseAndFitsItsColumns() {
-    app::SetFileChooser({});
+    gui::SetFileChooser({});
     QTemporaryDir folder;
     QDir(folder.path()).mkdir(QStringLiteral("年賀状"));
     QFile(folder.filePath(QStringLiteral("住所録.csv"))).open(QIODevice::WriteOnly);
@@ -1146,10 +1146,10 @@ class MainWindowTest : public QObject {
       }
       d->close();
     });
-    app::ChooseFileArgs a;
+    gui::ChooseFileArgs a;
     a.initialFolder = folder.path();
-    a.filter = QString::fromStdU32String(std::u32string(addressfiles::kImportFileFilter));
-    app::ChooseFile(a);
+    a.filter = QString::fromStdU32String(std::u32string(addressbook::kImportFileFilter));
+    gui::ChooseFile(a);
     types.sort();
     QCOMPARE(types, (QStringList{QStringLiteral("CSV ファイル"), QStringLiteral("フォルダー")}));
     QVERIFY(fits);
@@ -1158,7 +1158,7 @@ class MainWindowTest : public QObject {
   // Runs last: the translation stays installed for the rest of the process.  // Runs last: the translation stays
   // installed for the rest of the process.
   void qtDialogsSpeakJapaneseUnderAnyLocale() {
-    QVERIFY(app::InstallQtTranslations(*QCoreApplication::instance()));
+    QVERIFY(gui::InstallQtTranslations(*QCoreApplication::instance()));
     QMessageBox box(QMessageBox::Question, QString(), QString(), QMessageBox::Ok | QMessageBox::Cancel);
     QCOMPARE(box.button(QMessageBox::Cancel)->text(), QStringLiteral("キャンセル"));
     QFileDialog dialog;
@@ -1169,7 +1169,7 @@ class MainWindowTest : public QObject {
              qPrintable(dialog.labelText(QFileDialog::Reject)));
     if (!qEnvironmentVariableIsSet("ROVIVA_SCREENSHOTS")) return;
     // The open dialog of the address list's read button, as the program shows it.
-    app::SetFileChooser({});
+    gui::SetFileChooser({});
     QTemporaryDir folder;
     for (const char* name : {"住所録.csv", "年賀状2026.csv", "メモ.txt"})
       QFile(folder.filePath(QString::fromUtf8(name))).open(QIODevice::WriteOnly);
@@ -1179,10 +1179,10 @@ class MainWindowTest : public QObject {
         d->close();
       }
     });
-    app::ChooseFileArgs a;
+    gui::ChooseFileArgs a;
     a.initialFolder = folder.path();
-    a.filter = QString::fromStdU32String(std::u32string(addressfiles::kImportFileFilter));
-    app::ChooseFile(a);
+    a.filter = QString::fromStdU32String(std::u32string(addressbook::kImportFileFilter));
+    gui::ChooseFile(a);
   }
 };
 

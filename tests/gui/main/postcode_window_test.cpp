@@ -31,10 +31,10 @@ namespace {
 const QString kData = QStringLiteral(ROVIVA_TEST_DATA);
 
 // Answers the next chooser that opens by running what with it.
-void AnswerChooser(std::function<void(app::CandidateChooser*)> what) {
+void AnswerChooser(std::function<void(gui::CandidateChooser*)> what) {
   auto* timer = new QTimer;
   QObject::connect(timer, &QTimer::timeout, timer, [timer, what] {
-    auto* chooser = qobject_cast<app::CandidateChooser*>(QApplication::activeModalWidget());
+    auto* chooser = qobject_cast<gui::CandidateChooser*>(QApplication::activeModalWidget());
     if (!chooser || !chooser->isVisible()) return;
     timer->stop();
     timer->deleteLater();
@@ -50,22 +50,22 @@ class PostcodeWindowTest : public QObject {
 
  private:
   std::unique_ptr<QTemporaryDir> dir_;
-  app::RecordingMessages messages_;
-  std::unique_ptr<app::MainWindow> window_;
+  gui::RecordingMessages messages_;
+  std::unique_ptr<gui::MainWindow> window_;
 
   // Starts a window whose settings name the given dictionary files.
-  app::MainWindow* Open(const QStringList& files) {
+  gui::MainWindow* Open(const QStringList& files) {
     QFile ini(dir_->filePath(QStringLiteral("roviva.ini")));
     if (!ini.open(QIODevice::WriteOnly)) return nullptr;
     ini.write(QStringLiteral("[roviva]\r\nPOSTCODE_DICTIONARY=%1\r\n").arg(files.join(';')).toUtf8());
     ini.close();
-    window_ = std::make_unique<app::MainWindow>();
+    window_ = std::make_unique<gui::MainWindow>();
     if (!window_->Start(testing::ContextAt(dir_->filePath(QStringLiteral("roviva"))))) return nullptr;
     window_->activateWindow();
     messages_ = {};
     return window_.get();
   }
-  app::MainWindow* OpenWithFixture() {
+  gui::MainWindow* OpenWithFixture() {
     return Open({kData + QStringLiteral("/towns.zipcode"), kData + QStringLiteral("/offices.zipcode")});
   }
   template <typename W>
@@ -86,23 +86,23 @@ class PostcodeWindowTest : public QObject {
   }
   // Leaves the postal-code box and waits until the lookup that starts has ended; false when it never did.
   bool LeaveZipAndWait() {
-    QSignalSpy done(window_.get(), &app::MainWindow::autoLookupDone);
+    QSignalSpy done(window_.get(), &gui::MainWindow::autoLookupDone);
     LeaveZip();
     return done.wait(5000);
   }
 
  private slots:
-  void initTestCase() { app::InstallFontSubstitutions(); }
+  void initTestCase() { paint::InstallFontSubstitutions(); }
   void init() {
     dir_ = std::make_unique<QTemporaryDir>();
     messages_ = {};
-    app::SetMessageService(&messages_);
+    gui::SetMessageService(&messages_);
     QGuiApplication::clipboard()->clear();
   }
   void cleanup() {
-    app::SetFileChooser({});
+    gui::SetFileChooser({});
     window_.reset();
-    app::SetMessageService(nullptr);
+    gui::SetMessageService(nullptr);
   }
 
   void theButtonLooksUpEitherWay() {
@@ -137,7 +137,7 @@ class PostcodeWindowTest : public QObject {
   void updatingTheDictionaryBringsJapanPostsFilesIn() {
     QVERIFY(OpenWithFixture());
     QStringList asked;
-    app::SetFileChooser([&](const app::FileDialogRequest& r) {
+    gui::SetFileChooser([&](const gui::FileDialogRequest& r) {
       asked << r.title;
       return QStringList{kData + QStringLiteral("/japan_post/ken_all.zip"), kData + QStringLiteral("/towns.zipcode")}
           .join(QLatin1Char('\n'));
@@ -152,7 +152,7 @@ class PostcodeWindowTest : public QObject {
     QVERIFY2(told.contains(QStringLiteral("使用中の郵便番号データ")), qPrintable(told));
     QVERIFY2(told.contains(QStringLiteral("ken_all.zip!KEN_ALL.CSV: 日本郵便の町域データ、23 件、2024-08-30")),
              qPrintable(told));
-    QCOMPARE(messages_.icons.front(), app::MessageIcon::Exclamation);
+    QCOMPARE(messages_.icons.front(), gui::MessageIcon::Exclamation);
     QVERIFY(QFile::exists(dir_->filePath(QStringLiteral("roviva-postcode/ken_all.zip"))));
     // 住所検索 answers from the data brought in, both ways, the Kyoto street written or not.
     messages_ = {};
@@ -173,7 +173,7 @@ class PostcodeWindowTest : public QObject {
       QCOMPARE(Box("Txt_Address_0")->text(), c.addressAfter);
     }
     // Choosing nothing changes nothing.
-    app::SetFileChooser([](const app::FileDialogRequest&) { return QString(); });
+    gui::SetFileChooser([](const gui::FileDialogRequest&) { return QString(); });
     Find<QAction>("mnu_postcode_update")->trigger();
     QCOMPARE(messages_.shown, QStringList());
   }
@@ -223,7 +223,7 @@ class PostcodeWindowTest : public QObject {
   void severalTownsOpenTheChooser() {
     QVERIFY(OpenWithFixture());
     QStringList shown;
-    AnswerChooser([&](app::CandidateChooser* chooser) {
+    AnswerChooser([&](gui::CandidateChooser* chooser) {
       for (int i = 0; i < chooser->list()->count(); ++i) shown << chooser->list()->item(i)->text();
       chooser->list()->setCurrentRow(1);
       chooser->accept();
@@ -237,7 +237,7 @@ class PostcodeWindowTest : public QObject {
     Box("Txt_Zip")->clear();
     Box("Txt_Address_0")->setText("愛知県清須市春日須ヶ田1");
     shown.clear();
-    AnswerChooser([&](app::CandidateChooser* chooser) {
+    AnswerChooser([&](gui::CandidateChooser* chooser) {
       for (int i = 0; i < chooser->list()->count(); ++i) shown << chooser->list()->item(i)->text();
       chooser->reject();
     });
@@ -248,7 +248,7 @@ class PostcodeWindowTest : public QObject {
     // Leaving the box opens it too; the keys choose a line and Enter takes it.
     Box("Txt_Address_0")->clear();
     Box("Txt_Zip")->setText("4520961");
-    AnswerChooser([](app::CandidateChooser* chooser) {
+    AnswerChooser([](gui::CandidateChooser* chooser) {
       QTest::keyClick(chooser->list(), Qt::Key_Down);
       QTest::keyClick(chooser->list(), Qt::Key_Down);
       QTest::keyClick(chooser->list(), Qt::Key_Return);
@@ -258,7 +258,7 @@ class PostcodeWindowTest : public QObject {
   }
 
   void theChooserStartsOnTheFirstLineAndEscapeCancels() {
-    app::CandidateChooser chooser(QStringLiteral("選んでください"), {"一", "二"});
+    gui::CandidateChooser chooser(QStringLiteral("選んでください"), {"一", "二"});
     chooser.show();
     QCOMPARE(chooser.chosen(), 0);
     QTest::keyClick(chooser.list(), Qt::Key_Down);
@@ -275,8 +275,8 @@ class PostcodeWindowTest : public QObject {
     Press();
     QCOMPARE(messages_.shown.size(), 1);
     QVERIFY(messages_.shown[0].contains(QStringLiteral("sudo apt install skkdic-extra")));
-    QVERIFY(messages_.shown[0].endsWith(app::AddinMissingMessage()));
-    QCOMPARE(messages_.icons.value(0), app::MessageIcon::Information);
+    QVERIFY(messages_.shown[0].endsWith(gui::AddinMissingMessage()));
+    QCOMPARE(messages_.icons.value(0), gui::MessageIcon::Information);
   }
 
   void aDamagedDictionaryIsToldOnceAndUsed() {

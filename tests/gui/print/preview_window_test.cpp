@@ -27,8 +27,8 @@ class PreviewWindowTest : public QObject {
   Q_OBJECT
 
  private:
-  app::RecordingMessages messages_;
-  std::unique_ptr<print::PreviewWindow> window_;
+  gui::RecordingMessages messages_;
+  std::unique_ptr<gui::PreviewWindow> window_;
   int quits_ = 0;
 
   template <typename W>
@@ -46,18 +46,18 @@ class PreviewWindowTest : public QObject {
   }
 
  private slots:
-  void initTestCase() { app::InstallFontSubstitutions(); }
+  void initTestCase() { paint::InstallFontSubstitutions(); }
   void init() {
     messages_ = {};
-    app::SetMessageService(&messages_);
+    gui::SetMessageService(&messages_);
     quits_ = 0;
-    print::SetForceQuit([this] { ++quits_; });
-    window_ = std::make_unique<print::PreviewWindow>();
+    gui::SetForceQuit([this] { ++quits_; });
+    window_ = std::make_unique<gui::PreviewWindow>();
   }
   void cleanup() {
     window_.reset();
-    print::SetForceQuit({});
-    app::SetMessageService(nullptr);
+    gui::SetForceQuit({});
+    gui::SetMessageService(nullptr);
   }
 
   void canvasIsAnA4PageAtRealSizeWithItsScrollBars() {
@@ -160,17 +160,17 @@ class PreviewWindowTest : public QObject {
     QVERIFY(window_->Canvas().HasDrawing());
     // Dark pixels where the character stands, 20 mm and more in from the canvas corner.
     const QImage page = window_->Canvas().grab().toImage();
-    const int at = qRound(30 * print::kPreviewPixelsPerMm);
+    const int at = qRound(30 * gui::kPreviewPixelsPerMm);
     int dark = 0;
-    for (int y = qRound(20 * print::kPreviewPixelsPerMm); y < at; ++y)
-      for (int x = qRound(21 * print::kPreviewPixelsPerMm); x < at; ++x) dark += qGray(page.pixel(x, y)) < 128;
+    for (int y = qRound(20 * gui::kPreviewPixelsPerMm); y < at; ++y)
+      for (int x = qRound(21 * gui::kPreviewPixelsPerMm); x < at; ++x) dark += qGray(page.pixel(x, y)) < 128;
     QVERIFY(dark > 20);
   }
 
   // A character outside the BMP, drawn from a fallback font (𠮷), stays in its own em square on the
   // preview, as on paper: the replay of a recorded text would draw it larger, over the next character.
   void aCharacterOutsideTheBmpStaysInItsSquare() {
-    if (app::CharactersNoFontHas(U"𠮷", U"ＭＳ 明朝") == U"𠮷") QSKIP("no installed font has 𠮷 (fonts-noto-cjk)");
+    if (paint::CharactersNoFontHas(U"𠮷", U"ＭＳ 明朝") == U"𠮷") QSKIP("no installed font has 𠮷 (fonts-noto-cjk)");
     const double em = print::EmMm(40);
     // Returns the dark pixels' box of one character drawn at 20, 20 mm, in millimetres.
     auto inkOf = [this](const char32_t* character) {
@@ -185,12 +185,12 @@ class PreviewWindowTest : public QObject {
       QTimer::singleShot(0, window_.get(), [&ink, this] {
         const QImage page = window_->Canvas().grab().toImage();
         QRect box;
-        for (int y = 0; y < qRound(60 * print::kPreviewPixelsPerMm); ++y)
-          for (int x = qRound(10 * print::kPreviewPixelsPerMm); x < qRound(60 * print::kPreviewPixelsPerMm); ++x)
+        for (int y = 0; y < qRound(60 * gui::kPreviewPixelsPerMm); ++y)
+          for (int x = qRound(10 * gui::kPreviewPixelsPerMm); x < qRound(60 * gui::kPreviewPixelsPerMm); ++x)
             if (const QRgb p = page.pixel(x, y); qRed(p) < 100 && qGreen(p) < 100 && qBlue(p) < 100)
               box |= QRect(x, y, 1, 1);  // black ink, not the red guides
-        ink = QRectF(box.x() / print::kPreviewPixelsPerMm, box.y() / print::kPreviewPixelsPerMm,
-                     box.width() / print::kPreviewPixelsPerMm, box.height() / print::kPreviewPixelsPerMm);
+        ink = QRectF(box.x() / gui::kPreviewPixelsPerMm, box.y() / gui::kPreviewPixelsPerMm,
+                     box.width() / gui::kPreviewPixelsPerMm, box.height() / gui::kPreviewPixelsPerMm);
         Find<QPushButton>("Cmd_ok")->click();
       });
       window_->ShowJob();
@@ -222,9 +222,9 @@ class PreviewWindowTest : public QObject {
     auto darkAt = [this](int xMm) {
       const QImage page = window_->Canvas().grab().toImage();
       int dark = 0;
-      for (int y = qRound(20 * print::kPreviewPixelsPerMm); y < qRound(30 * print::kPreviewPixelsPerMm); ++y)
-        for (int x = qRound((xMm + 1) * print::kPreviewPixelsPerMm);
-             x < qRound((xMm + 10) * print::kPreviewPixelsPerMm); ++x)
+      for (int y = qRound(20 * gui::kPreviewPixelsPerMm); y < qRound(30 * gui::kPreviewPixelsPerMm); ++y)
+        for (int x = qRound((xMm + 1) * gui::kPreviewPixelsPerMm); x < qRound((xMm + 10) * gui::kPreviewPixelsPerMm);
+             ++x)
           dark += qGray(page.pixel(x, y)) < 128;
       return dark;
     };
@@ -285,7 +285,7 @@ class PreviewWindowTest : public QObject {
   // Run in a child process by the test below: ending the program leaves every event loop for good.
   void forceQuitChild() {
     if (!qEnvironmentVariableIsSet("ROVIVA_FORCE_QUIT_CHILD")) QSKIP("runs in a child process");
-    print::SetForceQuit({});
+    gui::SetForceQuit({});
     messages_.reply = true;
     window_->SetKind(print::PrintKind::Postcard);
     QEventLoop outer;

@@ -105,14 +105,14 @@ class PrintButtonTest : public QObject {
 
  private:
   std::unique_ptr<QTemporaryDir> dir_;
-  app::RecordingMessages messages_;
+  gui::RecordingMessages messages_;
   std::unique_ptr<QWidget> main_;
-  app::RunContext context_;  // the program beside the temporary folder's roviva.ini
+  setup::RunContext context_;  // the program beside the temporary folder's roviva.ini
   QString chosenPdf_;
   QStringList printers_;
 
-  print::PostcardInput Card() const {
-    print::PostcardInput in;
+  layout::PostcardInput Card() const {
+    layout::PostcardInput in;
     in.zip = U"1234567";
     in.address = {U"東京都港区1-2-3", U"ABCビル101"};
     in.name = U"山田太郎";
@@ -123,20 +123,20 @@ class PrintButtonTest : public QObject {
   QString Path(const char* name) const { return dir_->filePath(QString::fromLatin1(name)); }
 
  private slots:
-  void initTestCase() { app::InstallFontSubstitutions(); }
+  void initTestCase() { paint::InstallFontSubstitutions(); }
   void init() {
     dir_ = std::make_unique<QTemporaryDir>();
     context_ = {};
     context_.places.settingsPath = Path("roviva.ini").toStdString();
-    QVERIFY(app::CheckSettingsOnStart(context_.Settings(), app::WindowGeometry{}));
+    QVERIFY(setup::CheckSettingsOnStart(context_.Settings(), setup::WindowGeometry{}));
     messages_ = {};
-    app::SetMessageService(&messages_);
-    app::PrinterBoxState() = {};
+    gui::SetMessageService(&messages_);
+    gui::PrinterBoxState() = {};
     printers_ = {QStringLiteral("gone")};
-    app::SetPrinterServices(
+    gui::SetPrinterServices(
         {[this] { return printers_; }, [] { return QStringLiteral("gone"); }, [](const QString&) { return true; }});
     chosenPdf_ = Path("card.pdf");
-    app::SetFileChooser([this](const app::FileDialogRequest&) { return chosenPdf_; });
+    gui::SetFileChooser([this](const gui::FileDialogRequest&) { return chosenPdf_; });
     main_ = std::make_unique<QWidget>();
     main_->setGeometry(100, 100, 617, 376);
     (new QPushButton(QStringLiteral("印刷"), main_.get()))->setObjectName(QStringLiteral("contents"));
@@ -144,9 +144,9 @@ class PrintButtonTest : public QObject {
   }
   void cleanup() {
     main_.reset();
-    app::SetFileChooser({});
-    app::SetPrinterServices({});
-    app::SetMessageService(nullptr);
+    gui::SetFileChooser({});
+    gui::SetPrinterServices({});
+    gui::SetMessageService(nullptr);
   }
 
   void previewOnlyAfterAJobThatDrewText_data() {
@@ -156,7 +156,7 @@ class PrintButtonTest : public QObject {
   }
   void previewOnlyAfterAJobThatDrewText() {
     QFETCH(bool, drawsText);
-    print::PostcardInput in = drawsText ? Card() : print::PostcardInput{};
+    layout::PostcardInput in = drawsText ? Card() : layout::PostcardInput{};
     if (!drawsText) {
       in.honorific.clear();
       in.sender = false;
@@ -172,7 +172,7 @@ class PrintButtonTest : public QObject {
         preview->grab().save(qEnvironmentVariable("ROVIVA_SCREENSHOTS") + QStringLiteral("/preview_card.png"));
       Child<QPushButton>(preview, "Cmd_ok")->click();
     });
-    print::RunPrintButton(context_, in, main_.get());
+    gui::RunPrintButton(context_, in, main_.get());
     QCOMPARE(modals.seen, drawsText ? QStringList({"rvpri_bx", "RVprintV"}) : QStringList{"rvpri_bx"});
     // The window's contents wait for the job; the preview, a window of its own, takes the clicks.
     if (drawsText) QVERIFY(!contentsEnabled && previewEnabled);
@@ -184,7 +184,7 @@ class PrintButtonTest : public QObject {
   void pdfEntryWritesTheCard() {
     Modals modals;
     modals.Expect("rvpri_bx", Pick(QStringLiteral("PDFファイル"), "cmd_run_1"));
-    print::RunPrintButton(context_, Card(), main_.get());
+    gui::RunPrintButton(context_, Card(), main_.get());
     QCOMPARE(modals.seen, QStringList{"rvpri_bx"});
     QCOMPARE(messages_.shown, QStringList());
     QFile pdf(chosenPdf_);
@@ -196,13 +196,13 @@ class PrintButtonTest : public QObject {
   }
 
   void aCharacterTheFontLacksIsDrawnFromAFallbackFont() {
-    if (app::CharactersNoFontHas(U"𠮷", U"ＭＳ 明朝") == U"𠮷") QSKIP("no installed font has 𠮷 (fonts-noto-cjk)");
-    print::PostcardInput in = Card();
+    if (paint::CharactersNoFontHas(U"𠮷", U"ＭＳ 明朝") == U"𠮷") QSKIP("no installed font has 𠮷 (fonts-noto-cjk)");
+    layout::PostcardInput in = Card();
     in.name = U"𠮷田花子";
     in.font = U"ＭＳ 明朝";
     Modals modals;
     modals.Expect("rvpri_bx", Pick(QStringLiteral("PDFファイル"), "cmd_run_1"));
-    print::RunPrintButton(context_, in, main_.get());
+    gui::RunPrintButton(context_, in, main_.get());
     QCOMPARE(messages_.shown, QStringList());
     if (QStandardPaths::findExecutable(QStringLiteral("pdffonts")).isEmpty()) return;
     // The PDF embeds a font beside IPAMincho for the one character it lacks (poppler cannot read a
@@ -217,36 +217,36 @@ class PrintButtonTest : public QObject {
   }
 
   void aCharacterNoFontHasIsNamedBeforeAnythingIsSent() {
-    print::PostcardInput in = Card();
+    layout::PostcardInput in = Card();
     in.name = U"山田\U0010FFFD郎\U0010FFFD";
     Modals modals;
-    print::RunPrintButton(context_, in, main_.get());
+    gui::RunPrintButton(context_, in, main_.get());
     QCOMPARE(modals.seen, QStringList());  // not even the printer box
     QCOMPARE(messages_.shown.size(), 1);
     QVERIFY2(messages_.shown[0].startsWith(QStringLiteral("「\U0010FFFD」(U+10FFFD)はどのフォントにもないため")),
              qPrintable(messages_.shown[0]));
-    QCOMPARE(messages_.icons[0], app::MessageIcon::Exclamation);
+    QCOMPARE(messages_.icons[0], gui::MessageIcon::Exclamation);
     QVERIFY(!QFile::exists(chosenPdf_));
   }
 
   // The same for a joint name, and for a batch: the characters and the people whose cards hold them.
   void aCharacterNoFontHasInAJointNameOrABatchIsNamed() {
-    print::PostcardInput in = Card();
+    layout::PostcardInput in = Card();
     in.joint[0].name = U"花\U0010FFFD";
     Modals modals;
-    print::RunPrintButton(context_, in, main_.get());
+    gui::RunPrintButton(context_, in, main_.get());
     QCOMPARE(modals.seen, QStringList());
     QCOMPARE(messages_.shown.size(), 1);
     QVERIFY(messages_.shown[0].startsWith(QStringLiteral("「\U0010FFFD」(U+10FFFD)")));
 
-    addressfiles::AddressBook book;
+    addressbook::AddressBook book;
     MakeBook(book, 4);
-    addressfiles::Contact c = book.Person(3);
+    addressbook::Contact c = book.Person(3);
     c.joint[1] = {U"\U0010FFFD子", U""};
     QVERIFY(book.Set(3, c));
     messages_ = {};
-    const print::BatchReport r = print::RunBatchPrint(context_, book, batch::SelectAll(book), Card(), 1, main_.get());
-    QCOMPARE(static_cast<int>(r.end), static_cast<int>(print::BatchEnd::Chosen));
+    const gui::BatchReport r = gui::RunBatchPrint(context_, book, batch::SelectAll(book), Card(), 1, main_.get());
+    QCOMPARE(static_cast<int>(r.end), static_cast<int>(gui::BatchEnd::Chosen));
     QCOMPARE(modals.seen, QStringList());
     QCOMPARE(messages_.shown.size(), 1);
     QVERIFY2(messages_.shown[0].startsWith(QStringLiteral("「\U0010FFFD」(U+10FFFD)はどのフォントにもないため")),
@@ -276,7 +276,7 @@ class PrintButtonTest : public QObject {
     chosenPdf_ = pdf.isEmpty() || pdf == QStringLiteral("-") ? QString() : dir_->filePath(pdf);
     Modals modals;
     modals.Expect("rvpri_bx", Pick(entry, "cmd_run_1"));
-    print::RunPrintButton(context_, Card(), main_.get());
+    gui::RunPrintButton(context_, Card(), main_.get());
     QCOMPARE(modals.seen, QStringList{"rvpri_bx"});
     QCOMPARE(messages_.shown, message.isEmpty()
                                   ? QStringList()
@@ -290,16 +290,16 @@ class PrintButtonTest : public QObject {
     QVERIFY(context_.Settings().Write(U"RVPOST_CARD", U"NAME_S", U"大きめ"));
     Modals modals;
     modals.Expect("rvpri_bx", Pick(QStringLiteral("PDFファイル"), "cmd_run_1"));
-    print::RunPrintButton(context_, Card(), main_.get());
+    gui::RunPrintButton(context_, Card(), main_.get());
     QVERIFY(QFile::exists(chosenPdf_));
     QCOMPARE(messages_.shown.size(), 1);
     QVERIFY2(messages_.shown[0].contains(QStringLiteral("NAME_S")), qPrintable(messages_.shown[0]));
-    QCOMPARE(messages_.icons, QList<app::MessageIcon>{app::MessageIcon::Exclamation});
+    QCOMPARE(messages_.icons, QList<gui::MessageIcon>{gui::MessageIcon::Exclamation});
   }
 
   void fromTheMainWindowsButtonTheBoxIsKeptBetweenJobs() {
-    app::MainWindow window;
-    QVERIFY(window.Start(app::MakeRunContext(Path("roviva").toStdString(), "", app::HomeFoldersFromEnvironment())));
+    gui::MainWindow window;
+    QVERIFY(window.Start(setup::MakeRunContext(Path("roviva").toStdString(), "", setup::HomeFoldersFromEnvironment())));
     QTest::keyClicks(window.findChild<QLineEdit*>(QStringLiteral("Txt_Zip")), "1234567");
     auto* print = window.findChild<QPushButton*>(QStringLiteral("Cmd_print"));
     messages_.choice = 1;  // the fresh window's sender is the first start's: printed without it
@@ -314,7 +314,7 @@ class PrintButtonTest : public QObject {
     });
     bool usable = true;
     auto look = [&](QWidget* preview) {
-      drawn = static_cast<print::PreviewWindow*>(preview)->Canvas().HasDrawing();
+      drawn = static_cast<gui::PreviewWindow*>(preview)->Canvas().HasDrawing();
       usable = usable && Child<QPushButton>(preview, "Cmd_ok")->isEnabled();
       QTest::mouseClick(Child<QPushButton>(preview, "Cmd_ok"), Qt::LeftButton);
     };
@@ -338,7 +338,7 @@ class PrintButtonTest : public QObject {
   void cancelPrintsNothing() {
     Modals modals;
     modals.Expect("rvpri_bx", [](QWidget* box) { QTest::keyClick(box, Qt::Key_Escape); });
-    print::RunPrintButton(context_, Card(), main_.get());
+    gui::RunPrintButton(context_, Card(), main_.get());
     QCOMPARE(modals.seen, QStringList{"rvpri_bx"});
     QCOMPARE(messages_.shown, QStringList());
     QVERIFY(!QFile::exists(chosenPdf_));
@@ -346,10 +346,10 @@ class PrintButtonTest : public QObject {
   }
 
   // A book of n people in the test's folder; every fifth from the second is in mourning.
-  void MakeBook(addressfiles::AddressBook& book, int n) {
+  void MakeBook(addressbook::AddressBook& book, int n) {
     QCOMPARE(error::FailureOf(book.Open(Path("roviva.csv").toStdString())), error::Code::Missing);
     for (int i = 0; i < n; ++i) {
-      addressfiles::Contact c;
+      addressbook::Contact c;
       c.name() = U"山田 太郎" + text::FromUtf8(std::to_string(i + 1));
       c.zip() = U"1234567";
       c.address1() = U"東京都港区1-2-3";
@@ -371,14 +371,14 @@ class PrintButtonTest : public QObject {
   // The chosen people into one PDF, each card twice; the summary counts them and names who was left out.
   void aBatchGoesIntoOnePdf() {
     if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty()) QSKIP("needs pdfinfo");
-    addressfiles::AddressBook book;
+    addressbook::AddressBook book;
     MakeBook(book, 4);
     const batch::Selection chosen = batch::SelectAll(book);
     Modals modals;
     modals.Expect("rvpri_bx", Pick(QStringLiteral("PDFファイル"), "cmd_run_1"));
     modals.LeaveAlone("batch_progress");  // closing it would cancel
-    const print::BatchReport r = print::RunBatchPrint(context_, book, chosen, Card(), 2, main_.get());
-    QCOMPARE(static_cast<int>(r.end), static_cast<int>(print::BatchEnd::Done));
+    const gui::BatchReport r = gui::RunBatchPrint(context_, book, chosen, Card(), 2, main_.get());
+    QCOMPARE(static_cast<int>(r.end), static_cast<int>(gui::BatchEnd::Done));
     QCOMPARE(r.cards, std::size_t{3});
     QCOMPARE(PdfPages(chosenPdf_), 6);
     QCOMPARE(messages_.shown, QStringList{QStringLiteral("はがき 6 枚（3 人分）をPDFファイルに書き込みました。\r\n"
@@ -390,13 +390,13 @@ class PrintButtonTest : public QObject {
 
   // キャンセル in the progress window stops at the next card: no PDF, and the summary says so.
   void cancellingABatchWritesNothing() {
-    addressfiles::AddressBook book;
+    addressbook::AddressBook book;
     MakeBook(book, 300);
     Modals modals;
     modals.Expect("rvpri_bx", Pick(QStringLiteral("PDFファイル"), "cmd_run_1"));
     modals.Expect("batch_progress", [](QWidget* w) { Child<QPushButton>(w, "")->click(); });
-    const print::BatchReport r = print::RunBatchPrint(context_, book, batch::SelectAll(book), Card(), 1, main_.get());
-    QCOMPARE(static_cast<int>(r.end), static_cast<int>(print::BatchEnd::Cancelled));
+    const gui::BatchReport r = gui::RunBatchPrint(context_, book, batch::SelectAll(book), Card(), 1, main_.get());
+    QCOMPARE(static_cast<int>(r.end), static_cast<int>(gui::BatchEnd::Cancelled));
     QVERIFY(r.cards < r.total);
     QVERIFY(!QFile::exists(chosenPdf_));
     QVERIFY(QDir(dir_->path()).entryList({QStringLiteral("card.pdf.tmp*")}, QDir::Files).isEmpty());
@@ -408,7 +408,7 @@ class PrintButtonTest : public QObject {
 
   // On the screen the preview shows the batch page by page.
   void aBatchOnTheScreenTurnsPages() {
-    addressfiles::AddressBook book;
+    addressbook::AddressBook book;
     MakeBook(book, 3);
     QString label;
     Modals modals;
@@ -421,7 +421,7 @@ class PrintButtonTest : public QObject {
         preview->grab().save(qEnvironmentVariable("ROVIVA_SCREENSHOTS") + QStringLiteral("/preview_batch.png"));
       Child<QPushButton>(preview, "Cmd_ok")->click();
     });
-    print::RunBatchPrint(context_, book, batch::SelectAll(book), Card(), 1, main_.get());
+    gui::RunBatchPrint(context_, book, batch::SelectAll(book), Card(), 1, main_.get());
     QCOMPARE(label, QStringLiteral("2 / 2"));
     QCOMPARE(messages_.shown.size(), 1);  // the mourning person is named
     QVERIFY(messages_.shown[0].contains(QStringLiteral("山田 太郎2（喪中）")));
@@ -433,7 +433,7 @@ class PrintButtonTest : public QObject {
   // there, in the next run too (the settings file keeps it), while single cards keep their own entry;
   // a batch into a PDF file, or a kept printer no longer installed, starts the next on the PDF entry.
   void aBatchToAPrinterIsAskedAboutOnce() {
-    addressfiles::AddressBook book;
+    addressbook::AddressBook book;
     MakeBook(book, 4);  // three cards, one person in mourning
     struct Seen {
       QString entry, count;
@@ -456,19 +456,19 @@ class PrintButtonTest : public QObject {
     Modals modals;
     modals.LeaveAlone("batch_progress");
     modals.Expect("rvpri_bx", lookAndPick("gone", "cmd_run_0"));  // a single card: the default printer
-    print::RunPrintButton(context_, Card(), main_.get());
+    gui::RunPrintButton(context_, Card(), main_.get());
     modals.Expect("rvpri_bx", lookAndPick("gone", "cmd_run_1"));
     messages_.replies = {false};
-    print::BatchReport r = print::RunBatchPrint(context_, book, batch::SelectAll(book), Card(), 2, main_.get());
-    QCOMPARE(static_cast<int>(r.end), static_cast<int>(print::BatchEnd::Chosen));
+    gui::BatchReport r = gui::RunBatchPrint(context_, book, batch::SelectAll(book), Card(), 2, main_.get());
+    QCOMPARE(static_cast<int>(r.end), static_cast<int>(gui::BatchEnd::Chosen));
     QCOMPARE(messages_.shown, QStringList{QStringLiteral("6枚（3人分）を『gone』で印刷します。よろしいですか？")});
-    QCOMPARE(messages_.icons, QList<app::MessageIcon>{app::MessageIcon::Question});
+    QCOMPARE(messages_.icons, QList<gui::MessageIcon>{gui::MessageIcon::Question});
 
     // Declined, the next batch starts on the PDF entry again; said yes, the job goes to the printer
     // (which has vanished here, and says so).
     modals.Expect("rvpri_bx", lookAndPick("gone", "cmd_run_1"));
     messages_ = {};
-    r = print::RunBatchPrint(context_, book, batch::SelectAll(book), Card(), 1, main_.get());
+    r = gui::RunBatchPrint(context_, book, batch::SelectAll(book), Card(), 1, main_.get());
     QCOMPARE(messages_.shown.value(0), QStringLiteral("3枚を『gone』で印刷します。よろしいですか？"));
     QCOMPARE(messages_.shown.value(1), QStringLiteral("プリンター「gone」が見つかりません。"));
     auto kept = [this] { return QString::fromStdU32String(context_.Settings().Read(U"", U"BATCH_PRINTER")); };
@@ -476,25 +476,25 @@ class PrintButtonTest : public QObject {
 
     // The next run (a new box, nothing kept in memory) starts the batch on that printer; cancelled,
     // the printer stays kept.
-    app::PrinterBoxState() = {};
+    gui::PrinterBoxState() = {};
     main_ = std::make_unique<QWidget>();
     main_->show();
     modals.Expect("rvpri_bx", lookAndPick("PDFファイル", "cmd_run_0"));
-    print::RunBatchPrint(context_, book, batch::SelectAll(book), Card(), 1, main_.get());
+    gui::RunBatchPrint(context_, book, batch::SelectAll(book), Card(), 1, main_.get());
     QCOMPARE(kept(), QStringLiteral("gone"));
     modals.Expect("rvpri_bx", lookAndPick("PDFファイル", "cmd_run_0"));
-    print::RunPrintButton(context_, Card(), main_.get());
+    gui::RunPrintButton(context_, Card(), main_.get());
     // A batch into a PDF file makes the file the start again.
     modals.Expect("rvpri_bx", lookAndPick("PDFファイル", "cmd_run_1"));
-    print::RunBatchPrint(context_, book, batch::SelectAll(book), Card(), 1, main_.get());
+    gui::RunBatchPrint(context_, book, batch::SelectAll(book), Card(), 1, main_.get());
     QVERIFY(QFile::exists(chosenPdf_));
     QCOMPARE(kept(), QString());
     modals.Expect("rvpri_bx", lookAndPick("PDFファイル", "cmd_run_0"));
-    print::RunBatchPrint(context_, book, batch::SelectAll(book), Card(), 1, main_.get());
+    gui::RunBatchPrint(context_, book, batch::SelectAll(book), Card(), 1, main_.get());
     // A kept printer that is no longer installed is no start.
     QVERIFY(context_.Settings().Write(U"", U"BATCH_PRINTER", U"vanished").ok());
     modals.Expect("rvpri_bx", lookAndPick("PDFファイル", "cmd_run_0"));
-    print::RunBatchPrint(context_, book, batch::SelectAll(book), Card(), 1, main_.get());
+    gui::RunBatchPrint(context_, book, batch::SelectAll(book), Card(), 1, main_.get());
     const QString three = QStringLiteral("まとめて印刷：はがき 3 枚");
     const Seen expected[] = {{QStringLiteral("gone"), QString(), false},
                              {QStringLiteral("PDFファイル"), QStringLiteral("まとめて印刷：はがき 6 枚"), true},
@@ -515,8 +515,8 @@ class PrintButtonTest : public QObject {
   // The 枚 box: that many copies; a box without a number is told and prints nothing.
   void theCopiesBoxPrintsThatMany() {
     if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty()) QSKIP("needs pdfinfo");
-    app::MainWindow window;
-    QVERIFY(window.Start(app::MakeRunContext(Path("roviva").toStdString(), "", app::HomeFoldersFromEnvironment())));
+    gui::MainWindow window;
+    QVERIFY(window.Start(setup::MakeRunContext(Path("roviva").toStdString(), "", setup::HomeFoldersFromEnvironment())));
     QTest::keyClicks(window.findChild<QLineEdit*>(QStringLiteral("Txt_Name")), "yamada");
     auto* copies = window.findChild<QLineEdit*>(QStringLiteral("txt_maisu"));
     copies->setText(QStringLiteral("３"));
@@ -542,10 +542,10 @@ class PrintButtonTest : public QObject {
     const QString old = QDir::currentPath();
     QDir::setCurrent(dir_->path());
     {
-      addressfiles::AddressBook book;
+      addressbook::AddressBook book;
       QCOMPARE(error::FailureOf(book.Open(Path("roviva.csv").toStdString())), error::Code::Missing);
       for (int i = 1; i <= 120; ++i) {
-        addressfiles::Contact c;
+        addressbook::Contact c;
         c.name() = U"山田 太郎" + text::FromUtf8(std::to_string(i));
         c.zip() = U"1234567";
         c.address1() = U"東京都港区1-2-3";
@@ -555,11 +555,11 @@ class PrintButtonTest : public QObject {
         QVERIFY(book.Add(c));
       }
     }
-    app::MainWindow window;
-    QVERIFY(window.Start(app::MakeRunContext(Path("roviva").toStdString(), "", app::HomeFoldersFromEnvironment())));
-    addressfiles::AddressListWindow list(window.Context(), &window, &window);
-    list.SetPickHook([](addressfiles::BatchPickDialog& d) {
-      d.Pick(addressfiles::BatchPick::Marked);
+    gui::MainWindow window;
+    QVERIFY(window.Start(setup::MakeRunContext(Path("roviva").toStdString(), "", setup::HomeFoldersFromEnvironment())));
+    gui::AddressListWindow list(window.Context(), &window, &window);
+    list.SetPickHook([](gui::BatchPickDialog& d) {
+      d.Pick(gui::BatchPick::Marked);
       QTimer::singleShot(0, &d, &QDialog::accept);
     });
     Modals modals;
@@ -585,7 +585,7 @@ class PrintButtonTest : public QObject {
     const int season = list.season();
     QCOMPARE(messages_.shown[1], QStringLiteral("はがきを印刷した 107 人に、%1年の「送」を付けますか？").arg(season));
     {
-      addressfiles::AddressBook book;
+      addressbook::AddressBook book;
       QVERIFY(book.Open(Path("roviva.csv").toStdString()));
       std::size_t sent = 0;
       for (std::size_t i = 0; i < book.size(); ++i) {
@@ -598,8 +598,8 @@ class PrintButtonTest : public QObject {
     }
     // The same group again is now nobody: the marked people were all sent a card this season.
     messages_ = {};
-    list.SetPickHook([](addressfiles::BatchPickDialog& d) {
-      d.Pick(addressfiles::BatchPick::Unsent);
+    list.SetPickHook([](gui::BatchPickDialog& d) {
+      d.Pick(gui::BatchPick::Unsent);
       QVERIFY(d.selection().people.empty());
       QTimer::singleShot(0, &d, &QDialog::reject);
     });
@@ -617,8 +617,8 @@ class PrintButtonTest : public QObject {
     // The mourning people's cards after the New Year: on the screen the window asks nothing; into a
     // PDF it asks, and a "no" marks nobody.
     messages_.choice = 1;  // printed without the first start's sender, as above
-    list.SetPickHook([](addressfiles::BatchPickDialog& d) {
-      d.Pick(addressfiles::BatchPick::MourningCards);
+    list.SetPickHook([](gui::BatchPickDialog& d) {
+      d.Pick(gui::BatchPick::MourningCards);
       QCOMPARE(d.selection().people, (std::vector<std::uint32_t>{6, 29, 87}));
       QTimer::singleShot(0, &d, &QDialog::accept);
     });
@@ -633,7 +633,7 @@ class PrintButtonTest : public QObject {
     QVERIFY(list.PrintMany());
     QCOMPARE(messages_.shown.filter(QStringLiteral("「送」を付けますか")).size(), 1);
     {
-      addressfiles::AddressBook book;
+      addressbook::AddressBook book;
       QVERIFY(book.Open(Path("roviva.csv").toStdString()));
       for (const std::size_t i : {6, 29, 87}) QVERIFY(!book.MarksOf(i, season, season).season.sent);
     }
@@ -664,7 +664,7 @@ class PrintButtonTest : public QObject {
          "（位置の補正：横 -3 mm、縦 -3 mm）"},
     };
     for (const auto& c : cases)
-      QCOMPARE(print::CalibrationDone(QStringLiteral("P"), c.before, c.after), QString::fromUtf8(c.message));
+      QCOMPARE(gui::CalibrationDone(QStringLiteral("P"), c.before, c.after), QString::fromUtf8(c.message));
   }
 
   // A sender still holding the first start's texts is asked about before 印刷 sends anything:
@@ -672,8 +672,8 @@ class PrintButtonTest : public QObject {
   // the card without it; a sender of one's own is not asked about.
   void thePlaceholderSenderIsAskedAbout() {
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) QSKIP("needs pdftotext");
-    app::MainWindow window;
-    QVERIFY(window.Start(app::MakeRunContext(Path("roviva").toStdString(), "", app::HomeFoldersFromEnvironment())));
+    gui::MainWindow window;
+    QVERIFY(window.Start(setup::MakeRunContext(Path("roviva").toStdString(), "", setup::HomeFoldersFromEnvironment())));
     QTest::keyClicks(window.findChild<QLineEdit*>(QStringLiteral("Txt_Name")), "yamada");
     auto* name = window.findChild<QLineEdit*>(QStringLiteral("txt_S_name"));
     QCOMPARE(name->text(), QStringLiteral("自分の名前"));
@@ -714,13 +714,13 @@ class PrintButtonTest : public QObject {
   // The calibration card to a PDF shows the card and asks nothing: a file says nothing of a printer.
   void calibrationToAFileAsksNothing() {
     int asked = 0;
-    print::CalibrationAsker() = [&asked](QWidget*) -> std::optional<std::pair<double, double>> {
+    gui::CalibrationAsker() = [&asked](QWidget*) -> std::optional<std::pair<double, double>> {
       ++asked;
       return std::pair{12.0, 12.0};
     };
     Modals modals;
     modals.Expect("rvpri_bx", Pick(QStringLiteral("PDFファイル"), "cmd_run_1"));
-    print::RunCalibration(context_, main_.get());
+    gui::RunCalibration(context_, main_.get());
     QCOMPARE(asked, 0);
     QVERIFY(QFile::exists(chosenPdf_));
     if (!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
@@ -733,26 +733,26 @@ class PrintButtonTest : public QObject {
   void calibrationIsKeptForThePrinter() {
     const QString out = qEnvironmentVariable("ROVIVA_PRIVATE_CUPS");
     if (out.isEmpty()) QSKIP("needs the private scheduler");
-    app::SetPrinterServices({});
-    print::CalibrationAsker() = [](QWidget*) -> std::optional<std::pair<double, double>> {
+    gui::SetPrinterServices({});
+    gui::CalibrationAsker() = [](QWidget*) -> std::optional<std::pair<double, double>> {
       return std::pair{12.5, 9.0};  // the top mark 2.5 mm too far right, the left mark 1 mm too high
     };
     Modals modals;
     modals.Expect("rvpri_bx", Pick(QStringLiteral("roviva_two"), "cmd_run_1"));
-    print::RunCalibration(context_, main_.get());
+    gui::RunCalibration(context_, main_.get());
     QCOMPARE(modals.seen, QStringList{"rvpri_bx"});
     QFile job(out + QStringLiteral("/roviva_two"));
     QTRY_VERIFY_WITH_TIMEOUT(job.size() > 0, 20000);
     auto offset = [this](const char32_t* key) {
-      return app::NumberValue(context_.Settings().Read(U"RVPOST_CARD", key));
+      return settings::NumberValue(context_.Settings().Read(U"RVPOST_CARD", key));
     };
     QCOMPARE(offset(U"YOKO"), -5.5);
     QCOMPARE(offset(U"TATE"), -2.0);
-    QCOMPARE(messages_.shown, QStringList{print::CalibrationDone(QStringLiteral("roviva_two"), {-3, -3}, {-5.5, -2})});
+    QCOMPARE(messages_.shown, QStringList{gui::CalibrationDone(QStringLiteral("roviva_two"), {-3, -3}, {-5.5, -2})});
     // The section changed by hand; a card on the measured printer puts its offsets back.
     QVERIFY(context_.Settings().Write(U"RVPOST_CARD", U"YOKO", U"0"));
     modals.Expect("rvpri_bx", Pick(QStringLiteral("roviva_two"), "cmd_run_1"));
-    print::RunPrintButton(context_, Card(), main_.get());
+    gui::RunPrintButton(context_, Card(), main_.get());
     QCOMPARE(modals.seen, (QStringList{"rvpri_bx", "rvpri_bx"}));
     QCOMPARE(offset(U"YOKO"), -5.5);
   }
@@ -761,10 +761,10 @@ class PrintButtonTest : public QObject {
   void paperJobReachesTheChosenQueue() {
     const QString out = qEnvironmentVariable("ROVIVA_PRIVATE_CUPS");
     if (out.isEmpty()) QSKIP("needs the private scheduler");
-    app::SetPrinterServices({});
+    gui::SetPrinterServices({});
     Modals modals;
     modals.Expect("rvpri_bx", Pick(QStringLiteral("roviva_two"), "cmd_run_1"));
-    print::RunPrintButton(context_, Card(), main_.get());
+    gui::RunPrintButton(context_, Card(), main_.get());
     QCOMPARE(modals.seen, QStringList{"rvpri_bx"});
     QCOMPARE(messages_.shown, QStringList());
     QFile job(out + QStringLiteral("/roviva_two"));
@@ -780,9 +780,9 @@ class PrintButtonTest : public QObject {
   // named, キャンセル with the focus, so Enter prints nothing. Runs last: Qt's Japanese translation
   // stays installed.
   void theCountQuestionTakesEnterAsCancel() {
-    QVERIFY(app::InstallQtTranslations(*QCoreApplication::instance()));
-    app::SetMessageService(nullptr);  // the real message boxes
-    addressfiles::AddressBook book;
+    QVERIFY(gui::InstallQtTranslations(*QCoreApplication::instance()));
+    gui::SetMessageService(nullptr);  // the real message boxes
+    addressbook::AddressBook book;
     MakeBook(book, 4);
     QString text, focused;
     Modals modals;
@@ -796,11 +796,11 @@ class PrintButtonTest : public QObject {
         box->grab().save(qEnvironmentVariable("ROVIVA_SCREENSHOTS") + QStringLiteral("/batch_question.png"));
       QTest::keyClick(box->focusWidget(), Qt::Key_Return);
     });
-    const print::BatchReport r = print::RunBatchPrint(context_, book, batch::SelectAll(book), Card(), 1, main_.get());
+    const gui::BatchReport r = gui::RunBatchPrint(context_, book, batch::SelectAll(book), Card(), 1, main_.get());
     QCOMPARE(modals.seen, (QStringList{"rvpri_bx", ""}));
     QCOMPARE(text, QStringLiteral("3枚を『gone』で印刷します。よろしいですか？"));
     QCOMPARE(focused, QStringLiteral("キャンセル"));
-    QCOMPARE(static_cast<int>(r.end), static_cast<int>(print::BatchEnd::Chosen));
+    QCOMPARE(static_cast<int>(r.end), static_cast<int>(gui::BatchEnd::Chosen));
   }
 };
 

@@ -20,10 +20,10 @@ class PrinterBoxTest : public QObject {
   QString default_;
   QStringList madeDefault_;
   std::unique_ptr<QWidget> main_;
-  std::unique_ptr<app::PrinterBox> box_;
+  std::unique_ptr<gui::PrinterBox> box_;
 
-  app::PrinterBox* Open() {
-    box_ = std::make_unique<app::PrinterBox>(main_.get());
+  gui::PrinterBox* Open() {
+    box_ = std::make_unique<gui::PrinterBox>(main_.get());
     box_->Activate();
     box_->show();
     if (!QTest::qWaitForWindowExposed(box_.get())) return nullptr;
@@ -47,19 +47,19 @@ class PrinterBoxTest : public QObject {
     printers_ = {QStringLiteral("事務所"), QStringLiteral("laser"), QStringLiteral("laser/duplex")};
     default_ = QStringLiteral("laser");
     madeDefault_.clear();
-    app::SetPrinterServices({[this] { return printers_; }, [this] { return default_; },
+    gui::SetPrinterServices({[this] { return printers_; }, [this] { return default_; },
                              [this](const QString& n) {
                                madeDefault_ << n;
                                return true;
                              }});
-    app::PrinterBoxState() = {};
+    gui::PrinterBoxState() = {};
     main_ = std::make_unique<QWidget>();
     main_->setGeometry(100, 200, 617, 376);
   }
   void cleanup() {
     box_.reset();
     main_.reset();
-    app::SetPrinterServices({});
+    gui::SetPrinterServices({});
   }
 
   void listBuilding_data() {
@@ -67,8 +67,8 @@ class PrinterBoxTest : public QObject {
     QTest::addColumn<QString>("defaultName");
     QTest::addColumn<QStringList>("entries");
     QTest::addColumn<int>("selected");
-    const QString pdf = QString::fromUtf16(app::kPdfFileEntry);
-    const QString none = QString::fromUtf16(app::kNoPrinterLine);
+    const QString pdf = QString::fromUtf16(gui::kPdfFileEntry);
+    const QString none = QString::fromUtf16(gui::kNoPrinterLine);
     QTest::newRow("default preselected") << QStringList{"a", "b"} << "b" << QStringList{"a", "b", pdf} << 1;
     QTest::newRow("default not listed") << QStringList{"a", "b"} << "c" << QStringList{"a", "b", pdf} << -1;
     QTest::newRow("name must match exactly")
@@ -81,7 +81,7 @@ class PrinterBoxTest : public QObject {
   void listBuilding() {
     QFETCH(QStringList, printers);
     QFETCH(QString, defaultName);
-    const app::PrinterList list = app::BuildPrinterList(printers, defaultName);
+    const gui::PrinterList list = gui::BuildPrinterList(printers, defaultName);
     QTEST(list.entries, "entries");
     QTEST(list.selected, "selected");
     QCOMPARE(list.printers, printers.size());
@@ -119,7 +119,7 @@ class PrinterBoxTest : public QObject {
     QVERIFY(Open());
     QCOMPARE(Entries(), (QStringList{"事務所", "laser", "laser/duplex", "PDFファイル"}));
     QCOMPARE(Find<QComboBox>("Combo1")->currentIndex(), 1);
-    QCOMPARE(app::PrinterBoxState().printerListReady, 1);
+    QCOMPARE(gui::PrinterBoxState().printerListReady, 1);
     QVERIFY(madeDefault_.isEmpty());  // the preselection is no choice
   }
 
@@ -133,9 +133,9 @@ class PrinterBoxTest : public QObject {
     QTest::keyClick(combo, Qt::Key_Down);
     QCOMPARE(madeDefault_, QStringList{"laser/duplex"});
     Find<QPushButton>("cmd_run_1")->click();
-    QCOMPARE(app::PrinterBoxState().printerChoice, print::PrinterChoice::Paper);
-    QVERIFY(app::PrinterBoxState().pdfChosen);
-    QVERIFY(app::PrinterBoxState().printerName.isEmpty());
+    QCOMPARE(gui::PrinterBoxState().printerChoice, print::PrinterChoice::Paper);
+    QVERIFY(gui::PrinterBoxState().pdfChosen);
+    QVERIFY(gui::PrinterBoxState().printerName.isEmpty());
   }
 
   void withoutPrintersTheLineChangesNothing() {
@@ -143,7 +143,7 @@ class PrinterBoxTest : public QObject {
     QVERIFY(Open());
     QCOMPARE(Entries(), (QStringList{"プリンターが見つかりません", "PDFファイル"}));
     QCOMPARE(Find<QComboBox>("Combo1")->currentIndex(), -1);
-    QCOMPARE(app::PrinterBoxState().printerListReady, 0);
+    QCOMPARE(gui::PrinterBoxState().printerListReady, 0);
     auto* combo = Find<QComboBox>("Combo1");
     combo->setFocus();
     QTest::keyClick(combo, Qt::Key_Down);
@@ -161,9 +161,9 @@ class PrinterBoxTest : public QObject {
   }
   void buttonsKeysAndClosing() {
     QFETCH(int, how);
-    app::PrinterBoxState().printerChoice = static_cast<print::PrinterChoice>(7);
+    gui::PrinterBoxState().printerChoice = static_cast<print::PrinterChoice>(7);
     QVERIFY(Open());
-    QCOMPARE(app::PrinterBoxState().printerChoice, print::PrinterChoice::Cancel);
+    QCOMPARE(gui::PrinterBoxState().printerChoice, print::PrinterChoice::Cancel);
     switch (how) {
       case 0:
         QTest::keyClick(box_.get(), Qt::Key_Escape);
@@ -177,9 +177,9 @@ class PrinterBoxTest : public QObject {
       default:
         box_->close();
     }
-    QTEST(static_cast<int>(app::PrinterBoxState().printerChoice), "choice");
+    QTEST(static_cast<int>(gui::PrinterBoxState().printerChoice), "choice");
     QVERIFY(!box_->isVisible());
-    QCOMPARE(app::PrinterBoxState().printerName, how == 3 ? QString() : QStringLiteral("laser"));
+    QCOMPARE(gui::PrinterBoxState().printerName, how == 3 ? QString() : QStringLiteral("laser"));
   }
 
   void checkBoxIsRememberedBetweenJobs() {
@@ -188,34 +188,34 @@ class PrinterBoxTest : public QObject {
     QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(8, check->height() / 2));
     QVERIFY(!check->isChecked());
     Find<QPushButton>("cmd_run_1")->click();
-    QCOMPARE(app::PrinterBoxState().confirmMessagesWanted, 0);
+    QCOMPARE(gui::PrinterBoxState().confirmMessagesWanted, 0);
     // Something else ticks it while the box is hidden; the next job shows the user's choice again.
     check->setChecked(true);
     box_->Activate();
     QVERIFY(!check->isChecked());
-    QCOMPARE(app::PrinterBoxState().confirmBoxRemembered, 0);
+    QCOMPARE(gui::PrinterBoxState().confirmBoxRemembered, 0);
   }
 
   // Under a scheduler of its own (tests/support/private_cups.sh): the real list and the real default.
   void realPrintersAndDefault() {
     if (qEnvironmentVariableIsEmpty("ROVIVA_PRIVATE_CUPS")) QSKIP("needs the private scheduler");
-    app::SetPrinterServices({});
-    QVERIFY(!app::MakeDefaultPrinter(QStringLiteral("no_such_printer")));
-    QCOMPARE(app::DefaultPrinterName(), QStringLiteral("roviva_one"));
+    gui::SetPrinterServices({});
+    QVERIFY(!gui::MakeDefaultPrinter(QStringLiteral("no_such_printer")));
+    QCOMPARE(gui::DefaultPrinterName(), QStringLiteral("roviva_one"));
     QVERIFY(Open());
     QCOMPARE(Entries(), (QStringList{"roviva_one", "roviva_two", "PDFファイル"}));
     auto* combo = Find<QComboBox>("Combo1");
     QCOMPARE(combo->currentIndex(), 0);
     combo->setFocus();
     QTest::keyClick(combo, Qt::Key_Down);
-    QCOMPARE(app::DefaultPrinterName(), QStringLiteral("roviva_two"));
+    QCOMPARE(gui::DefaultPrinterName(), QStringLiteral("roviva_two"));
     QProcess lpstat;
     lpstat.start(QStringLiteral("lpstat"), {QStringLiteral("-d")});
     QVERIFY(lpstat.waitForFinished(10000));
     QVERIFY(lpstat.readAllStandardOutput().contains("roviva_two"));
     // The PDF entry changes no default.
     QTest::keyClick(combo, Qt::Key_Down);
-    QCOMPARE(app::DefaultPrinterName(), QStringLiteral("roviva_two"));
+    QCOMPARE(gui::DefaultPrinterName(), QStringLiteral("roviva_two"));
   }
 };
 
