@@ -3,38 +3,10 @@
 #include <cstdio>
 #include <string>
 
+#include "core/unicode/utf8.h"
+
 namespace roviva::error {
 namespace {
-
-// Returns the length of the UTF-8 sequence at s[i] and its character in out, 0 for an invalid one
-// (overlong, surrogate, beyond U+10FFFF, cut short), as the text model decodes.
-std::size_t Utf8Sequence(std::string_view s, std::size_t i, char32_t& out) {
-  const auto b0 = static_cast<unsigned char>(s[i]);
-  if (b0 < 0x80) {
-    out = b0;
-    return 1;
-  }
-  std::size_t len;
-  char32_t c, min;
-  if (b0 >= 0xC2 && b0 <= 0xDF) {
-    len = 2, c = b0 & 0x1F, min = 0x80;
-  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-    len = 3, c = b0 & 0x0F, min = 0x800;
-  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-    len = 4, c = b0 & 0x07, min = 0x10000;
-  } else {
-    return 0;
-  }
-  if (i + len > s.size()) return 0;
-  for (std::size_t k = 1; k < len; ++k) {
-    const auto b = static_cast<unsigned char>(s[i + k]);
-    if ((b & 0xC0) != 0x80) return 0;
-    c = (c << 6) | (b & 0x3F);
-  }
-  if (c < min || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000)) return 0;
-  out = c;
-  return len;
-}
 
 // Returns the characters of UTF-8 bytes, each invalid byte as U+FFFD, as text::FromUtf8 does (this
 // folder sits below the text model).
@@ -43,7 +15,7 @@ Text U(std::string_view utf8) {
   out.reserve(utf8.size());
   for (std::size_t i = 0; i < utf8.size();) {
     char32_t c;
-    const std::size_t n = Utf8Sequence(utf8, i, c);
+    const std::size_t n = unicode::Utf8Sequence(utf8, i, c);
     out += n == 0 ? U'\uFFFD' : c;
     i += n == 0 ? 1 : n;
   }
