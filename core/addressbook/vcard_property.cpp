@@ -1,6 +1,7 @@
 #include "core/addressbook/vcard_internal.h"
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,39 +28,48 @@ int HexValue(char c) {
 }
 
 Name NameOf(std::string_view name) {
+  // By length first, so that a name is held against the one or few of its length.
   static constexpr std::pair<std::string_view, Name> kNames[] = {
       {"N", Name::N},
       {"FN", Name::FN},
-      {"X-PHONETIC-LAST-NAME", Name::PhoneticLast},
-      {"X-PHONETIC-FIRST-NAME", Name::PhoneticFirst},
-      {"SOUND", Name::Sound},
-      {"ADR", Name::Adr},
       {"TEL", Name::Tel},
-      {"EMAIL", Name::Email},
+      {"ADR", Name::Adr},
       {"ORG", Name::Org},
-      {"TITLE", Name::Title},
-      {"NOTE", Name::Note},
       {"URL", Name::Url},
-      {"NICKNAME", Name::Nickname},
+      {"NOTE", Name::Note},
       {"BDAY", Name::Bday},
+      {"SOUND", Name::Sound},
+      {"EMAIL", Name::Email},
+      {"TITLE", Name::Title},
+      {"VERSION", Name::Version},
+      {"NICKNAME", Name::Nickname},
+      {"X-ABLABEL", Name::Label},
       {"CATEGORIES", Name::Categories},
-      {"X-ROVIVA-HONORIFIC", Name::Honorific},
       {"X-ROVIVA-JOINT", Name::Joint},
       {"X-ROVIVA-PRINT", Name::Print},
-      {"X-ROVIVA-MOURNING", Name::Mourning},
       {"X-ROVIVA-SEASON", Name::Season},
-      {"X-ABLABEL", Name::Label},
-      {"VERSION", Name::Version},
+      {"X-ROVIVA-MOURNING", Name::Mourning},
+      {"X-ROVIVA-HONORIFIC", Name::Honorific},
+      {"X-PHONETIC-LAST-NAME", Name::PhoneticLast},
+      {"X-PHONETIC-FIRST-NAME", Name::PhoneticFirst},
   };
-  for (const auto& [n, v] : kNames)
-    if (SameWord(name, n)) return v;
+  static_assert(std::is_sorted(std::begin(kNames), std::end(kNames),
+                               [](const auto& a, const auto& b) { return a.first.size() < b.first.size(); }));
+  if (name.empty() || name.size() > kNames[std::size(kNames) - 1].first.size()) return Name::Other;
+  const char first = UpperByte(name.front());
+  for (const auto& [n, v] : kNames) {
+    if (n.size() > name.size()) break;
+    if (n.size() == name.size() && n.front() == first && SameWord(name, n)) return v;
+  }
   return Name::Other;
 }
 
 // Returns true when the text holds the word, ASCII letters in any case.
 bool HasWord(std::string_view text, std::string_view word) {
+  if (word.empty()) return true;
+  const char first = UpperByte(word.front());
   for (std::size_t i = 0; i + word.size() <= text.size(); ++i)
-    if (SameWord(text.substr(i, word.size()), word)) return true;
+    if (UpperByte(text[i]) == first && SameWord(text.substr(i, word.size()), word)) return true;
   return false;
 }
 
@@ -93,12 +103,14 @@ bool DecodeQuotedPrintable(std::string_view in, std::string& out) {
 }
 
 Charset CharsetOf(std::string_view name) {
-  const std::string n = Upper(TrimBytes(name));
-  if (n == "UTF-8" || n == "UTF8" || n == "US-ASCII" || n == "ASCII") return Charset::Utf8;
-  for (const char* sj : {"SHIFT_JIS", "SHIFT-JIS", "SJIS", "CP932", "WINDOWS-31J", "MS932", "X-SJIS", "CSSHIFTJIS",
-                         "MS_KANJI", "SHIFT_JIS-2004"})
-    if (n == sj) return Charset::Cp932;
-  if (n == "ISO-8859-1" || n == "LATIN1" || n == "ISO8859-1") return Charset::Latin1;
+  const std::string_view n = TrimBytes(name);
+  for (const std::string_view u8 : {"UTF-8", "UTF8", "US-ASCII", "ASCII"})
+    if (SameWord(n, u8)) return Charset::Utf8;
+  for (const std::string_view sj : {"SHIFT_JIS", "SHIFT-JIS", "SJIS", "CP932", "WINDOWS-31J", "MS932", "X-SJIS",
+                                    "CSSHIFTJIS", "MS_KANJI", "SHIFT_JIS-2004"})
+    if (SameWord(n, sj)) return Charset::Cp932;
+  for (const std::string_view l1 : {"ISO-8859-1", "LATIN1", "ISO8859-1"})
+    if (SameWord(n, l1)) return Charset::Latin1;
   return Charset::Unknown;
 }
 
@@ -147,7 +159,18 @@ void Components(TextView v, bool structured, std::vector<Text>& parts, std::size
   if (parts.empty()) parts.emplace_back();
   parts[0].clear();
   bool afterList = false;
+  // Letters that are taken as they stand go over in runs.
+  auto plain = [&](char32_t c) {
+    return c >= 0x20 && c != 0x7F && c != U'\\' && !(lists && c == U',') && !(structured && c == U';');
+  };
   for (std::size_t i = 0; i < v.size(); ++i) {
+    if (!afterList && plain(v[i])) {
+      std::size_t j = i + 1;
+      while (j < v.size() && plain(v[j])) ++j;
+      parts[count - 1].append(v.data() + i, j - i);
+      i = j - 1;
+      continue;
+    }
     char32_t c = v[i];
     if (c == U'\\' && i + 1 < v.size()) {
       const char32_t n = v[++i];
@@ -206,12 +229,17 @@ unsigned TypesOfLabel(std::string_view label) {
 
 bool ParseProperty(std::string_view line, Property& p) {
   bool quoted = false;
-  std::size_t colon = std::string_view::npos;
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    if (line[i] == '"') quoted = !quoted;
-    if (line[i] == ':' && !quoted) {
-      colon = i;
-      break;
+  std::size_t colon = line.find(':');
+  // A colon inside a quoted parameter value does not end the head: look again only where a quote
+  // comes before the first colon.
+  if (colon != std::string_view::npos && line.substr(0, colon).find('"') != std::string_view::npos) {
+    colon = std::string_view::npos;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      if (line[i] == '"') quoted = !quoted;
+      if (line[i] == ':' && !quoted) {
+        colon = i;
+        break;
+      }
     }
   }
   if (colon == std::string_view::npos) return false;
