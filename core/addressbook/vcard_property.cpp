@@ -1,7 +1,6 @@
 #include "core/addressbook/vcard_internal.h"
 
 #include <algorithm>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,40 +27,71 @@ int HexValue(char c) {
 }
 
 Name NameOf(std::string_view name) {
-  // By length first, so that a name is held against the one or few of its length.
-  static constexpr std::pair<std::string_view, Name> kNames[] = {
-      {"N", Name::N},
-      {"FN", Name::FN},
-      {"TEL", Name::Tel},
-      {"ADR", Name::Adr},
-      {"ORG", Name::Org},
-      {"URL", Name::Url},
-      {"NOTE", Name::Note},
-      {"BDAY", Name::Bday},
-      {"SOUND", Name::Sound},
-      {"EMAIL", Name::Email},
-      {"TITLE", Name::Title},
-      {"VERSION", Name::Version},
-      {"NICKNAME", Name::Nickname},
-      {"X-ABLABEL", Name::Label},
-      {"CATEGORIES", Name::Categories},
-      {"X-ROVIVA-JOINT", Name::Joint},
-      {"X-ROVIVA-PRINT", Name::Print},
-      {"X-ROVIVA-SEASON", Name::Season},
-      {"X-ROVIVA-MOURNING", Name::Mourning},
-      {"X-ROVIVA-HONORIFIC", Name::Honorific},
-      {"X-PHONETIC-LAST-NAME", Name::PhoneticLast},
-      {"X-PHONETIC-FIRST-NAME", Name::PhoneticFirst},
+  // Told apart by length and a letter, so that a name is held against one word at most.
+  std::string_view word;
+  Name n = Name::Other;
+  auto is = [&](std::string_view w, Name v) {
+    word = w;
+    n = v;
   };
-  static_assert(std::is_sorted(std::begin(kNames), std::end(kNames),
-                               [](const auto& a, const auto& b) { return a.first.size() < b.first.size(); }));
-  if (name.empty() || name.size() > kNames[std::size(kNames) - 1].first.size()) return Name::Other;
-  const char first = UpperByte(name.front());
-  for (const auto& [n, v] : kNames) {
-    if (n.size() > name.size()) break;
-    if (n.size() == name.size() && n.front() == first && SameWord(name, n)) return v;
+  const char first = name.empty() ? '\0' : UpperByte(name.front());
+  switch (name.size()) {
+    case 1:
+      is("N", Name::N);
+      break;
+    case 2:
+      is("FN", Name::FN);
+      break;
+    case 3:
+      if (first == 'T') is("TEL", Name::Tel);
+      if (first == 'A') is("ADR", Name::Adr);
+      if (first == 'O') is("ORG", Name::Org);
+      if (first == 'U') is("URL", Name::Url);
+      break;
+    case 4:
+      if (first == 'N') is("NOTE", Name::Note);
+      if (first == 'B') is("BDAY", Name::Bday);
+      break;
+    case 5:
+      if (first == 'S') is("SOUND", Name::Sound);
+      if (first == 'E') is("EMAIL", Name::Email);
+      if (first == 'T') is("TITLE", Name::Title);
+      break;
+    case 7:
+      is("VERSION", Name::Version);
+      break;
+    case 8:
+      is("NICKNAME", Name::Nickname);
+      break;
+    case 9:
+      is("X-ABLABEL", Name::Label);
+      break;
+    case 10:
+      is("CATEGORIES", Name::Categories);
+      break;
+    case 14:
+      if (UpperByte(name[9]) == 'J') is("X-ROVIVA-JOINT", Name::Joint);
+      if (UpperByte(name[9]) == 'P') is("X-ROVIVA-PRINT", Name::Print);
+      break;
+    case 15:
+      is("X-ROVIVA-SEASON", Name::Season);
+      break;
+    case 17:
+      is("X-ROVIVA-MOURNING", Name::Mourning);
+      break;
+    case 18:
+      is("X-ROVIVA-HONORIFIC", Name::Honorific);
+      break;
+    case 20:
+      is("X-PHONETIC-LAST-NAME", Name::PhoneticLast);
+      break;
+    case 21:
+      is("X-PHONETIC-FIRST-NAME", Name::PhoneticFirst);
+      break;
+    default:
+      break;
   }
-  return Name::Other;
+  return n != Name::Other && SameWord(name, word) ? n : Name::Other;
 }
 
 // Returns true when the text holds the word, ASCII letters in any case.
@@ -263,11 +293,16 @@ bool ParseProperty(std::string_view line, Property& p) {
     p.binary = SameWord(e, "BASE64") || SameWord(e, "B");
   };
   quoted = false;
+  const bool anyQuote = head.find('"') != std::string_view::npos;
   std::size_t start = 0;
   bool first = true;
   for (std::size_t i = 0; i <= head.size(); ++i) {
-    if (i < head.size() && head[i] == '"') quoted = !quoted;
-    if (i < head.size() && (head[i] != ';' || quoted)) continue;
+    if (!anyQuote) {
+      i = std::min(head.find(';', i), head.size());
+    } else {
+      if (i < head.size() && head[i] == '"') quoted = !quoted;
+      if (i < head.size() && (head[i] != ';' || quoted)) continue;
+    }
     const std::string_view piece = TrimBytes(head.substr(start, i - start));
     start = i + 1;
     if (first) {

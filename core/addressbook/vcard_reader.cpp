@@ -42,6 +42,9 @@ struct VCardReader::State {
   Text value;
   std::vector<Text> parts;
   const Text empty;
+  // The charset last named, as a card names the same one in most of its properties.
+  std::string charsetName;
+  Charset charset = CharsetOf("");
 
   void Begin() {
     inCard = true;
@@ -179,7 +182,11 @@ struct VCardReader::State {
       if (!DecodeQuotedPrintable(raw, scratch)) return Fail(U"quoted-printableの符号が壊れています");
       raw = scratch;
     }
-    const Charset cs = p.hasCharset ? CharsetOf(p.charset) : Charset::Unnamed;
+    if (p.hasCharset && p.charset != charsetName) {
+      charsetName.assign(p.charset);
+      charset = CharsetOf(p.charset);
+    }
+    const Charset cs = p.hasCharset ? charset : Charset::Unnamed;
     if (cs == Charset::Unknown) return Fail(U"文字コード「" + text::FromUtf8(p.charset) + U"」は読めません");
     std::optional<GuessedCharset> guess;
     if (!DecodeIn(raw, cs, value, &guess)) {
