@@ -258,6 +258,16 @@ Contact ContactOfRow(RowPlaces& row) {
   return c;
 }
 
+void ReturnRow(Contact& c, RowPlaces& row) {
+  for (const Column col : kAllColumns)
+    if (FieldNumber(col) <= kShortRowFields) c[col].swap(row[PlaceOf(col)]);
+  c.honorific.swap(row[kHonorific]);
+  for (std::size_t j = 0; j < kJointNames; ++j) {
+    c.joint[j].name.swap(row[kJointName + j]);
+    c.joint[j].honorific.swap(row[kJointHonorific + j]);
+  }
+}
+
 bool WriteRowBytes(RowPlacesOf<std::string>& buf, std::string& out) {
   static const RowWords<Cp932Form> words;
   out.clear();

@@ -255,6 +255,9 @@ extern template bool SettleRow<Cp932Form>(RowPlacesOf<std::string>& row, bool ca
 // are left empty, as the import writes none of them.
 Contact ContactOfRow(RowPlaces& row);
 
+// Gives a row back the fields ContactOfRow took from it, so that a row used again keeps their room.
+void ReturnRow(Contact& c, RowPlaces& row);
+
 // Puts into out the work-file line, in code page 932 bytes, of a settled row of such bytes: the line
 // WriteContactRow writes for ContactOfRow of its characters. Returns true when the line carries the
 // address book's own columns.

@@ -103,6 +103,7 @@ struct VCardReader::State {
       }
     }
     sink(card);
+    if (card.contact) ReturnRow(*card.contact, row);
   }
 
   Text& at(Column c) { return row[PlaceOf(c)]; }

@@ -89,6 +89,9 @@ TEST(ContactRow, TheLayoutOfTheRows) {
   Contact broken = Person();
   broken[Column::Note] = U"一行目\r\n二行目";
   EXPECT_EQ(WriteContactRow(broken, false).find(U'\n'), Text::npos);
+  // Each break a blank, each quote doubled, wherever they stand in the field.
+  broken[Column::Note] = U"\"一行目\r\n\"二\"\n行目\"";
+  EXPECT_NE(WriteContactRow(broken, false).find(U",\"\"\"一行目  \"\"二\"\" 行目\"\"\","), Text::npos);
 }
 
 TEST(ContactRow, BookColumnsAreFoundByHeadingAndMarksReadByTheirRule) {
