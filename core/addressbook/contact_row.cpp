@@ -15,20 +15,9 @@ namespace {
 constexpr TextView kPrintOff = U"0";
 constexpr TextView kMourningOn = U"1";
 
-// Appends a field in double quotes, its quotes doubled and its line breaks made blanks, in one pass.
 void AppendField(Text& out, TextView v, bool comma = true) {
   if (comma) out += U',';
-  out += U'"';
-  std::size_t run = 0;
-  for (std::size_t i = 0; i < v.size(); ++i) {
-    const char32_t c = v[i];
-    if (c != U'"' && c != U'\r' && c != U'\n') continue;
-    out.append(v.substr(run, i - run));
-    out += c == U'"' ? TextView(U"\"\"") : TextView(U" ");
-    run = i + 1;
-  }
-  out.append(v.substr(run));
-  out += U'"';
+  AppendOneLineField(out, v);
 }
 
 }  // namespace

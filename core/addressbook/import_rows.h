@@ -263,6 +263,11 @@ void ReturnRow(Contact& c, RowPlaces& row);
 // address book's own columns.
 bool WriteRowBytes(RowPlacesOf<std::string>& row, std::string& out);
 
+// Puts into out the work-file line of a settled row of characters, the line WriteContactRow writes for
+// ContactOfRow of it (a row without seasons). Returns true when the line carries the address book's
+// own columns.
+bool WriteRowText(RowPlaces& row, Text& out);
+
 // Normalises a birthday or other date of 予備, in place.
 void NormaliseDate(Text& f);
 

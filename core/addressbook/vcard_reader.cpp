@@ -48,7 +48,11 @@ struct VCardReader::State {
 
   void Begin() {
     inCard = true;
+    Text line;  // keeps its room from card to card
+    line.swap(card.row);
     card = VCardResult{};
+    card.row.swap(line);
+    card.row.clear();
     card.number = ++cards;
     card.line = lineNo;
     for (Text& f : row) f.clear();
@@ -98,8 +102,12 @@ struct VCardReader::State {
       SetCategory<CharForm>(category, given);
       if (any) {
         SettleRow<CharForm>(row, true);
-        card.contact = ContactOfRow(row);
-        card.contact->seasons = std::move(seasons.seasons);
+        if (seasons.seasons.empty()) {
+          card.bookColumns = WriteRowText(row, card.row);
+        } else {
+          card.contact = ContactOfRow(row);
+          card.contact->seasons = std::move(seasons.seasons);
+        }
       }
     }
     sink(card);
