@@ -158,9 +158,7 @@ bool DecodeIn(std::string_view bytes, Charset cs, Text& out, std::optional<Guess
       for (const char c : bytes) out += static_cast<char32_t>(static_cast<unsigned char>(c));
       return true;
     case Charset::Utf8:
-      if (!text::IsValidUtf8(bytes)) return false;
-      out = text::FromUtf8(bytes);
-      return true;
+      return text::DecodeUtf8Into(bytes, out);
     case Charset::Cp932:
       return text::DecodeCp932Into(bytes, out);
     case Charset::Unnamed:
@@ -357,10 +355,7 @@ Text DecodeWindows1252(std::string_view bytes) {
 }
 
 GuessedCharset GuessCharset(std::string_view bytes, Text& out) {
-  if (text::IsValidUtf8(bytes)) {
-    out = text::FromUtf8(bytes);
-    return GuessedCharset::Utf8;
-  }
+  if (text::DecodeUtf8Into(bytes, out)) return GuessedCharset::Utf8;
   // A lead byte of the user-defined rows takes the byte after it: the next letter would vanish.
   if (text::DecodeCp932Into(bytes, out) &&
       std::none_of(out.begin(), out.end(), [](char32_t c) { return c >= 0xE000 && c <= 0xF8FF; }))
