@@ -258,13 +258,35 @@ Contact ContactOfRow(RowPlaces& row) {
   return c;
 }
 
-bool WriteRowBytes(RowPlacesOf<std::string>& buf, std::string& out) {
-  static const RowWords<Cp932Form> words;
+void ReturnRow(Contact& c, RowPlaces& row) {
+  for (const Column col : kAllColumns)
+    if (FieldNumber(col) <= kShortRowFields) c[col].swap(row[PlaceOf(col)]);
+  c.honorific.swap(row[kHonorific]);
+  for (std::size_t j = 0; j < kJointNames; ++j) {
+    c.joint[j].name.swap(row[kJointName + j]);
+    c.joint[j].honorific.swap(row[kJointHonorific + j]);
+  }
+}
+
+namespace {
+
+void AppendRowField(std::string& out, const std::string& v) {
+  AppendQuotedField(out, v);
+}
+
+void AppendRowField(Text& out, const Text& v) {
+  AppendOneLineField(out, v);
+}
+
+template <class Form>
+bool WriteRow(RowPlacesOf<typename Form::String>& buf, typename Form::String& out) {
+  using S = typename Form::String;
+  static const RowWords<Form> words;
   out.clear();
   for (const Column c : kAllColumns) {
     if (FieldNumber(c) > kShortRowFields) break;
     if (c != Column::Kana) out += ',';
-    AppendQuotedField(out, buf[PlaceOf(c)]);
+    AppendRowField(out, buf[PlaceOf(c)]);
   }
   const bool printOff = !buf[kPrint].empty() && SaysNo(buf[kPrint], words);
   const bool mourning = !buf[kMourning].empty() && !SaysNo(buf[kMourning], words);
@@ -272,19 +294,32 @@ bool WriteRowBytes(RowPlacesOf<std::string>& buf, std::string& out) {
   for (std::size_t j = 0; j < kJointNames; ++j)
     own = own || !buf[kJointName + j].empty() || !buf[kJointHonorific + j].empty();
   if (!own) return false;
-  for (std::size_t f = kShortRowFields; f < kWorkFileColumns; ++f) out += ",\"\"";
-  auto add = [&](const std::string& v) {
+  for (std::size_t f = kShortRowFields; f < kWorkFileColumns; ++f) {
     out += ',';
-    AppendQuotedField(out, v);
+    AppendRowField(out, S());
+  }
+  auto add = [&](const S& v) {
+    out += ',';
+    AppendRowField(out, v);
   };
   add(buf[kHonorific]);
   for (std::size_t j = 0; j < kJointNames; ++j) {
     add(buf[kJointName + j]);
     add(buf[kJointHonorific + j]);
   }
-  add(printOff ? words.printOff : std::string());
-  add(mourning ? words.mourningOn : std::string());
+  add(printOff ? words.printOff : S());
+  add(mourning ? words.mourningOn : S());
   return true;
+}
+
+}  // namespace
+
+bool WriteRowBytes(RowPlacesOf<std::string>& buf, std::string& out) {
+  return WriteRow<Cp932Form>(buf, out);
+}
+
+bool WriteRowText(RowPlaces& row, Text& out) {
+  return WriteRow<CharForm>(row, out);
 }
 
 }  // namespace roviva::addressbook
