@@ -88,73 +88,119 @@ bool IsSurnameAndGivenName(TextView line) {
   return listed(kSurnamesThree) || listed(kSurnamesTwo);
 }
 
-// A 256-bit summary of the characters of a text: a word whose bits are not all present cannot
-// occur, so most of the hundred keyword searches per line end without looking at the line.
-class CharMask {
- public:
-  constexpr CharMask() = default;
-  constexpr explicit CharMask(TextView s) {
-    for (char32_t c : s) Add(c);
-  }
-  constexpr void Add(char32_t c) {
-    const std::uint32_t b = (static_cast<std::uint32_t>(c) * 0x9E3779B1u) >> 24;
-    bits_[b >> 6] |= std::uint64_t{1} << (b & 63);
-  }
-  constexpr bool Covers(const CharMask& o) const {
-    // Without a branch per word: nearly every test fails, at a word that cannot be foreseen.
-    return ((o.bits_[0] & ~bits_[0]) | (o.bits_[1] & ~bits_[1]) | (o.bits_[2] & ~bits_[2]) |
-            (o.bits_[3] & ~bits_[3])) == 0;
-  }
-
- private:
-  std::array<std::uint64_t, 4> bits_{};
-};
-
-// A word searched in lines, with its character summary.
+// A word searched in lines; id numbers every word of every list, so that one pass over a line can
+// tell which words it holds.
 struct Key {
   TextView word;
-  CharMask mask;
+  std::uint16_t id = 0;
 };
 
 template <std::size_t N>
-constexpr std::array<Key, N> Keys(const TextView (&words)[N]) {
+constexpr std::array<Key, N> Keys(const TextView (&words)[N], std::size_t first) {
   std::array<Key, N> keys{};
-  for (std::size_t i = 0; i < N; ++i) keys[i] = {words[i], CharMask(words[i])};
+  for (std::size_t i = 0; i < N; ++i) keys[i] = {words[i], static_cast<std::uint16_t>(first + i)};
   return keys;
 }
-constexpr Key KeyOf(TextView word) {
-  return {word, CharMask(word)};
+template <std::size_t N>
+constexpr std::size_t After(const std::array<Key, N>& keys) {
+  return keys.back().id + 1u;
+}
+constexpr Key KeyOf(TextView word, std::size_t id) {
+  return {word, static_cast<std::uint16_t>(id)};
 }
 
-constexpr auto kMailLabelKeys = Keys(kMailLabels);
-constexpr auto kShopDateKeys = Keys(kShopDateLabels);
-constexpr auto kShopDateLineKeys = Keys(kShopDateLineLabels);
-constexpr auto kShopTimeKeys = Keys(kShopTimeLabels);
-constexpr auto kShopMichiKeys = Keys(kShopMichiLabels);
-constexpr auto kShopCarKeys = Keys(kShopCarLabels);
-constexpr auto kShopCategoryKeys = Keys(kShopCategoryLabels);
-constexpr auto kCompanyLabelKeys = Keys(kCompanyLabels);
-constexpr auto kDepartmentLabelKeys = Keys(kDepartmentLabels);
-constexpr auto kNameKeys = Keys(kNameLabels);
-constexpr auto kTelKeys = Keys(kTelLabels);
-constexpr auto kFaxKeys = Keys(kFaxLabels);
-constexpr auto kZipKeys = Keys(kZipLabels);
-constexpr auto kIdKeys = Keys(kIdLabels);
-constexpr auto kKanaKeys = Keys(kKanaLabels);
-constexpr auto kDateKeys = Keys(kDateLabels);
-constexpr auto kAddressKeys = Keys(kAddressLabels);
-constexpr auto kPostKeys = Keys(kPostLabels);
-constexpr auto kMailFormKeys = Keys(kMailLabelForms);
-constexpr auto kMailDomainKeys = Keys(kMailDomains);
-constexpr auto kWebStartKeys = Keys(kWebStarts);
-constexpr auto kCompanyWordKeys = Keys(kCompanyWords);
-constexpr auto kDepartmentWordKeys = Keys(kDepartmentWords);
-constexpr auto kBuildingKeys = Keys(kBuildingWords);
-constexpr Key kMailWordKey = KeyOf(kMailWord);
-constexpr Key kMailHostKey = KeyOf(kMailHostWord);
-constexpr Key kUrlKey = KeyOf(kUrlWord);
-constexpr Key kAtKey = KeyOf(U"@");
-constexpr Key kDotKey = KeyOf(U".");
+constexpr auto kMailLabelKeys = Keys(kMailLabels, 0);
+constexpr auto kShopDateKeys = Keys(kShopDateLabels, After(kMailLabelKeys));
+constexpr auto kShopDateLineKeys = Keys(kShopDateLineLabels, After(kShopDateKeys));
+constexpr auto kShopTimeKeys = Keys(kShopTimeLabels, After(kShopDateLineKeys));
+constexpr auto kShopMichiKeys = Keys(kShopMichiLabels, After(kShopTimeKeys));
+constexpr auto kShopCarKeys = Keys(kShopCarLabels, After(kShopMichiKeys));
+constexpr auto kShopCategoryKeys = Keys(kShopCategoryLabels, After(kShopCarKeys));
+constexpr auto kCompanyLabelKeys = Keys(kCompanyLabels, After(kShopCategoryKeys));
+constexpr auto kDepartmentLabelKeys = Keys(kDepartmentLabels, After(kCompanyLabelKeys));
+constexpr auto kNameKeys = Keys(kNameLabels, After(kDepartmentLabelKeys));
+constexpr auto kTelKeys = Keys(kTelLabels, After(kNameKeys));
+constexpr auto kFaxKeys = Keys(kFaxLabels, After(kTelKeys));
+constexpr auto kZipKeys = Keys(kZipLabels, After(kFaxKeys));
+constexpr auto kIdKeys = Keys(kIdLabels, After(kZipKeys));
+constexpr auto kKanaKeys = Keys(kKanaLabels, After(kIdKeys));
+constexpr auto kDateKeys = Keys(kDateLabels, After(kKanaKeys));
+constexpr auto kAddressKeys = Keys(kAddressLabels, After(kDateKeys));
+constexpr auto kPostKeys = Keys(kPostLabels, After(kAddressKeys));
+constexpr auto kMailFormKeys = Keys(kMailLabelForms, After(kPostKeys));
+constexpr auto kMailDomainKeys = Keys(kMailDomains, After(kMailFormKeys));
+constexpr auto kWebStartKeys = Keys(kWebStarts, After(kMailDomainKeys));
+constexpr auto kCompanyWordKeys = Keys(kCompanyWords, After(kWebStartKeys));
+constexpr auto kDepartmentWordKeys = Keys(kDepartmentWords, After(kCompanyWordKeys));
+constexpr auto kBuildingKeys = Keys(kBuildingWords, After(kDepartmentWordKeys));
+constexpr Key kMailWordKey = KeyOf(kMailWord, After(kBuildingKeys));
+constexpr Key kMailHostKey = KeyOf(kMailHostWord, kMailWordKey.id + 1u);
+constexpr Key kUrlKey = KeyOf(kUrlWord, kMailHostKey.id + 1u);
+constexpr Key kAtKey = KeyOf(U"@", kUrlKey.id + 1u);
+constexpr Key kDotKey = KeyOf(U".", kAtKey.id + 1u);
+constexpr std::size_t kKeyCount = kDotKey.id + 1u;
+
+// Every word once, filed by a hash of its first character, so that a line's words are found in one
+// pass: at each position only the words starting with a character of that hash are compared.
+class KeyIndex {
+ public:
+  static constexpr unsigned Bucket(char32_t c) { return (static_cast<std::uint32_t>(c) * 0x9E3779B1u) >> 22; }
+  static constexpr std::size_t kBuckets = std::size_t{1} << 10;
+
+  constexpr KeyIndex(std::initializer_list<std::span<const Key>> lists) {
+    std::array<std::uint16_t, kBuckets + 1> count{};
+    for (std::span<const Key> l : lists)
+      for (const Key& k : l) ++count[Bucket(k.word.front()) + 1];
+    for (std::size_t b = 0; b < kBuckets; ++b) count[b + 1] += count[b];
+    start_ = count;
+    for (std::span<const Key> l : lists)
+      for (const Key& k : l) keys_[count[Bucket(k.word.front())]++] = k;
+  }
+  // Returns the words whose first character falls in the bucket of c.
+  constexpr std::span<const Key> At(char32_t c) const {
+    const unsigned b = Bucket(c);
+    return std::span<const Key>(keys_.data() + start_[b], start_[b + 1] - start_[b]);
+  }
+  // True when every id is filed exactly once.
+  constexpr bool Complete() const {
+    std::array<int, kKeyCount> seen{};
+    for (const Key& k : keys_)
+      if (k.id >= kKeyCount || seen[k.id]++ > 0 || k.word.empty()) return false;
+    return start_[kBuckets] == kKeyCount;
+  }
+
+ private:
+  std::array<std::uint16_t, kBuckets + 1> start_{};
+  std::array<Key, kKeyCount> keys_{};
+};
+
+constexpr Key kSingleKeys[] = {kMailWordKey, kMailHostKey, kUrlKey, kAtKey, kDotKey};
+constexpr KeyIndex kKeyIndex{kMailLabelKeys,
+                             kShopDateKeys,
+                             kShopDateLineKeys,
+                             kShopTimeKeys,
+                             kShopMichiKeys,
+                             kShopCarKeys,
+                             kShopCategoryKeys,
+                             kCompanyLabelKeys,
+                             kDepartmentLabelKeys,
+                             kNameKeys,
+                             kTelKeys,
+                             kFaxKeys,
+                             kZipKeys,
+                             kIdKeys,
+                             kKanaKeys,
+                             kDateKeys,
+                             kAddressKeys,
+                             kPostKeys,
+                             kMailFormKeys,
+                             kMailDomainKeys,
+                             kWebStartKeys,
+                             kCompanyWordKeys,
+                             kDepartmentWordKeys,
+                             kBuildingKeys,
+                             kSingleKeys};
+static_assert(kKeyIndex.Complete(), "every word of the lists is in the index once");
 
 // The ASCII part of the normalisation as a direct table; the rest lies at U+3000 or U+FF00-U+FF5F.
 constexpr auto kAsciiNormalisation = [] {
@@ -193,30 +239,41 @@ class WorkLine {
   char32_t operator[](std::size_t i) const { return s_[i]; }
   TextView view() const { return s_; }
 
-  // Replaces the line; t may point into the line itself.
+  // Replaces the line; t may point into the line itself. Upper-cases the copy and notes, in the
+  // same pass, where each word first stands in it.
   void Set(TextView t) {
     scratch_.assign(t);
     s_.swap(scratch_);
     up_.assign(s_);
-    mask_ = CharMask();
-    for (char32_t& c : up_) {
+    found_ = {};
+    const std::size_t n = up_.size();
+    for (char32_t& c : up_)
       if (text::IsAsciiLower(c)) c -= 32;
-      mask_.Add(c);
+    const TextView up(up_);
+    for (std::size_t i = 0; i < n; ++i) {
+      const char32_t c = up[i];
+      for (const Key& k : kKeyIndex.At(c)) {
+        if (k.word.front() != c || Has(k.id) || up.compare(i, k.word.size(), k.word) != 0) continue;
+        found_[k.id >> 6] |= std::uint64_t{1} << (k.id & 63);
+        at_[k.id] = static_cast<std::uint32_t>(i);
+      }
     }
   }
   void Clear() { Set({}); }
 
   // Returns the first position of the word in the upper-cased line, or npos.
-  std::size_t Find(const Key& k) const {
-    if (!mask_.Covers(k.mask)) return npos;
-    return TextView(up_).find(k.word);
-  }
-  bool Contains(const Key& k) const { return Find(k) != npos; }
+  std::size_t Find(const Key& k) const { return Has(k.id) ? at_[k.id] : npos; }
+  bool Contains(const Key& k) const { return Has(k.id); }
   template <std::size_t N>
   bool ContainsAny(const std::array<Key, N>& keys) const {
-    for (const Key& k : keys)
-      if (Contains(k)) return true;
-    return false;
+    return Next(keys, 0) < N;
+  }
+  // Returns the index in keys of the first word from index from on that the line holds, or N.
+  template <std::size_t N>
+  std::size_t Next(const std::array<Key, N>& keys, std::size_t from) const {
+    for (std::size_t i = from; i < N; ++i)
+      if (Has(keys[i].id)) return i;
+    return N;
   }
 
   // Moves the whole line into a slot and empties it.
@@ -226,8 +283,11 @@ class WorkLine {
   }
 
  private:
+  bool Has(std::size_t id) const { return (found_[id >> 6] >> (id & 63)) & 1; }
+
   Text s_, up_, scratch_;
-  CharMask mask_;
+  std::array<std::uint64_t, (kKeyCount + 63) / 64> found_{};
+  std::array<std::uint32_t, kKeyCount> at_{};  // valid where found_ is set
 };
 
 // Takes the rest of the line after the label as the value; the text before the label stays.
@@ -281,17 +341,21 @@ void TakeLabelledLine(const Key& label, WorkLine& line, Text& slot) {
   line.MoveTo(slot);
 }
 
+// Offers the line to each label in order; only labels the line holds (as it stands by then) are tried.
 template <std::size_t N>
 void TakeTexts(const std::array<Key, N>& labels, WorkLine& line, Text& slot) {
-  for (const Key& k : labels) TakeLabelledText(k, line, slot);
+  for (std::size_t i = line.Next(labels, 0); i < N; i = line.Next(labels, i + 1))
+    TakeLabelledText(labels[i], line, slot);
 }
 template <std::size_t N>
 void TakeNumbers(const std::array<Key, N>& labels, WorkLine& line, Text& slot) {
-  for (const Key& k : labels) TakeLabelledNumber(k, line, slot);
+  for (std::size_t i = line.Next(labels, 0); i < N; i = line.Next(labels, i + 1))
+    TakeLabelledNumber(labels[i], line, slot);
 }
 template <std::size_t N>
 void TakeLines(const std::array<Key, N>& labels, WorkLine& line, Text& slot) {
-  for (const Key& k : labels) TakeLabelledLine(k, line, slot);
+  for (std::size_t i = line.Next(labels, 0); i < N; i = line.Next(labels, i + 1))
+    TakeLabelledLine(labels[i], line, slot);
 }
 
 // The word MAIL followed by an address: the address goes to MAIL, the line keeps what stands
