@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <span>
 #include <vector>
@@ -62,6 +64,28 @@ constexpr TagSlot kTagSlots[] = {
 bool IsIn(char32_t c, TextView set) {
   return set.find(c) != npos;
 }
+
+// A set of characters with a 256-bit summary in front, so that most characters outside it are
+// told so without a search.
+class CharSet {
+ public:
+  constexpr explicit CharSet(TextView chars) : chars_(chars) {
+    for (char32_t c : chars) bits_[Bit(c) >> 6] |= std::uint64_t{1} << (Bit(c) & 63);
+  }
+  constexpr bool Has(char32_t c) const {
+    return ((bits_[Bit(c) >> 6] >> (Bit(c) & 63)) & 1) != 0 && chars_.find(c) != npos;
+  }
+
+ private:
+  static constexpr unsigned Bit(char32_t c) { return (static_cast<std::uint32_t>(c) * 0x9E3779B1u) >> 24; }
+  TextView chars_;
+  std::array<std::uint64_t, 4> bits_{};
+};
+
+constexpr CharSet kRegionMarkerSet(kRegionMarkers);
+constexpr CharSet kDecorationSet(kDecorations);
+constexpr CharSet kNumberCharacterSet(kNumberCharacters);
+constexpr CharSet kNumberSeparatorSet(kNumberSeparators);
 
 // Returns true for a line that is a listed family name, blanks, then 1 to 4 characters that are
 // neither blanks nor digits ("木村 花子"); blanks of the line's ends do not count.
@@ -239,25 +263,34 @@ class WorkLine {
   char32_t operator[](std::size_t i) const { return s_[i]; }
   TextView view() const { return s_; }
 
-  // Replaces the line; t may point into the line itself. Upper-cases the copy and notes, in the
-  // same pass, where each word first stands in it.
+  // Replaces the line; t may point into the line itself.
   void Set(TextView t) {
-    scratch_.assign(t);
-    s_.swap(scratch_);
-    up_.assign(s_);
-    found_ = {};
-    const std::size_t n = up_.size();
-    for (char32_t& c : up_)
-      if (text::IsAsciiLower(c)) c -= 32;
-    const TextView up(up_);
-    for (std::size_t i = 0; i < n; ++i) {
-      const char32_t c = up[i];
-      for (const Key& k : kKeyIndex.At(c)) {
-        if (k.word.front() != c || Has(k.id) || up.compare(i, k.word.size(), k.word) != 0) continue;
-        found_[k.id >> 6] |= std::uint64_t{1} << (k.id & 63);
-        at_[k.id] = static_cast<std::uint32_t>(i);
-      }
+    if (std::less_equal<>()(s_.data(), t.data()) && std::less_equal<>()(t.data(), s_.data() + s_.size())) {
+      scratch_.assign(t);
+      s_.swap(scratch_);
+    } else {
+      s_.assign(t);
     }
+    Index();
+  }
+  // Replaces the line by raw cleaned: characters normalised, spaces then decorations trimmed from
+  // both ends, and emptied when it repeats a single character (a ruler).
+  void SetCleaned(TextView raw) {
+    s_.resize(raw.size());
+    for (std::size_t i = 0; i < raw.size(); ++i) s_[i] = Normalise(raw[i]);
+    std::size_t b = 0, e = s_.size();
+    while (b < e && s_[b] == U' ') ++b;
+    while (e > b && s_[e - 1] == U' ') --e;
+    while (b < e && kDecorationSet.Has(s_[b])) ++b;
+    while (e > b && kDecorationSet.Has(s_[e - 1])) --e;
+    const TextView v(s_.data() + b, e - b);
+    if (v.empty() || v.find_first_not_of(v.front()) == npos) {
+      s_.clear();
+    } else {
+      s_.erase(e);
+      s_.erase(0, b);
+    }
+    Index();
   }
   void Clear() { Set({}); }
 
@@ -271,9 +304,14 @@ class WorkLine {
   // Returns the index in keys of the first word from index from on that the line holds, or N.
   template <std::size_t N>
   std::size_t Next(const std::array<Key, N>& keys, std::size_t from) const {
-    for (std::size_t i = from; i < N; ++i)
-      if (Has(keys[i].id)) return i;
-    return N;
+    static_assert(N <= 64);
+    if (from >= N) return N;
+    const std::size_t p = keys[0].id + from;  // the ids of a list run on without a gap
+    const std::size_t w = p >> 6, off = p & 63;
+    std::uint64_t bits = found_[w] >> off;
+    if (off != 0 && w + 1 < found_.size()) bits |= found_[w + 1] << (64 - off);
+    if (N - from < 64) bits &= (std::uint64_t{1} << (N - from)) - 1;
+    return bits == 0 ? N : from + static_cast<std::size_t>(std::countr_zero(bits));
   }
 
   // Moves the whole line into a slot and empties it.
@@ -284,6 +322,23 @@ class WorkLine {
 
  private:
   bool Has(std::size_t id) const { return (found_[id >> 6] >> (id & 63)) & 1; }
+
+  // Upper-cases the copy of the line and notes where each word first stands in it.
+  void Index() {
+    const std::size_t n = s_.size();
+    up_.resize(n);
+    for (std::size_t i = 0; i < n; ++i) up_[i] = text::IsAsciiLower(s_[i]) ? s_[i] - 32 : s_[i];
+    found_ = {};
+    const TextView up(up_);
+    for (std::size_t i = 0; i < n; ++i) {
+      const char32_t c = up[i];
+      for (const Key& k : kKeyIndex.At(c)) {
+        if (k.word.front() != c || Has(k.id) || up.compare(i, k.word.size(), k.word) != 0) continue;
+        found_[k.id >> 6] |= std::uint64_t{1} << (k.id & 63);
+        at_[k.id] = static_cast<std::uint32_t>(i);
+      }
+    }
+  }
 
   Text s_, up_, scratch_;
   std::array<std::uint64_t, (kKeyCount + 63) / 64> found_{};
@@ -318,9 +373,9 @@ void TakeLabelledNumber(const Key& label, WorkLine& line, Text& slot) {
   std::size_t i = p + label.word.size();
   for (; i < n; ++i) {
     const char32_t c = line[i];
-    if (IsIn(c, kNumberCharacters)) {
+    if (kNumberCharacterSet.Has(c)) {
       number += c;
-    } else if (!IsIn(c, kNumberSeparators) && !number.empty()) {
+    } else if (!kNumberSeparatorSet.Has(c) && !number.empty()) {
       break;
     }
   }
@@ -437,7 +492,7 @@ void OfferLine(WorkLine& line, std::array<Text, kSlotCount>& slots) {
   // it the second address line. A family name with a marker in it (中村, 市川) followed by a given
   // name is a name line, which the fallback rules take.
   bool marker = false;
-  for (std::size_t i = 1; i < line.size() && !marker; ++i) marker = IsIn(line[i], kRegionMarkers);
+  for (std::size_t i = 1; i < line.size() && !marker; ++i) marker = kRegionMarkerSet.Has(line[i]);
   if (marker && IsSurnameAndGivenName(line.view())) marker = false;
   if (marker) {
     line.MoveTo(slots[kAddress1]);
@@ -460,22 +515,6 @@ void RemoveQuotePrefix(std::vector<Text>& lines) {
   if (count < 2) return;
   for (std::size_t i = 1; i < lines.size(); ++i)
     if (lines[i].starts_with(prefix)) lines[i].erase(0, prefix.size());
-}
-
-// Returns the line as the recognisers see it.
-void CleanLine(TextView raw, Text& buf, WorkLine& line) {
-  if (!raw.empty() && (raw.front() == U'>' || raw.front() == U'＞')) raw.remove_prefix(1);
-  buf.resize(raw.size());
-  for (std::size_t i = 0; i < raw.size(); ++i) buf[i] = Normalise(raw[i]);
-  std::size_t b = 0, e = buf.size();
-  while (b < e && buf[b] == U' ') ++b;
-  while (e > b && buf[e - 1] == U' ') --e;
-  while (b < e && IsIn(buf[b], kDecorations)) ++b;
-  while (e > b && IsIn(buf[e - 1], kDecorations)) --e;
-  TextView v(buf.data() + b, e - b);
-  // A ruler line repeats one character; a single character is such a line too.
-  if (!v.empty() && v.find_first_not_of(v.front()) == npos) v = {};
-  line.Set(v);
 }
 
 // Trims a line in place, so that a line without spaces at its ends is not copied.
@@ -668,10 +707,11 @@ void Run(Analysis::State& state, TextView text, const LinePause& pause) {
   RemoveQuotePrefix(st->lines);
   // Kept between analyses so that their strings keep their room; every line sets them afresh.
   thread_local WorkLine line;
-  thread_local Text buf;
   for (std::size_t i = 1; i < st->lines.size(); ++i) {
     if (pause) pause();
-    CleanLine(st->lines[i], buf, line);
+    TextView raw = st->lines[i];
+    if (!raw.empty() && (raw.front() == U'>' || raw.front() == U'＞')) raw.remove_prefix(1);
+    line.SetCleaned(raw);
     OfferLine(line, st->slots);
     st->lines[i] = line.text();
   }
