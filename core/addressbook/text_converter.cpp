@@ -162,6 +162,7 @@ void ConvertBatch(const PeopleBatch& in, RowPile& out) {
 
 Text TextBlockToCsvRow(TextView block) {
   thread_local analyser::Analysis a;  // used again, so that its working record keeps its room
+  thread_local Text scratch;
   a.Analyze(block);
   Text out;
   for (std::size_t i = 0; i < std::size(kRowFields); ++i) {
@@ -173,10 +174,10 @@ Text TextBlockToCsvRow(TextView block) {
         out += kFlags;
         break;
       case From::Tag:
-        AppendField(out, a.Get(kRowFields[i].tag));
+        AppendField(out, a.Field(kRowFields[i].tag, scratch));
         break;
       case From::Remainder:
-        AppendField(out, a.Get(U""));
+        AppendField(out, a.Field(U"", scratch));
         break;
     }
   }

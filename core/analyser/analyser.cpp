@@ -739,12 +739,18 @@ TextView Finished(TextView v, bool url) {
 }  // namespace
 
 Text Analysis::Get(TextView tag) const {
+  Text scratch;
+  return Text(Field(tag, scratch));
+}
+
+TextView Analysis::Field(TextView tag, Text& scratch) const {
+  scratch.clear();
   if (!state_) return {};
   // Most fields are a slot as it stands: answered without a copy of the tag or the slot.
   for (const TagSlot& ts : kTagSlots)
-    if (ts.slot != kShopCategory && IsTag(tag, ts.tag)) return Text(Finished(state_->slots[ts.slot], ts.slot == kUrl));
+    if (ts.slot != kShopCategory && IsTag(tag, ts.tag)) return Finished(state_->slots[ts.slot], ts.slot == kUrl);
   const Text t = text::UpperAscii(tag);
-  Text v;
+  Text& v = scratch;
   bool known = false;
   for (const TagSlot& ts : kTagSlots) {
     if (ts.tag != t) continue;
@@ -773,7 +779,7 @@ Text Analysis::Get(TextView tag) const {
         v += U' ';
     }
   }
-  return Text(Finished(v, t == U"URL"));
+  return Finished(v, t == U"URL");
 }
 
 Text AnalyzeAddressText(TextView text, TextView tag, const LinePause& pause) {

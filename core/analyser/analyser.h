@@ -26,6 +26,9 @@ class Analysis {
  public:
   // Returns the field for a tag (compared upper-cased), exactly as AnalyzeAddressText would.
   Text Get(TextView tag) const;
+  // Returns what Get(tag) returns as a view, into this analysis or into scratch, valid until either
+  // changes; for callers that copy every field elsewhere at once.
+  TextView Field(TextView tag, Text& scratch) const;
 
   // Analyses another text in place of the one analysed, reusing the room of its working record when
   // no copy of this analysis shares it.
