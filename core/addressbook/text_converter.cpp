@@ -1,5 +1,7 @@
 #include "core/addressbook/text_converter.h"
 
+#include <array>
+
 #include "core/addressbook/csv_codec.h"
 #include "core/addressbook/ordered_work.h"
 #include "core/addressbook/source_lines.h"
@@ -163,6 +165,11 @@ void ConvertBatch(const PeopleBatch& in, RowPile& out) {
 Text TextBlockToCsvRow(TextView block) {
   thread_local analyser::Analysis a;  // used again, so that its working record keeps its room
   thread_local Text scratch;
+  static const auto tags = [] {
+    std::array<std::size_t, std::size(kRowFields)> t{};
+    for (std::size_t i = 0; i < t.size(); ++i) t[i] = analyser::Analysis::TagNumber(kRowFields[i].tag);
+    return t;
+  }();
   a.Analyze(block);
   Text out;
   for (std::size_t i = 0; i < std::size(kRowFields); ++i) {
@@ -174,10 +181,10 @@ Text TextBlockToCsvRow(TextView block) {
         out += kFlags;
         break;
       case From::Tag:
-        AppendField(out, a.Field(kRowFields[i].tag, scratch));
+        AppendField(out, a.Field(tags[i], scratch));
         break;
       case From::Remainder:
-        AppendField(out, a.Field(U"", scratch));
+        AppendField(out, a.Field(tags[i], scratch));
         break;
     }
   }

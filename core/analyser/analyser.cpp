@@ -43,6 +43,9 @@ enum Slot : int {
   kShopCategory,
   kSlotCount
 };
+// The places in kTags of the tags that answer from the lines rather than a slot.
+constexpr std::size_t kCrLfTag = kSlotCount;
+constexpr std::size_t kRemainderTag = kSlotCount + 1;
 
 struct TagSlot {
   TextView tag;
@@ -61,24 +64,39 @@ constexpr TagSlot kTagSlots[] = {
     {U"SHOPCAR", kShopCar},   {U"SHOPCATEGORY", kShopCategory},
 };
 
+static_assert(
+    [] {
+      for (const TagSlot& ts : kTagSlots)
+        if (ts.tag != U"E-MAIL" && kTags[ts.slot] != ts.tag) return false;
+      return kTags[kCrLfTag] == U"CRLF" && kTags[kRemainderTag].empty() && std::size(kTags) == kRemainderTag + 1;
+    }(),
+    "kTags lists the slots in their order, then CRLF and the remainder");
+
 bool IsIn(char32_t c, TextView set) {
   return set.find(c) != npos;
 }
 
-// A set of characters with a 256-bit summary in front, so that most characters outside it are
-// told so without a search.
+// A set of characters: exact bits for ASCII, and a 256-bit summary in front of the others, so that
+// most characters outside it are told so without a search.
 class CharSet {
  public:
   constexpr explicit CharSet(TextView chars) : chars_(chars) {
-    for (char32_t c : chars) bits_[Bit(c) >> 6] |= std::uint64_t{1} << (Bit(c) & 63);
+    for (char32_t c : chars) {
+      if (c < 0x80)
+        ascii_[c >> 6] |= std::uint64_t{1} << (c & 63);
+      else
+        bits_[Bit(c) >> 6] |= std::uint64_t{1} << (Bit(c) & 63);
+    }
   }
   constexpr bool Has(char32_t c) const {
+    if (c < 0x80) return ((ascii_[c >> 6] >> (c & 63)) & 1) != 0;
     return ((bits_[Bit(c) >> 6] >> (Bit(c) & 63)) & 1) != 0 && chars_.find(c) != npos;
   }
 
  private:
   static constexpr unsigned Bit(char32_t c) { return (static_cast<std::uint32_t>(c) * 0x9E3779B1u) >> 24; }
   TextView chars_;
+  std::array<std::uint64_t, 2> ascii_{};
   std::array<std::uint64_t, 4> bits_{};
 };
 
@@ -739,47 +757,46 @@ TextView Finished(TextView v, bool url) {
 }  // namespace
 
 Text Analysis::Get(TextView tag) const {
+  const std::size_t number = TagNumber(tag);
+  if (number == npos) return {};
   Text scratch;
-  return Text(Field(tag, scratch));
+  return Text(Field(number, scratch));
 }
 
-TextView Analysis::Field(TextView tag, Text& scratch) const {
-  scratch.clear();
-  if (!state_) return {};
-  // Most fields are a slot as it stands: answered without a copy of the tag or the slot.
+std::size_t Analysis::TagNumber(TextView tag) {
   for (const TagSlot& ts : kTagSlots)
-    if (ts.slot != kShopCategory && IsTag(tag, ts.tag)) return Finished(state_->slots[ts.slot], ts.slot == kUrl);
-  const Text t = text::UpperAscii(tag);
+    if (IsTag(tag, ts.tag)) return static_cast<std::size_t>(ts.slot);
+  if (IsTag(tag, U"CRLF")) return kCrLfTag;
+  if (tag.empty()) return kRemainderTag;
+  return npos;
+}
+
+TextView Analysis::Field(std::size_t number, Text& scratch) const {
+  scratch.clear();
+  if (!state_ || number > kRemainderTag) return {};
+  // Most fields are a slot as it stands: answered without a copy of the slot.
+  if (number < kShopCategory) return Finished(state_->slots[number], number == kUrl);
   Text& v = scratch;
-  bool known = false;
-  for (const TagSlot& ts : kTagSlots) {
-    if (ts.tag != t) continue;
-    v = state_->slots[ts.slot];
-    if (ts.slot == kShopCategory) {
-      v = text::Trim(v);
-      for (const GenreCode& g : kGenreCodes) {
-        if (v != g.kind) continue;
-        v = g.code;
-        break;
-      }
+  if (number == kShopCategory) {
+    v = text::Trim(state_->slots[kShopCategory]);
+    for (const GenreCode& g : kGenreCodes) {
+      if (v != g.kind) continue;
+      v = g.code;
+      break;
     }
-    known = true;
-    break;
+    return Finished(v, false);
   }
-  if (!known) {
-    const bool crlf = t == U"CRLF";
-    if (!crlf && !t.empty()) return {};
-    for (std::size_t i = 1; i < state_->lines.size(); ++i) {
-      const TextView l = text::TrimView(state_->lines[i]);
-      if (l.empty()) continue;
-      v += l;
-      if (crlf)
-        v += text::kCrLf;
-      else
-        v += U' ';
-    }
+  const bool crlf = number == kCrLfTag;
+  for (std::size_t i = 1; i < state_->lines.size(); ++i) {
+    const TextView l = text::TrimView(state_->lines[i]);
+    if (l.empty()) continue;
+    v += l;
+    if (crlf)
+      v += text::kCrLf;
+    else
+      v += U' ';
   }
-  return Finished(v, t == U"URL");
+  return Finished(v, false);
 }
 
 Text AnalyzeAddressText(TextView text, TextView tag, const LinePause& pause) {
