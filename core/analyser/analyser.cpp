@@ -189,6 +189,12 @@ class KeyIndex {
   static constexpr unsigned Bucket(char32_t c) { return (static_cast<std::uint32_t>(c) * 0x9E3779B1u) >> 22; }
   static constexpr std::size_t kBuckets = std::size_t{1} << 10;
 
+  // A word with its first character beside it, compared without reaching the word.
+  struct Filed {
+    char32_t first = 0;
+    Key key;
+  };
+
   constexpr KeyIndex(std::initializer_list<std::span<const Key>> lists) {
     std::array<std::uint16_t, kBuckets + 1> count{};
     for (std::span<const Key> l : lists)
@@ -196,24 +202,30 @@ class KeyIndex {
     for (std::size_t b = 0; b < kBuckets; ++b) count[b + 1] += count[b];
     start_ = count;
     for (std::span<const Key> l : lists)
-      for (const Key& k : l) keys_[count[Bucket(k.word.front())]++] = k;
+      for (const Key& k : l) {
+        const unsigned b = Bucket(k.word.front());
+        keys_[count[b]++] = {k.word.front(), k};
+        used_[b >> 6] |= std::uint64_t{1} << (b & 63);
+      }
   }
-  // Returns the words whose first character falls in the bucket of c.
-  constexpr std::span<const Key> At(char32_t c) const {
+  // Returns the words whose first character falls in the bucket of c, none for most characters.
+  constexpr std::span<const Filed> At(char32_t c) const {
     const unsigned b = Bucket(c);
-    return std::span<const Key>(keys_.data() + start_[b], start_[b + 1] - start_[b]);
+    if (((used_[b >> 6] >> (b & 63)) & 1) == 0) return {};
+    return std::span<const Filed>(keys_.data() + start_[b], start_[b + 1] - start_[b]);
   }
   // True when every id is filed exactly once.
   constexpr bool Complete() const {
     std::array<int, kKeyCount> seen{};
-    for (const Key& k : keys_)
-      if (k.id >= kKeyCount || seen[k.id]++ > 0 || k.word.empty()) return false;
+    for (const Filed& k : keys_)
+      if (k.key.id >= kKeyCount || seen[k.key.id]++ > 0 || k.key.word.empty()) return false;
     return start_[kBuckets] == kKeyCount;
   }
 
  private:
   std::array<std::uint16_t, kBuckets + 1> start_{};
-  std::array<Key, kKeyCount> keys_{};
+  std::array<std::uint64_t, kBuckets / 64> used_{};  // the buckets that hold a word
+  std::array<Filed, kKeyCount> keys_{};
 };
 
 constexpr Key kSingleKeys[] = {kMailWordKey, kMailHostKey, kUrlKey, kAtKey, kDotKey};
@@ -345,13 +357,18 @@ class WorkLine {
   void Index() {
     const std::size_t n = s_.size();
     up_.resize(n);
-    for (std::size_t i = 0; i < n; ++i) up_[i] = text::IsAsciiLower(s_[i]) ? s_[i] - 32 : s_[i];
+    const char32_t* const from = s_.data();
+    char32_t* const up = up_.data();
+    for (std::size_t i = 0; i < n; ++i) up[i] = text::IsAsciiLower(from[i]) ? from[i] - 32 : from[i];
     found_ = {};
-    const TextView up(up_);
     for (std::size_t i = 0; i < n; ++i) {
       const char32_t c = up[i];
-      for (const Key& k : kKeyIndex.At(c)) {
-        if (k.word.front() != c || Has(k.id) || up.compare(i, k.word.size(), k.word) != 0) continue;
+      for (const KeyIndex::Filed& f : kKeyIndex.At(c)) {
+        const Key& k = f.key;
+        if (f.first != c || Has(k.id) || k.word.size() > n - i) continue;
+        std::size_t j = 1;  // words are a few characters: compared here rather than by a call
+        while (j < k.word.size() && up[i + j] == k.word[j]) ++j;
+        if (j < k.word.size()) continue;
         found_[k.id >> 6] |= std::uint64_t{1} << (k.id & 63);
         at_[k.id] = static_cast<std::uint32_t>(i);
       }
