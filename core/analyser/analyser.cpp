@@ -306,9 +306,15 @@ class WorkLine {
   // Replaces the line by raw cleaned: characters normalised, spaces then decorations trimmed from
   // both ends, and emptied when it repeats a single character (a ruler).
   void SetCleaned(TextView raw) {
-    s_.resize(raw.size());
-    for (std::size_t i = 0; i < raw.size(); ++i) s_[i] = Normalise(raw[i]);
-    std::size_t b = 0, e = s_.size();
+    const std::size_t n = raw.size();
+    s_.resize(n);
+    up_.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      const char32_t c = Normalise(raw[i]);
+      s_[i] = c;
+      up_[i] = text::IsAsciiLower(c) ? c - 32 : c;
+    }
+    std::size_t b = 0, e = n;
     while (b < e && s_[b] == U' ') ++b;
     while (e > b && s_[e - 1] == U' ') --e;
     while (b < e && kDecorationSet.Has(s_[b])) ++b;
@@ -316,11 +322,14 @@ class WorkLine {
     const TextView v(s_.data() + b, e - b);
     if (v.empty() || v.find_first_not_of(v.front()) == npos) {
       s_.clear();
-    } else {
+      up_.clear();
+    } else if (b > 0 || e < n) {
       s_.erase(e);
       s_.erase(0, b);
+      up_.erase(e);
+      up_.erase(0, b);
     }
-    Index();
+    Scan();
   }
   void Clear() { Set({}); }
 
@@ -357,9 +366,13 @@ class WorkLine {
   void Index() {
     const std::size_t n = s_.size();
     up_.resize(n);
-    const char32_t* const from = s_.data();
-    char32_t* const up = up_.data();
-    for (std::size_t i = 0; i < n; ++i) up[i] = text::IsAsciiLower(from[i]) ? from[i] - 32 : from[i];
+    for (std::size_t i = 0; i < n; ++i) up_[i] = text::IsAsciiLower(s_[i]) ? s_[i] - 32 : s_[i];
+    Scan();
+  }
+  // Notes where each word first stands in the upper-cased copy.
+  void Scan() {
+    const std::size_t n = up_.size();
+    const char32_t* const up = up_.data();
     found_ = {};
     for (std::size_t i = 0; i < n; ++i) {
       const char32_t c = up[i];
@@ -432,18 +445,19 @@ void TakeLabelledLine(const Key& label, WorkLine& line, Text& slot) {
 }
 
 // Offers the line to each label in order; only labels the line holds (as it stands by then) are tried.
+// Inlined: a line holds none of most lists, and the call would cost more than the test.
 template <std::size_t N>
-void TakeTexts(const std::array<Key, N>& labels, WorkLine& line, Text& slot) {
+[[gnu::always_inline]] inline void TakeTexts(const std::array<Key, N>& labels, WorkLine& line, Text& slot) {
   for (std::size_t i = line.Next(labels, 0); i < N; i = line.Next(labels, i + 1))
     TakeLabelledText(labels[i], line, slot);
 }
 template <std::size_t N>
-void TakeNumbers(const std::array<Key, N>& labels, WorkLine& line, Text& slot) {
+[[gnu::always_inline]] inline void TakeNumbers(const std::array<Key, N>& labels, WorkLine& line, Text& slot) {
   for (std::size_t i = line.Next(labels, 0); i < N; i = line.Next(labels, i + 1))
     TakeLabelledNumber(labels[i], line, slot);
 }
 template <std::size_t N>
-void TakeLines(const std::array<Key, N>& labels, WorkLine& line, Text& slot) {
+[[gnu::always_inline]] inline void TakeLines(const std::array<Key, N>& labels, WorkLine& line, Text& slot) {
   for (std::size_t i = line.Next(labels, 0); i < N; i = line.Next(labels, i + 1))
     TakeLabelledLine(labels[i], line, slot);
 }
