@@ -270,12 +270,26 @@ static_assert([] {
   return true;
 }());
 
+// The full-width part, U+FF00-U+FF5F, as a direct table too; the first mapping of a character wins.
+constexpr auto kWideNormalisation = [] {
+  std::array<char32_t, 0x60> a{};
+  for (std::size_t i = 0; i < a.size(); ++i) a[i] = static_cast<char32_t>(0xFF00 + i);
+  std::array<bool, 0x60> set{};
+  for (const CharMapping& m : kNormalisation)
+    if (m.from >= 0xFF00 && m.from <= 0xFF5F && !set[m.from - 0xFF00])
+      a[m.from - 0xFF00] = m.to, set[m.from - 0xFF00] = true;
+  return a;
+}();
+constexpr char32_t kIdeographicSpaceTo = [] {
+  for (const CharMapping& m : kNormalisation)
+    if (m.from == 0x3000) return m.to;
+  return char32_t{0x3000};
+}();
+
 char32_t Normalise(char32_t c) {
   if (c < 0x80) return kAsciiNormalisation[c];
-  if (c != 0x3000 && (c < 0xFF00 || c > 0xFF5F)) return c;
-  for (const CharMapping& m : kNormalisation)
-    if (m.from == c) return m.to;
-  return c;
+  if (c >= 0xFF00 && c <= 0xFF5F) return kWideNormalisation[c - 0xFF00];
+  return c == 0x3000 ? kIdeographicSpaceTo : c;
 }
 
 // Appends a piece to a slot by the accumulation rule: the piece, then one space.
