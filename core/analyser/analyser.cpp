@@ -323,10 +323,12 @@ class WorkLine {
     const std::size_t n = raw.size();
     s_.resize(n);
     up_.resize(n);
+    char32_t* const s = s_.data();
+    char32_t* const up = up_.data();
     for (std::size_t i = 0; i < n; ++i) {
       const char32_t c = Normalise(raw[i]);
-      s_[i] = c;
-      up_[i] = text::IsAsciiLower(c) ? c - 32 : c;
+      s[i] = c;
+      up[i] = text::IsAsciiLower(c) ? c - 32 : c;
     }
     std::size_t b = 0, e = n;
     while (b < e && s_[b] == U' ') ++b;
