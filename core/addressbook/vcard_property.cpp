@@ -1,0 +1,309 @@
+#include "core/addressbook/vcard_internal.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/text/cp932.h"
+#include "core/text/text.h"
+
+namespace roviva::addressbook {
+
+namespace {
+
+std::string Upper(std::string_view s) {
+  std::string u(s);
+  for (char& c : u) c = UpperByte(c);
+  return u;
+}
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  c = UpperByte(c);
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+Name NameOf(std::string_view name) {
+  static constexpr std::pair<std::string_view, Name> kNames[] = {
+      {"N", Name::N},
+      {"FN", Name::FN},
+      {"X-PHONETIC-LAST-NAME", Name::PhoneticLast},
+      {"X-PHONETIC-FIRST-NAME", Name::PhoneticFirst},
+      {"SOUND", Name::Sound},
+      {"ADR", Name::Adr},
+      {"TEL", Name::Tel},
+      {"EMAIL", Name::Email},
+      {"ORG", Name::Org},
+      {"TITLE", Name::Title},
+      {"NOTE", Name::Note},
+      {"URL", Name::Url},
+      {"NICKNAME", Name::Nickname},
+      {"BDAY", Name::Bday},
+      {"CATEGORIES", Name::Categories},
+      {"X-ROVIVA-HONORIFIC", Name::Honorific},
+      {"X-ROVIVA-JOINT", Name::Joint},
+      {"X-ROVIVA-PRINT", Name::Print},
+      {"X-ROVIVA-MOURNING", Name::Mourning},
+      {"X-ROVIVA-SEASON", Name::Season},
+      {"X-ABLABEL", Name::Label},
+      {"VERSION", Name::Version},
+  };
+  for (const auto& [n, v] : kNames)
+    if (SameWord(name, n)) return v;
+  return Name::Other;
+}
+
+// Returns true when the text holds the word, ASCII letters in any case.
+bool HasWord(std::string_view text, std::string_view word) {
+  for (std::size_t i = 0; i + word.size() <= text.size(); ++i)
+    if (SameWord(text.substr(i, word.size()), word)) return true;
+  return false;
+}
+
+unsigned TypeOf(std::string_view t) {
+  if (SameWord(t, "HOME")) return kTypeHome;
+  if (SameWord(t, "WORK")) return kTypeWork;
+  if (SameWord(t, "CELL")) return kTypeCell;
+  if (SameWord(t, "FAX")) return kTypeFax;
+  if (SameWord(t, "X-IRMC-N")) return kTypeIrmcN;
+  if (SameWord(t, "PAGER")) return kTypePager;
+  return 0;
+}
+
+}  // namespace
+
+bool DecodeQuotedPrintable(std::string_view in, std::string& out) {
+  out.clear();
+  for (std::size_t i = 0; i < in.size(); ++i) {
+    if (in[i] != '=') {
+      out += in[i];
+      continue;
+    }
+    if (i + 1 == in.size()) break;  // a soft break with nothing after it
+    if (i + 2 >= in.size()) return false;
+    const int hi = HexValue(in[i + 1]), lo = HexValue(in[i + 2]);
+    if (hi < 0 || lo < 0) return false;
+    out += static_cast<char>(hi * 16 + lo);
+    i += 2;
+  }
+  return true;
+}
+
+Charset CharsetOf(std::string_view name) {
+  const std::string n = Upper(TrimBytes(name));
+  if (n == "UTF-8" || n == "UTF8" || n == "US-ASCII" || n == "ASCII") return Charset::Utf8;
+  for (const char* sj : {"SHIFT_JIS", "SHIFT-JIS", "SJIS", "CP932", "WINDOWS-31J", "MS932", "X-SJIS", "CSSHIFTJIS",
+                         "MS_KANJI", "SHIFT_JIS-2004"})
+    if (n == sj) return Charset::Cp932;
+  if (n == "ISO-8859-1" || n == "LATIN1" || n == "ISO8859-1") return Charset::Latin1;
+  return Charset::Unknown;
+}
+
+bool DecodeIn(std::string_view bytes, Charset cs, Text& out, std::optional<GuessedCharset>* guess) {
+  out.clear();
+  guess->reset();
+  const bool ascii =
+      std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (ascii) {
+    out.assign(bytes.begin(), bytes.end());
+    return true;
+  }
+  switch (cs) {
+    case Charset::Latin1:
+      for (const char c : bytes) out += static_cast<char32_t>(static_cast<unsigned char>(c));
+      return true;
+    case Charset::Utf8:
+      if (!text::IsValidUtf8(bytes)) return false;
+      out = text::FromUtf8(bytes);
+      return true;
+    case Charset::Cp932:
+      return text::DecodeCp932Into(bytes, out);
+    case Charset::Unnamed:
+      *guess = GuessCharset(bytes, out);
+      return true;
+    case Charset::Unknown:
+      break;
+  }
+  return false;
+}
+
+Text CharsetName(GuessedCharset g) {
+  switch (g) {
+    case GuessedCharset::Utf8:
+      return U"UTF-8";
+    case GuessedCharset::Cp932:
+      return U"Shift_JIS";
+    case GuessedCharset::Windows1252:
+      return U"Windows-1252";
+  }
+  return {};
+}
+
+void Components(TextView v, bool structured, std::vector<Text>& parts, std::size_t& count, bool lists) {
+  count = 1;
+  if (parts.empty()) parts.emplace_back();
+  parts[0].clear();
+  bool afterList = false;
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    char32_t c = v[i];
+    if (c == U'\\' && i + 1 < v.size()) {
+      const char32_t n = v[++i];
+      parts[count - 1] += (n == U'n' || n == U'N') ? U' ' : n;
+      afterList = false;
+      continue;
+    }
+    // The values of a list (middle names "Richter,James") are parts of one name: a blank between them.
+    if (lists && c == U',') {
+      if (!parts[count - 1].empty() && parts[count - 1].back() != U' ') parts[count - 1] += U' ';
+      afterList = true;
+      continue;
+    }
+    if (afterList && c == U' ') continue;
+    afterList = false;
+    if (structured && c == U';') {
+      if (parts.size() <= count) parts.emplace_back();
+      parts[count++].clear();
+      continue;
+    }
+    if (c < 0x20 || c == 0x7F) c = U' ';
+    parts[count - 1] += c;
+  }
+  for (std::size_t i = 0; i < count; ++i) text::TrimInPlace(parts[i]);
+}
+
+Name NameOfLine(std::string_view line) {
+  std::size_t end = 0;
+  while (end < line.size() && line[end] != ';' && line[end] != ':') ++end;
+  std::string_view name = TrimBytes(line.substr(0, end));
+  if (const std::size_t dot = name.rfind('.'); dot != std::string_view::npos) name.remove_prefix(dot + 1);
+  return NameOf(name);
+}
+
+Text PropertyName(std::string_view line) {
+  std::size_t end = 0;
+  while (end < line.size() && line[end] != ';' && line[end] != ':') ++end;
+  std::string_view name = TrimBytes(line.substr(0, end));
+  if (const std::size_t dot = name.rfind('.'); dot != std::string_view::npos) name.remove_prefix(dot + 1);
+  return text::FromUtf8(Upper(name));
+}
+
+bool HeaderSaysQuotedPrintable(std::string_view line) {
+  return HasWord(line.substr(0, line.find(':')), "QUOTED-PRINTABLE");
+}
+
+unsigned TypesOfLabel(std::string_view label) {
+  unsigned t = 0;
+  if (HasWord(label, "FAX")) t |= kTypeFax;
+  if (HasWord(label, "HOME")) t |= kTypeHome;
+  if (HasWord(label, "WORK")) t |= kTypeWork;
+  if (HasWord(label, "MOBILE") || HasWord(label, "CELL") || HasWord(label, "IPHONE")) t |= kTypeCell;
+  if (HasWord(label, "PAGER")) t |= kTypePager;
+  return t;
+}
+
+bool ParseProperty(std::string_view line, Property& p) {
+  bool quoted = false;
+  std::size_t colon = std::string_view::npos;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == '"') quoted = !quoted;
+    if (line[i] == ':' && !quoted) {
+      colon = i;
+      break;
+    }
+  }
+  if (colon == std::string_view::npos) return false;
+  p = Property{};
+  p.value = line.substr(colon + 1);
+  const std::string_view head = line.substr(0, colon);
+  auto addTypes = [&](std::string_view list) {
+    std::size_t b = 0;
+    for (std::size_t i = 0; i <= list.size(); ++i) {
+      if (i == list.size() || list[i] == ',') {
+        std::string_view t = TrimBytes(list.substr(b, i - b));
+        if (!t.empty() && t.front() == '"') t.remove_prefix(1);
+        if (!t.empty() && t.back() == '"') t.remove_suffix(1);
+        p.types |= TypeOf(t);
+        b = i + 1;
+      }
+    }
+  };
+  auto setEncoding = [&](std::string_view e) {
+    p.quotedPrintable = SameWord(e, "QUOTED-PRINTABLE") || SameWord(e, "QP");
+    p.binary = SameWord(e, "BASE64") || SameWord(e, "B");
+  };
+  quoted = false;
+  std::size_t start = 0;
+  bool first = true;
+  for (std::size_t i = 0; i <= head.size(); ++i) {
+    if (i < head.size() && head[i] == '"') quoted = !quoted;
+    if (i < head.size() && (head[i] != ';' || quoted)) continue;
+    const std::string_view piece = TrimBytes(head.substr(start, i - start));
+    start = i + 1;
+    if (first) {
+      first = false;
+      std::string_view name = piece;
+      if (const std::size_t dot = name.rfind('.'); dot != std::string_view::npos) {
+        p.group = name.substr(0, dot);
+        name.remove_prefix(dot + 1);
+      }
+      p.name = NameOf(name);
+      continue;
+    }
+    const std::size_t eq = piece.find('=');
+    if (eq == std::string_view::npos) {
+      if (SameWord(piece, "QUOTED-PRINTABLE") || SameWord(piece, "BASE64"))
+        setEncoding(piece);
+      else
+        addTypes(piece);
+      continue;
+    }
+    const std::string_view key = TrimBytes(piece.substr(0, eq));
+    std::string_view val = TrimBytes(piece.substr(eq + 1));
+    if (val.size() >= 2 && val.front() == '"' && val.back() == '"') val = val.substr(1, val.size() - 2);
+    if (SameWord(key, "TYPE")) {
+      addTypes(val);
+    } else if (SameWord(key, "ENCODING")) {
+      setEncoding(val);
+    } else if (SameWord(key, "CHARSET")) {
+      p.charset = val;
+      p.hasCharset = true;
+    } else if (SameWord(key, "SORT-AS")) {
+      p.sortAs = val;
+    }
+  }
+  return true;
+}
+
+Text DecodeWindows1252(std::string_view bytes) {
+  // U+0080 to U+009F as Windows-1252 has them; 0 where the byte is unassigned.
+  static constexpr char16_t kHigh[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                         0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                         0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                         0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+  Text out;
+  out.reserve(bytes.size());
+  for (const char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    const char16_t high = b >= 0x80 && b < 0xA0 ? kHigh[b - 0x80] : 0;
+    out += high != 0 ? static_cast<char32_t>(high) : static_cast<char32_t>(b);
+  }
+  return out;
+}
+
+GuessedCharset GuessCharset(std::string_view bytes, Text& out) {
+  if (text::IsValidUtf8(bytes)) {
+    out = text::FromUtf8(bytes);
+    return GuessedCharset::Utf8;
+  }
+  // A lead byte of the user-defined rows takes the byte after it: the next letter would vanish.
+  if (text::DecodeCp932Into(bytes, out) &&
+      std::none_of(out.begin(), out.end(), [](char32_t c) { return c >= 0xE000 && c <= 0xF8FF; }))
+    return GuessedCharset::Cp932;
+  out = DecodeWindows1252(bytes);
+  return GuessedCharset::Windows1252;
+}
+
+}  // namespace roviva::addressbook
