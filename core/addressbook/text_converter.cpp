@@ -1,5 +1,7 @@
 #include "core/addressbook/text_converter.h"
 
+#include <array>
+
 #include "core/addressbook/csv_codec.h"
 #include "core/addressbook/ordered_work.h"
 #include "core/addressbook/source_lines.h"
@@ -146,24 +148,16 @@ struct PeopleBatch {
 };
 constexpr std::size_t kBatchPeople = 256;
 
-void ConvertBatch(const PeopleBatch& in, RowPile& out) {
-  out.clear();
-  thread_local Text block;
-  for (std::size_t i = 0; i < in.size(); ++i) {
-    if (in.bytes.empty())
-      block = in.texts[i];
-    else
-      text::DecodeCp932Into(in.bytes[i], block);
-    out.Add(TextBlockToCsvRow(block));
-  }
-}
-
-}  // namespace
-
-Text TextBlockToCsvRow(TextView block) {
+// Appends the row of one person to out.
+void AppendCsvRow(TextView block, Text& out) {
   thread_local analyser::Analysis a;  // used again, so that its working record keeps its room
+  thread_local Text scratch;
+  static const auto tags = [] {
+    std::array<std::size_t, std::size(kRowFields)> t{};
+    for (std::size_t i = 0; i < t.size(); ++i) t[i] = analyser::Analysis::TagNumber(kRowFields[i].tag);
+    return t;
+  }();
   a.Analyze(block);
-  Text out;
   for (std::size_t i = 0; i < std::size(kRowFields); ++i) {
     if (i > 0) out += U',';
     switch (kRowFields[i].from) {
@@ -173,13 +167,32 @@ Text TextBlockToCsvRow(TextView block) {
         out += kFlags;
         break;
       case From::Tag:
-        AppendField(out, a.Get(kRowFields[i].tag));
-        break;
       case From::Remainder:
-        AppendField(out, a.Get(U""));
+        AppendField(out, a.Field(tags[i], scratch));
         break;
     }
   }
+}
+
+void ConvertBatch(const PeopleBatch& in, RowPile& out) {
+  out.clear();
+  thread_local Text block, row;  // kept for their room
+  for (std::size_t i = 0; i < in.size(); ++i) {
+    if (in.bytes.empty())
+      block = in.texts[i];
+    else
+      text::DecodeCp932Into(in.bytes[i], block);
+    row.clear();
+    AppendCsvRow(block, row);
+    out.Add(row);
+  }
+}
+
+}  // namespace
+
+Text TextBlockToCsvRow(TextView block) {
+  Text out;
+  AppendCsvRow(block, out);
   return out;
 }
 

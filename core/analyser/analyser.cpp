@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <span>
 #include <vector>
@@ -41,6 +43,9 @@ enum Slot : int {
   kShopCategory,
   kSlotCount
 };
+// The places in kTags of the tags that answer from the lines rather than a slot.
+constexpr std::size_t kCrLfTag = kSlotCount;
+constexpr std::size_t kRemainderTag = kSlotCount + 1;
 
 struct TagSlot {
   TextView tag;
@@ -59,9 +64,46 @@ constexpr TagSlot kTagSlots[] = {
     {U"SHOPCAR", kShopCar},   {U"SHOPCATEGORY", kShopCategory},
 };
 
+static_assert(
+    [] {
+      for (const TagSlot& ts : kTagSlots)
+        if (ts.tag != U"E-MAIL" && kTags[ts.slot] != ts.tag) return false;
+      return kTags[kCrLfTag] == U"CRLF" && kTags[kRemainderTag].empty() && std::size(kTags) == kRemainderTag + 1;
+    }(),
+    "kTags lists the slots in their order, then CRLF and the remainder");
+
 bool IsIn(char32_t c, TextView set) {
   return set.find(c) != npos;
 }
+
+// A set of characters: exact bits for ASCII, and a 256-bit summary in front of the others, so that
+// most characters outside it are told so without a search.
+class CharSet {
+ public:
+  constexpr explicit CharSet(TextView chars) : chars_(chars) {
+    for (char32_t c : chars) {
+      if (c < 0x80)
+        ascii_[c >> 6] |= std::uint64_t{1} << (c & 63);
+      else
+        bits_[Bit(c) >> 6] |= std::uint64_t{1} << (Bit(c) & 63);
+    }
+  }
+  constexpr bool Has(char32_t c) const {
+    if (c < 0x80) return ((ascii_[c >> 6] >> (c & 63)) & 1) != 0;
+    return ((bits_[Bit(c) >> 6] >> (Bit(c) & 63)) & 1) != 0 && chars_.find(c) != npos;
+  }
+
+ private:
+  static constexpr unsigned Bit(char32_t c) { return (static_cast<std::uint32_t>(c) * 0x9E3779B1u) >> 24; }
+  TextView chars_;
+  std::array<std::uint64_t, 2> ascii_{};
+  std::array<std::uint64_t, 4> bits_{};
+};
+
+constexpr CharSet kRegionMarkerSet(kRegionMarkers);
+constexpr CharSet kDecorationSet(kDecorations);
+constexpr CharSet kNumberCharacterSet(kNumberCharacters);
+constexpr CharSet kNumberSeparatorSet(kNumberSeparators);
 
 // Returns true for a line that is a listed family name, blanks, then 1 to 4 characters that are
 // neither blanks nor digits ("木村 花子"); blanks of the line's ends do not count.
@@ -88,73 +130,131 @@ bool IsSurnameAndGivenName(TextView line) {
   return listed(kSurnamesThree) || listed(kSurnamesTwo);
 }
 
-// A 256-bit summary of the characters of a text: a word whose bits are not all present cannot
-// occur, so most of the hundred keyword searches per line end without looking at the line.
-class CharMask {
- public:
-  constexpr CharMask() = default;
-  constexpr explicit CharMask(TextView s) {
-    for (char32_t c : s) Add(c);
-  }
-  constexpr void Add(char32_t c) {
-    const std::uint32_t b = (static_cast<std::uint32_t>(c) * 0x9E3779B1u) >> 24;
-    bits_[b >> 6] |= std::uint64_t{1} << (b & 63);
-  }
-  constexpr bool Covers(const CharMask& o) const {
-    // Without a branch per word: nearly every test fails, at a word that cannot be foreseen.
-    return ((o.bits_[0] & ~bits_[0]) | (o.bits_[1] & ~bits_[1]) | (o.bits_[2] & ~bits_[2]) |
-            (o.bits_[3] & ~bits_[3])) == 0;
-  }
-
- private:
-  std::array<std::uint64_t, 4> bits_{};
-};
-
-// A word searched in lines, with its character summary.
+// A word searched in lines; id numbers every word of every list, so that one pass over a line can
+// tell which words it holds.
 struct Key {
   TextView word;
-  CharMask mask;
+  std::uint16_t id = 0;
 };
 
 template <std::size_t N>
-constexpr std::array<Key, N> Keys(const TextView (&words)[N]) {
+constexpr std::array<Key, N> Keys(const TextView (&words)[N], std::size_t first) {
   std::array<Key, N> keys{};
-  for (std::size_t i = 0; i < N; ++i) keys[i] = {words[i], CharMask(words[i])};
+  for (std::size_t i = 0; i < N; ++i) keys[i] = {words[i], static_cast<std::uint16_t>(first + i)};
   return keys;
 }
-constexpr Key KeyOf(TextView word) {
-  return {word, CharMask(word)};
+template <std::size_t N>
+constexpr std::size_t After(const std::array<Key, N>& keys) {
+  return keys.back().id + 1u;
+}
+constexpr Key KeyOf(TextView word, std::size_t id) {
+  return {word, static_cast<std::uint16_t>(id)};
 }
 
-constexpr auto kMailLabelKeys = Keys(kMailLabels);
-constexpr auto kShopDateKeys = Keys(kShopDateLabels);
-constexpr auto kShopDateLineKeys = Keys(kShopDateLineLabels);
-constexpr auto kShopTimeKeys = Keys(kShopTimeLabels);
-constexpr auto kShopMichiKeys = Keys(kShopMichiLabels);
-constexpr auto kShopCarKeys = Keys(kShopCarLabels);
-constexpr auto kShopCategoryKeys = Keys(kShopCategoryLabels);
-constexpr auto kCompanyLabelKeys = Keys(kCompanyLabels);
-constexpr auto kDepartmentLabelKeys = Keys(kDepartmentLabels);
-constexpr auto kNameKeys = Keys(kNameLabels);
-constexpr auto kTelKeys = Keys(kTelLabels);
-constexpr auto kFaxKeys = Keys(kFaxLabels);
-constexpr auto kZipKeys = Keys(kZipLabels);
-constexpr auto kIdKeys = Keys(kIdLabels);
-constexpr auto kKanaKeys = Keys(kKanaLabels);
-constexpr auto kDateKeys = Keys(kDateLabels);
-constexpr auto kAddressKeys = Keys(kAddressLabels);
-constexpr auto kPostKeys = Keys(kPostLabels);
-constexpr auto kMailFormKeys = Keys(kMailLabelForms);
-constexpr auto kMailDomainKeys = Keys(kMailDomains);
-constexpr auto kWebStartKeys = Keys(kWebStarts);
-constexpr auto kCompanyWordKeys = Keys(kCompanyWords);
-constexpr auto kDepartmentWordKeys = Keys(kDepartmentWords);
-constexpr auto kBuildingKeys = Keys(kBuildingWords);
-constexpr Key kMailWordKey = KeyOf(kMailWord);
-constexpr Key kMailHostKey = KeyOf(kMailHostWord);
-constexpr Key kUrlKey = KeyOf(kUrlWord);
-constexpr Key kAtKey = KeyOf(U"@");
-constexpr Key kDotKey = KeyOf(U".");
+constexpr auto kMailLabelKeys = Keys(kMailLabels, 0);
+constexpr auto kShopDateKeys = Keys(kShopDateLabels, After(kMailLabelKeys));
+constexpr auto kShopDateLineKeys = Keys(kShopDateLineLabels, After(kShopDateKeys));
+constexpr auto kShopTimeKeys = Keys(kShopTimeLabels, After(kShopDateLineKeys));
+constexpr auto kShopMichiKeys = Keys(kShopMichiLabels, After(kShopTimeKeys));
+constexpr auto kShopCarKeys = Keys(kShopCarLabels, After(kShopMichiKeys));
+constexpr auto kShopCategoryKeys = Keys(kShopCategoryLabels, After(kShopCarKeys));
+constexpr auto kCompanyLabelKeys = Keys(kCompanyLabels, After(kShopCategoryKeys));
+constexpr auto kDepartmentLabelKeys = Keys(kDepartmentLabels, After(kCompanyLabelKeys));
+constexpr auto kNameKeys = Keys(kNameLabels, After(kDepartmentLabelKeys));
+constexpr auto kTelKeys = Keys(kTelLabels, After(kNameKeys));
+constexpr auto kFaxKeys = Keys(kFaxLabels, After(kTelKeys));
+constexpr auto kZipKeys = Keys(kZipLabels, After(kFaxKeys));
+constexpr auto kIdKeys = Keys(kIdLabels, After(kZipKeys));
+constexpr auto kKanaKeys = Keys(kKanaLabels, After(kIdKeys));
+constexpr auto kDateKeys = Keys(kDateLabels, After(kKanaKeys));
+constexpr auto kAddressKeys = Keys(kAddressLabels, After(kDateKeys));
+constexpr auto kPostKeys = Keys(kPostLabels, After(kAddressKeys));
+constexpr auto kMailFormKeys = Keys(kMailLabelForms, After(kPostKeys));
+constexpr auto kMailDomainKeys = Keys(kMailDomains, After(kMailFormKeys));
+constexpr auto kWebStartKeys = Keys(kWebStarts, After(kMailDomainKeys));
+constexpr auto kCompanyWordKeys = Keys(kCompanyWords, After(kWebStartKeys));
+constexpr auto kDepartmentWordKeys = Keys(kDepartmentWords, After(kCompanyWordKeys));
+constexpr auto kBuildingKeys = Keys(kBuildingWords, After(kDepartmentWordKeys));
+constexpr Key kMailWordKey = KeyOf(kMailWord, After(kBuildingKeys));
+constexpr Key kMailHostKey = KeyOf(kMailHostWord, kMailWordKey.id + 1u);
+constexpr Key kUrlKey = KeyOf(kUrlWord, kMailHostKey.id + 1u);
+constexpr Key kAtKey = KeyOf(U"@", kUrlKey.id + 1u);
+constexpr Key kDotKey = KeyOf(U".", kAtKey.id + 1u);
+constexpr std::size_t kKeyCount = kDotKey.id + 1u;
+
+// Every word once, filed by a hash of its first character, so that a line's words are found in one
+// pass: at each position only the words starting with a character of that hash are compared.
+class KeyIndex {
+ public:
+  static constexpr unsigned Bucket(char32_t c) { return (static_cast<std::uint32_t>(c) * 0x9E3779B1u) >> 22; }
+  static constexpr std::size_t kBuckets = std::size_t{1} << 10;
+
+  // A word with its first character beside it, compared without reaching the word.
+  struct Filed {
+    char32_t first = 0;
+    Key key;
+  };
+
+  constexpr KeyIndex(std::initializer_list<std::span<const Key>> lists) {
+    std::array<std::uint16_t, kBuckets + 1> count{};
+    for (std::span<const Key> l : lists)
+      for (const Key& k : l) ++count[Bucket(k.word.front()) + 1];
+    for (std::size_t b = 0; b < kBuckets; ++b) count[b + 1] += count[b];
+    start_ = count;
+    for (std::span<const Key> l : lists)
+      for (const Key& k : l) {
+        const unsigned b = Bucket(k.word.front());
+        keys_[count[b]++] = {k.word.front(), k};
+        used_[b >> 6] |= std::uint64_t{1} << (b & 63);
+      }
+  }
+  // Returns the words whose first character falls in the bucket of c, none for most characters.
+  constexpr std::span<const Filed> At(char32_t c) const {
+    const unsigned b = Bucket(c);
+    if (((used_[b >> 6] >> (b & 63)) & 1) == 0) return {};
+    return std::span<const Filed>(keys_.data() + start_[b], start_[b + 1] - start_[b]);
+  }
+  // True when every id is filed exactly once.
+  constexpr bool Complete() const {
+    std::array<int, kKeyCount> seen{};
+    for (const Filed& k : keys_)
+      if (k.key.id >= kKeyCount || seen[k.key.id]++ > 0 || k.key.word.empty()) return false;
+    return start_[kBuckets] == kKeyCount;
+  }
+
+ private:
+  std::array<std::uint16_t, kBuckets + 1> start_{};
+  std::array<std::uint64_t, kBuckets / 64> used_{};  // the buckets that hold a word
+  std::array<Filed, kKeyCount> keys_{};
+};
+
+constexpr Key kSingleKeys[] = {kMailWordKey, kMailHostKey, kUrlKey, kAtKey, kDotKey};
+constexpr KeyIndex kKeyIndex{kMailLabelKeys,
+                             kShopDateKeys,
+                             kShopDateLineKeys,
+                             kShopTimeKeys,
+                             kShopMichiKeys,
+                             kShopCarKeys,
+                             kShopCategoryKeys,
+                             kCompanyLabelKeys,
+                             kDepartmentLabelKeys,
+                             kNameKeys,
+                             kTelKeys,
+                             kFaxKeys,
+                             kZipKeys,
+                             kIdKeys,
+                             kKanaKeys,
+                             kDateKeys,
+                             kAddressKeys,
+                             kPostKeys,
+                             kMailFormKeys,
+                             kMailDomainKeys,
+                             kWebStartKeys,
+                             kCompanyWordKeys,
+                             kDepartmentWordKeys,
+                             kBuildingKeys,
+                             kSingleKeys};
+static_assert(kKeyIndex.Complete(), "every word of the lists is in the index once");
 
 // The ASCII part of the normalisation as a direct table; the rest lies at U+3000 or U+FF00-U+FF5F.
 constexpr auto kAsciiNormalisation = [] {
@@ -170,12 +270,26 @@ static_assert([] {
   return true;
 }());
 
+// The full-width part, U+FF00-U+FF5F, as a direct table too; the first mapping of a character wins.
+constexpr auto kWideNormalisation = [] {
+  std::array<char32_t, 0x60> a{};
+  for (std::size_t i = 0; i < a.size(); ++i) a[i] = static_cast<char32_t>(0xFF00 + i);
+  std::array<bool, 0x60> set{};
+  for (const CharMapping& m : kNormalisation)
+    if (m.from >= 0xFF00 && m.from <= 0xFF5F && !set[m.from - 0xFF00])
+      a[m.from - 0xFF00] = m.to, set[m.from - 0xFF00] = true;
+  return a;
+}();
+constexpr char32_t kIdeographicSpaceTo = [] {
+  for (const CharMapping& m : kNormalisation)
+    if (m.from == 0x3000) return m.to;
+  return char32_t{0x3000};
+}();
+
 char32_t Normalise(char32_t c) {
   if (c < 0x80) return kAsciiNormalisation[c];
-  if (c != 0x3000 && (c < 0xFF00 || c > 0xFF5F)) return c;
-  for (const CharMapping& m : kNormalisation)
-    if (m.from == c) return m.to;
-  return c;
+  if (c >= 0xFF00 && c <= 0xFF5F) return kWideNormalisation[c - 0xFF00];
+  return c == 0x3000 ? kIdeographicSpaceTo : c;
 }
 
 // Appends a piece to a slot by the accumulation rule: the piece, then one space.
@@ -195,28 +309,64 @@ class WorkLine {
 
   // Replaces the line; t may point into the line itself.
   void Set(TextView t) {
-    scratch_.assign(t);
-    s_.swap(scratch_);
-    up_.assign(s_);
-    mask_ = CharMask();
-    for (char32_t& c : up_) {
-      if (text::IsAsciiLower(c)) c -= 32;
-      mask_.Add(c);
+    if (std::less_equal<>()(s_.data(), t.data()) && std::less_equal<>()(t.data(), s_.data() + s_.size())) {
+      scratch_.assign(t);
+      s_.swap(scratch_);
+    } else {
+      s_.assign(t);
     }
+    Index();
+  }
+  // Replaces the line by raw cleaned: characters normalised, spaces then decorations trimmed from
+  // both ends, and emptied when it repeats a single character (a ruler).
+  void SetCleaned(TextView raw) {
+    const std::size_t n = raw.size();
+    s_.resize(n);
+    up_.resize(n);
+    char32_t* const s = s_.data();
+    char32_t* const up = up_.data();
+    for (std::size_t i = 0; i < n; ++i) {
+      const char32_t c = Normalise(raw[i]);
+      s[i] = c;
+      up[i] = text::IsAsciiLower(c) ? c - 32 : c;
+    }
+    std::size_t b = 0, e = n;
+    while (b < e && s_[b] == U' ') ++b;
+    while (e > b && s_[e - 1] == U' ') --e;
+    while (b < e && kDecorationSet.Has(s_[b])) ++b;
+    while (e > b && kDecorationSet.Has(s_[e - 1])) --e;
+    const TextView v(s_.data() + b, e - b);
+    if (v.empty() || v.find_first_not_of(v.front()) == npos) {
+      s_.clear();
+      up_.clear();
+    } else if (b > 0 || e < n) {
+      s_.erase(e);
+      s_.erase(0, b);
+      up_.erase(e);
+      up_.erase(0, b);
+    }
+    Scan();
   }
   void Clear() { Set({}); }
 
   // Returns the first position of the word in the upper-cased line, or npos.
-  std::size_t Find(const Key& k) const {
-    if (!mask_.Covers(k.mask)) return npos;
-    return TextView(up_).find(k.word);
-  }
-  bool Contains(const Key& k) const { return Find(k) != npos; }
+  std::size_t Find(const Key& k) const { return Has(k.id) ? at_[k.id] : npos; }
+  bool Contains(const Key& k) const { return Has(k.id); }
   template <std::size_t N>
   bool ContainsAny(const std::array<Key, N>& keys) const {
-    for (const Key& k : keys)
-      if (Contains(k)) return true;
-    return false;
+    return Next(keys, 0) < N;
+  }
+  // Returns the index in keys of the first word from index from on that the line holds, or N.
+  template <std::size_t N>
+  std::size_t Next(const std::array<Key, N>& keys, std::size_t from) const {
+    static_assert(N <= 64);
+    if (from >= N) return N;
+    const std::size_t p = keys[0].id + from;  // the ids of a list run on without a gap
+    const std::size_t w = p >> 6, off = p & 63;
+    std::uint64_t bits = found_[w] >> off;
+    if (off != 0 && w + 1 < found_.size()) bits |= found_[w + 1] << (64 - off);
+    if (N - from < 64) bits &= (std::uint64_t{1} << (N - from)) - 1;
+    return bits == 0 ? N : from + static_cast<std::size_t>(std::countr_zero(bits));
   }
 
   // Moves the whole line into a slot and empties it.
@@ -226,8 +376,37 @@ class WorkLine {
   }
 
  private:
+  bool Has(std::size_t id) const { return (found_[id >> 6] >> (id & 63)) & 1; }
+
+  // Upper-cases the copy of the line and notes where each word first stands in it.
+  void Index() {
+    const std::size_t n = s_.size();
+    up_.resize(n);
+    for (std::size_t i = 0; i < n; ++i) up_[i] = text::IsAsciiLower(s_[i]) ? s_[i] - 32 : s_[i];
+    Scan();
+  }
+  // Notes where each word first stands in the upper-cased copy.
+  void Scan() {
+    const std::size_t n = up_.size();
+    const char32_t* const up = up_.data();
+    found_ = {};
+    for (std::size_t i = 0; i < n; ++i) {
+      const char32_t c = up[i];
+      for (const KeyIndex::Filed& f : kKeyIndex.At(c)) {
+        const Key& k = f.key;
+        if (f.first != c || Has(k.id) || k.word.size() > n - i) continue;
+        std::size_t j = 1;  // words are a few characters: compared here rather than by a call
+        while (j < k.word.size() && up[i + j] == k.word[j]) ++j;
+        if (j < k.word.size()) continue;
+        found_[k.id >> 6] |= std::uint64_t{1} << (k.id & 63);
+        at_[k.id] = static_cast<std::uint32_t>(i);
+      }
+    }
+  }
+
   Text s_, up_, scratch_;
-  CharMask mask_;
+  std::array<std::uint64_t, (kKeyCount + 63) / 64> found_{};
+  std::array<std::uint32_t, kKeyCount> at_{};  // valid where found_ is set
 };
 
 // Takes the rest of the line after the label as the value; the text before the label stays.
@@ -258,9 +437,9 @@ void TakeLabelledNumber(const Key& label, WorkLine& line, Text& slot) {
   std::size_t i = p + label.word.size();
   for (; i < n; ++i) {
     const char32_t c = line[i];
-    if (IsIn(c, kNumberCharacters)) {
+    if (kNumberCharacterSet.Has(c)) {
       number += c;
-    } else if (!IsIn(c, kNumberSeparators) && !number.empty()) {
+    } else if (!kNumberSeparatorSet.Has(c) && !number.empty()) {
       break;
     }
   }
@@ -281,17 +460,22 @@ void TakeLabelledLine(const Key& label, WorkLine& line, Text& slot) {
   line.MoveTo(slot);
 }
 
+// Offers the line to each label in order; only labels the line holds (as it stands by then) are tried.
+// Inlined: a line holds none of most lists, and the call would cost more than the test.
 template <std::size_t N>
-void TakeTexts(const std::array<Key, N>& labels, WorkLine& line, Text& slot) {
-  for (const Key& k : labels) TakeLabelledText(k, line, slot);
+[[gnu::always_inline]] inline void TakeTexts(const std::array<Key, N>& labels, WorkLine& line, Text& slot) {
+  for (std::size_t i = line.Next(labels, 0); i < N; i = line.Next(labels, i + 1))
+    TakeLabelledText(labels[i], line, slot);
 }
 template <std::size_t N>
-void TakeNumbers(const std::array<Key, N>& labels, WorkLine& line, Text& slot) {
-  for (const Key& k : labels) TakeLabelledNumber(k, line, slot);
+[[gnu::always_inline]] inline void TakeNumbers(const std::array<Key, N>& labels, WorkLine& line, Text& slot) {
+  for (std::size_t i = line.Next(labels, 0); i < N; i = line.Next(labels, i + 1))
+    TakeLabelledNumber(labels[i], line, slot);
 }
 template <std::size_t N>
-void TakeLines(const std::array<Key, N>& labels, WorkLine& line, Text& slot) {
-  for (const Key& k : labels) TakeLabelledLine(k, line, slot);
+[[gnu::always_inline]] inline void TakeLines(const std::array<Key, N>& labels, WorkLine& line, Text& slot) {
+  for (std::size_t i = line.Next(labels, 0); i < N; i = line.Next(labels, i + 1))
+    TakeLabelledLine(labels[i], line, slot);
 }
 
 // The word MAIL followed by an address: the address goes to MAIL, the line keeps what stands
@@ -373,7 +557,7 @@ void OfferLine(WorkLine& line, std::array<Text, kSlotCount>& slots) {
   // it the second address line. A family name with a marker in it (中村, 市川) followed by a given
   // name is a name line, which the fallback rules take.
   bool marker = false;
-  for (std::size_t i = 1; i < line.size() && !marker; ++i) marker = IsIn(line[i], kRegionMarkers);
+  for (std::size_t i = 1; i < line.size() && !marker; ++i) marker = kRegionMarkerSet.Has(line[i]);
   if (marker && IsSurnameAndGivenName(line.view())) marker = false;
   if (marker) {
     line.MoveTo(slots[kAddress1]);
@@ -396,22 +580,6 @@ void RemoveQuotePrefix(std::vector<Text>& lines) {
   if (count < 2) return;
   for (std::size_t i = 1; i < lines.size(); ++i)
     if (lines[i].starts_with(prefix)) lines[i].erase(0, prefix.size());
-}
-
-// Returns the line as the recognisers see it.
-void CleanLine(TextView raw, Text& buf, WorkLine& line) {
-  if (!raw.empty() && (raw.front() == U'>' || raw.front() == U'＞')) raw.remove_prefix(1);
-  buf.resize(raw.size());
-  for (std::size_t i = 0; i < raw.size(); ++i) buf[i] = Normalise(raw[i]);
-  std::size_t b = 0, e = buf.size();
-  while (b < e && buf[b] == U' ') ++b;
-  while (e > b && buf[e - 1] == U' ') --e;
-  while (b < e && IsIn(buf[b], kDecorations)) ++b;
-  while (e > b && IsIn(buf[e - 1], kDecorations)) --e;
-  TextView v(buf.data() + b, e - b);
-  // A ruler line repeats one character; a single character is such a line too.
-  if (!v.empty() && v.find_first_not_of(v.front()) == npos) v = {};
-  line.Set(v);
 }
 
 // Trims a line in place, so that a line without spaces at its ends is not copied.
@@ -604,10 +772,11 @@ void Run(Analysis::State& state, TextView text, const LinePause& pause) {
   RemoveQuotePrefix(st->lines);
   // Kept between analyses so that their strings keep their room; every line sets them afresh.
   thread_local WorkLine line;
-  thread_local Text buf;
   for (std::size_t i = 1; i < st->lines.size(); ++i) {
     if (pause) pause();
-    CleanLine(st->lines[i], buf, line);
+    TextView raw = st->lines[i];
+    if (!raw.empty() && (raw.front() == U'>' || raw.front() == U'＞')) raw.remove_prefix(1);
+    line.SetCleaned(raw);
     OfferLine(line, st->slots);
     st->lines[i] = line.text();
   }
@@ -635,41 +804,46 @@ TextView Finished(TextView v, bool url) {
 }  // namespace
 
 Text Analysis::Get(TextView tag) const {
-  if (!state_) return {};
-  // Most fields are a slot as it stands: answered without a copy of the tag or the slot.
+  const std::size_t number = TagNumber(tag);
+  if (number == npos) return {};
+  Text scratch;
+  return Text(Field(number, scratch));
+}
+
+std::size_t Analysis::TagNumber(TextView tag) {
   for (const TagSlot& ts : kTagSlots)
-    if (ts.slot != kShopCategory && IsTag(tag, ts.tag)) return Text(Finished(state_->slots[ts.slot], ts.slot == kUrl));
-  const Text t = text::UpperAscii(tag);
-  Text v;
-  bool known = false;
-  for (const TagSlot& ts : kTagSlots) {
-    if (ts.tag != t) continue;
-    v = state_->slots[ts.slot];
-    if (ts.slot == kShopCategory) {
-      v = text::Trim(v);
-      for (const GenreCode& g : kGenreCodes) {
-        if (v != g.kind) continue;
-        v = g.code;
-        break;
-      }
+    if (IsTag(tag, ts.tag)) return static_cast<std::size_t>(ts.slot);
+  if (IsTag(tag, U"CRLF")) return kCrLfTag;
+  if (tag.empty()) return kRemainderTag;
+  return npos;
+}
+
+TextView Analysis::Field(std::size_t number, Text& scratch) const {
+  scratch.clear();
+  if (!state_ || number > kRemainderTag) return {};
+  // Most fields are a slot as it stands: answered without a copy of the slot.
+  if (number < kShopCategory) return Finished(state_->slots[number], number == kUrl);
+  Text& v = scratch;
+  if (number == kShopCategory) {
+    v = text::Trim(state_->slots[kShopCategory]);
+    for (const GenreCode& g : kGenreCodes) {
+      if (v != g.kind) continue;
+      v = g.code;
+      break;
     }
-    known = true;
-    break;
+    return Finished(v, false);
   }
-  if (!known) {
-    const bool crlf = t == U"CRLF";
-    if (!crlf && !t.empty()) return {};
-    for (std::size_t i = 1; i < state_->lines.size(); ++i) {
-      const TextView l = text::TrimView(state_->lines[i]);
-      if (l.empty()) continue;
-      v += l;
-      if (crlf)
-        v += text::kCrLf;
-      else
-        v += U' ';
-    }
+  const bool crlf = number == kCrLfTag;
+  for (std::size_t i = 1; i < state_->lines.size(); ++i) {
+    const TextView l = text::TrimView(state_->lines[i]);
+    if (l.empty()) continue;
+    v += l;
+    if (crlf)
+      v += text::kCrLf;
+    else
+      v += U' ';
   }
-  return Text(Finished(v, t == U"URL"));
+  return Finished(v, false);
 }
 
 Text AnalyzeAddressText(TextView text, TextView tag, const LinePause& pause) {

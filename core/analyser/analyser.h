@@ -1,6 +1,7 @@
 // The clipboard analyser: a free-form block of Japanese text split into the fields of one address.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 
@@ -26,6 +27,12 @@ class Analysis {
  public:
   // Returns the field for a tag (compared upper-cased), exactly as AnalyzeAddressText would.
   Text Get(TextView tag) const;
+  // Returns the place in kTags of a tag (compared upper-cased; E-MAIL has MAIL's), or npos for a tag
+  // that answers nothing; for callers that ask many analyses for the same fields.
+  static std::size_t TagNumber(TextView tag);
+  // Returns what Get(kTags[number]) returns, as a view into this analysis or into scratch, valid
+  // until either changes.
+  TextView Field(std::size_t number, Text& scratch) const;
 
   // Analyses another text in place of the one analysed, reusing the room of its working record when
   // no copy of this analysis shares it.

@@ -4,13 +4,6 @@
 
 namespace roviva::text {
 
-TextView TrimView(TextView t) {
-  std::size_t b = 0, e = t.size();
-  while (b < e && t[b] == U' ') ++b;
-  while (e > b && t[e - 1] == U' ') --e;
-  return t.substr(b, e - b);
-}
-
 Text Trim(TextView t) {
   return Text(TrimView(t));
 }

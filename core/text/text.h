@@ -18,7 +18,12 @@ inline constexpr char32_t kTab = U'\t';
 inline constexpr TextView kCrLf = U"\r\n";
 
 // Returns the text with ASCII spaces removed at both ends (tabs and full-width spaces stay).
-TextView TrimView(TextView t);
+constexpr TextView TrimView(TextView t) {
+  std::size_t b = 0, e = t.size();
+  while (b < e && t[b] == U' ') ++b;
+  while (e > b && t[e - 1] == U' ') --e;
+  return t.substr(b, e - b);
+}
 // Returns a copy of the text with ASCII spaces removed at both ends.
 Text Trim(TextView t);
 // Removes ASCII spaces at both ends of the text without a copy.

@@ -178,6 +178,26 @@ TEST(AnalyzeAddressText, LabelledNumbersTakeTheDigitsAfterTheLabel) {
   EXPECT_CASES(cases);
 }
 
+// A label is found where it first stands in the line as it is after each take: behind a partial
+// match of itself, behind a longer label starting with it, or twice in one line (each label of a
+// list is taken once a line, at its first place).
+TEST(AnalyzeAddressText, LabelsAreFoundWhereTheyFirstStandAfterEachTake) {
+  const Case cases[] = {
+      {"TTEL 03-1111-2222", "TEL", "03-1111-2222"},
+      {"TTEL 03-1111-2222", "NAME", "T"},
+      {"ＴＥＬ：03-1234-5678 TEL 0120-000-000", "TEL", "0120-000-000 03-1234-5678"},
+      {"ＦＡＸ03-1111 FAX 06-2222", "FAX", "06-2222 03-1111"},
+      {"メールメールアドレス a@b.jp", "MAIL", "a@b.jp"},
+      {"メールメールアドレス a@b.jp", "NAME", "メール"},
+      {"住 住所 東京都港区1-1", "ADDRESS1", "東京都港区1-1"},
+      {"住 住所 東京都港区1-1", "NAME", "住"},
+      {"TEL 03-1111 TEL 06-2222", "TEL", "03-1111"},
+      {"TEL 03-1111 TEL 06-2222", "NAME", "TEL 06-2222"},
+      {"営業時間 10時 営業時間 11時", "SHOPTIME", "10時 営業時間 11時"},
+  };
+  EXPECT_CASES(cases);
+}
+
 TEST(AnalyzeAddressText, MailAndWebAddresses) {
   const Case cases[] = {
       {"MAIL: taro@example.net", "MAIL", "taro@example.net"},
@@ -434,6 +454,27 @@ TEST(AnalyzeAll, AnswersEveryTagAsOneCallPerTag) {
     for (const char* tag : kAllTags)
       ASSERT_EQ(a.Get(T(tag)), AnalyzeAddressText(t, T(tag))) << text::ToUtf8(t) << " / " << tag;
   }
+}
+
+// A field asked by its tag's number answers as Get; a tag that answers nothing has no number.
+TEST(AnalyzeAll, FieldsByTagNumberAnswerAsGet) {
+  std::vector<Text> texts = GeneratedTexts();
+  texts.push_back(T(kSignature));
+  Text scratch;
+  for (const Text& t : texts) {
+    const Analysis a = AnalyzeAll(t);
+    for (const char* tag : kAllTags) {
+      const std::size_t number = Analysis::TagNumber(T(tag));
+      if (number == TextView::npos) {
+        ASSERT_EQ(a.Get(T(tag)), Text()) << tag;
+        continue;
+      }
+      ASSERT_LT(number, std::size(kTags)) << tag;
+      ASSERT_EQ(Text(a.Field(number, scratch)), a.Get(T(tag))) << text::ToUtf8(t) << " / " << tag;
+    }
+  }
+  EXPECT_EQ(Analysis::TagNumber(U"e-mail"), Analysis::TagNumber(U"MAIL"));
+  EXPECT_EQ(Analysis::TagNumber(U"NOSUCHTAG"), TextView::npos);
 }
 
 // One analysis run again over texts long and short answers as a fresh one; a copy kept of it is
