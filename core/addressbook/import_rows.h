@@ -262,5 +262,7 @@ bool WriteRowBytes(RowPlacesOf<std::string>& row, std::string& out);
 
 // Normalises a birthday or other date of 予備, in place.
 void NormaliseDate(Text& f);
+// Does what NormaliseDate does to a value of ASCII bytes.
+void NormaliseAsciiDate(std::string& f);
 
 }  // namespace roviva::addressbook

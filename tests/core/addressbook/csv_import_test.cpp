@@ -157,32 +157,38 @@ TEST(Import, CategoryValues) {
     EXPECT_EQ(Row("氏名,電話,分類", (std::string("a,1,") + c.value).c_str())[1], c.category) << c.value;
 }
 
+// Dates of 予備 and what they become.
+struct DateCase {
+  const char* value;
+  const char* date;
+};
+constexpr DateCase kDates[] = {
+    {"19990305", "1999/03/05"},
+    {"00080315", "1996/03/15"},
+    {"00311231", "2019/12/31"},
+    {"1999/3/5", "1999/03/05"},
+    {"2024-2-29", "2024/02/29"},
+    {"2000年1月2日", "2000/01/02"},
+    {"2023/2/29", "2023/2/29"},
+    {"03-1111-2222", "03-1111-2222"},
+    {"誕生日不明", "誕生日不明"},
+    {"1234567", "1234567"},
+    {"", ""},
+    {"1999-3-5", "1999/03/05"},
+    // Eight characters that name no day stay as they are: a code, a month 13, letters.
+    {"12345678", "12345678"},
+    {"20231301", "20231301"},
+    {"00991301", "00991301"},
+    {"20230229", "20230229"},
+    {"ABCDEFGH", "ABCDEFGH"},
+    {"1999.3.5", "1999/03/05"},
+    {"2000/1-2", "2000/1-2"},
+    {"2000年1/2", "2000年1/2"},
+    {"19990305 ", "1999/03/05"},
+};
+
 TEST(Import, NormalisesDates) {
-  struct Case {
-    const char* value;
-    const char* date;
-  } cases[] = {
-      {"19990305", "1999/03/05"},
-      {"00080315", "1996/03/15"},
-      {"00311231", "2019/12/31"},
-      {"1999/3/5", "1999/03/05"},
-      {"2024-2-29", "2024/02/29"},
-      {"2000年1月2日", "2000/01/02"},
-      {"2023/2/29", "2023/2/29"},
-      {"03-1111-2222", "03-1111-2222"},
-      {"誕生日不明", "誕生日不明"},
-      {"1234567", "1234567"},
-      {"", ""},
-      {"1999-3-5", "1999/03/05"},
-      // Eight characters that name no day stay as they are: a code, a month 13, letters.
-      {"12345678", "12345678"},
-      {"20231301", "20231301"},
-      {"00991301", "00991301"},
-      {"20230229", "20230229"},
-      {"ABCDEFGH", "ABCDEFGH"},
-      {"1999.3.5", "1999/03/05"},
-  };
-  for (const Case& c : cases)
+  for (const DateCase& c : kDates)
     EXPECT_EQ(Row("氏名,電話,誕生日", (std::string("a,1,") + c.value).c_str())[16], c.date) << c.value;
 }
 
@@ -452,6 +458,17 @@ TEST_F(ImportFiles, ACodePage932SourceGivesWhatItsCharactersGive) {
   EXPECT_EQ(FieldsOf(lines[1])[11], "新宿");      // the address break, done on characters
   EXPECT_EQ(FieldsOf(lines[4])[0], "ｲﾄｳ ﾁﾞｭﾝ");   // a reading in hiragana, as katakana
   EXPECT_EQ(FieldsOf(lines[4])[16], "12345678");  // no date
+}
+
+// A code page 932 file is converted on its bytes: its dates come out as those of characters do.
+TEST_F(ImportFiles, DatesOfACodePage932FileNormaliseAsCharactersDo) {
+  std::string file = "氏名,電話,誕生日\r\n";
+  for (const DateCase& c : kDates) file += std::string("a,1,\"") + c.value + "\"\r\n";
+  ASSERT_TRUE(ImportCsvAddressBook(dir.Write("dates.csv", *text::EncodeCp932(text::T(file))), work, user));
+  const std::vector<Text> lines = LinesOf(work);
+  ASSERT_EQ(lines.size(), std::size(kDates) + 1);
+  for (std::size_t i = 0; i < std::size(kDates); ++i)
+    EXPECT_EQ(FieldsOf(lines[i + 1])[16], kDates[i].date) << kDates[i].value;
 }
 
 // The reading is put in its form a character's bytes at a time from a table: every two-byte character of
