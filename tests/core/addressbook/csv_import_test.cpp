@@ -102,13 +102,14 @@ TEST(Import, AnalysesTheHeadingLine) {
   EXPECT_EQ(AnalyseHeadings(U",氏名,電話").lead, 0u);         // nor is anything when heading 1 is empty
 }
 
-TEST(Import, ConvertsRowsByTheRules) {
-  // Each case: heading line, data row, and the work-file fields it must give (others unchecked).
-  struct Case {
-    const char* heading;
-    const char* row;
-    std::map<int, std::string> fields;
-  } cases[] = {
+// Each case: heading line, data row, and the work-file fields it must give (others unchecked).
+struct RuleCase {
+  const char* heading;
+  const char* row;
+  std::map<int, std::string> fields;
+};
+const std::vector<RuleCase>& RuleCases() {
+  static const std::vector<RuleCase> cases = {
       {"氏名,電話,住所",
        "山田太郎,03-1111-2222,東京都",
        {{1, ""}, {2, "私用"}, {3, "山田太郎"}, {5, "03-1111-2222"}, {7, "0|0"}, {11, "東京都"}, {12, ""}}},
@@ -137,7 +138,11 @@ TEST(Import, ConvertsRowsByTheRules) {
       {"氏名,氏名,電話", " 山田 , 太郎 ,", {{3, "山田   太郎"}}},
       {"氏名,電話,住所,郵便番号 (会社),番地 (会社)", "a,1,自宅,999-9999,会社の住所", {{10, ""}, {11, "自宅"}}},
   };
-  for (const Case& c : cases) {
+  return cases;
+}
+
+TEST(Import, ConvertsRowsByTheRules) {
+  for (const RuleCase& c : RuleCases()) {
     SCOPED_TRACE(std::string(c.heading) + " / " + c.row);
     const std::vector<std::string> got = Row(c.heading, c.row);
     ASSERT_EQ(got.size(), 21u);
@@ -458,6 +463,24 @@ TEST_F(ImportFiles, ACodePage932SourceGivesWhatItsCharactersGive) {
   EXPECT_EQ(FieldsOf(lines[1])[11], "新宿");      // the address break, done on characters
   EXPECT_EQ(FieldsOf(lines[4])[0], "ｲﾄｳ ﾁﾞｭﾝ");   // a reading in hiragana, as katakana
   EXPECT_EQ(FieldsOf(lines[4])[16], "12345678");  // no date
+}
+
+// A code page 932 file is converted on its bytes, split into views of them where its fields are plainly
+// quoted or not quoted at all: every rule gives the row it gives on characters.
+TEST_F(ImportFiles, EveryRuleGivesTheSameRowFromCodePage932Bytes) {
+  int tried = 0;
+  for (const RuleCase& c : RuleCases()) {
+    const std::string file = std::string(c.heading) + "\r\n" + c.row + "\r\n";
+    const std::optional<std::string> bytes = text::EncodeCp932(text::T(file));
+    if (!bytes) continue;  // a character code page 932 lacks
+    SCOPED_TRACE(file);
+    const std::string fromText = dir.Path("text.csv"), fromBytes = dir.Path("bytes.csv");
+    ASSERT_TRUE(ImportCsvAddressBook(dir.Write("u8.csv", file), fromText, user));
+    ASSERT_TRUE(ImportCsvAddressBook(dir.Write("sj.csv", *bytes), fromBytes, user));
+    EXPECT_EQ(Bytes(fromBytes), Bytes(fromText));
+    ++tried;
+  }
+  EXPECT_GT(tried, 15);
 }
 
 // A code page 932 file is converted on its bytes: its dates come out as those of characters do.
