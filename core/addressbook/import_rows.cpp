@@ -287,14 +287,32 @@ Contact ContactOfRow(RowPlaces& row) {
   return c;
 }
 
+namespace {
+
+// Puts into out the short row's fields, each quoted as AppendQuotedField quotes it, in one pass into
+// room sized once: the row is written for every person.
+void WriteShortRow(const RowPlacesOf<std::string>& buf, std::string& out) {
+  std::size_t room = 0;
+  for (std::size_t f = 0; f < kShortRowFields; ++f) room += 2 * buf[f].size() + 3;
+  out.resize(room);
+  char* o = out.data();
+  for (std::size_t f = 0; f < kShortRowFields; ++f) {
+    if (f != 0) *o++ = ',';
+    *o++ = '"';
+    for (const char c : buf[f]) {
+      *o++ = c;
+      if (c == '"') *o++ = '"';
+    }
+    *o++ = '"';
+  }
+  out.resize(static_cast<std::size_t>(o - out.data()));
+}
+
+}  // namespace
+
 bool WriteRowBytes(RowPlacesOf<std::string>& buf, std::string& out) {
   static const RowWords<Cp932Form> words;
-  out.clear();
-  for (const Column c : kAllColumns) {
-    if (FieldNumber(c) > kShortRowFields) break;
-    if (c != Column::Kana) out += ',';
-    AppendQuotedField(out, buf[PlaceOf(c)]);
-  }
+  WriteShortRow(buf, out);
   const bool printOff = !buf[kPrint].empty() && SaysNo(buf[kPrint], words);
   const bool mourning = !buf[kMourning].empty() && !SaysNo(buf[kMourning], words);
   bool own = printOff || mourning || !buf[kHonorific].empty();
