@@ -15,19 +15,9 @@ namespace {
 constexpr TextView kPrintOff = U"0";
 constexpr TextView kMourningOn = U"1";
 
-Text OneLine(TextView v) {
-  Text t(v);
-  for (char32_t& c : t)
-    if (c == U'\r' || c == U'\n') c = U' ';
-  return t;
-}
-
 void AppendField(Text& out, TextView v, bool comma = true) {
   if (comma) out += U',';
-  if (v.find_first_of(U"\r\n") == TextView::npos)
-    AppendQuotedField(out, v);
-  else
-    AppendQuotedField(out, OneLine(v));
+  AppendOneLineField(out, v);
 }
 
 }  // namespace
@@ -120,6 +110,10 @@ Text WriteContactRow(const Contact& c, bool bookColumns, std::span<const int> se
   for (const Column col : kAllColumns)
     if (bookColumns || (FieldNumber(col) > kShortRowFields && !c[col].empty())) last = kWorkFileColumns;
   Text out;
+  std::size_t size = 0;
+  for (const Column col : kAllColumns)
+    if (FieldNumber(col) <= last) size += c[col].size() + 3;
+  out.reserve(size + 16);
   for (const Column col : kAllColumns)
     if (FieldNumber(col) <= last) AppendField(out, c[col], col != Column::Kana);
   if (!bookColumns) return out;

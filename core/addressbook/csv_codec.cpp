@@ -126,6 +126,20 @@ void AppendQuotedField(std::string& out, std::string_view value) {
   AppendQuoted(out, value);
 }
 
+void AppendOneLineField(Text& out, TextView v) {
+  out += U'"';
+  std::size_t run = 0;
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    const char32_t c = v[i];
+    if (c != U'"' && c != U'\r' && c != U'\n') continue;
+    out.append(v.substr(run, i - run));
+    out += c == U'"' ? TextView(U"\"\"") : TextView(U" ");
+    run = i + 1;
+  }
+  out.append(v.substr(run));
+  out += U'"';
+}
+
 void AppendHalfWidth(TextView t, Text& out) {
   text::AppendFolded(t, text::Fold::AsciiToHalfWidth | text::Fold::KanaToHalfWidth, out);
 }

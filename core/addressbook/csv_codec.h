@@ -67,6 +67,10 @@ bool SplitPlainCsvFields(std::string_view line, std::vector<std::string_view>& f
 void AppendQuotedField(Text& out, TextView value);
 void AppendQuotedField(std::string& out, std::string_view value);
 
+// Appends the value as AppendQuotedField does, its line breaks made blanks, as a work-file line holds
+// a person on one line.
+void AppendOneLineField(Text& out, TextView value);
+
 // Returns the text with full-width ASCII, katakana and punctuation made half-width (voiced katakana
 // become two characters): the width folds AsciiToHalfWidth and KanaToHalfWidth.
 Text ToHalfWidth(TextView t);

@@ -287,10 +287,28 @@ Contact ContactOfRow(RowPlaces& row) {
   return c;
 }
 
+void ReturnRow(Contact& c, RowPlaces& row) {
+  for (const Column col : kAllColumns)
+    if (FieldNumber(col) <= kShortRowFields) c[col].swap(row[PlaceOf(col)]);
+  c.honorific.swap(row[kHonorific]);
+  for (std::size_t j = 0; j < kJointNames; ++j) {
+    c.joint[j].name.swap(row[kJointName + j]);
+    c.joint[j].honorific.swap(row[kJointHonorific + j]);
+  }
+}
+
 namespace {
 
-// Puts into out the short row's fields, each quoted as AppendQuotedField quotes it, in one pass into
-// room sized once: the row is written for every person.
+void AppendRowField(std::string& out, const std::string& v) {
+  AppendQuotedField(out, v);
+}
+
+void AppendRowField(Text& out, const Text& v) {
+  AppendOneLineField(out, v);
+}
+
+// Puts into out the short row's fields of bytes, each quoted as AppendQuotedField quotes it, in one
+// pass into room sized once: the row is written for every person.
 void WriteShortRow(const RowPlacesOf<std::string>& buf, std::string& out) {
   std::size_t room = 0;
   for (std::size_t f = 0; f < kShortRowFields; ++f) room += 2 * buf[f].size() + 3;
@@ -308,30 +326,52 @@ void WriteShortRow(const RowPlacesOf<std::string>& buf, std::string& out) {
   out.resize(static_cast<std::size_t>(o - out.data()));
 }
 
-}  // namespace
-
-bool WriteRowBytes(RowPlacesOf<std::string>& buf, std::string& out) {
-  static const RowWords<Cp932Form> words;
-  WriteShortRow(buf, out);
+template <class Form>
+bool WriteRow(RowPlacesOf<typename Form::String>& buf, typename Form::String& out) {
+  using S = typename Form::String;
+  static const RowWords<Form> words;
+  if constexpr (std::is_same_v<S, std::string>) {
+    WriteShortRow(buf, out);
+  } else {
+    out.clear();
+    for (const Column c : kAllColumns) {
+      if (FieldNumber(c) > kShortRowFields) break;
+      if (c != Column::Kana) out += ',';
+      AppendRowField(out, buf[PlaceOf(c)]);
+    }
+  }
   const bool printOff = !buf[kPrint].empty() && SaysNo(buf[kPrint], words);
   const bool mourning = !buf[kMourning].empty() && !SaysNo(buf[kMourning], words);
   bool own = printOff || mourning || !buf[kHonorific].empty();
   for (std::size_t j = 0; j < kJointNames; ++j)
     own = own || !buf[kJointName + j].empty() || !buf[kJointHonorific + j].empty();
   if (!own) return false;
-  for (std::size_t f = kShortRowFields; f < kWorkFileColumns; ++f) out += ",\"\"";
-  auto add = [&](const std::string& v) {
+  for (std::size_t f = kShortRowFields; f < kWorkFileColumns; ++f) {
     out += ',';
-    AppendQuotedField(out, v);
+    AppendRowField(out, S());
+  }
+  auto add = [&](const S& v) {
+    out += ',';
+    AppendRowField(out, v);
   };
   add(buf[kHonorific]);
   for (std::size_t j = 0; j < kJointNames; ++j) {
     add(buf[kJointName + j]);
     add(buf[kJointHonorific + j]);
   }
-  add(printOff ? words.printOff : std::string());
-  add(mourning ? words.mourningOn : std::string());
+  add(printOff ? words.printOff : S());
+  add(mourning ? words.mourningOn : S());
   return true;
+}
+
+}  // namespace
+
+bool WriteRowBytes(RowPlacesOf<std::string>& buf, std::string& out) {
+  return WriteRow<Cp932Form>(buf, out);
+}
+
+bool WriteRowText(RowPlaces& row, Text& out) {
+  return WriteRow<CharForm>(row, out);
 }
 
 }  // namespace roviva::addressbook

@@ -255,10 +255,18 @@ extern template bool SettleRow<Cp932Form>(RowPlacesOf<std::string>& row, bool ca
 // are left empty, as the import writes none of them.
 Contact ContactOfRow(RowPlaces& row);
 
+// Gives a row back the fields ContactOfRow took from it, so that a row used again keeps their room.
+void ReturnRow(Contact& c, RowPlaces& row);
+
 // Puts into out the work-file line, in code page 932 bytes, of a settled row of such bytes: the line
 // WriteContactRow writes for ContactOfRow of its characters. Returns true when the line carries the
 // address book's own columns.
 bool WriteRowBytes(RowPlacesOf<std::string>& row, std::string& out);
+
+// Puts into out the work-file line of a settled row of characters, the line WriteContactRow writes for
+// ContactOfRow of it (a row without seasons). Returns true when the line carries the address book's
+// own columns.
+bool WriteRowText(RowPlaces& row, Text& out);
 
 // Normalises a birthday or other date of 予備, in place.
 void NormaliseDate(Text& f);

@@ -115,14 +115,14 @@ void ReadCards(const CardBatch& in, CardRows& out, bool fileIsUtf8, bool address
         if (!c.error.empty()) {
           out.kinds.push_back(CardRows::kBad);
           out.bad.push_back(c);
-        } else if (!c.contact) {
+        } else if (!c.contact && c.row.empty()) {
           out.kinds.push_back(CardRows::kEmpty);
           out.empty.push_back(c);
         } else {
-          const bool book = c.contact->HasBookColumns();
+          const bool book = c.contact ? c.contact->HasBookColumns() : c.bookColumns;
           out.kinds.push_back(c.guessed.empty() ? CardRows::kRow : CardRows::kGuessedRow);
-          if (c.contact->seasons.empty()) {
-            out.rows.Add(WriteContactRow(*c.contact, book));
+          if (!c.contact) {
+            out.rows.Add(c.row);
           } else {
             out.seasoned.emplace_back(out.rows.size(), *c.contact);
             out.rows.Add(Text());
@@ -131,6 +131,7 @@ void ReadCards(const CardBatch& in, CardRows& out, bool fileIsUtf8, bool address
           if (!c.guessed.empty()) {
             out.guessed.push_back(c);
             out.guessed.back().contact.reset();
+            out.guessed.back().row.clear();
           }
         }
       },

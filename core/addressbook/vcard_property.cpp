@@ -27,39 +27,79 @@ int HexValue(char c) {
 }
 
 Name NameOf(std::string_view name) {
-  static constexpr std::pair<std::string_view, Name> kNames[] = {
-      {"N", Name::N},
-      {"FN", Name::FN},
-      {"X-PHONETIC-LAST-NAME", Name::PhoneticLast},
-      {"X-PHONETIC-FIRST-NAME", Name::PhoneticFirst},
-      {"SOUND", Name::Sound},
-      {"ADR", Name::Adr},
-      {"TEL", Name::Tel},
-      {"EMAIL", Name::Email},
-      {"ORG", Name::Org},
-      {"TITLE", Name::Title},
-      {"NOTE", Name::Note},
-      {"URL", Name::Url},
-      {"NICKNAME", Name::Nickname},
-      {"BDAY", Name::Bday},
-      {"CATEGORIES", Name::Categories},
-      {"X-ROVIVA-HONORIFIC", Name::Honorific},
-      {"X-ROVIVA-JOINT", Name::Joint},
-      {"X-ROVIVA-PRINT", Name::Print},
-      {"X-ROVIVA-MOURNING", Name::Mourning},
-      {"X-ROVIVA-SEASON", Name::Season},
-      {"X-ABLABEL", Name::Label},
-      {"VERSION", Name::Version},
+  // Told apart by length and a letter, so that a name is held against one word at most.
+  std::string_view word;
+  Name n = Name::Other;
+  auto is = [&](std::string_view w, Name v) {
+    word = w;
+    n = v;
   };
-  for (const auto& [n, v] : kNames)
-    if (SameWord(name, n)) return v;
-  return Name::Other;
+  const char first = name.empty() ? '\0' : UpperByte(name.front());
+  switch (name.size()) {
+    case 1:
+      is("N", Name::N);
+      break;
+    case 2:
+      is("FN", Name::FN);
+      break;
+    case 3:
+      if (first == 'T') is("TEL", Name::Tel);
+      if (first == 'A') is("ADR", Name::Adr);
+      if (first == 'O') is("ORG", Name::Org);
+      if (first == 'U') is("URL", Name::Url);
+      break;
+    case 4:
+      if (first == 'N') is("NOTE", Name::Note);
+      if (first == 'B') is("BDAY", Name::Bday);
+      break;
+    case 5:
+      if (first == 'S') is("SOUND", Name::Sound);
+      if (first == 'E') is("EMAIL", Name::Email);
+      if (first == 'T') is("TITLE", Name::Title);
+      break;
+    case 7:
+      is("VERSION", Name::Version);
+      break;
+    case 8:
+      is("NICKNAME", Name::Nickname);
+      break;
+    case 9:
+      is("X-ABLABEL", Name::Label);
+      break;
+    case 10:
+      is("CATEGORIES", Name::Categories);
+      break;
+    case 14:
+      if (UpperByte(name[9]) == 'J') is("X-ROVIVA-JOINT", Name::Joint);
+      if (UpperByte(name[9]) == 'P') is("X-ROVIVA-PRINT", Name::Print);
+      break;
+    case 15:
+      is("X-ROVIVA-SEASON", Name::Season);
+      break;
+    case 17:
+      is("X-ROVIVA-MOURNING", Name::Mourning);
+      break;
+    case 18:
+      is("X-ROVIVA-HONORIFIC", Name::Honorific);
+      break;
+    case 20:
+      is("X-PHONETIC-LAST-NAME", Name::PhoneticLast);
+      break;
+    case 21:
+      is("X-PHONETIC-FIRST-NAME", Name::PhoneticFirst);
+      break;
+    default:
+      break;
+  }
+  return n != Name::Other && SameWord(name, word) ? n : Name::Other;
 }
 
 // Returns true when the text holds the word, ASCII letters in any case.
 bool HasWord(std::string_view text, std::string_view word) {
+  if (word.empty()) return true;
+  const char first = UpperByte(word.front());
   for (std::size_t i = 0; i + word.size() <= text.size(); ++i)
-    if (SameWord(text.substr(i, word.size()), word)) return true;
+    if (UpperByte(text[i]) == first && SameWord(text.substr(i, word.size()), word)) return true;
   return false;
 }
 
@@ -93,12 +133,14 @@ bool DecodeQuotedPrintable(std::string_view in, std::string& out) {
 }
 
 Charset CharsetOf(std::string_view name) {
-  const std::string n = Upper(TrimBytes(name));
-  if (n == "UTF-8" || n == "UTF8" || n == "US-ASCII" || n == "ASCII") return Charset::Utf8;
-  for (const char* sj : {"SHIFT_JIS", "SHIFT-JIS", "SJIS", "CP932", "WINDOWS-31J", "MS932", "X-SJIS", "CSSHIFTJIS",
-                         "MS_KANJI", "SHIFT_JIS-2004"})
-    if (n == sj) return Charset::Cp932;
-  if (n == "ISO-8859-1" || n == "LATIN1" || n == "ISO8859-1") return Charset::Latin1;
+  const std::string_view n = TrimBytes(name);
+  for (const std::string_view u8 : {"UTF-8", "UTF8", "US-ASCII", "ASCII"})
+    if (SameWord(n, u8)) return Charset::Utf8;
+  for (const std::string_view sj : {"SHIFT_JIS", "SHIFT-JIS", "SJIS", "CP932", "WINDOWS-31J", "MS932", "X-SJIS",
+                                    "CSSHIFTJIS", "MS_KANJI", "SHIFT_JIS-2004"})
+    if (SameWord(n, sj)) return Charset::Cp932;
+  for (const std::string_view l1 : {"ISO-8859-1", "LATIN1", "ISO8859-1"})
+    if (SameWord(n, l1)) return Charset::Latin1;
   return Charset::Unknown;
 }
 
@@ -116,9 +158,7 @@ bool DecodeIn(std::string_view bytes, Charset cs, Text& out, std::optional<Guess
       for (const char c : bytes) out += static_cast<char32_t>(static_cast<unsigned char>(c));
       return true;
     case Charset::Utf8:
-      if (!text::IsValidUtf8(bytes)) return false;
-      out = text::FromUtf8(bytes);
-      return true;
+      return text::DecodeUtf8Into(bytes, out);
     case Charset::Cp932:
       return text::DecodeCp932Into(bytes, out);
     case Charset::Unnamed:
@@ -147,7 +187,18 @@ void Components(TextView v, bool structured, std::vector<Text>& parts, std::size
   if (parts.empty()) parts.emplace_back();
   parts[0].clear();
   bool afterList = false;
+  // Letters that are taken as they stand go over in runs.
+  auto plain = [&](char32_t c) {
+    return c >= 0x20 && c != 0x7F && c != U'\\' && !(lists && c == U',') && !(structured && c == U';');
+  };
   for (std::size_t i = 0; i < v.size(); ++i) {
+    if (!afterList && plain(v[i])) {
+      std::size_t j = i + 1;
+      while (j < v.size() && plain(v[j])) ++j;
+      parts[count - 1].append(v.data() + i, j - i);
+      i = j - 1;
+      continue;
+    }
     char32_t c = v[i];
     if (c == U'\\' && i + 1 < v.size()) {
       const char32_t n = v[++i];
@@ -206,12 +257,17 @@ unsigned TypesOfLabel(std::string_view label) {
 
 bool ParseProperty(std::string_view line, Property& p) {
   bool quoted = false;
-  std::size_t colon = std::string_view::npos;
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    if (line[i] == '"') quoted = !quoted;
-    if (line[i] == ':' && !quoted) {
-      colon = i;
-      break;
+  std::size_t colon = line.find(':');
+  // A colon inside a quoted parameter value does not end the head: look again only where a quote
+  // comes before the first colon.
+  if (colon != std::string_view::npos && line.substr(0, colon).find('"') != std::string_view::npos) {
+    colon = std::string_view::npos;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      if (line[i] == '"') quoted = !quoted;
+      if (line[i] == ':' && !quoted) {
+        colon = i;
+        break;
+      }
     }
   }
   if (colon == std::string_view::npos) return false;
@@ -235,11 +291,16 @@ bool ParseProperty(std::string_view line, Property& p) {
     p.binary = SameWord(e, "BASE64") || SameWord(e, "B");
   };
   quoted = false;
+  const bool anyQuote = head.find('"') != std::string_view::npos;
   std::size_t start = 0;
   bool first = true;
   for (std::size_t i = 0; i <= head.size(); ++i) {
-    if (i < head.size() && head[i] == '"') quoted = !quoted;
-    if (i < head.size() && (head[i] != ';' || quoted)) continue;
+    if (!anyQuote) {
+      i = std::min(head.find(';', i), head.size());
+    } else {
+      if (i < head.size() && head[i] == '"') quoted = !quoted;
+      if (i < head.size() && (head[i] != ';' || quoted)) continue;
+    }
     const std::string_view piece = TrimBytes(head.substr(start, i - start));
     start = i + 1;
     if (first) {
@@ -294,10 +355,7 @@ Text DecodeWindows1252(std::string_view bytes) {
 }
 
 GuessedCharset GuessCharset(std::string_view bytes, Text& out) {
-  if (text::IsValidUtf8(bytes)) {
-    out = text::FromUtf8(bytes);
-    return GuessedCharset::Utf8;
-  }
+  if (text::DecodeUtf8Into(bytes, out)) return GuessedCharset::Utf8;
   // A lead byte of the user-defined rows takes the byte after it: the next letter would vanish.
   if (text::DecodeCp932Into(bytes, out) &&
       std::none_of(out.begin(), out.end(), [](char32_t c) { return c >= 0xE000 && c <= 0xF8FF; }))

@@ -42,10 +42,17 @@ struct VCardReader::State {
   Text value;
   std::vector<Text> parts;
   const Text empty;
+  // The charset last named, as a card names the same one in most of its properties.
+  std::string charsetName;
+  Charset charset = CharsetOf("");
 
   void Begin() {
     inCard = true;
+    Text line;  // keeps its room from card to card
+    line.swap(card.row);
     card = VCardResult{};
+    card.row.swap(line);
+    card.row.clear();
     card.number = ++cards;
     card.line = lineNo;
     for (Text& f : row) f.clear();
@@ -95,11 +102,16 @@ struct VCardReader::State {
       SetCategory<CharForm>(category, given);
       if (any) {
         SettleRow<CharForm>(row, true);
-        card.contact = ContactOfRow(row);
-        card.contact->seasons = std::move(seasons.seasons);
+        if (seasons.seasons.empty()) {
+          card.bookColumns = WriteRowText(row, card.row);
+        } else {
+          card.contact = ContactOfRow(row);
+          card.contact->seasons = std::move(seasons.seasons);
+        }
       }
     }
     sink(card);
+    if (card.contact) ReturnRow(*card.contact, row);
   }
 
   Text& at(Column c) { return row[PlaceOf(c)]; }
@@ -179,7 +191,11 @@ struct VCardReader::State {
       if (!DecodeQuotedPrintable(raw, scratch)) return Fail(U"quoted-printableの符号が壊れています");
       raw = scratch;
     }
-    const Charset cs = p.hasCharset ? CharsetOf(p.charset) : Charset::Unnamed;
+    if (p.hasCharset && p.charset != charsetName) {
+      charsetName.assign(p.charset);
+      charset = CharsetOf(p.charset);
+    }
+    const Charset cs = p.hasCharset ? charset : Charset::Unnamed;
     if (cs == Charset::Unknown) return Fail(U"文字コード「" + text::FromUtf8(p.charset) + U"」は読めません");
     std::optional<GuessedCharset> guess;
     if (!DecodeIn(raw, cs, value, &guess)) {

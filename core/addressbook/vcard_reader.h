@@ -22,12 +22,16 @@ inline constexpr std::size_t kMaxVCardProperty = 1 << 20;
 bool LooksLikeVCard(const std::string& path);
 
 // One card as the reader hands it on: its number in the file (from 1), the line of its BEGIN, the
-// name it shows in messages, and either the person or what was wrong with it.
+// name it shows in messages, and either the person or what was wrong with it. A person with seasons'
+// marks comes as a contact, whose seasons the import lays out in its columns; any other as its
+// work-file line. A bad card, or one that holds nothing, has neither.
 struct VCardResult {
   std::size_t number = 0;
   std::size_t line = 0;
   Text name;
-  std::optional<Contact> contact;  // nothing for a bad card, or one that holds nothing
+  std::optional<Contact> contact;  // a person with seasons' marks
+  Text row;                        // the work-file line of a person without them
+  bool bookColumns = false;        // the line carries the address book's own columns
   Text error;                      // why the card cannot be read; empty for a good card
   std::vector<Text> guessed;       // the properties whose charset was guessed, each with the one taken
 };

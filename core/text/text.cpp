@@ -94,4 +94,17 @@ bool IsValidUtf8(std::string_view bytes) {
   return true;
 }
 
+bool DecodeUtf8Into(std::string_view bytes, Text& out) {
+  out.resize(bytes.size());
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < bytes.size();) {
+    const std::size_t len = Utf8Sequence(bytes, i, out[n]);
+    if (len == 0) return false;
+    i += len;
+    ++n;
+  }
+  out.resize(n);
+  return true;
+}
+
 }  // namespace roviva::text

@@ -66,6 +66,9 @@ inline void AppendUtf8(std::string& out, char32_t c) {
 Text FromUtf8(std::string_view bytes);
 // Returns true when the bytes are well-formed UTF-8 (no overlongs, no surrogates).
 bool IsValidUtf8(std::string_view bytes);
+// Puts the characters of well-formed UTF-8 into out, in one pass; false when the bytes are not
+// (out is then unspecified).
+bool DecodeUtf8Into(std::string_view bytes, Text& out);
 
 // Shorthand for tests and tables: the characters of a UTF-8 literal.
 inline Text T(std::string_view utf8) {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "core/addressbook/csv_import.h"
+#include "core/addressbook/import_rows.h"
 #include "core/addressbook/work_file.h"
+#include "core/text/cp932.h"
 #include "tests/support/addressbook_test_support.h"
 
 namespace roviva::addressbook {
@@ -89,6 +91,9 @@ TEST(ContactRow, TheLayoutOfTheRows) {
   Contact broken = Person();
   broken[Column::Note] = U"一行目\r\n二行目";
   EXPECT_EQ(WriteContactRow(broken, false).find(U'\n'), Text::npos);
+  // Each break a blank, each quote doubled, wherever they stand in the field.
+  broken[Column::Note] = U"\"一行目\r\n\"二\"\n行目\"";
+  EXPECT_NE(WriteContactRow(broken, false).find(U",\"\"\"一行目  \"\"二\"\" 行目\"\"\","), Text::npos);
 }
 
 TEST(ContactRow, BookColumnsAreFoundByHeadingAndMarksReadByTheirRule) {
@@ -164,6 +169,44 @@ TEST(ContactRow, ImportedLinesWriteBackByteForByte) {
     const Contact c = ReadContactRow(line, FindBookColumns(WorkFileHeading(true)));
     EXPECT_EQ(c.HasBookColumns(), book) << r;
     EXPECT_EQ(U8(WriteContactRow(c, book)), U8(line)) << r;
+  }
+}
+
+// A settled row written straight from its places is the line its person writes, marks and all; the
+// form of bytes gives the same line in code page 932 where it holds no line break.
+TEST(ContactRow, ARowWritesTheLineOfItsPerson) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::size_t, Text>> places;
+  } cases[] = {
+      {"plain", {{PlaceOf(Column::Name), U"山田 太郎"}, {PlaceOf(Column::Zip), U"160-0023"}}},
+      {"quotes and breaks", {{PlaceOf(Column::Note), U"\"引用\"\r\n次"}, {PlaceOf(Column::Office), U"a\"b"}}},
+      {"an honorific", {{PlaceOf(Column::Name), U"a"}, {kHonorific, U"先生"}}},
+      {"joint names", {{kJointName, U"花子"}, {kJointHonorific, U"様"}, {kJointHonorific + 2, U"殿"}}},
+      {"print off in a word", {{kPrint, U"しない"}}},
+      {"print on, mourning off", {{kPrint, U"1"}, {kMourning, U"no"}}},
+      {"mourning", {{kMourning, U"1"}}},
+      {"empty", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RowPlaces row;
+    for (const auto& [at, v] : c.places) row[at] = v;
+    RowPlaces used = row;
+    const Contact person = ContactOfRow(used);
+    Text line;
+    used = row;
+    const bool own = WriteRowText(used, line);
+    EXPECT_EQ(own, person.HasBookColumns());
+    EXPECT_EQ(U8(line), U8(WriteContactRow(person, own)));
+    bool breaks = false;
+    for (const Text& v : row) breaks = breaks || v.find_first_of(U"\r\n") != Text::npos;
+    if (breaks) continue;
+    RowPlacesOf<std::string> bytes;
+    for (std::size_t i = 0; i < row.size(); ++i) bytes[i] = *text::EncodeCp932(row[i]);
+    std::string byteLine;
+    EXPECT_EQ(WriteRowBytes(bytes, byteLine), own);
+    EXPECT_EQ(byteLine, *text::EncodeCp932(line));
   }
 }
 

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "core/addressbook/csv_import.h"
+#include "core/addressbook/vcard_internal.h"
 #include "core/addressbook/vcard_writer.h"
 #include "core/addressbook/work_file.h"
 #include "core/text/cp932.h"
@@ -345,6 +346,74 @@ TEST(VCardCharset, AValueWithoutCharsetIsGuessedInOrder) {
     EXPECT_EQ(GuessCharset(c.bytes, out), c.charset);
     EXPECT_EQ(U8(out), c.text);
   }
+}
+
+// Property names are known in any case and after a group, and only whole: a longer or shorter name
+// of the same letters is another property. Charset names likewise.
+TEST(VCardProperty, NamesAndCharsetsAreKnownInAnyCaseAndOnlyWhole) {
+  const std::pair<const char*, Name> names[] = {
+      {"N:a", Name::N},
+      {"fn:a", Name::FN},
+      {"X-Phonetic-Last-Name:a", Name::PhoneticLast},
+      {"x-phonetic-first-name:a", Name::PhoneticFirst},
+      {"SOUND;X-IRMC-N:a", Name::Sound},
+      {"item1.adr;type=home:a", Name::Adr},
+      {"a.b.TEL:1", Name::Tel},
+      {"Email:a", Name::Email},
+      {"ORG:a", Name::Org},
+      {"title:a", Name::Title},
+      {"NOTE;CHARSET=UTF-8:a", Name::Note},
+      {"url:a", Name::Url},
+      {"NICKNAME:a", Name::Nickname},
+      {"bday:1", Name::Bday},
+      {"Categories:a", Name::Categories},
+      {"X-ROVIVA-HONORIFIC:a", Name::Honorific},
+      {"x-roviva-joint:a", Name::Joint},
+      {"X-ROVIVA-PRINT:a", Name::Print},
+      {"X-ROVIVA-MOURNING:a", Name::Mourning},
+      {"X-ROVIVA-SEASON:a", Name::Season},
+      {"item2.X-ABLabel:a", Name::Label},
+      {"VERSION:2.1", Name::Version},
+      {" TEL :1", Name::Tel},
+      {"TELX:1", Name::Other},
+      {"NN:a", Name::Other},
+      {"NOTES:a", Name::Other},
+      {"X-ROVIVA-PRINTS:a", Name::Other},
+      {"X-ROVIVA-JOINS:a", Name::Other},
+      {"X-ROVIVA-QRINT:a", Name::Other},
+      {"PHOTO;ENCODING=b:QUJD", Name::Other},
+      {":a", Name::Other},
+      {"", Name::Other},
+  };
+  for (const auto& [line, name] : names) {
+    SCOPED_TRACE(line);
+    EXPECT_EQ(NameOfLine(line), name);
+    Property p;
+    if (ParseProperty(line, p)) {
+      EXPECT_EQ(p.name, name);
+    }
+  }
+  const std::pair<const char*, Charset> charsets[] = {
+      {"utf-8", Charset::Utf8},           {"UTF8", Charset::Utf8},          {" us-ascii ", Charset::Utf8},
+      {"Shift_JIS", Charset::Cp932},      {"sjis", Charset::Cp932},         {"Windows-31J", Charset::Cp932},
+      {"shift_jis-2004", Charset::Cp932}, {"iso-8859-1", Charset::Latin1},  {"latin1", Charset::Latin1},
+      {"UTF-16", Charset::Unknown},       {"SHIFT_JIS-", Charset::Unknown}, {"", Charset::Unknown},
+  };
+  for (const auto& [name, cs] : charsets) EXPECT_EQ(CharsetOf(name), cs) << name;
+}
+
+// A colon inside a quoted parameter value does not end the head of a property.
+TEST(VCardProperty, AQuotedColonStaysInItsParameter) {
+  Property p;
+  ASSERT_TRUE(ParseProperty("N;SORT-AS=\"a:b;c\";CHARSET=UTF-8:x;y", p));
+  EXPECT_EQ(p.name, Name::N);
+  EXPECT_EQ(p.sortAs, "a:b;c");
+  EXPECT_EQ(p.charset, "UTF-8");
+  EXPECT_EQ(p.value, "x;y");
+  ASSERT_TRUE(ParseProperty("TEL;TYPE=CELL:tel:090", p));
+  EXPECT_EQ(p.value, "tel:090");
+  EXPECT_EQ(p.types, unsigned{kTypeCell});
+  EXPECT_FALSE(ParseProperty("NOTE;X=\"a:b", p));
 }
 
 // A guess that may be wrong is told, naming the card and its values; UTF-8 and the file's own code

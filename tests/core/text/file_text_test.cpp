@@ -1,6 +1,7 @@
 #include "core/text/file_text.h"
 #include "core/text/file_io.h"
 #include "core/text/line_reader.h"
+#include "core/text/text.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,31 @@ namespace roviva::text {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Decoding in one pass takes the bytes IsValidUtf8 takes, into the characters FromUtf8 gives them.
+TEST(Utf8, OnePassDecodingTakesWhatIsWellFormed) {
+  const std::pair<std::string, bool> cases[] = {
+      {"", true},
+      {"abc", true},
+      {"山田 ﾀﾛｳ", true},
+      {"\xF0\xA0\xAE\xB7野家", true},  // four bytes
+      {"a\xC0\xAF", false},            // overlong
+      {"\xED\xA0\x80", false},         // a surrogate
+      {"\xF4\x90\x80\x80", false},     // beyond U+10FFFF
+      {"\xE5\xB1", false},             // cut short
+      {"\x82\xA0", false},             // code page 932
+      {"ok\x80", false},               // a stray continuation byte at the end
+  };
+  for (const auto& [bytes, ok] : cases) {
+    SCOPED_TRACE(bytes);
+    Text out = U"left over";
+    EXPECT_EQ(DecodeUtf8Into(bytes, out), ok);
+    EXPECT_EQ(IsValidUtf8(bytes), ok);
+    if (ok) {
+      EXPECT_EQ(out, FromUtf8(bytes));
+    }
+  }
+}
 
 class FileText : public ::testing::Test {
  protected:
