@@ -61,6 +61,12 @@ template <class S>
 void AppendQuoted(S& out, std::basic_string_view<typename S::value_type> value) {
   using C = typename S::value_type;
   out += C('"');
+  // Values are short and nearly never hold a quote: a loop looks for one at less cost than find.
+  if (std::none_of(value.begin(), value.end(), [](C c) { return c == C('"'); })) {
+    out.append(value);
+    out += C('"');
+    return;
+  }
   for (std::size_t at; (at = value.find(C('"'))) != value.npos; value.remove_prefix(at + 1)) {
     out.append(value.substr(0, at + 1));
     out += C('"');

@@ -330,9 +330,20 @@ class BatchedImport {
         out.fault = CheckCp932Line(record, recoded, record, &chars);
         if (out.fault != LineFault::None) break;  // the rows after it are never written
       }
-      filled = out.fieldCounts[i] = SplitCsvFields(record, fields, filled).fieldCount;
-      bool own = false;
-      if (ConvertImportBytes(*h_, lead_, fields, filled, row, &own, &out.unread[i])) {
+      bool own = false, converted = false;
+      // Most rows split into views of their bytes; the rest into copies, quotes undone.
+      thread_local std::vector<std::string_view> views(kImportFieldBound + 1);
+      thread_local std::size_t viewed = SIZE_MAX;
+      std::size_t count = 0;
+      if (SplitPlainCsvFields(record, views, &count, viewed)) {
+        viewed = out.fieldCounts[i] = count;
+        converted = ConvertImportBytes(*h_, lead_, views, count, row, &own, &out.unread[i]);
+      } else {
+        viewed = SIZE_MAX;  // some views may be left from the line
+        filled = out.fieldCounts[i] = SplitCsvFields(record, fields, filled).fieldCount;
+        converted = ConvertImportBytes(*h_, lead_, fields, filled, row, &own, &out.unread[i]);
+      }
+      if (converted) {
         out.rows.AddBytes(row);
         out.book = out.book || own;
         continue;

@@ -17,6 +17,9 @@ template <class S>
 void RemoveLeadForm(S& t, const S& lead) {
   if (!lead.empty() && t.starts_with(lead)) t.erase(0, lead.size());
 }
+void RemoveLeadForm(std::string_view& t, std::string_view lead) {
+  if (!lead.empty() && t.starts_with(lead)) t.remove_prefix(lead.size());
+}
 
 // Keeps the first of the values an exporter joined with " ::: " (no byte of it is ever part of a
 // two-byte character).
@@ -24,7 +27,12 @@ template <class S>
 void KeepFirstValue(S& t) {
   using C = typename S::value_type;
   static constexpr C kJoin[] = {C(' '), C(':'), C(':'), C(':'), C(' ')};
-  if (const std::size_t at = t.find(kJoin, 0, 5); at != S::npos) t.resize(at);
+  if (const std::size_t at = t.find(kJoin, 0, 5); at != S::npos) {
+    if constexpr (requires { t.resize(at); })
+      t.resize(at);
+    else
+      t = t.substr(0, at);
+  }
 }
 
 // Returns the place a telephone number goes to by its label (Google's Mobile, Home, Work, Work Fax,
@@ -106,9 +114,9 @@ std::size_t OfficePlace(std::size_t place) {
 // Gathers into buf the places of a data row already split into its first count fields; lead is the
 // heading's lead character in the row's form (empty for none). Several columns that feed one place
 // are joined with single spaces, in the order of the feeds. The columns whose values land in no column
-// are set in *unread.
-template <class Form, class S = typename Form::String>
-void GatherRow(const HeadingAnalysis& h, const S& lead, std::vector<S>& fields, std::size_t count, RowPlacesOf<S>& buf,
+// are set in *unread. The fields are strings of the form, or views of the row's bytes (F).
+template <class Form, class S = typename Form::String, class F = S>
+void GatherRow(const HeadingAnalysis& h, const F& lead, std::vector<F>& fields, std::size_t count, RowPlacesOf<S>& buf,
                UnreadCells* unread) {
   using C = typename S::value_type;
   for (S& b : buf) b.clear();
@@ -118,8 +126,8 @@ void GatherRow(const HeadingAnalysis& h, const S& lead, std::vector<S>& fields, 
     RemoveLeadForm(fields[c], lead);
     if (h.firstValue[c]) KeepFirstValue(fields[c]);
   }
-  auto value = [&](std::size_t c) -> const S& {
-    static const S none;
+  auto value = [&](std::size_t c) -> const F& {
+    static const F none;
     return c < columns ? fields[c] : none;
   };
   // Each numbered address takes the side its label names (work: the company's), else its own; a side
@@ -132,7 +140,7 @@ void GatherRow(const HeadingAnalysis& h, const S& lead, std::vector<S>& fields, 
     bool taken[2] = {false, false};
     for (std::size_t g = 1; g <= h.addressGroups.size() && g < sides.size(); ++g) {
       const AddressGroup& a = h.addressGroups[g - 1];
-      const S& label = value(a.label);
+      const F& label = value(a.label);
       const std::basic_string_view<C> v(label);
       bool office = a.office;
       if (IsWord(v, "WORK") || IsWord(v, "* WORK"))
@@ -155,7 +163,7 @@ void GatherRow(const HeadingAnalysis& h, const S& lead, std::vector<S>& fields, 
   static constexpr std::size_t kLines[] = {PlaceOf(Column::Address1), PlaceOf(Column::Address2),
                                            PlaceOf(Column::OfficeAddress1), PlaceOf(Column::OfficeAddress2)};
   constexpr std::size_t kMostPieces = 16;
-  thread_local std::array<std::array<AddressPiece<S>, kMostPieces>, 4> pieces;
+  thread_local std::array<std::array<AddressPiece<F>, kMostPieces>, 4> pieces;
   std::array<std::size_t, 4> pieceCount{};
   for (const ColumnFeed& f : h.feeds) {
     if (f.column >= columns) continue;
@@ -234,14 +242,29 @@ std::string LeadBytes(const HeadingAnalysis& h) {
   return Cp932Form::Of(LeadText(h));
 }
 
-bool ConvertImportBytes(const HeadingAnalysis& h, const std::string& lead, ByteFieldArray& fields, std::size_t count,
-                        std::string& out, bool* book, UnreadCells* unread) {
+namespace {
+
+template <class F>
+bool ConvertBytes(const HeadingAnalysis& h, const F& lead, std::vector<F>& fields, std::size_t count, std::string& out,
+                  bool* book, UnreadCells* unread) {
   thread_local RowPlacesOf<std::string> row;
   GatherRow<Cp932Form>(h, lead, fields, count, row, unread);
   if (!SettleRow<Cp932Form>(row, h.categoryColumn != 0)) return false;
   const bool own = WriteRowBytes(row, out);
   if (book) *book = own;
   return true;
+}
+
+}  // namespace
+
+bool ConvertImportBytes(const HeadingAnalysis& h, const std::string& lead, ByteFieldArray& fields, std::size_t count,
+                        std::string& out, bool* book, UnreadCells* unread) {
+  return ConvertBytes(h, lead, fields, count, out, book, unread);
+}
+
+bool ConvertImportBytes(const HeadingAnalysis& h, std::string_view lead, std::vector<std::string_view>& fields,
+                        std::size_t count, std::string& out, bool* book, UnreadCells* unread) {
+  return ConvertBytes(h, lead, fields, count, out, book, unread);
 }
 
 }  // namespace roviva::addressbook

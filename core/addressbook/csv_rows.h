@@ -39,5 +39,8 @@ std::string LeadBytes(const HeadingAnalysis& h);
 // characters (out is then undefined).
 bool ConvertImportBytes(const HeadingAnalysis& h, const std::string& lead, ByteFieldArray& fields, std::size_t count,
                         std::string& out, bool* book, UnreadCells* unread = nullptr);
+// Does what ConvertImportBytes does on fields that are views of the row's bytes (SplitPlainCsvFields).
+bool ConvertImportBytes(const HeadingAnalysis& h, std::string_view lead, std::vector<std::string_view>& fields,
+                        std::size_t count, std::string& out, bool* book, UnreadCells* unread = nullptr);
 
 }  // namespace roviva::addressbook

@@ -16,27 +16,36 @@ bool IsLeap(int y) {
 }
 
 // Reads a run of ASCII digits at t[i]; false when there is none or it is too long.
-bool ReadNumber(TextView t, std::size_t& i, std::size_t maxDigits, int& value) {
+template <class C>
+bool ReadNumber(std::basic_string_view<C> t, std::size_t& i, std::size_t maxDigits, int& value) {
   const std::size_t start = i;
   value = 0;
-  while (i < t.size() && text::IsAsciiDigit(t[i]) && i - start < maxDigits) value = value * 10 + (t[i++] - U'0');
-  return i > start && (i == t.size() || !text::IsAsciiDigit(t[i]));
+  while (i < t.size() && text::IsAsciiDigit(static_cast<char32_t>(t[i])) && i - start < maxDigits)
+    value = value * 10 + (t[i++] - C('0'));
+  return i > start && (i == t.size() || !text::IsAsciiDigit(static_cast<char32_t>(t[i])));
+}
+
+// Returns true when c is the character k (bytes are ASCII here: a kanji is never one).
+template <class C>
+bool Is(C c, char32_t k) {
+  return static_cast<char32_t>(c) == k;
 }
 
 // Reads year, month and day separated by "/", "-" or ".", or written with 年, 月 and 日, with a
 // four-digit year; false when the text is no date of the calendar.
-bool ReadDate(TextView t, int& y, int& m, int& d) {
+template <class C>
+bool ReadDate(std::basic_string_view<C> t, int& y, int& m, int& d) {
   std::size_t i = 0;
   if (!ReadNumber(t, i, 4, y) || i != 4 || i >= t.size()) return false;
-  const char32_t sep = t[i];
-  const bool kanji = sep == U'年';
-  if (!kanji && sep != U'/' && sep != U'-' && sep != U'.') return false;
+  const C sep = t[i];
+  const bool kanji = Is(sep, U'年');
+  if (!kanji && !Is(sep, U'/') && !Is(sep, U'-') && !Is(sep, U'.')) return false;
   ++i;
-  if (!ReadNumber(t, i, 2, m) || i >= t.size() || t[i] != (kanji ? U'月' : sep)) return false;
+  if (!ReadNumber(t, i, 2, m) || i >= t.size() || !(kanji ? Is(t[i], U'月') : t[i] == sep)) return false;
   ++i;
   if (!ReadNumber(t, i, 2, d)) return false;
   if (kanji) {
-    if (i >= t.size() || t[i] != U'日') return false;
+    if (i >= t.size() || !Is(t[i], U'日')) return false;
     ++i;
   }
   if (i != t.size() || y < 1 || m < 1 || m > 12 || d < 1) return false;
@@ -45,38 +54,53 @@ bool ReadDate(TextView t, int& y, int& m, int& d) {
 }
 
 // Appends n as exactly width decimal digits.
-void AppendDigits(Text& out, int n, int width) {
-  char32_t digits[4];
-  for (int k = width - 1; k >= 0; --k, n /= 10) digits[k] = static_cast<char32_t>(U'0' + n % 10);
+template <class S>
+void AppendDigits(S& out, int n, int width) {
+  using C = typename S::value_type;
+  C digits[4];
+  for (int k = width - 1; k >= 0; --k, n /= 10) digits[k] = static_cast<C>('0' + n % 10);
   out.append(digits, static_cast<std::size_t>(width));
+}
+
+template <class S>
+void NormaliseDateOf(S& f) {
+  using C = typename S::value_type;
+  using View = std::basic_string_view<C>;
+  int y, m, d;
+  if (f.size() == 8 && std::all_of(f.begin(), f.end(), [](C c) { return text::IsAsciiDigit(c); })) {
+    // Eight digits are a date only when they name a day of the calendar; any other value (a code, a
+    // number) stays as it is.
+    C dated[10];
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < 8; ++i) {
+      if (i == 4 || i == 6) dated[at++] = C('/');
+      dated[at++] = f[i];
+    }
+    if (f[0] == C('0') && f[1] == C('0')) {
+      // Two digits after "00" are a year of the Heisei era, which began in 1989.
+      int year = 1988 + (f[2] - C('0')) * 10 + (f[3] - C('0'));
+      for (int k = 3; k >= 0; --k, year /= 10) dated[k] = static_cast<C>('0' + year % 10);
+    }
+    if (!ReadDate(View(dated, 10), y, m, d)) return;
+  } else if (!ReadDate(View(f), y, m, d)) {
+    return;
+  }
+  f.clear();
+  AppendDigits(f, y, 4);
+  f += C('/');
+  AppendDigits(f, m, 2);
+  f += C('/');
+  AppendDigits(f, d, 2);
 }
 
 }  // namespace
 
 void NormaliseDate(Text& f) {
-  int y, m, d;
-  if (f.size() == 8 && std::all_of(f.begin(), f.end(), text::IsAsciiDigit)) {
-    // Eight digits are a date only when they name a day of the calendar; any other value (a code, a
-    // number) stays as it is.
-    Text dated = f;
-    if (dated.starts_with(U"00")) {
-      // Two digits after "00" are a year of the Heisei era, which began in 1989.
-      Text year;
-      AppendDigits(year, 1988 + (dated[2] - U'0') * 10 + (dated[3] - U'0'), 4);
-      dated.replace(0, 4, year);
-    }
-    dated.insert(6, 1, U'/');
-    dated.insert(4, 1, U'/');
-    if (!ReadDate(dated, y, m, d)) return;
-  } else if (!ReadDate(f, y, m, d)) {
-    return;
-  }
-  f.clear();
-  AppendDigits(f, y, 4);
-  f += U'/';
-  AppendDigits(f, m, 2);
-  f += U'/';
-  AppendDigits(f, d, 2);
+  NormaliseDateOf(f);
+}
+
+void NormaliseAsciiDate(std::string& f) {
+  NormaliseDateOf(f);
 }
 
 bool CharForm::Reading(Text& s) {
@@ -164,7 +188,7 @@ bool SettleRow(RowPlacesOf<typename Form::String>& buf, bool categoryGiven) {
   static const RowWords<Form> words;
   auto at = [&buf](Column c) -> S& { return buf[PlaceOf(c)]; };
   for (S& b : buf)
-    if (!b.empty()) text::TrimInPlace(b);
+    if (!b.empty() && (b.front() == C(' ') || b.back() == C(' '))) text::TrimInPlace(b);
   // The parts of a name or its reading win over a joined column: family name, given name, middle.
   S& kana = at(Column::Kana);
   S& name = at(Column::Name);
@@ -211,7 +235,12 @@ bool SettleRow(RowPlacesOf<typename Form::String>& buf, bool categoryGiven) {
   // Outlook writes an empty date (birthday, anniversary) as 0/0/00.
   for (const Column c : kAllColumns)
     if (IsZeroDate(at(c))) at(c).clear();
-  fits = Form::InChars(spare, NormaliseDate) && fits;
+  if constexpr (std::is_same_v<S, Text>)
+    NormaliseDate(spare);
+  else if (Form::Ascii(spare))
+    NormaliseAsciiDate(spare);
+  else
+    fits = Form::InChars(spare, NormaliseDate) && fits;
   if (!buf[kHomeFax].empty()) {
     if (spare.empty())
       spare.swap(buf[kHomeFax]);
@@ -278,15 +307,38 @@ void AppendRowField(Text& out, const Text& v) {
   AppendOneLineField(out, v);
 }
 
+// Puts into out the short row's fields of bytes, each quoted as AppendQuotedField quotes it, in one
+// pass into room sized once: the row is written for every person.
+void WriteShortRow(const RowPlacesOf<std::string>& buf, std::string& out) {
+  std::size_t room = 0;
+  for (std::size_t f = 0; f < kShortRowFields; ++f) room += 2 * buf[f].size() + 3;
+  out.resize(room);
+  char* o = out.data();
+  for (std::size_t f = 0; f < kShortRowFields; ++f) {
+    if (f != 0) *o++ = ',';
+    *o++ = '"';
+    for (const char c : buf[f]) {
+      *o++ = c;
+      if (c == '"') *o++ = '"';
+    }
+    *o++ = '"';
+  }
+  out.resize(static_cast<std::size_t>(o - out.data()));
+}
+
 template <class Form>
 bool WriteRow(RowPlacesOf<typename Form::String>& buf, typename Form::String& out) {
   using S = typename Form::String;
   static const RowWords<Form> words;
-  out.clear();
-  for (const Column c : kAllColumns) {
-    if (FieldNumber(c) > kShortRowFields) break;
-    if (c != Column::Kana) out += ',';
-    AppendRowField(out, buf[PlaceOf(c)]);
+  if constexpr (std::is_same_v<S, std::string>) {
+    WriteShortRow(buf, out);
+  } else {
+    out.clear();
+    for (const Column c : kAllColumns) {
+      if (FieldNumber(c) > kShortRowFields) break;
+      if (c != Column::Kana) out += ',';
+      AppendRowField(out, buf[PlaceOf(c)]);
+    }
   }
   const bool printOff = !buf[kPrint].empty() && SaysNo(buf[kPrint], words);
   const bool mourning = !buf[kMourning].empty() && !SaysNo(buf[kMourning], words);

@@ -174,15 +174,15 @@ bool IsLatinWritten(const S& v) {
 // left out: Japanese parts as one run (東京都港区芝公園4-2-8); a blank between parts written in Latin
 // letters and beside a column that is no part; an address all of Latin parts in Western order, the
 // street first (1-2-3 Shibakoen Minato-ku Tokyo).
-template <class S>
-void JoinAddress(S& target, AddressPiece<S>* pieces, std::size_t count) {
+template <class S, class V>
+void JoinAddress(S& target, AddressPiece<V>* pieces, std::size_t count) {
   using C = typename S::value_type;
   thread_local S value, line;
   std::size_t kept = 0;
   bool western = true;
   for (std::size_t i = 0; i < count; ++i) {
-    const S& v = *pieces[i].value;
-    if (v.find_first_not_of(C(' ')) == S::npos) continue;
+    const V& v = *pieces[i].value;
+    if (v.find_first_not_of(C(' ')) == V::npos) continue;
     pieces[kept++] = pieces[i];
     western = western && pieces[i].part && IsLatinWritten(v);
   }
@@ -204,8 +204,8 @@ void JoinAddress(S& target, AddressPiece<S>* pieces, std::size_t count) {
 }
 
 // Appends a fax number that has no column of its own to the faxes for 備考, marked "FAX ".
-template <class S>
-void AddExtraFax(S& faxes, const S& number) {
+template <class S, class V>
+void AddExtraFax(S& faxes, const V& number) {
   using C = typename S::value_type;
   if (!faxes.empty()) faxes += C(' ');
   for (const char c : std::string_view("FAX ")) faxes += C(c);
@@ -229,8 +229,8 @@ bool IsZeroDate(const S& v) {
 }
 
 // Sets 分類 from the value of a category column: TRUE and 1 are 私用, FALSE is 仕事, others stay.
-template <class Form, class S = typename Form::String>
-void SetCategory(S& place, const S& value) {
+template <class Form, class S = typename Form::String, class V>
+void SetCategory(S& place, const V& value) {
   using C = typename S::value_type;
   static const RowWords<Form> words;
   const std::basic_string_view<C> v(value);
@@ -270,5 +270,7 @@ bool WriteRowText(RowPlaces& row, Text& out);
 
 // Normalises a birthday or other date of 予備, in place.
 void NormaliseDate(Text& f);
+// Does what NormaliseDate does to a value of ASCII bytes.
+void NormaliseAsciiDate(std::string& f);
 
 }  // namespace roviva::addressbook

@@ -85,8 +85,8 @@ bool RecodeCp932(std::string_view in, std::string& scratch, std::string_view& ou
   std::size_t pairs = 0;
   bool same = true;
   for (const unsigned char* p = begin; p < end;) {
-    if (r.asciiSame) {
-      // Eight ASCII bytes at a time.
+    if (r.asciiSame && *p < 0x80) {
+      // Eight ASCII bytes at a time, then the rest of the run one by one.
       std::uint64_t w;
       while (end - p >= 8 && (std::memcpy(&w, p, 8), (w & 0x8080808080808080u) == 0)) p += 8;
       while (p < end && *p < 0x80) ++p;

@@ -341,6 +341,16 @@ error::Result<void> AtomicFileWriter::Open() {
 bool AtomicFileWriter::Write(std::string_view bytes) {
   if (fd_ < 0 || failed_) return false;
   if (!WriteAll(fd_, bytes)) failed_ = true;
+#ifdef __linux__
+  // A large file starts going to the disk while the rest is made, so that the sync at the end waits
+  // for its last part alone; the sync still tells whether all of it got there.
+  constexpr std::uint64_t kWriteBackStep = 1 << 20;
+  unsynced_ += bytes.size();
+  if (!failed_ && unsynced_ >= kWriteBackStep) {
+    ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+    unsynced_ = 0;
+  }
+#endif
   return !failed_;
 }
 

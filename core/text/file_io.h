@@ -139,6 +139,7 @@ class AtomicFileWriter {
   bool closed_ = false;  // the temporary file is complete and closed, waiting for Commit
   bool failed_ = false;
   bool changed_ = false;
+  std::uint64_t unsynced_ = 0;  // bytes written since the disk was last asked to take them
   std::optional<FileStamp> expected_;
 };
 

@@ -102,13 +102,14 @@ TEST(Import, AnalysesTheHeadingLine) {
   EXPECT_EQ(AnalyseHeadings(U",氏名,電話").lead, 0u);         // nor is anything when heading 1 is empty
 }
 
-TEST(Import, ConvertsRowsByTheRules) {
-  // Each case: heading line, data row, and the work-file fields it must give (others unchecked).
-  struct Case {
-    const char* heading;
-    const char* row;
-    std::map<int, std::string> fields;
-  } cases[] = {
+// Each case: heading line, data row, and the work-file fields it must give (others unchecked).
+struct RuleCase {
+  const char* heading;
+  const char* row;
+  std::map<int, std::string> fields;
+};
+const std::vector<RuleCase>& RuleCases() {
+  static const std::vector<RuleCase> cases = {
       {"氏名,電話,住所",
        "山田太郎,03-1111-2222,東京都",
        {{1, ""}, {2, "私用"}, {3, "山田太郎"}, {5, "03-1111-2222"}, {7, "0|0"}, {11, "東京都"}, {12, ""}}},
@@ -137,7 +138,11 @@ TEST(Import, ConvertsRowsByTheRules) {
       {"氏名,氏名,電話", " 山田 , 太郎 ,", {{3, "山田   太郎"}}},
       {"氏名,電話,住所,郵便番号 (会社),番地 (会社)", "a,1,自宅,999-9999,会社の住所", {{10, ""}, {11, "自宅"}}},
   };
-  for (const Case& c : cases) {
+  return cases;
+}
+
+TEST(Import, ConvertsRowsByTheRules) {
+  for (const RuleCase& c : RuleCases()) {
     SCOPED_TRACE(std::string(c.heading) + " / " + c.row);
     const std::vector<std::string> got = Row(c.heading, c.row);
     ASSERT_EQ(got.size(), 21u);
@@ -157,32 +162,38 @@ TEST(Import, CategoryValues) {
     EXPECT_EQ(Row("氏名,電話,分類", (std::string("a,1,") + c.value).c_str())[1], c.category) << c.value;
 }
 
+// Dates of 予備 and what they become.
+struct DateCase {
+  const char* value;
+  const char* date;
+};
+constexpr DateCase kDates[] = {
+    {"19990305", "1999/03/05"},
+    {"00080315", "1996/03/15"},
+    {"00311231", "2019/12/31"},
+    {"1999/3/5", "1999/03/05"},
+    {"2024-2-29", "2024/02/29"},
+    {"2000年1月2日", "2000/01/02"},
+    {"2023/2/29", "2023/2/29"},
+    {"03-1111-2222", "03-1111-2222"},
+    {"誕生日不明", "誕生日不明"},
+    {"1234567", "1234567"},
+    {"", ""},
+    {"1999-3-5", "1999/03/05"},
+    // Eight characters that name no day stay as they are: a code, a month 13, letters.
+    {"12345678", "12345678"},
+    {"20231301", "20231301"},
+    {"00991301", "00991301"},
+    {"20230229", "20230229"},
+    {"ABCDEFGH", "ABCDEFGH"},
+    {"1999.3.5", "1999/03/05"},
+    {"2000/1-2", "2000/1-2"},
+    {"2000年1/2", "2000年1/2"},
+    {"19990305 ", "1999/03/05"},
+};
+
 TEST(Import, NormalisesDates) {
-  struct Case {
-    const char* value;
-    const char* date;
-  } cases[] = {
-      {"19990305", "1999/03/05"},
-      {"00080315", "1996/03/15"},
-      {"00311231", "2019/12/31"},
-      {"1999/3/5", "1999/03/05"},
-      {"2024-2-29", "2024/02/29"},
-      {"2000年1月2日", "2000/01/02"},
-      {"2023/2/29", "2023/2/29"},
-      {"03-1111-2222", "03-1111-2222"},
-      {"誕生日不明", "誕生日不明"},
-      {"1234567", "1234567"},
-      {"", ""},
-      {"1999-3-5", "1999/03/05"},
-      // Eight characters that name no day stay as they are: a code, a month 13, letters.
-      {"12345678", "12345678"},
-      {"20231301", "20231301"},
-      {"00991301", "00991301"},
-      {"20230229", "20230229"},
-      {"ABCDEFGH", "ABCDEFGH"},
-      {"1999.3.5", "1999/03/05"},
-  };
-  for (const Case& c : cases)
+  for (const DateCase& c : kDates)
     EXPECT_EQ(Row("氏名,電話,誕生日", (std::string("a,1,") + c.value).c_str())[16], c.date) << c.value;
 }
 
@@ -452,6 +463,35 @@ TEST_F(ImportFiles, ACodePage932SourceGivesWhatItsCharactersGive) {
   EXPECT_EQ(FieldsOf(lines[1])[11], "新宿");      // the address break, done on characters
   EXPECT_EQ(FieldsOf(lines[4])[0], "ｲﾄｳ ﾁﾞｭﾝ");   // a reading in hiragana, as katakana
   EXPECT_EQ(FieldsOf(lines[4])[16], "12345678");  // no date
+}
+
+// A code page 932 file is converted on its bytes, split into views of them where its fields are plainly
+// quoted or not quoted at all: every rule gives the row it gives on characters.
+TEST_F(ImportFiles, EveryRuleGivesTheSameRowFromCodePage932Bytes) {
+  int tried = 0;
+  for (const RuleCase& c : RuleCases()) {
+    const std::string file = std::string(c.heading) + "\r\n" + c.row + "\r\n";
+    const std::optional<std::string> bytes = text::EncodeCp932(text::T(file));
+    if (!bytes) continue;  // a character code page 932 lacks
+    SCOPED_TRACE(file);
+    const std::string fromText = dir.Path("text.csv"), fromBytes = dir.Path("bytes.csv");
+    ASSERT_TRUE(ImportCsvAddressBook(dir.Write("u8.csv", file), fromText, user));
+    ASSERT_TRUE(ImportCsvAddressBook(dir.Write("sj.csv", *bytes), fromBytes, user));
+    EXPECT_EQ(Bytes(fromBytes), Bytes(fromText));
+    ++tried;
+  }
+  EXPECT_GT(tried, 15);
+}
+
+// A code page 932 file is converted on its bytes: its dates come out as those of characters do.
+TEST_F(ImportFiles, DatesOfACodePage932FileNormaliseAsCharactersDo) {
+  std::string file = "氏名,電話,誕生日\r\n";
+  for (const DateCase& c : kDates) file += std::string("a,1,\"") + c.value + "\"\r\n";
+  ASSERT_TRUE(ImportCsvAddressBook(dir.Write("dates.csv", *text::EncodeCp932(text::T(file))), work, user));
+  const std::vector<Text> lines = LinesOf(work);
+  ASSERT_EQ(lines.size(), std::size(kDates) + 1);
+  for (std::size_t i = 0; i < std::size(kDates); ++i)
+    EXPECT_EQ(FieldsOf(lines[i + 1])[16], kDates[i].date) << kDates[i].value;
 }
 
 // The reading is put in its form a character's bytes at a time from a table: every two-byte character of

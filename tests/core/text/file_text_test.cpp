@@ -171,5 +171,25 @@ TEST_F(FileText, AtomicWriterLeavesTheOldFileUntilCommit) {
   EXPECT_FALSE(WriteFileAtomically((dir_ / "no" / "such").string(), "x"));
 }
 
+// A file of several megabytes starts going to the disk while it is written: it still replaces the old
+// one only on Commit, every byte in place, and an abandoned one leaves nothing behind.
+TEST_F(FileText, AtomicWriterOfALargeFileReplacesTheOldOneWhole) {
+  const std::string p = Write("work.csv", "old");
+  std::string bytes;
+  for (std::size_t i = 0; bytes.size() < (5u << 20); ++i) bytes += std::to_string(i * 7919) + ",\r\n";
+  for (const bool commit : {false, true}) {
+    AtomicFileWriter w(p);
+    ASSERT_TRUE(w.Open());
+    for (std::size_t at = 0, step = 1; at < bytes.size(); at += step, step = step * 3 % 200'003 + 1)
+      ASSERT_TRUE(w.Write(std::string_view(bytes).substr(at, step)));
+    EXPECT_EQ(*ReadFileBytes(p), "old");
+    if (commit) {
+      ASSERT_TRUE(w.Commit());
+    }
+  }
+  EXPECT_EQ(*ReadFileBytes(p), bytes);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+}
+
 }  // namespace
 }  // namespace roviva::text
