@@ -22,6 +22,13 @@ using roviva::text::Text;
 
 namespace {
 
+// Stops the benchmark at a change the book refused: its figures would time nothing.
+void Check(const roviva::error::Result<void>& written) {
+  if (written) return;
+  std::fputs("book_bench: the book refused a change\n", stderr);
+  std::exit(2);
+}
+
 template <typename F>
 double Ms(F&& f) {
   const auto start = std::chrono::steady_clock::now();
@@ -106,12 +113,12 @@ int main(int argc, char** argv) {
     for (int round = 0; round < 9; ++round, person += 7) {
       ab::Contact edited = book.Person(person);
       edited.address2() += U"1";
-      edits.push_back(BestMs(1, [&] { book.Set(person, edited); }));
+      edits.push_back(BestMs(1, [&] { Check(book.Set(person, edited)); }));
       ab::Contact marked = book.Person(person + 1);
       ab::SeasonMarks m = ab::SeasonOf(marked, year, year);
       m.received = !m.received;
       ab::SetSeason(marked, m, year);
-      marks.push_back(BestMs(1, [&] { book.Set(person + 1, marked); }));
+      marks.push_back(BestMs(1, [&] { Check(book.Set(person + 1, marked)); }));
     }
     std::sort(edits.begin(), edits.end());
     std::sort(marks.begin(), marks.end());

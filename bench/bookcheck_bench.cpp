@@ -61,8 +61,9 @@ int main(int argc, char** argv) {
   const std::vector<std::string> files(argv + 3, argv + argc);
   const roviva::postcode::Dictionary d = roviva::postcode::Dictionary::LoadIndexed(files, argv[2]);
   ab::AddressBook book;
-  const auto open = Ms(5, [&] { book.Open(argv[1]); });
-  if (book.size() == 0 || d.empty()) {
+  bool opened = false;
+  const auto open = Ms(5, [&] { opened = book.Open(argv[1]).ok(); });
+  if (!opened || book.size() == 0 || d.empty()) {
     std::fputs("bookcheck_bench: no book or no dictionary\n", stderr);
     return 2;
   }

@@ -8,7 +8,7 @@
 
 namespace {
 
-namespace print = roviva::print;
+namespace paint = roviva::paint;
 
 // A long address line with small kana, brackets, the long-vowel mark and punctuation: 40 characters.
 const std::u32string kColumn = U"東京都千代田区丸の内一丁目ジャッキーハイツ（本館）、「東」。１０１号室ビル三階西";
