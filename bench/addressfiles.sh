@@ -18,7 +18,7 @@ python3 "$here/addressfiles_gen.py" text 1000000 "$tmp/people10.txt"
 python3 "$here/addressfiles_gen.py" vcard 100000 "$tmp/cards.vcf"
 PYTHONPATH="$here" python3 - "$bin" "$tmp" <<'PY'
 import os, sys
-from benchlib import CPU, figure, in_turn, load, processors, run, verdict
+from benchlib import CPU, figure, in_turn, load, peak_kb, processors, run, verdict
 roviva, tmp = sys.argv[1], sys.argv[2]
 out = os.path.join(tmp, "roviva.csv")
 
@@ -33,7 +33,7 @@ def show(what, path, cmd, goal_one, goal_all):
 
 
 def memory(what, small, large, make):
-    a, b = run(make(small))[2], run(make(large))[2]
+    a, b = peak_kb(make(small)), peak_kb(make(large))
     print(f"  peak memory of the {what}: {a:,} KB, of a file ten times larger {b:,} KB, ratio {b / a:.2f}"
           f"   goal at most 1.25: {verdict(b / a <= 1.25)}")
 

@@ -17,7 +17,7 @@ towns=${towns%% *}
 here=$(cd "$(dirname "$0")" && pwd)
 PYTHONPATH="$here" python3 - "$roviva" "$baseline" "$towns" <<'PY'
 import json, os, random, subprocess, sys, tempfile
-from benchlib import CPU, figure, in_turn, load, pinned, run, verdict
+from benchlib import CPU, figure, in_turn, load, peak_kb, pinned, run, verdict
 roviva, baseline, towns_file = sys.argv[1], sys.argv[2], sys.argv[3]
 env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
 runs = int(os.environ.get("BENCH_RUNS", "7"))
@@ -75,9 +75,9 @@ with tempfile.TemporaryDirectory() as tmp:
                  "roviva": pinned([roviva, "print", "--settings", ini, "--book", small, "--all", "--pdf", mine])},
                 runs, env)
     rs, bs = os.path.getsize(mine), os.path.getsize(base)
-    peak_small = min(run(pinned([roviva, "print", "--settings", ini, "--book", small, "--all", "--pdf", mine]), env)[2]
+    peak_small = min(peak_kb(pinned([roviva, "print", "--settings", ini, "--book", small, "--all", "--pdf", mine]), env)
                      for _ in range(3))
-    peak_large = min(run(pinned([roviva, "print", "--settings", ini, "--book", large, "--all", "--pdf", mine]), env)[2]
+    peak_large = min(peak_kb(pinned([roviva, "print", "--settings", ini, "--book", large, "--all", "--pdf", mine]), env)
                      for _ in range(3))
     pages_large = os.path.getsize(mine)
 print(f"1,000 cards ({len(ops)} characters) of a realistic book into one PDF, min / median of {runs}, on processor"

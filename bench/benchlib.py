@@ -5,6 +5,7 @@ import os
 import statistics
 import subprocess
 import sys
+import tempfile
 import time
 
 # The processor the one-processor figures are pinned to (taskset -c).
@@ -34,6 +35,15 @@ def run(cmd, env=None, stdin=None):
     if status != 0:
         sys.exit(f"bench: {' '.join(cmd)} failed")
     return wall, usage.ru_utime + usage.ru_stime, usage.ru_maxrss
+
+
+def peak_kb(cmd, env=None):
+    """Runs a command to its end and returns its peak resident KB. The kernel's figure for a child of
+    this script starts from the script's own size (the fork it was made from), so the command runs as
+    a child of GNU time, a small program, which reports the peak of its own child."""
+    with tempfile.NamedTemporaryFile("r", suffix=".peak") as f:
+        run(["/usr/bin/time", "-f", "%M", "-o", f.name] + list(cmd), env)
+        return int(f.read().split()[-1])
 
 
 def in_turn(commands, runs=RUNS, env=None, stdin=None):
