@@ -62,6 +62,10 @@ CsvLineInfo SplitCsvFields(std::string_view line, ByteFieldArray& fields, std::s
 bool SplitPlainCsvFields(std::string_view line, std::vector<std::string_view>& fields, std::size_t* count,
                          std::size_t filled = SIZE_MAX);
 
+// Returns whether the bytes hold an odd number of double quotes, that is whether a quote opened in
+// them is still open at their end.
+bool OddQuotes(std::string_view bytes);
+
 // Appends the value enclosed in double quotes, each quote in it doubled, so that SplitCsvFields reads
 // it back exactly.
 void AppendQuotedField(Text& out, TextView value);

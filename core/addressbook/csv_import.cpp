@@ -70,6 +70,15 @@ bool Blank(const S& l) {
   return l.find_first_not_of(typename S::value_type(' ')) == S::npos;
 }
 
+// Returns whether a line holds an odd number of quotes.
+template <class S>
+bool LeavesQuoteOpen(const S& l) {
+  if constexpr (std::is_same_v<S, std::string>)
+    return OddQuotes(l);
+  else
+    return std::count(l.begin(), l.end(), typename S::value_type('"')) % 2 != 0;
+}
+
 // Reads the records of a source. A quoted value may hold line breaks, as contact programs export
 // notes and formatted addresses: while a quote is open the next line belongs to the same record, its
 // break becoming a space. The quote state is the parity of the quotes so far (opening and closing
@@ -141,7 +150,7 @@ class Records {
     using C = typename S::value_type;
     const std::size_t first = number_, firstSize = l.size();
     S& more = More(static_cast<S*>(nullptr));
-    bool open = std::count(l.begin(), l.end(), C('"')) % 2 != 0;
+    bool open = LeavesQuoteOpen(l);
     std::deque<std::pair<Text, std::size_t>> joined;
     while (open) {
       std::size_t moreLen = 0;
@@ -164,7 +173,7 @@ class Records {
       l += C(' ');
       l += more;
       len += 1 + moreLen;
-      if (std::count(more.begin(), more.end(), C('"')) % 2 != 0) open = false;
+      if (LeavesQuoteOpen(more)) open = false;
     }
     return true;
   }
@@ -285,7 +294,7 @@ class BatchedImport {
         continue;
       }
       // No byte of a two-byte character is a quote, so the quotes of the raw bytes are the line's.
-      if (std::count(view.begin(), view.end(), '"') % 2 != 0) {  // a record of more lines than one
+      if (OddQuotes(view)) {  // a record of more lines than one
         if (raw && !records.Check(view, view, len)) break;
         joined.assign(view);
         if (!records.Join(joined, len)) break;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "core/addressbook/csv_codec.h"
@@ -307,6 +309,31 @@ void AppendRowField(Text& out, const Text& v) {
   AppendOneLineField(out, v);
 }
 
+// Copies a value of eight bytes or more to o, eight bytes at a time (the last eight overlapping the
+// ones before), and advances o past it; false, copying nothing, when the value holds a quote.
+bool CopyWithoutQuotes(const std::string& v, char*& o) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u, kLow = 0x7F7F7F7F7F7F7F7Fu, kHigh = ~kLow;
+  const char* s = v.data();
+  const std::size_t n = v.size();
+  std::uint64_t quotes = 0;
+  for (std::size_t i = 0;; i += 8) {
+    if (i + 8 > n) i = n - 8;
+    std::uint64_t w;
+    std::memcpy(&w, s + i, 8);
+    const std::uint64_t x = w ^ (kOnes * '"');
+    quotes |= ~(((x & kLow) + kLow) | x) & kHigh;  // high bit set exactly where a byte is a quote
+    if (i + 8 == n) break;
+  }
+  if (quotes != 0) return false;
+  for (std::size_t i = 0;; i += 8) {
+    if (i + 8 > n) i = n - 8;
+    std::memcpy(o + i, s + i, 8);
+    if (i + 8 == n) break;
+  }
+  o += n;
+  return true;
+}
+
 // Puts into out the short row's fields of bytes, each quoted as AppendQuotedField quotes it, in one
 // pass into room sized once: the row is written for every person.
 void WriteShortRow(const RowPlacesOf<std::string>& buf, std::string& out) {
@@ -317,9 +344,12 @@ void WriteShortRow(const RowPlacesOf<std::string>& buf, std::string& out) {
   for (std::size_t f = 0; f < kShortRowFields; ++f) {
     if (f != 0) *o++ = ',';
     *o++ = '"';
-    for (const char c : buf[f]) {
-      *o++ = c;
-      if (c == '"') *o++ = '"';
+    const std::string& v = buf[f];
+    if (v.size() < 8 || !CopyWithoutQuotes(v, o)) {
+      for (const char c : v) {
+        *o++ = c;
+        if (c == '"') *o++ = '"';
+      }
     }
     *o++ = '"';
   }

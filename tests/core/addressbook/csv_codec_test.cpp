@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/support/addressbook_test_support.h"
 
 namespace roviva::addressbook {
@@ -97,6 +99,22 @@ TEST(SplitPlainCsvFields, SplitsAsSplitCsvFieldsOrDeclines) {
     EXPECT_EQ(count, info.fieldCount);
     EXPECT_FALSE(info.unclosedQuote);
     for (std::size_t k = 1; k < views.size(); ++k) EXPECT_EQ(views[k], copies[k]) << k;
+  }
+}
+
+TEST(OddQuotes, AgreesWithCountingAtEveryLengthAndPlace) {
+  // Quotes at every place of lines up to three words long, next to bytes that differ from a quote in
+  // the high bit alone (0xA2) or that carry into a neighbour when added (0x7F, 0xFF).
+  for (const char other : {'a', '\xA2', '\x7F', '\xFF', '\x22'}) {
+    for (std::size_t n = 0; n <= 25; ++n) {
+      for (std::size_t mask = 0; mask < 8; ++mask) {
+        std::string line(n, other);
+        for (std::size_t q = 0; q < 3; ++q)
+          if ((mask >> q & 1) != 0 && n > 0) line[(q * 7 + mask) % n] = '"';
+        const bool odd = std::count(line.begin(), line.end(), '"') % 2 != 0;
+        EXPECT_EQ(OddQuotes(line), odd) << n << " " << mask << " " << int(other);
+      }
+    }
   }
 }
 

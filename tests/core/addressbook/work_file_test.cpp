@@ -32,6 +32,25 @@ std::string Book(std::initializer_list<TextView> rows) {
   return b;
 }
 
+TEST(LooksLikeUtf8Line, ValidUtf8WithAThreeByteCharacterAnywhere) {
+  struct Case {
+    std::string line;
+    bool utf8;
+  } cases[] = {
+      {"", false},
+      {"plain ascii, longer than eight bytes", false},
+      {"\"" + U8(U"山田") + "\",\"x\"", true},
+      {"a long run of ascii before it: " + U8(U"東京"), true},
+      {"caf\xC3\xA9 au lait, no wide character", false},  // valid, two-byte characters only
+      {"caf\xC3\xA9 " + U8(U"茶"), true},
+      {"0123456789abcdef" + U8(U"茶") + "\x82", false},  // invalid after the wide character
+      {"0123456789abcdef\x82" + U8(U"茶"), false},       // invalid before it
+      {"\"\x8E\x52\x93\x63\",\"\xE0\x40\"", false},      // code page 932
+      {"\xE3\x81", false},                               // cut short
+  };
+  for (const Case& c : cases) EXPECT_EQ(LooksLikeUtf8Line(c.line), c.utf8) << c.line;
+}
+
 TEST(WorkFileHoldsPeople, NeedsALineAfterTheHeadingThatIsNotBlank) {
   ScratchDir dir("holds");
   const struct {
