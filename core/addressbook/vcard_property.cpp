@@ -245,6 +245,20 @@ bool HeaderSaysQuotedPrintable(std::string_view line) {
   return HasWord(line.substr(0, line.find(':')), "QUOTED-PRINTABLE");
 }
 
+LineHead HeadOfLine(std::string_view line) {
+  LineHead h;
+  std::size_t end = 0;
+  while (end < line.size() && line[end] != ';' && line[end] != ':') ++end;
+  std::string_view name = TrimBytes(line.substr(0, end));
+  if (const std::size_t dot = name.rfind('.'); dot != std::string_view::npos) name.remove_prefix(dot + 1);
+  h.name = NameOf(name);
+  h.nameEnds = end < line.size();
+  // The head runs to the first colon, quotes or not, as HeaderSaysQuotedPrintable reads it.
+  const std::size_t colon = end < line.size() && line[end] == ':' ? end : line.find(':', end);
+  h.quotedPrintable = HasWord(line.substr(0, colon), "QUOTED-PRINTABLE");
+  return h;
+}
+
 unsigned TypesOfLabel(std::string_view label) {
   unsigned t = 0;
   if (HasWord(label, "FAX")) t |= kTypeFax;
@@ -255,7 +269,7 @@ unsigned TypesOfLabel(std::string_view label) {
   return t;
 }
 
-bool ParseProperty(std::string_view line, Property& p) {
+bool ParseProperty(std::string_view line, Property& p, Name known) {
   bool quoted = false;
   std::size_t colon = line.find(':');
   // A colon inside a quoted parameter value does not end the head: look again only where a quote
@@ -310,7 +324,7 @@ bool ParseProperty(std::string_view line, Property& p) {
         p.group = name.substr(0, dot);
         name.remove_prefix(dot + 1);
       }
-      p.name = NameOf(name);
+      p.name = known != Name::Other ? known : NameOf(name);
       continue;
     }
     const std::size_t eq = piece.find('=');

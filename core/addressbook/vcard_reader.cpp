@@ -23,6 +23,7 @@ struct VCardReader::State {
   // The property being gathered over its folded lines.
   std::string pending;
   bool havePending = false, pendingRead = false, pendingQp = false;
+  Name pendingName = Name::Other;  // the property's name, when its first line settles it
   // What the card holds so far, in the places of an import's row.
   RowPlaces row;
   std::array<Text, 7> address;  // the address taken: post box, extended, street, locality, region, code, country
@@ -183,9 +184,9 @@ struct VCardReader::State {
   }
 
   // Takes one whole property of the card.
-  void Take(std::string_view line) {
+  void Take(std::string_view line, Name known) {
     Property p;
-    if (!ParseProperty(line, p) || p.name == Name::Other || p.name == Name::Version || p.binary) return;
+    if (!ParseProperty(line, p, known) || p.name == Name::Other || p.name == Name::Version || p.binary) return;
     std::string_view raw = p.value;
     if (p.quotedPrintable) {
       if (!DecodeQuotedPrintable(raw, scratch)) return Fail(U"quoted-printableの符号が壊れています");
@@ -323,7 +324,7 @@ struct VCardReader::State {
   }
 
   void Flush() {
-    if (havePending && pendingRead && card.error.empty()) Take(pending);
+    if (havePending && pendingRead && card.error.empty()) Take(pending, pendingName);
     havePending = false;
     pending.clear();
   }
@@ -386,8 +387,10 @@ void VCardReader::Line(std::string_view line) {
     return;
   }
   s.havePending = true;
-  s.pendingRead = NameOfLine(line) != Name::Other;
-  s.pendingQp = HeaderSaysQuotedPrintable(line);
+  const LineHead head = HeadOfLine(line);
+  s.pendingRead = head.name != Name::Other;
+  s.pendingQp = head.quotedPrintable;
+  s.pendingName = head.nameEnds ? head.name : Name::Other;
   if (!s.pendingRead) {
     s.pending.assign(s.pendingQp && line.ends_with('=') ? "=" : "");
     return;
