@@ -1,6 +1,7 @@
 #include "core/addressbook/vcard_internal.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,16 @@ int HexValue(char c) {
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
 }
+
+// The ASCII letters a value takes as they stand, by structured * 2 + lists: not controls, not the
+// backslash, not the separators the value has.
+constexpr auto kPlainAscii = [] {
+  std::array<std::array<bool, 128>, 4> t{};
+  for (std::size_t k = 0; k < t.size(); ++k)
+    for (char c = 0x20; c < 0x7F; ++c)
+      t[k][static_cast<std::size_t>(c)] = c != '\\' && !((k & 1) != 0 && c == ',') && !((k & 2) != 0 && c == ';');
+  return t;
+}();
 
 Name NameOf(std::string_view name) {
   // Told apart by length and a letter, so that a name is held against one word at most.
@@ -188,9 +199,8 @@ void Components(TextView v, bool structured, std::vector<Text>& parts, std::size
   parts[0].clear();
   bool afterList = false;
   // Letters that are taken as they stand go over in runs.
-  auto plain = [&](char32_t c) {
-    return c >= 0x20 && c != 0x7F && c != U'\\' && !(lists && c == U',') && !(structured && c == U';');
-  };
+  const std::array<bool, 128>& plainAscii = kPlainAscii[(structured ? 2 : 0) + (lists ? 1 : 0)];
+  auto plain = [&](char32_t c) { return c >= 0x80 || plainAscii[c]; };
   for (std::size_t i = 0; i < v.size(); ++i) {
     if (!afterList && plain(v[i])) {
       std::size_t j = i + 1;
