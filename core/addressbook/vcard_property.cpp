@@ -283,8 +283,9 @@ bool ParseProperty(std::string_view line, Property& p, Name known) {
   bool quoted = false;
   std::size_t colon = line.find(':');
   // A colon inside a quoted parameter value does not end the head: look again only where a quote
-  // comes before the first colon.
-  if (colon != std::string_view::npos && line.substr(0, colon).find('"') != std::string_view::npos) {
+  // comes before the first colon. The head then holds that quote; else it holds none.
+  const bool anyQuote = colon != std::string_view::npos && line.substr(0, colon).find('"') != std::string_view::npos;
+  if (anyQuote) {
     colon = std::string_view::npos;
     for (std::size_t i = 0; i < line.size(); ++i) {
       if (line[i] == '"') quoted = !quoted;
@@ -315,7 +316,6 @@ bool ParseProperty(std::string_view line, Property& p, Name known) {
     p.binary = SameWord(e, "BASE64") || SameWord(e, "B");
   };
   quoted = false;
-  const bool anyQuote = head.find('"') != std::string_view::npos;
   std::size_t start = 0;
   bool first = true;
   for (std::size_t i = 0; i <= head.size(); ++i) {
