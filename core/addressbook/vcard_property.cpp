@@ -102,7 +102,10 @@ Name NameOf(std::string_view name) {
     default:
       break;
   }
-  return n != Name::Other && SameWord(name, word) ? n : Name::Other;
+  if (n == Name::Other || name.size() != word.size()) return Name::Other;
+  for (std::size_t i = 0; i < name.size(); ++i)
+    if (UpperByte(name[i]) != word[i]) return Name::Other;  // the words are in upper case already
+  return n;
 }
 
 // Returns true when the text holds the word, ASCII letters in any case.
