@@ -158,12 +158,13 @@ Charset CharsetOf(std::string_view name) {
   return Charset::Unknown;
 }
 
-bool DecodeIn(std::string_view bytes, Charset cs, Text& out, std::optional<GuessedCharset>* guess) {
+bool DecodeIn(std::string_view bytes, Charset cs, Text& out, std::optional<GuessedCharset>* guess, bool* ascii) {
   out.clear();
   guess->reset();
-  const bool ascii =
+  const bool plain =
       std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-  if (ascii) {
+  if (ascii) *ascii = plain;
+  if (plain) {
     out.assign(bytes.begin(), bytes.end());
     return true;
   }
@@ -266,9 +267,6 @@ LineHead HeadOfLine(std::string_view line) {
   if (const std::size_t dot = name.rfind('.'); dot != std::string_view::npos) name.remove_prefix(dot + 1);
   h.name = NameOf(name);
   h.nameEnds = end < line.size();
-  // The head runs to the first colon, quotes or not, as HeaderSaysQuotedPrintable reads it.
-  const std::size_t colon = end < line.size() && line[end] == ':' ? end : line.find(':', end);
-  h.quotedPrintable = HasWord(line.substr(0, colon), "QUOTED-PRINTABLE");
   return h;
 }
 

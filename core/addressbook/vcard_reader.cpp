@@ -23,6 +23,10 @@ struct VCardReader::State {
   // The property being gathered over its folded lines.
   std::string pending;
   bool havePending = false, pendingRead = false, pendingQp = false;
+  // Whether the property says quoted-printable matters only where a line of it ends in "=": a
+  // property that is read is looked at then, its first line being the first pendingFirst bytes.
+  bool pendingQpKnown = false;
+  std::size_t pendingFirst = 0;
   Name pendingName = Name::Other;  // the property's name, when its first line settles it
   // What the card holds so far, in the places of an import's row.
   RowPlaces row;
@@ -199,7 +203,8 @@ struct VCardReader::State {
     const Charset cs = p.hasCharset ? charset : Charset::Unnamed;
     if (cs == Charset::Unknown) return Fail(U"文字コード「" + text::FromUtf8(p.charset) + U"」は読めません");
     std::optional<GuessedCharset> guess;
-    if (!DecodeIn(raw, cs, value, &guess)) {
+    bool ascii = false;
+    if (!DecodeIn(raw, cs, value, &guess, &ascii)) {
       // Bytes that are not in the charset they name (a broken quoted-printable byte) are read as bytes
       // that name none, so that the person is kept; the user is told.
       const GuessedCharset g = GuessCharset(raw, value);
@@ -210,7 +215,8 @@ struct VCardReader::State {
       // UTF-8 as the file is; anything else is a guess the user is told of.
       card.guessed.push_back(PropertyName(line) + U"(" + CharsetName(*guess) + U")");
     }
-    text::ReplaceCp932NeighboursInPlace(value);  // as every text from a file: − and 〜 as the rules know them
+    // As every text from a file: − and 〜 as the rules know them (no ASCII letter is one of them).
+    if (!ascii) text::ReplaceCp932NeighboursInPlace(value);
     const bool structured = p.name == Name::N || p.name == Name::Adr || p.name == Name::Org || p.name == Name::Sound ||
                             p.name == Name::Joint || p.name == Name::Season;
     std::size_t count = 0;
@@ -323,6 +329,14 @@ struct VCardReader::State {
     }
   }
 
+  bool PendingQp() {
+    if (!pendingQpKnown) {
+      pendingQp = HeaderSaysQuotedPrintable(std::string_view(pending).substr(0, pendingFirst));
+      pendingQpKnown = true;
+    }
+    return pendingQp;
+  }
+
   void Flush() {
     if (havePending && pendingRead && card.error.empty()) Take(pending, pendingName);
     havePending = false;
@@ -356,10 +370,10 @@ void VCardReader::Line(std::string_view line) {
   }
   if (line.find('\0') != std::string_view::npos) s.Fail(U"NUL文字があります");
   const bool folded = !line.empty() && (line.front() == ' ' || line.front() == '\t');
-  const bool softBreak = s.havePending && s.pendingQp && !s.pending.empty() && s.pending.back() == '=';
+  const bool softBreak = s.havePending && !s.pending.empty() && s.pending.back() == '=' && s.PendingQp();
   if (s.havePending && (folded || softBreak)) {
     if (!s.pendingRead) {
-      s.pending.assign(s.pendingQp && line.ends_with('=') ? "=" : "");  // only a soft break matters
+      s.pending.assign(s.PendingQp() && line.ends_with('=') ? "=" : "");  // only a soft break matters
       return;
     }
     if (softBreak)
@@ -389,8 +403,10 @@ void VCardReader::Line(std::string_view line) {
   s.havePending = true;
   const LineHead head = HeadOfLine(line);
   s.pendingRead = head.name != Name::Other;
-  s.pendingQp = head.quotedPrintable;
   s.pendingName = head.nameEnds ? head.name : Name::Other;
+  s.pendingQpKnown = !s.pendingRead || line.size() > kMaxVCardProperty;
+  if (s.pendingQpKnown) s.pendingQp = HeaderSaysQuotedPrintable(line);
+  s.pendingFirst = line.size();
   if (!s.pendingRead) {
     s.pending.assign(s.pendingQp && line.ends_with('=') ? "=" : "");
     return;
