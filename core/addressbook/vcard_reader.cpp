@@ -53,11 +53,13 @@ struct VCardReader::State {
 
   void Begin() {
     inCard = true;
-    Text line;  // keeps its room from card to card
-    line.swap(card.row);
-    card = VCardResult{};
-    card.row.swap(line);
+    // Its texts keep their room from card to card.
+    card.name.clear();
+    card.contact.reset();
     card.row.clear();
+    card.bookColumns = false;
+    card.error.clear();
+    card.guessed.clear();
     card.number = ++cards;
     card.line = lineNo;
     for (Text& f : row) f.clear();
