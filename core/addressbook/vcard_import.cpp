@@ -277,7 +277,8 @@ ImportResult ImportVCardFile(const std::string& source, const std::string& workF
       continue;
     }
     skipping = false;
-    if (!folded && !SameWord(t, "END:VCARD")) {
+    const bool end = !folded && SameWord(t, "END:VCARD");
+    if (!folded && !end) {
       undecided = !bytes.ends_with('=');
       if (undecided)
         headAt = all.size() + 1;
@@ -289,7 +290,7 @@ ImportResult ImportVCardFile(const std::string& source, const std::string& workF
     // else the reader would take the property after them for one of its lines (an Outlook LABEL
     // swallowed the ADR after it, one before END:VCARD the whole card).
     all += skipping && skipQp && softBreak ? bytes.substr(0, bytes.size() - 1) : bytes;
-    if (!folded && SameWord(t, "END:VCARD")) {
+    if (end) {
       work.Batch().cards.EndPiece();
       close();
     }
