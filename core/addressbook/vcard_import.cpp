@@ -216,6 +216,18 @@ ImportResult ImportVCardFile(const std::string& source, const std::string& workF
   // A property the reader passes over (a picture, a sound, a key) is gathered as its first line
   // alone: folded over millions of lines it would take memory without end.
   bool skipping = false, skipQp = false, softBreak = false, nulTold = false;
+  // Whether a line is of such a property matters only once a line is joined to it: a line that
+  // cannot end in a soft break is looked at then, as gathered from headAt, and most never are.
+  bool undecided = false;
+  std::size_t headAt = 0;
+  auto decide = [&](std::string_view head) {
+    skipping = NameOfLine(head) == Name::Other;
+    if (skipping) {
+      skipQp = HeaderSaysQuotedPrintable(head);
+      softBreak = head.ends_with('=');
+      nulTold = false;
+    }
+  };
   auto close = [&] {
     inCard = false;
     if (work.Batch().cards.size() == kBatchCards) work.Give();
@@ -249,10 +261,12 @@ ImportResult ImportVCardFile(const std::string& source, const std::string& workF
       b.linesBefore.push_back(lineNo - 1);
       b.cards.all() += bytes;
       inCard = true;
-      skipping = false;
+      skipping = undecided = false;
       continue;
     }
     std::string& all = work.Batch().cards.all();
+    if (undecided && folded) decide(std::string_view(all).substr(headAt));
+    undecided = false;
     if (skipping && (folded || (skipQp && softBreak))) {
       softBreak = bytes.ends_with('=');
       // A NUL makes the card a bad one, wherever it stands: the reader is shown one.
@@ -262,18 +276,21 @@ ImportResult ImportVCardFile(const std::string& source, const std::string& workF
       }
       continue;
     }
-    skipping = !folded && NameOfLine(bytes) == Name::Other && !SameWord(t, "END:VCARD");
-    if (skipping) {
-      skipQp = HeaderSaysQuotedPrintable(bytes);
-      softBreak = bytes.ends_with('=');
-      nulTold = false;
+    skipping = false;
+    const bool end = !folded && SameWord(t, "END:VCARD");
+    if (!folded && !end) {
+      undecided = !bytes.ends_with('=');
+      if (undecided)
+        headAt = all.size() + 1;
+      else
+        decide(bytes);
     }
     all += '\n';
     // The lines a soft break joins to a property passed over are left out, so the break goes too:
     // else the reader would take the property after them for one of its lines (an Outlook LABEL
     // swallowed the ADR after it, one before END:VCARD the whole card).
     all += skipping && skipQp && softBreak ? bytes.substr(0, bytes.size() - 1) : bytes;
-    if (!folded && SameWord(t, "END:VCARD")) {
+    if (end) {
       work.Batch().cards.EndPiece();
       close();
     }

@@ -37,7 +37,9 @@ Charset CharsetOf(std::string_view name);
 
 // Decodes bytes in the charset a value names into out; false when they do not decode. A value that
 // names none is read by GuessCharset; *guess tells how (nothing for ASCII or a named charset).
-bool DecodeIn(std::string_view bytes, Charset cs, Text& out, std::optional<GuessedCharset>* guess);
+// *ascii, when given, tells whether the bytes were ASCII alone.
+bool DecodeIn(std::string_view bytes, Charset cs, Text& out, std::optional<GuessedCharset>* guess,
+              bool* ascii = nullptr);
 
 Text CharsetName(GuessedCharset g);
 
@@ -80,6 +82,16 @@ Text PropertyName(std::string_view line);
 
 bool HeaderSaysQuotedPrintable(std::string_view line);
 
+// What the head of a property line tells before the line is gathered: its name (as NameOfLine gives
+// it), and whether the name ends within this line, so that lines folded onto it cannot change it.
+struct LineHead {
+  Name name = Name::Other;
+  bool nameEnds = false;
+};
+
+// Returns the head of a property line.
+LineHead HeadOfLine(std::string_view line);
+
 // The types of a property that matter here.
 enum Type : unsigned {
   kTypeHome = 1,
@@ -101,7 +113,8 @@ struct Property {
   std::string_view charset, value, group, sortAs;
 };
 
-// Splits a line at its first colon outside double quotes; false when there is none.
-bool ParseProperty(std::string_view line, Property& p);
+// Splits a line at its first colon outside double quotes; false when there is none. A name already
+// known from the line's head (not Other) is taken as it stands.
+bool ParseProperty(std::string_view line, Property& p, Name known = Name::Other);
 
 }  // namespace roviva::addressbook

@@ -1,6 +1,7 @@
 #include "core/addressbook/vcard_internal.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,16 @@ int HexValue(char c) {
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
 }
+
+// The ASCII letters a value takes as they stand, by structured * 2 + lists: not controls, not the
+// backslash, not the separators the value has.
+constexpr auto kPlainAscii = [] {
+  std::array<std::array<bool, 128>, 4> t{};
+  for (std::size_t k = 0; k < t.size(); ++k)
+    for (char c = 0x20; c < 0x7F; ++c)
+      t[k][static_cast<std::size_t>(c)] = c != '\\' && !((k & 1) != 0 && c == ',') && !((k & 2) != 0 && c == ';');
+  return t;
+}();
 
 Name NameOf(std::string_view name) {
   // Told apart by length and a letter, so that a name is held against one word at most.
@@ -91,7 +102,10 @@ Name NameOf(std::string_view name) {
     default:
       break;
   }
-  return n != Name::Other && SameWord(name, word) ? n : Name::Other;
+  if (n == Name::Other || name.size() != word.size()) return Name::Other;
+  for (std::size_t i = 0; i < name.size(); ++i)
+    if (UpperByte(name[i]) != word[i]) return Name::Other;  // the words are in upper case already
+  return n;
 }
 
 // Returns true when the text holds the word, ASCII letters in any case.
@@ -144,12 +158,13 @@ Charset CharsetOf(std::string_view name) {
   return Charset::Unknown;
 }
 
-bool DecodeIn(std::string_view bytes, Charset cs, Text& out, std::optional<GuessedCharset>* guess) {
+bool DecodeIn(std::string_view bytes, Charset cs, Text& out, std::optional<GuessedCharset>* guess, bool* ascii) {
   out.clear();
   guess->reset();
-  const bool ascii =
+  const bool plain =
       std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-  if (ascii) {
+  if (ascii) *ascii = plain;
+  if (plain) {
     out.assign(bytes.begin(), bytes.end());
     return true;
   }
@@ -188,9 +203,8 @@ void Components(TextView v, bool structured, std::vector<Text>& parts, std::size
   parts[0].clear();
   bool afterList = false;
   // Letters that are taken as they stand go over in runs.
-  auto plain = [&](char32_t c) {
-    return c >= 0x20 && c != 0x7F && c != U'\\' && !(lists && c == U',') && !(structured && c == U';');
-  };
+  const std::array<bool, 128>& plainAscii = kPlainAscii[(structured ? 2 : 0) + (lists ? 1 : 0)];
+  auto plain = [&](char32_t c) { return c >= 0x80 || plainAscii[c]; };
   for (std::size_t i = 0; i < v.size(); ++i) {
     if (!afterList && plain(v[i])) {
       std::size_t j = i + 1;
@@ -245,6 +259,17 @@ bool HeaderSaysQuotedPrintable(std::string_view line) {
   return HasWord(line.substr(0, line.find(':')), "QUOTED-PRINTABLE");
 }
 
+LineHead HeadOfLine(std::string_view line) {
+  LineHead h;
+  std::size_t end = 0;
+  while (end < line.size() && line[end] != ';' && line[end] != ':') ++end;
+  std::string_view name = TrimBytes(line.substr(0, end));
+  if (const std::size_t dot = name.rfind('.'); dot != std::string_view::npos) name.remove_prefix(dot + 1);
+  h.name = NameOf(name);
+  h.nameEnds = end < line.size();
+  return h;
+}
+
 unsigned TypesOfLabel(std::string_view label) {
   unsigned t = 0;
   if (HasWord(label, "FAX")) t |= kTypeFax;
@@ -255,12 +280,13 @@ unsigned TypesOfLabel(std::string_view label) {
   return t;
 }
 
-bool ParseProperty(std::string_view line, Property& p) {
+bool ParseProperty(std::string_view line, Property& p, Name known) {
   bool quoted = false;
   std::size_t colon = line.find(':');
   // A colon inside a quoted parameter value does not end the head: look again only where a quote
-  // comes before the first colon.
-  if (colon != std::string_view::npos && line.substr(0, colon).find('"') != std::string_view::npos) {
+  // comes before the first colon. The head then holds that quote; else it holds none.
+  const bool anyQuote = colon != std::string_view::npos && line.substr(0, colon).find('"') != std::string_view::npos;
+  if (anyQuote) {
     colon = std::string_view::npos;
     for (std::size_t i = 0; i < line.size(); ++i) {
       if (line[i] == '"') quoted = !quoted;
@@ -291,7 +317,6 @@ bool ParseProperty(std::string_view line, Property& p) {
     p.binary = SameWord(e, "BASE64") || SameWord(e, "B");
   };
   quoted = false;
-  const bool anyQuote = head.find('"') != std::string_view::npos;
   std::size_t start = 0;
   bool first = true;
   for (std::size_t i = 0; i <= head.size(); ++i) {
@@ -310,7 +335,7 @@ bool ParseProperty(std::string_view line, Property& p) {
         p.group = name.substr(0, dot);
         name.remove_prefix(dot + 1);
       }
-      p.name = NameOf(name);
+      p.name = known != Name::Other ? known : NameOf(name);
       continue;
     }
     const std::size_t eq = piece.find('=');

@@ -23,6 +23,11 @@ struct VCardReader::State {
   // The property being gathered over its folded lines.
   std::string pending;
   bool havePending = false, pendingRead = false, pendingQp = false;
+  // Whether the property says quoted-printable matters only where a line of it ends in "=": a
+  // property that is read is looked at then, its first line being the first pendingFirst bytes.
+  bool pendingQpKnown = false;
+  std::size_t pendingFirst = 0;
+  Name pendingName = Name::Other;  // the property's name, when its first line settles it
   // What the card holds so far, in the places of an import's row.
   RowPlaces row;
   std::array<Text, 7> address;  // the address taken: post box, extended, street, locality, region, code, country
@@ -48,11 +53,13 @@ struct VCardReader::State {
 
   void Begin() {
     inCard = true;
-    Text line;  // keeps its room from card to card
-    line.swap(card.row);
-    card = VCardResult{};
-    card.row.swap(line);
+    // Its texts keep their room from card to card.
+    card.name.clear();
+    card.contact.reset();
     card.row.clear();
+    card.bookColumns = false;
+    card.error.clear();
+    card.guessed.clear();
     card.number = ++cards;
     card.line = lineNo;
     for (Text& f : row) f.clear();
@@ -183,9 +190,9 @@ struct VCardReader::State {
   }
 
   // Takes one whole property of the card.
-  void Take(std::string_view line) {
+  void Take(std::string_view line, Name known) {
     Property p;
-    if (!ParseProperty(line, p) || p.name == Name::Other || p.name == Name::Version || p.binary) return;
+    if (!ParseProperty(line, p, known) || p.name == Name::Other || p.name == Name::Version || p.binary) return;
     std::string_view raw = p.value;
     if (p.quotedPrintable) {
       if (!DecodeQuotedPrintable(raw, scratch)) return Fail(U"quoted-printableの符号が壊れています");
@@ -198,7 +205,8 @@ struct VCardReader::State {
     const Charset cs = p.hasCharset ? charset : Charset::Unnamed;
     if (cs == Charset::Unknown) return Fail(U"文字コード「" + text::FromUtf8(p.charset) + U"」は読めません");
     std::optional<GuessedCharset> guess;
-    if (!DecodeIn(raw, cs, value, &guess)) {
+    bool ascii = false;
+    if (!DecodeIn(raw, cs, value, &guess, &ascii)) {
       // Bytes that are not in the charset they name (a broken quoted-printable byte) are read as bytes
       // that name none, so that the person is kept; the user is told.
       const GuessedCharset g = GuessCharset(raw, value);
@@ -209,7 +217,8 @@ struct VCardReader::State {
       // UTF-8 as the file is; anything else is a guess the user is told of.
       card.guessed.push_back(PropertyName(line) + U"(" + CharsetName(*guess) + U")");
     }
-    text::ReplaceCp932NeighboursInPlace(value);  // as every text from a file: − and 〜 as the rules know them
+    // As every text from a file: − and 〜 as the rules know them (no ASCII letter is one of them).
+    if (!ascii) text::ReplaceCp932NeighboursInPlace(value);
     const bool structured = p.name == Name::N || p.name == Name::Adr || p.name == Name::Org || p.name == Name::Sound ||
                             p.name == Name::Joint || p.name == Name::Season;
     std::size_t count = 0;
@@ -322,8 +331,16 @@ struct VCardReader::State {
     }
   }
 
+  bool PendingQp() {
+    if (!pendingQpKnown) {
+      pendingQp = HeaderSaysQuotedPrintable(std::string_view(pending).substr(0, pendingFirst));
+      pendingQpKnown = true;
+    }
+    return pendingQp;
+  }
+
   void Flush() {
-    if (havePending && pendingRead && card.error.empty()) Take(pending);
+    if (havePending && pendingRead && card.error.empty()) Take(pending, pendingName);
     havePending = false;
     pending.clear();
   }
@@ -355,10 +372,10 @@ void VCardReader::Line(std::string_view line) {
   }
   if (line.find('\0') != std::string_view::npos) s.Fail(U"NUL文字があります");
   const bool folded = !line.empty() && (line.front() == ' ' || line.front() == '\t');
-  const bool softBreak = s.havePending && s.pendingQp && !s.pending.empty() && s.pending.back() == '=';
+  const bool softBreak = s.havePending && !s.pending.empty() && s.pending.back() == '=' && s.PendingQp();
   if (s.havePending && (folded || softBreak)) {
     if (!s.pendingRead) {
-      s.pending.assign(s.pendingQp && line.ends_with('=') ? "=" : "");  // only a soft break matters
+      s.pending.assign(s.PendingQp() && line.ends_with('=') ? "=" : "");  // only a soft break matters
       return;
     }
     if (softBreak)
@@ -386,8 +403,12 @@ void VCardReader::Line(std::string_view line) {
     return;
   }
   s.havePending = true;
-  s.pendingRead = NameOfLine(line) != Name::Other;
-  s.pendingQp = HeaderSaysQuotedPrintable(line);
+  const LineHead head = HeadOfLine(line);
+  s.pendingRead = head.name != Name::Other;
+  s.pendingName = head.nameEnds ? head.name : Name::Other;
+  s.pendingQpKnown = !s.pendingRead || line.size() > kMaxVCardProperty;
+  if (s.pendingQpKnown) s.pendingQp = HeaderSaysQuotedPrintable(line);
+  s.pendingFirst = line.size();
   if (!s.pendingRead) {
     s.pending.assign(s.pendingQp && line.ends_with('=') ? "=" : "");
     return;
