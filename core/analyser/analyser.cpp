@@ -206,12 +206,19 @@ class KeyIndex {
         const unsigned b = Bucket(k.word.front());
         keys_[count[b]++] = {k.word.front(), k};
         used_[b >> 6] |= std::uint64_t{1} << (b & 63);
+        const char32_t c = k.word.front();
+        if (c < kFirstRange) first_[c >> 6] |= std::uint64_t{1} << (c & 63);
       }
   }
-  // Returns the words whose first character falls in the bucket of c, none for most characters.
+  // Returns the words whose first character falls in the bucket of c, none for most characters:
+  // for those of the Basic Multilingual Plane told exactly by one bit, without the hash.
   constexpr std::span<const Filed> At(char32_t c) const {
+    if (c < kFirstRange) {
+      if (((first_[c >> 6] >> (c & 63)) & 1) == 0) return {};
+    } else if (const unsigned b = Bucket(c); ((used_[b >> 6] >> (b & 63)) & 1) == 0) {
+      return {};
+    }
     const unsigned b = Bucket(c);
-    if (((used_[b >> 6] >> (b & 63)) & 1) == 0) return {};
     return std::span<const Filed>(keys_.data() + start_[b], start_[b + 1] - start_[b]);
   }
   // True when every id is filed exactly once.
@@ -224,7 +231,9 @@ class KeyIndex {
 
  private:
   std::array<std::uint16_t, kBuckets + 1> start_{};
-  std::array<std::uint64_t, kBuckets / 64> used_{};  // the buckets that hold a word
+  static constexpr char32_t kFirstRange = 0x10000;
+  std::array<std::uint64_t, kBuckets / 64> used_{};      // the buckets that hold a word
+  std::array<std::uint64_t, kFirstRange / 64> first_{};  // the first characters below kFirstRange
   std::array<Filed, kKeyCount> keys_{};
 };
 
@@ -348,6 +357,8 @@ class WorkLine {
     Scan();
   }
   void Clear() { Set({}); }
+  // Gives the line to into by exchanging their strings; the line is undefined until set again.
+  void SwapTextWith(Text& into) { s_.swap(into); }
 
   // Returns the first position of the word in the upper-cased line, or npos.
   std::size_t Find(const Key& k) const { return Has(k.id) ? at_[k.id] : npos; }
@@ -571,15 +582,29 @@ void OfferLine(WorkLine& line, std::array<Text, kSlotCount>& slots) {
 }
 
 // A quote prefix ("> ", "| >") shared by line 1 and at least one other line is removed.
-void RemoveQuotePrefix(std::vector<Text>& lines) {
+void RemoveQuotePrefix(std::vector<TextView>& lines) {
   const std::size_t p = lines[1].find(U'>');
   if (p == npos) return;
-  const Text prefix = lines[1].substr(0, p + 1);
+  const TextView prefix = lines[1].substr(0, p + 1);
   std::size_t count = 0;
   for (std::size_t i = 1; i < lines.size() && count < 2; ++i) count += lines[i].starts_with(prefix);
   if (count < 2) return;
   for (std::size_t i = 1; i < lines.size(); ++i)
-    if (lines[i].starts_with(prefix)) lines[i].erase(0, prefix.size());
+    if (lines[i].starts_with(prefix)) lines[i].remove_prefix(prefix.size());
+}
+
+// Splits text at each CR LF into views, element 0 empty, as text::SplitText splits it into copies.
+void SplitViews(TextView t, std::vector<TextView>& pieces) {
+  pieces.clear();
+  pieces.emplace_back();
+  std::size_t start = 0;
+  for (std::size_t i = 0; i + 1 < t.size(); ++i) {
+    if (t[i] != U'\r' || t[i + 1] != U'\n') continue;
+    pieces.push_back(t.substr(start, i - start));
+    start = i + 2;
+    ++i;
+  }
+  pieces.push_back(t.substr(start));
 }
 
 // Trims a line in place, so that a line without spaces at its ends is not copied.
@@ -768,17 +793,22 @@ namespace {
 // Fills a working record whose slots are empty.
 void Run(Analysis::State& state, TextView text, const LinePause& pause) {
   Analysis::State* const st = &state;
-  text::SplitText(text, st->lines);
-  RemoveQuotePrefix(st->lines);
+  // The lines are taken as views of the text; each cleaned line is kept in the record, whose strings
+  // keep their room from one analysis to the next.
+  thread_local std::vector<TextView> raws;
+  SplitViews(text, raws);
+  RemoveQuotePrefix(raws);
+  st->lines.resize(raws.size());
+  st->lines[0].clear();
   // Kept between analyses so that their strings keep their room; every line sets them afresh.
   thread_local WorkLine line;
   for (std::size_t i = 1; i < st->lines.size(); ++i) {
     if (pause) pause();
-    TextView raw = st->lines[i];
+    TextView raw = raws[i];
     if (!raw.empty() && (raw.front() == U'>' || raw.front() == U'＞')) raw.remove_prefix(1);
     line.SetCleaned(raw);
     OfferLine(line, st->slots);
-    st->lines[i] = line.text();
+    line.SwapTextWith(st->lines[i]);
   }
   ApplyFallbacks(st->lines, st->slots);
 }
