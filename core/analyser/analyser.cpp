@@ -208,7 +208,14 @@ class KeyIndex {
         used_[b >> 6] |= std::uint64_t{1} << (b & 63);
         const char32_t c = k.word.front();
         if (c < kFirstRange) first_[c >> 6] |= std::uint64_t{1} << (c & 63);
+        // A line's letters are compared upper-cased: its lower-case letter may start the word too.
+        if (c >= U'A' && c <= U'Z') first_[(c + 32) >> 6] |= std::uint64_t{1} << ((c + 32) & 63);
       }
+  }
+  // True when c may start a word, its ASCII letters taken either way; for most characters false.
+  constexpr bool MayStart(char32_t c) const {
+    if (c >= kFirstRange) return true;
+    return ((first_[c >> 6] >> (c & 63)) & 1) != 0;
   }
   // Returns the words whose first character falls in the bucket of c, none for most characters:
   // for those of the Basic Multilingual Plane told exactly by one bit, without the hash.
@@ -307,7 +314,7 @@ void AppendPiece(Text& slot, TextView piece) {
   slot += U' ';
 }
 
-// The line being offered to the recognisers, with its upper-cased copy for keyword searches.
+// The line being offered to the recognisers, with where each keyword first stands in it.
 class WorkLine {
  public:
   const Text& text() const { return s_; }
@@ -324,21 +331,15 @@ class WorkLine {
     } else {
       s_.assign(t);
     }
-    Index();
+    Scan();
   }
   // Replaces the line by raw cleaned: characters normalised, spaces then decorations trimmed from
   // both ends, and emptied when it repeats a single character (a ruler).
   void SetCleaned(TextView raw) {
     const std::size_t n = raw.size();
     s_.resize(n);
-    up_.resize(n);
     char32_t* const s = s_.data();
-    char32_t* const up = up_.data();
-    for (std::size_t i = 0; i < n; ++i) {
-      const char32_t c = Normalise(raw[i]);
-      s[i] = c;
-      up[i] = text::IsAsciiLower(c) ? c - 32 : c;
-    }
+    for (std::size_t i = 0; i < n; ++i) s[i] = Normalise(raw[i]);
     std::size_t b = 0, e = n;
     while (b < e && s_[b] == U' ') ++b;
     while (e > b && s_[e - 1] == U' ') --e;
@@ -347,12 +348,9 @@ class WorkLine {
     const TextView v(s_.data() + b, e - b);
     if (v.empty() || v.find_first_not_of(v.front()) == npos) {
       s_.clear();
-      up_.clear();
     } else if (b > 0 || e < n) {
       s_.erase(e);
       s_.erase(0, b);
-      up_.erase(e);
-      up_.erase(0, b);
     }
     Scan();
   }
@@ -389,33 +387,30 @@ class WorkLine {
  private:
   bool Has(std::size_t id) const { return (found_[id >> 6] >> (id & 63)) & 1; }
 
-  // Upper-cases the copy of the line and notes where each word first stands in it.
-  void Index() {
-    const std::size_t n = s_.size();
-    up_.resize(n);
-    for (std::size_t i = 0; i < n; ++i) up_[i] = text::IsAsciiLower(s_[i]) ? s_[i] - 32 : s_[i];
-    Scan();
-  }
-  // Notes where each word first stands in the upper-cased copy.
+  // Notes where each word first stands in the line, its ASCII letters compared upper-cased.
   void Scan() {
-    const std::size_t n = up_.size();
-    const char32_t* const up = up_.data();
+    const std::size_t n = s_.size();
+    const char32_t* const s = s_.data();
     found_ = {};
     for (std::size_t i = 0; i < n; ++i) {
-      const char32_t c = up[i];
+      // Most characters start no word: passed over before anything else is looked at.
+      while (i < n && !kKeyIndex.MayStart(s[i])) ++i;
+      if (i == n) break;
+      const char32_t c = Upper(s[i]);
       for (const KeyIndex::Filed& f : kKeyIndex.At(c)) {
         const Key& k = f.key;
         if (f.first != c || Has(k.id) || k.word.size() > n - i) continue;
         std::size_t j = 1;  // words are a few characters: compared here rather than by a call
-        while (j < k.word.size() && up[i + j] == k.word[j]) ++j;
+        while (j < k.word.size() && Upper(s[i + j]) == k.word[j]) ++j;
         if (j < k.word.size()) continue;
         found_[k.id >> 6] |= std::uint64_t{1} << (k.id & 63);
         at_[k.id] = static_cast<std::uint32_t>(i);
       }
     }
   }
+  static char32_t Upper(char32_t c) { return text::IsAsciiLower(c) ? c - 32 : c; }
 
-  Text s_, up_, scratch_;
+  Text s_, scratch_;
   std::array<std::uint64_t, (kKeyCount + 63) / 64> found_{};
   std::array<std::uint32_t, kKeyCount> at_{};  // valid where found_ is set
 };
