@@ -681,7 +681,7 @@ void ApplyFallbacks(std::vector<Text>& lines, std::array<Text, kSlotCount>& slot
   Text& zip = slots[kZip];
   Text& tel = slots[kTel];
 
-  address1 = text::Trim(address1);
+  TrimInPlace(address1);
   if (!address1.empty() && text::TrimView(address2).empty()) {
     const std::size_t sp = address1.rfind(U' ');
     if (sp != npos) {
