@@ -592,12 +592,15 @@ void RemoveQuotePrefix(std::vector<TextView>& lines) {
 void SplitViews(TextView t, std::vector<TextView>& pieces) {
   pieces.clear();
   pieces.emplace_back();
+  // Each LF is looked for, then the CR before it: LFs are few, and CR LFs never overlap.
   std::size_t start = 0;
-  for (std::size_t i = 0; i + 1 < t.size(); ++i) {
-    if (t[i] != U'\r' || t[i + 1] != U'\n') continue;
-    pieces.push_back(t.substr(start, i - start));
-    start = i + 2;
-    ++i;
+  const char32_t* const begin = t.data();
+  const char32_t* const end = begin + t.size();
+  for (const char32_t* lf = begin; (lf = std::find(lf, end, U'\n')) != end; ++lf) {
+    if (lf == begin || lf[-1] != U'\r') continue;
+    const std::size_t cr = static_cast<std::size_t>(lf - 1 - begin);
+    pieces.push_back(t.substr(start, cr - start));
+    start = cr + 2;
   }
   pieces.push_back(t.substr(start));
 }
