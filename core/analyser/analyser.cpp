@@ -326,8 +326,10 @@ class WorkLine {
   // Replaces the line; t may point into the line itself.
   void Set(TextView t) {
     if (std::less_equal<>()(s_.data(), t.data()) && std::less_equal<>()(t.data(), s_.data() + s_.size())) {
-      scratch_.assign(t);
-      s_.swap(scratch_);
+      // A part of the line itself: its ends cut off in place.
+      const std::size_t b = static_cast<std::size_t>(t.data() - s_.data());
+      s_.erase(b + t.size());
+      s_.erase(0, b);
     } else {
       s_.assign(t);
     }
@@ -355,6 +357,8 @@ class WorkLine {
     Scan();
   }
   void Clear() { Set({}); }
+  // Removes count characters from at; the words' places are stale until the line is set again.
+  void Erase(std::size_t at, std::size_t count) { s_.erase(at, count); }
   // Gives the line to into by exchanging their strings; the line is undefined until set again.
   void SwapTextWith(Text& into) { s_.swap(into); }
 
@@ -410,7 +414,7 @@ class WorkLine {
   }
   static char32_t Upper(char32_t c) { return text::IsAsciiLower(c) ? c - 32 : c; }
 
-  Text s_, scratch_;
+  Text s_;
   std::array<std::uint64_t, (kKeyCount + 63) / 64> found_{};
   std::array<std::uint32_t, kKeyCount> at_{};  // valid where found_ is set
 };
@@ -438,7 +442,7 @@ void TakeLabelledNumber(const Key& label, WorkLine& line, Text& slot) {
   const std::size_t p = line.Find(label);
   if (p == npos) return;
   const std::size_t n = line.size();
-  thread_local Text number, rest;  // scratch, kept for its room
+  thread_local Text number;  // scratch, kept for its room
   number.clear();
   std::size_t i = p + label.word.size();
   for (; i < n; ++i) {
@@ -449,9 +453,8 @@ void TakeLabelledNumber(const Key& label, WorkLine& line, Text& slot) {
       break;
     }
   }
-  rest.assign(line.view().substr(0, p));
-  rest += line.view().substr(i);
-  TextView r = text::TrimView(rest);
+  line.Erase(p, i - p);
+  TextView r = text::TrimView(line.view());
   if (!r.empty() && r.back() == U'【') r.remove_suffix(1);
   line.Set(r);
   AppendPiece(slot, number);
