@@ -206,12 +206,26 @@ class KeyIndex {
         const unsigned b = Bucket(k.word.front());
         keys_[count[b]++] = {k.word.front(), k};
         used_[b >> 6] |= std::uint64_t{1} << (b & 63);
+        const char32_t c = k.word.front();
+        if (c < kFirstRange) first_[c >> 6] |= std::uint64_t{1} << (c & 63);
+        // A line's letters are compared upper-cased: its lower-case letter may start the word too.
+        if (c >= U'A' && c <= U'Z') first_[(c + 32) >> 6] |= std::uint64_t{1} << ((c + 32) & 63);
       }
   }
-  // Returns the words whose first character falls in the bucket of c, none for most characters.
+  // True when c may start a word, its ASCII letters taken either way; for most characters false.
+  constexpr bool MayStart(char32_t c) const {
+    if (c >= kFirstRange) return true;
+    return ((first_[c >> 6] >> (c & 63)) & 1) != 0;
+  }
+  // Returns the words whose first character falls in the bucket of c, none for most characters:
+  // for those of the Basic Multilingual Plane told exactly by one bit, without the hash.
   constexpr std::span<const Filed> At(char32_t c) const {
+    if (c < kFirstRange) {
+      if (((first_[c >> 6] >> (c & 63)) & 1) == 0) return {};
+    } else if (const unsigned b = Bucket(c); ((used_[b >> 6] >> (b & 63)) & 1) == 0) {
+      return {};
+    }
     const unsigned b = Bucket(c);
-    if (((used_[b >> 6] >> (b & 63)) & 1) == 0) return {};
     return std::span<const Filed>(keys_.data() + start_[b], start_[b + 1] - start_[b]);
   }
   // True when every id is filed exactly once.
@@ -224,7 +238,9 @@ class KeyIndex {
 
  private:
   std::array<std::uint16_t, kBuckets + 1> start_{};
-  std::array<std::uint64_t, kBuckets / 64> used_{};  // the buckets that hold a word
+  static constexpr char32_t kFirstRange = 0x10000;
+  std::array<std::uint64_t, kBuckets / 64> used_{};      // the buckets that hold a word
+  std::array<std::uint64_t, kFirstRange / 64> first_{};  // the first characters below kFirstRange
   std::array<Filed, kKeyCount> keys_{};
 };
 
@@ -298,7 +314,7 @@ void AppendPiece(Text& slot, TextView piece) {
   slot += U' ';
 }
 
-// The line being offered to the recognisers, with its upper-cased copy for keyword searches.
+// The line being offered to the recognisers, with where each keyword first stands in it.
 class WorkLine {
  public:
   const Text& text() const { return s_; }
@@ -310,26 +326,22 @@ class WorkLine {
   // Replaces the line; t may point into the line itself.
   void Set(TextView t) {
     if (std::less_equal<>()(s_.data(), t.data()) && std::less_equal<>()(t.data(), s_.data() + s_.size())) {
-      scratch_.assign(t);
-      s_.swap(scratch_);
+      // A part of the line itself: its ends cut off in place.
+      const std::size_t b = static_cast<std::size_t>(t.data() - s_.data());
+      s_.erase(b + t.size());
+      s_.erase(0, b);
     } else {
       s_.assign(t);
     }
-    Index();
+    Scan();
   }
   // Replaces the line by raw cleaned: characters normalised, spaces then decorations trimmed from
   // both ends, and emptied when it repeats a single character (a ruler).
   void SetCleaned(TextView raw) {
     const std::size_t n = raw.size();
     s_.resize(n);
-    up_.resize(n);
     char32_t* const s = s_.data();
-    char32_t* const up = up_.data();
-    for (std::size_t i = 0; i < n; ++i) {
-      const char32_t c = Normalise(raw[i]);
-      s[i] = c;
-      up[i] = text::IsAsciiLower(c) ? c - 32 : c;
-    }
+    for (std::size_t i = 0; i < n; ++i) s[i] = Normalise(raw[i]);
     std::size_t b = 0, e = n;
     while (b < e && s_[b] == U' ') ++b;
     while (e > b && s_[e - 1] == U' ') --e;
@@ -338,16 +350,17 @@ class WorkLine {
     const TextView v(s_.data() + b, e - b);
     if (v.empty() || v.find_first_not_of(v.front()) == npos) {
       s_.clear();
-      up_.clear();
     } else if (b > 0 || e < n) {
       s_.erase(e);
       s_.erase(0, b);
-      up_.erase(e);
-      up_.erase(0, b);
     }
     Scan();
   }
   void Clear() { Set({}); }
+  // Removes count characters from at; the words' places are stale until the line is set again.
+  void Erase(std::size_t at, std::size_t count) { s_.erase(at, count); }
+  // Gives the line to into by exchanging their strings; the line is undefined until set again.
+  void SwapTextWith(Text& into) { s_.swap(into); }
 
   // Returns the first position of the word in the upper-cased line, or npos.
   std::size_t Find(const Key& k) const { return Has(k.id) ? at_[k.id] : npos; }
@@ -378,33 +391,30 @@ class WorkLine {
  private:
   bool Has(std::size_t id) const { return (found_[id >> 6] >> (id & 63)) & 1; }
 
-  // Upper-cases the copy of the line and notes where each word first stands in it.
-  void Index() {
-    const std::size_t n = s_.size();
-    up_.resize(n);
-    for (std::size_t i = 0; i < n; ++i) up_[i] = text::IsAsciiLower(s_[i]) ? s_[i] - 32 : s_[i];
-    Scan();
-  }
-  // Notes where each word first stands in the upper-cased copy.
+  // Notes where each word first stands in the line, its ASCII letters compared upper-cased.
   void Scan() {
-    const std::size_t n = up_.size();
-    const char32_t* const up = up_.data();
+    const std::size_t n = s_.size();
+    const char32_t* const s = s_.data();
     found_ = {};
     for (std::size_t i = 0; i < n; ++i) {
-      const char32_t c = up[i];
+      // Most characters start no word: passed over before anything else is looked at.
+      while (i < n && !kKeyIndex.MayStart(s[i])) ++i;
+      if (i == n) break;
+      const char32_t c = Upper(s[i]);
       for (const KeyIndex::Filed& f : kKeyIndex.At(c)) {
         const Key& k = f.key;
         if (f.first != c || Has(k.id) || k.word.size() > n - i) continue;
         std::size_t j = 1;  // words are a few characters: compared here rather than by a call
-        while (j < k.word.size() && up[i + j] == k.word[j]) ++j;
+        while (j < k.word.size() && Upper(s[i + j]) == k.word[j]) ++j;
         if (j < k.word.size()) continue;
         found_[k.id >> 6] |= std::uint64_t{1} << (k.id & 63);
         at_[k.id] = static_cast<std::uint32_t>(i);
       }
     }
   }
+  static char32_t Upper(char32_t c) { return text::IsAsciiLower(c) ? c - 32 : c; }
 
-  Text s_, up_, scratch_;
+  Text s_;
   std::array<std::uint64_t, (kKeyCount + 63) / 64> found_{};
   std::array<std::uint32_t, kKeyCount> at_{};  // valid where found_ is set
 };
@@ -432,7 +442,7 @@ void TakeLabelledNumber(const Key& label, WorkLine& line, Text& slot) {
   const std::size_t p = line.Find(label);
   if (p == npos) return;
   const std::size_t n = line.size();
-  thread_local Text number, rest;  // scratch, kept for its room
+  thread_local Text number;  // scratch, kept for its room
   number.clear();
   std::size_t i = p + label.word.size();
   for (; i < n; ++i) {
@@ -443,9 +453,8 @@ void TakeLabelledNumber(const Key& label, WorkLine& line, Text& slot) {
       break;
     }
   }
-  rest.assign(line.view().substr(0, p));
-  rest += line.view().substr(i);
-  TextView r = text::TrimView(rest);
+  line.Erase(p, i - p);
+  TextView r = text::TrimView(line.view());
   if (!r.empty() && r.back() == U'【') r.remove_suffix(1);
   line.Set(r);
   AppendPiece(slot, number);
@@ -571,15 +580,32 @@ void OfferLine(WorkLine& line, std::array<Text, kSlotCount>& slots) {
 }
 
 // A quote prefix ("> ", "| >") shared by line 1 and at least one other line is removed.
-void RemoveQuotePrefix(std::vector<Text>& lines) {
+void RemoveQuotePrefix(std::vector<TextView>& lines) {
   const std::size_t p = lines[1].find(U'>');
   if (p == npos) return;
-  const Text prefix = lines[1].substr(0, p + 1);
+  const TextView prefix = lines[1].substr(0, p + 1);
   std::size_t count = 0;
   for (std::size_t i = 1; i < lines.size() && count < 2; ++i) count += lines[i].starts_with(prefix);
   if (count < 2) return;
   for (std::size_t i = 1; i < lines.size(); ++i)
-    if (lines[i].starts_with(prefix)) lines[i].erase(0, prefix.size());
+    if (lines[i].starts_with(prefix)) lines[i].remove_prefix(prefix.size());
+}
+
+// Splits text at each CR LF into views, element 0 empty, as text::SplitText splits it into copies.
+void SplitViews(TextView t, std::vector<TextView>& pieces) {
+  pieces.clear();
+  pieces.emplace_back();
+  // Each LF is looked for, then the CR before it: LFs are few, and CR LFs never overlap.
+  std::size_t start = 0;
+  const char32_t* const begin = t.data();
+  const char32_t* const end = begin + t.size();
+  for (const char32_t* lf = begin; (lf = std::find(lf, end, U'\n')) != end; ++lf) {
+    if (lf == begin || lf[-1] != U'\r') continue;
+    const std::size_t cr = static_cast<std::size_t>(lf - 1 - begin);
+    pieces.push_back(t.substr(start, cr - start));
+    start = cr + 2;
+  }
+  pieces.push_back(t.substr(start));
 }
 
 // Trims a line in place, so that a line without spaces at its ends is not copied.
@@ -661,7 +687,7 @@ void ApplyFallbacks(std::vector<Text>& lines, std::array<Text, kSlotCount>& slot
   Text& zip = slots[kZip];
   Text& tel = slots[kTel];
 
-  address1 = text::Trim(address1);
+  TrimInPlace(address1);
   if (!address1.empty() && text::TrimView(address2).empty()) {
     const std::size_t sp = address1.rfind(U' ');
     if (sp != npos) {
@@ -768,17 +794,22 @@ namespace {
 // Fills a working record whose slots are empty.
 void Run(Analysis::State& state, TextView text, const LinePause& pause) {
   Analysis::State* const st = &state;
-  text::SplitText(text, st->lines);
-  RemoveQuotePrefix(st->lines);
+  // The lines are taken as views of the text; each cleaned line is kept in the record, whose strings
+  // keep their room from one analysis to the next.
+  thread_local std::vector<TextView> raws;
+  SplitViews(text, raws);
+  RemoveQuotePrefix(raws);
+  st->lines.resize(raws.size());
+  st->lines[0].clear();
   // Kept between analyses so that their strings keep their room; every line sets them afresh.
   thread_local WorkLine line;
   for (std::size_t i = 1; i < st->lines.size(); ++i) {
     if (pause) pause();
-    TextView raw = st->lines[i];
+    TextView raw = raws[i];
     if (!raw.empty() && (raw.front() == U'>' || raw.front() == U'＞')) raw.remove_prefix(1);
     line.SetCleaned(raw);
     OfferLine(line, st->slots);
-    st->lines[i] = line.text();
+    line.SwapTextWith(st->lines[i]);
   }
   ApplyFallbacks(st->lines, st->slots);
 }
