@@ -11,17 +11,7 @@
 #include "core/addressbook/vcard_reader.h"
 #include "core/text/cp932.h"
 #include "core/text/text.h"
-
-namespace {
-
-// Stops the run with the line of the property that failed.
-void Fail(int line) {
-  std::fprintf(stderr, "property of line %d failed\n", line);
-  std::abort();
-}
-#define Check(ok) ((ok) ? void() : Fail(__LINE__))
-
-}  // namespace
+#include "fuzz/check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   namespace ab = roviva::addressbook;

@@ -9,17 +9,7 @@
 #include "core/text/cp932.h"
 #include "core/text/file_text.h"
 #include "core/text/lines.h"
-
-namespace {
-
-// Stops the run with the line of the property that failed.
-void Fail(int line) {
-  std::fprintf(stderr, "property of line %d failed\n", line);
-  std::abort();
-}
-#define Check(ok) ((ok) ? void() : Fail(__LINE__))
-
-}  // namespace
+#include "fuzz/check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   namespace tx = roviva::text;

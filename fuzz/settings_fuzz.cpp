@@ -12,16 +12,10 @@
 
 #include "core/settings/settings_file.h"
 #include "core/text/file_io.h"
+#include "fuzz/check.h"
 #include "fuzz/scratch_folder.h"
 
 namespace {
-
-// Stops the run with the line of the property that failed.
-void Fail(int line) {
-  std::fprintf(stderr, "property of line %d failed\n", line);
-  std::abort();
-}
-#define Check(ok) ((ok) ? void() : Fail(__LINE__))
 
 const std::string& FilePath() {
   static const std::string path = roviva::fuzz::Scratch("settings_fuzz").File("roviva.ini");

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/addressbook/width_tables.h"
+#include "core/text/byte_words.h"
 #include "core/text/width.h"
 
 namespace roviva::addressbook {
@@ -123,17 +124,11 @@ bool SplitPlainCsvFields(std::string_view line, std::vector<std::string_view>& f
 bool OddQuotes(std::string_view bytes) {
   // Eight bytes at a time: each word's quote bytes as a mask of high bits; the parity of the count is
   // that of the masks' exclusive or, counted once at the end.
-  constexpr std::uint64_t kOnes = 0x0101010101010101u, kLow = 0x7F7F7F7F7F7F7F7Fu, kHigh = ~kLow;
   const char* s = bytes.data();
   const std::size_t n = bytes.size();
   std::uint64_t odd = 0;
   std::size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    std::uint64_t w;
-    std::memcpy(&w, s + i, 8);
-    const std::uint64_t x = w ^ (kOnes * '"');
-    odd ^= ~(((x & kLow) + kLow) | x) & kHigh;  // high bit set exactly where a byte is a quote
-  }
+  for (; i + 8 <= n; i += 8) odd ^= text::BytesEqualTo(text::WordAt(s + i), '"');
   bool parity = std::popcount(odd) % 2 != 0;
   for (; i < n; ++i) parity ^= s[i] == '"';
   return parity;

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "core/addressbook/csv_codec.h"
+#include "core/text/byte_words.h"
 
 namespace roviva::addressbook {
 
@@ -312,16 +313,12 @@ void AppendRowField(Text& out, const Text& v) {
 // Copies a value of eight bytes or more to o, eight bytes at a time (the last eight overlapping the
 // ones before), and advances o past it; false, copying nothing, when the value holds a quote.
 bool CopyWithoutQuotes(const std::string& v, char*& o) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101u, kLow = 0x7F7F7F7F7F7F7F7Fu, kHigh = ~kLow;
   const char* s = v.data();
   const std::size_t n = v.size();
   std::uint64_t quotes = 0;
   for (std::size_t i = 0;; i += 8) {
     if (i + 8 > n) i = n - 8;
-    std::uint64_t w;
-    std::memcpy(&w, s + i, 8);
-    const std::uint64_t x = w ^ (kOnes * '"');
-    quotes |= ~(((x & kLow) + kLow) | x) & kHigh;  // high bit set exactly where a byte is a quote
+    quotes |= text::BytesEqualTo(text::WordAt(s + i), '"');
     if (i + 8 == n) break;
   }
   if (quotes != 0) return false;

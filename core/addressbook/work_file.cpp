@@ -16,6 +16,7 @@
 #include "core/addressbook/contact.h"
 #include "core/addressbook/csv_codec.h"
 #include "core/error/errors.h"
+#include "core/text/byte_words.h"
 #include "core/text/cp932.h"
 #include "core/text/line_reader.h"
 
@@ -104,12 +105,7 @@ bool WorkFileHoldsPeople(const std::string& path) {
 bool LooksLikeUtf8Line(std::string_view bytes) {
   // A run of ASCII is valid UTF-8 without a byte of 0xE0 or above, so the test starts where the first
   // run ends; a code page 932 line, as nearly every line is, fails at its first byte beyond ASCII.
-  std::size_t i = 0;
-  for (std::uint64_t w;
-       i + 8 <= bytes.size() && (std::memcpy(&w, bytes.data() + i, 8), (w & 0x8080808080808080u) == 0);)
-    i += 8;
-  while (i < bytes.size() && static_cast<unsigned char>(bytes[i]) < 0x80) ++i;
-  const std::string_view rest = bytes.substr(i);
+  const std::string_view rest = bytes.substr(text::AsciiRunLength(bytes));
   return text::IsValidUtf8(rest) &&
          std::any_of(rest.begin(), rest.end(), [](char c) { return static_cast<unsigned char>(c) >= 0xE0; });
 }

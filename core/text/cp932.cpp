@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "core/text/byte_words.h"
 #include "core/text/lines.h"
 
 namespace roviva::text {
@@ -86,10 +87,7 @@ bool RecodeCp932(std::string_view in, std::string& scratch, std::string_view& ou
   bool same = true;
   for (const unsigned char* p = begin; p < end;) {
     if (r.asciiSame && *p < 0x80) {
-      // Eight ASCII bytes at a time, then the rest of the run one by one.
-      std::uint64_t w;
-      while (end - p >= 8 && (std::memcpy(&w, p, 8), (w & 0x8080808080808080u) == 0)) p += 8;
-      while (p < end && *p < 0x80) ++p;
+      p += AsciiRunLength(std::string_view(reinterpret_cast<const char*>(p), static_cast<std::size_t>(end - p)));
       if (p == end) break;
     }
     const unsigned char b = *p;
